@@ -1,0 +1,60 @@
+# The host builds: the driver and the board on the simulated firmware.
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+enable_testing()
+
+file(GLOB_RECURSE support CONFIGURE_DEPENDS tests/firmware/*.cpp tests/support/*.cpp)
+list(FILTER support EXCLUDE REGEX "_test\\.cpp$")
+brix_objects(simulator ${support})
+target_link_libraries(simulator PUBLIC GTest::gmock)
+target_compile_definitions(simulator PUBLIC BRIX_SOURCE_DIR="../.." BRIX_GENERATED_DIR="generated")
+
+# A program that holds the whole driver, the board and the simulator. It runs in the build folder.
+function(brix_host_program name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE platform ${BRIX_DRIVER_FOLDERS} board simulator)
+endfunction()
+
+if(BRIX_HOST STREQUAL "tests")
+  add_library(test_headers OBJECT ${PROJECT_BINARY_DIR}/empty.cpp)
+  target_link_libraries(test_headers PRIVATE simulator)
+  target_precompile_headers(test_headers PRIVATE <gmock/gmock.h> <gtest/gtest.h> <algorithm> <functional> <span>)
+
+  # One program for each area: tests/engine becomes engine_tests, tests/gui/pages becomes gui_pages_tests.
+  brix_subfolders(areas tests *_test.cpp)
+  brix_subfolders(gui_areas tests/gui *_test.cpp)
+  list(REMOVE_ITEM areas gui)
+  list(TRANSFORM gui_areas PREPEND gui/)
+  foreach(path IN LISTS areas gui_areas)
+    string(REPLACE "/" "_" area ${path})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS tests/${path}/*.cpp)
+    list(REMOVE_ITEM sources "" ${support})
+    brix_host_program(${area}_tests ${sources})
+    target_link_libraries(${area}_tests PRIVATE GTest::gmock_main)
+    target_precompile_headers(${area}_tests REUSE_FROM test_headers)
+    gtest_discover_tests(${area}_tests TEST_PREFIX ${area}/ DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
+  endforeach()
+endif()
+
+file(GLOB fuzz_targets CONFIGURE_DEPENDS tests/fuzz/*_fuzz.cpp)
+foreach(source IN LISTS fuzz_targets)
+  cmake_path(GET source STEM program)
+  string(REGEX REPLACE "_fuzz$" "" name ${program})
+  if(BRIX_HOST STREQUAL "fuzz")
+    brix_host_program(${program} ${source})
+    target_link_options(${program} PRIVATE -fsanitize=fuzzer)
+  elseif(BRIX_HOST STREQUAL "tests")
+    brix_host_program(${program} ${source} tests/fuzz/replay.cpp)
+    add_test(NAME fuzz/${name} COMMAND ${program} ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
+  endif()
+endforeach()
+
+if(BRIX_HOST STREQUAL "bench")
+  file(GLOB benchmarks CONFIGURE_DEPENDS tests/bench/*_bench.cpp)
+  foreach(source IN LISTS benchmarks)
+    cmake_path(GET source STEM program)
+    brix_host_program(${program} ${source})
+  endforeach()
+endif()
