@@ -49,7 +49,7 @@ target_compile_definitions(freetype PRIVATE FT2_BUILD_LIBRARY FT_CONFIG_OPTION_D
 # libpng: reading only, without the chunks that do not change pixels.
 configure_without(libpng1.6/scripts/pnglibconf.h.prebuilt pnglibconf.h
   WRITE STDIO CONSOLE_IO PROGRESSIVE tIME TIME_RFC1123 READ_TEXT tEXt zTXt iTXt iCCP sCAL pCAL sPLT
-  eXIf hIST COMPRESSED_TEXT)
+  eXIf hIST SAVE_INT_32 COMPRESSED_TEXT)
 library(png libpng1.6 INCLUDE ${BRIX_SOURCES}/libpng1.6
   SOURCES png pngerror pngget pngmem pngread pngrio pngrtran pngrutil pngset pngtrans)
 target_compile_definitions(png PRIVATE PNG_ABORT=abort)
@@ -72,7 +72,9 @@ target_compile_definitions(lzma PRIVATE HAVE_STDBOOL_H HAVE_STDINT_H HAVE_INTTYP
 file(CONFIGURE OUTPUT ${config}/mbedtls/config.h CONTENT [[
 #pragma once
 #include <limits.h>
+#ifndef WITHOUT_ASN1
 #define MBEDTLS_ASN1_PARSE_C
+#endif
 #define MBEDTLS_BIGNUM_C
 #define MBEDTLS_MD_C
 #define MBEDTLS_MD5_C
@@ -88,6 +90,8 @@ file(CONFIGURE OUTPUT ${config}/mbedtls/config.h CONTENT [[
 ]])
 library(mbedtls mbedtls/library INCLUDE ${BRIX_SOURCES}/mbedtls/include
   SOURCES asn1parse bignum constant_time md md5 oid pk pk_wrap pkcs5 pkparse platform_util rsa rsa_internal sha1 sha256)
+# With ASN.1 this file would add password-based encryption, and with it every cipher.
+set_source_files_properties(${BRIX_SOURCES}/mbedtls/library/pkcs5.c PROPERTIES COMPILE_DEFINITIONS WITHOUT_ASN1)
 
 # uthash is only headers. They are copied so that the cross compiler need not see the rest of /usr/include.
 file(COPY /usr/include/uthash.h /usr/include/utlist.h DESTINATION ${config})
