@@ -90,10 +90,10 @@ struct EFI_BOOT_SERVICES {
   EFI_TPL (*RaiseTPL)(EFI_TPL newTpl);
   void (*RestoreTPL)(EFI_TPL oldTpl);
 
-  EFI_STATUS (*AllocatePages)
+  EFI_STATUS(*AllocatePages)
   (EFI_ALLOCATE_TYPE type, EFI_MEMORY_TYPE memoryType, size_t pages, EFI_PHYSICAL_ADDRESS* memory);
   EFI_STATUS (*FreePages)(EFI_PHYSICAL_ADDRESS memory, size_t pages);
-  EFI_STATUS (*GetMemoryMap)
+  EFI_STATUS(*GetMemoryMap)
   (size_t* size, EFI_MEMORY_DESCRIPTOR* map, size_t* key, size_t* descriptorSize, uint32_t* descriptorVersion);
   EFI_STATUS (*AllocatePool)(EFI_MEMORY_TYPE type, size_t size, void** buffer);
   EFI_STATUS (*FreePool)(void* buffer);
@@ -105,20 +105,20 @@ struct EFI_BOOT_SERVICES {
   EFI_STATUS (*CloseEvent)(EFI_EVENT event);
   EFI_STATUS (*CheckEvent)(EFI_EVENT event);
 
-  EFI_STATUS (*InstallProtocolInterface)
+  EFI_STATUS(*InstallProtocolInterface)
   (EFI_HANDLE* handle, const EFI_GUID* protocol, EFI_INTERFACE_TYPE type, void* instance);
-  EFI_STATUS (*ReinstallProtocolInterface)
+  EFI_STATUS(*ReinstallProtocolInterface)
   (EFI_HANDLE handle, const EFI_GUID* protocol, void* oldInstance, void* newInstance);
   EFI_STATUS (*UninstallProtocolInterface)(EFI_HANDLE handle, const EFI_GUID* protocol, void* instance);
   EFI_STATUS (*HandleProtocol)(EFI_HANDLE handle, const EFI_GUID* protocol, void** instance);
   void* Reserved;
   EFI_STATUS (*RegisterProtocolNotify)(const EFI_GUID* protocol, EFI_EVENT event, void** registration);
-  EFI_STATUS (*LocateHandle)
+  EFI_STATUS(*LocateHandle)
   (EFI_LOCATE_SEARCH_TYPE type, const EFI_GUID* protocol, void* key, size_t* size, EFI_HANDLE* handles);
   EFI_STATUS (*LocateDevicePath)(const EFI_GUID* protocol, const EFI_DEVICE_PATH_PROTOCOL** path, EFI_HANDLE* device);
   EFI_STATUS (*InstallConfigurationTable)(const EFI_GUID* guid, void* table);
 
-  EFI_STATUS (*LoadImage)
+  EFI_STATUS(*LoadImage)
   (bool bootPolicy, EFI_HANDLE parent, const EFI_DEVICE_PATH_PROTOCOL* path, const void* source, size_t sourceSize,
    EFI_HANDLE* image);
   EFI_STATUS (*StartImage)(EFI_HANDLE image, size_t* exitDataSize, char16_t** exitData);
@@ -130,19 +130,19 @@ struct EFI_BOOT_SERVICES {
   EFI_STATUS (*Stall)(size_t microseconds);
   EFI_STATUS (*SetWatchdogTimer)(size_t seconds, uint64_t code, size_t dataSize, const char16_t* data);
 
-  EFI_STATUS (*ConnectController)
+  EFI_STATUS(*ConnectController)
   (EFI_HANDLE controller, EFI_HANDLE* drivers, const EFI_DEVICE_PATH_PROTOCOL* remainingPath, bool recursive);
   EFI_STATUS (*DisconnectController)(EFI_HANDLE controller, EFI_HANDLE driver, EFI_HANDLE child);
 
-  EFI_STATUS (*OpenProtocol)
+  EFI_STATUS(*OpenProtocol)
   (EFI_HANDLE handle, const EFI_GUID* protocol, void** instance, EFI_HANDLE agent, EFI_HANDLE controller,
    uint32_t attributes);
   EFI_STATUS (*CloseProtocol)(EFI_HANDLE handle, const EFI_GUID* protocol, EFI_HANDLE agent, EFI_HANDLE controller);
-  EFI_STATUS (*OpenProtocolInformation)
+  EFI_STATUS(*OpenProtocolInformation)
   (EFI_HANDLE handle, const EFI_GUID* protocol, EFI_OPEN_PROTOCOL_INFORMATION_ENTRY** entries, size_t* count);
 
   EFI_STATUS (*ProtocolsPerHandle)(EFI_HANDLE handle, EFI_GUID*** protocols, size_t* count);
-  EFI_STATUS (*LocateHandleBuffer)
+  EFI_STATUS(*LocateHandleBuffer)
   (EFI_LOCATE_SEARCH_TYPE type, const EFI_GUID* protocol, void* key, size_t* count, EFI_HANDLE** handles);
   EFI_STATUS (*LocateProtocol)(const EFI_GUID* protocol, void* registration, void** instance);
   EFI_STATUS (*InstallMultipleProtocolInterfaces)(EFI_HANDLE* handle, ...);
@@ -151,7 +151,7 @@ struct EFI_BOOT_SERVICES {
   EFI_STATUS (*CalculateCrc32)(const void* data, size_t size, uint32_t* crc);
   void (*CopyMem)(void* destination, const void* source, size_t size);
   void (*SetMem)(void* buffer, size_t size, uint8_t value);
-  EFI_STATUS (*CreateEventEx)
+  EFI_STATUS(*CreateEventEx)
   (uint32_t type, EFI_TPL tpl, EFI_EVENT_NOTIFY notify, void* context, const EFI_GUID* group, EFI_EVENT* event);
 };
 static_assert(sizeof(EFI_BOOT_SERVICES) == 376);
@@ -195,22 +195,22 @@ struct EFI_RUNTIME_SERVICES {
 
   EFI_STATUS (*GetTime)(EFI_TIME* time, EFI_TIME_CAPABILITIES* capabilities);
   EFI_STATUS (*SetTime)(const EFI_TIME* time);
-  void* GetWakeupTime;
-  void* SetWakeupTime;
+  EFI_STATUS (*GetWakeupTime)(bool* enabled, bool* pending, EFI_TIME* time);
+  EFI_STATUS (*SetWakeupTime)(bool enable, const EFI_TIME* time);
   void* SetVirtualAddressMap;
   void* ConvertPointer;
 
-  EFI_STATUS (*GetVariable)
+  EFI_STATUS(*GetVariable)
   (const char16_t* name, const EFI_GUID* vendor, uint32_t* attributes, size_t* size, void* data);
   EFI_STATUS (*GetNextVariableName)(size_t* nameSize, char16_t* name, EFI_GUID* vendor);
-  EFI_STATUS (*SetVariable)
+  EFI_STATUS(*SetVariable)
   (const char16_t* name, const EFI_GUID* vendor, uint32_t attributes, size_t size, const void* data);
 
   void* GetNextHighMonotonicCount;
   void (*ResetSystem)(EFI_RESET_TYPE type, EFI_STATUS status, size_t dataSize, const void* data);
   void* UpdateCapsule;
   void* QueryCapsuleCapabilities;
-  EFI_STATUS (*QueryVariableInfo)
+  EFI_STATUS(*QueryVariableInfo)
   (uint32_t attributes, uint64_t* storageSize, uint64_t* remainingSize, uint64_t* maximumVariableSize);
 };
 static_assert(sizeof(EFI_RUNTIME_SERVICES) == 136);
