@@ -1,0 +1,42 @@
+// Decodes each picture once and keeps it for the life of the driver.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "gfx/bitmap.h"
+#include "platform/uefi/types.h"
+
+// The GUI's own pictures.
+inline constexpr EFI_GUID DefaultImageSetGuid = {
+    0xCC5840D2, 0xD8EA, 0x459E, {0xBA, 0xF4, 0x34, 0x9A, 0xC7, 0x10, 0xEB, 0xBE}};
+
+// A load that fails gives the placeholder, which is null unless a volume has an "invalid.png", and is tried again the
+// next time.
+class CImageStore {
+ public:
+  CImageStore();
+  ~CImageStore();
+
+  // A path of the file layer, such as "file://logo.png".
+  const gfx::Bitmap* LoadByPath(std::string_view path);
+  // Picture `id` of an image set, or with id 0 the firmware file of that name. Ids are unique across the sets.
+  const gfx::Bitmap* LoadById(const EFI_GUID& imageSetOrFile, uint16_t id);
+  // Blt pixels. They take the place of those given under the same key before, in the same bitmap.
+  const gfx::Bitmap* SetFromPixels(std::span<const uint32_t> pixels, int32_t width, int32_t height,
+                                   const EFI_GUID& key);
+
+ private:
+  class Cache;
+
+  const gfx::Bitmap* Placeholder() const { return placeholder_ ? &*placeholder_ : nullptr; }
+
+  std::unique_ptr<Cache> byPath_;
+  std::unique_ptr<Cache> byId_;
+  std::unique_ptr<Cache> byKey_;
+  std::optional<gfx::Bitmap> placeholder_;
+};
+
+CImageStore& GetImageStore();
