@@ -7,11 +7,12 @@
 #include <functional>
 #include <optional>
 
+#include "engine/hooks/input.h"
 #include "gui/runtime/input_listeners.h"
 #include "gui/runtime/pointer_device.h"
-#include "platform/protocols/vendor_key.h"
 
 struct EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL;
+struct VendorKeyProtocol;
 
 enum APP_EVENT : uint32_t {
   APP_EVENT_REPAINT = 1,
@@ -146,3 +147,6 @@ class CApplication {
 };
 
 CApplication& GetApplication();
+
+// Cleared while a page slides in, so that no periodic refresh disturbs it.
+inline bool ItemRefreshEnabled = true;

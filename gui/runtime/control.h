@@ -41,7 +41,7 @@ class CControl : public RefCounted {
   virtual void OnWidthChanged() {}
   virtual void OnHeightChanged() {}
   virtual void OnTimer(int32_t /*timerId*/) {}
-  virtual void OnNotify(uint32_t /*code*/) {}
+  virtual void OnNotify(WIDGET_NOTIFY code) {}
   virtual void OnSelectionChanged() {}
 
   // Tokens tell classes apart by address.

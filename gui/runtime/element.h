@@ -273,10 +273,10 @@ class CElement final : public RefCounted {
 
   // ---- Notifications and listeners
 
-  void Notify(uint32_t code);
-  void NotifySubtree(uint32_t code);
+  void Notify(WIDGET_NOTIFY code);
+  void NotifySubtree(WIDGET_NOTIFY code);
   // To the nearest ancestor that has an owner.
-  void PostNotification(uint32_t code);
+  void PostNotification(WIDGET_NOTIFY code);
 
   // `mask` is a set of ELEMENT_CHANGE bits. The element takes a reference.
   CElementListener* AddListener(CElementListener* listener, uint32_t mask);

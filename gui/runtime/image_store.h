@@ -10,8 +10,7 @@
 #include "platform/uefi/types.h"
 
 // The GUI's own pictures.
-inline constexpr EFI_GUID DefaultImageSetGuid = {
-    0xCC5840D2, 0xD8EA, 0x459E, {0xBA, 0xF4, 0x34, 0x9A, 0xC7, 0x10, 0xEB, 0xBE}};
+inline constexpr EFI_GUID DefaultImageSetGuid = "CC5840D2-D8EA-459E-BAF4-349AC710EBBE"_guid;
 
 // A load that fails gives the placeholder, which is null unless a volume has an "invalid.png", and is tried again the
 // next time.

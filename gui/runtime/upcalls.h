@@ -11,4 +11,4 @@ KeyboardWindow* CreateOnScreenKeyboardWindow(CElement* parent);
 void RefreshKeyboardPictureItem();
 
 // gui/binding: when a change of language has asked for it, shows the shell again and clears the request.
-void ReloadMainPagesIfRequested();
+void ShowShellAfterReload();

@@ -13,7 +13,7 @@ struct PointerDeviceProtocol;
 enum class KeyboardLayout : uint32_t { kDefault = 0, kNumeric = 1, kFull = 3 };
 
 struct OnScreenKeyboardProtocol {
-  static constexpr EFI_GUID kGuid = {0x96FD60F3, 0x0BC8, 0x4A11, {0x84, 0xF1, 0x2E, 0xB1, 0xCB, 0x5B, 0xA5, 0xA3}};
+  static constexpr EFI_GUID kGuid = "96FD60F3-0BC8-4A11-84F1-2EB1CB5BA5A3"_guid;
 
   EFI_STATUS (*Start)(OnScreenKeyboardProtocol* self);
   void* reserved1;
