@@ -1,0 +1,26 @@
+// The only way to the hardware: ports, memory-mapped registers, MSRs, CPUID and the time-stamp counter.
+// A board's HardwareOverrideProtocol is asked first, except for the counter.
+#pragma once
+
+#include "platform/protocols/hardware_override.h"
+
+uint8_t IoRead8(uint16_t port);
+uint32_t IoRead32(uint16_t port);
+void IoWrite8(uint16_t port, uint8_t value);
+void IoWrite32(uint16_t port, uint32_t value);
+
+uint8_t MmioRead8(uint64_t address);
+uint16_t MmioRead16(uint64_t address);
+uint32_t MmioRead32(uint64_t address);
+void MmioWrite8(uint64_t address, uint8_t value);
+void MmioWrite32(uint64_t address, uint32_t value);
+
+uint64_t ReadMsr(uint32_t index);
+void WriteMsr(uint32_t index, uint64_t value);
+
+CpuidResult Cpuid(uint32_t leaf, uint32_t subleaf = 0);
+
+uint64_t ReadTimeStampCounter();
+
+// Stops for good. Timer interrupts are still served if the task priority allows them.
+[[noreturn]] void HaltProcessor();

@@ -1,0 +1,26 @@
+// What an integrator chooses when building for a board.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// The build passes another version and date when it makes an update image.
+#ifndef BRIX_VERSION
+#define BRIX_VERSION "2202"
+#endif
+#ifndef BRIX_BUILD_DATE
+#define BRIX_BUILD_DATE "12/26/2026"
+#endif
+
+namespace settings {
+
+constexpr std::string_view kBoardModel = "ZENTH Q910X-J";
+// Four decimal digits.
+constexpr std::string_view kFirmwareVersion = BRIX_VERSION;
+// MM/DD/YYYY.
+constexpr std::string_view kFirmwareDate = BRIX_BUILD_DATE;
+
+// PBKDF2 rounds for a setup password. Changing the number invalidates the passwords that are stored.
+constexpr uint32_t kPasswordHashIterations = 10'000;
+
+}  // namespace settings
