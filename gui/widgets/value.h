@@ -29,6 +29,7 @@ enum WIDGET_VALUE_KIND : uint32_t {
   VALUE_PASSWORD = 114,
   VALUE_TEXT = 115,
   VALUE_HOUR_MINUTE = 116,
+  VALUE_CAPTION = 117,  // The text of a captioned image, which needs no conversion.
 };
 
 // Which content record an item needs. A record that exists knows its own kind, so widgets never ask for this.
@@ -63,11 +64,13 @@ struct TextRangeContent {
 
 struct OptionEntry {
   std::optional<std::u16string> text;
+  bool operator==(const OptionEntry&) const = default;
 };
 
 struct OptionListContent {
   std::vector<OptionEntry> options;
   std::optional<std::u16string> fixedText = std::nullopt;  // A drop-down shows it in place of the chosen option.
+  bool operator==(const OptionListContent&) const = default;
 };
 
 // The bounds are read like the value: by the widget's value kind.

@@ -1,0 +1,34 @@
+// A picture that changes into another with a transition. A click reports EVENT_ACTIVATE.
+#pragma once
+
+#include "gui/widgets/label_widget.h"
+
+class CAnimatedImage final : public CLabelWidget {
+ public:
+  // The new picture slides in from the right while the old one fades, or widens from nothing.
+  enum class Transition : uint8_t { kSlide, kZoom };
+
+  explicit CAnimatedImage(CElement* parent);
+
+  void SetImage(uint16_t id);
+  // From picture `previousId` to the one that SetImage gave last.
+  void StartTransition(uint16_t previousId, Transition transition = Transition::kSlide);
+
+  void ApplyProperties(PropertyList properties) override;
+  CElement* GetContentElement() const override { return GetElement(); }
+  void UpdateVisualState() override;
+  void OnClick(const PointerEvent& event) override;
+  void OnWidthChanged() override;
+  void OnHeightChanged() override;
+
+ private:
+  static constexpr uint32_t kTransitionMs = 400;
+
+  void OnAnimationStep(uint32_t animationId, double easedValue) override;
+  void OnAnimationFinish(uint32_t animationId) override;
+
+  CElement* current_;
+  CElement* previous_;
+  CAnimation animation_{this, kTransitionMs, EaseLinear, kOwnAnimation};
+  Transition transition_ = Transition::kSlide;
+};

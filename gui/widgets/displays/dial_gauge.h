@@ -1,0 +1,30 @@
+// A round dial from 0 to 900 with a numbered scale, a needle and the value as text.
+#pragma once
+
+#include "gui/runtime/text_label.h"
+#include "gui/widgets/widget.h"
+
+class CDialGauge final : public CWidget {
+ public:
+  explicit CDialGauge(CElement* parent);
+
+  CTextLabel* GetLabel() const { return label_; }
+  int32_t GetNeedleAngle() const { return needle_->GetRotation(); }
+
+  void ApplyProperties(PropertyList properties) override;
+  void SetItemData(WidgetContent content) override;
+  void SetValue(WidgetValue value) override;
+  CElement* GetContentElement() const override { return GetElement(); }
+  void Paint(gfx::Canvas& canvas) override;
+  void OnWidthChanged() override;
+  void OnHeightChanged() override;
+
+ private:
+  CElement* needle_;
+  CElement* needleOverlay_;
+  CTextLabel* label_;
+  // Degrees clockwise from the right.
+  int32_t startAngle_ = 0;
+  int32_t endAngle_ = 0;
+  NumberDisplay display_ = NumberDisplay::kSigned;
+};

@@ -1,0 +1,60 @@
+// Edits a number, a string or a password. Enter reports EVENT_ACTIVATE with the number or the text, once it is valid.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "gui/widgets/editors/number_range.h"
+#include "gui/widgets/label_widget.h"
+
+class CEditBox final : public CLabelWidget {
+ public:
+  explicit CEditBox(CElement* parent);
+
+  CTextLabel* GetLabel() const { return label_; }
+  const std::u16string& GetEditText() const { return editText_; }
+
+  void ApplyProperties(PropertyList properties) override;
+  void SetValueKind(WIDGET_VALUE_KIND kind) override;
+  void SetValue(WidgetValue value) override;
+  CElement* GetContentElement() const override { return label_->GetElement(); }
+  void UpdateVisualState() override;
+  bool HandleKey(BROWSER_ACTION action) override;
+  void OnClick(const PointerEvent& event) override;
+  void OnButtonUpElsewhere(const PointerEvent& event) override;
+  void OnFocus() override;
+  void OnBlur() override;
+  void OnWidthChanged() override;
+  void OnHeightChanged() override;
+
+ private:
+  bool IsPassword() const { return valueKind_ == VALUE_PASSWORD; }
+  bool IsString() const { return valueKind_ == VALUE_STRING; }
+  bool IsFull() const { return editText_.size() >= maximumLength_; }
+  std::optional<uint64_t> ParseNumber(std::u16string_view text) const;
+
+  bool Commit();
+  void CommitNumber();
+  void CommitOnLeaving();
+  bool HandlePlusOrMinus(BROWSER_ACTION action);
+  void StepNumber(BROWSER_ACTION action);
+  bool EraseCharacter();
+  bool TypeSpace();
+  bool TypeCharacter(BROWSER_ACTION action);
+  std::optional<char16_t> FilterCharacter(BROWSER_ACTION action, char16_t character);
+
+  void SetCommittedText(std::u16string text);
+  void RestoreCommittedText();
+  void ShowText();
+  void OpenKeyboard();
+
+  CTextLabel* label_;
+  std::u16string committedText_;
+  std::u16string editText_;
+  size_t minimumLength_ = 0;
+  size_t maximumLength_ = 0;
+  std::optional<NumberRange> range_;
+  NumberDisplay display_ = NumberDisplay::kSigned;
+  bool commitsOnLeave_ = false;
+  bool edited_ = false;
+};

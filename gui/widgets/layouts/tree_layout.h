@@ -1,0 +1,12 @@
+// Stacks a tree node's title and its visible rows, indented.
+#pragma once
+
+#include "gui/widgets/layouts/item_layout.h"
+
+class CTreeLayout final : public GridParameters<CItemLayout> {
+ public:
+  static constexpr int32_t kIndent = 20;
+
+ private:
+  int32_t PlaceItems(CElement* element) override;
+};
