@@ -1,1 +1,65 @@
-# The firmware build: one PE image for the driver and one for each driver of the board.
+# The firmware build: a PE image for the driver and for each folder of the board, and the volume that holds them.
+
+set(SUBSYSTEM_APPLICATION 10)
+set(SUBSYSTEM_BOOT_DRIVER 11)
+
+file(GLOB libc_sources CONFIGURE_DEPENDS platform/libc/*.cpp)
+list(FILTER libc_sources EXCLUDE REGEX "/start\\.cpp$")
+add_library(libc STATIC ${libc_sources})
+target_link_libraries(libc PRIVATE brix_options)
+# Or the compiler would turn the loops of memcpy and its kin into calls of themselves.
+target_compile_options(libc PRIVATE -O2 -fno-exceptions -fno-builtin -fno-tree-loop-distribute-patterns)
+
+# Archives, so that a small image takes only what it uses.
+add_library(platform_archive STATIC $<TARGET_OBJECTS:platform>)
+file(GLOB board_shared CONFIGURE_DEPENDS board/*.cpp)
+add_library(board_shared STATIC ${PROJECT_BINARY_DIR}/empty.cpp ${board_shared})
+target_link_libraries(board_shared PRIVATE brix_options libraries)
+target_compile_options(board_shared PRIVATE -fno-exceptions)
+add_dependencies(board_shared generated_headers)
+
+# brix_image(<name> <subsystem> <targets>...) links <name>.efi.
+function(brix_image name subsystem)
+  add_executable(${name} platform/libc/start.cpp)
+  set_target_properties(${name} PROPERTIES SUFFIX .efi)
+  target_compile_options(${name} PRIVATE -fno-exceptions)
+  # MinGW's own archive supplies the mathematics; it and the runtime call each other.
+  target_link_libraries(${name} PRIVATE brix_options ${ARGN} libraries platform_archive
+                        -Wl,--start-group libc $<TARGET_FILE:platform_archive> -lmingwex -lgcc -Wl,--end-group)
+  target_link_options(${name} PRIVATE -nostdlib -s
+    LINKER:--subsystem,${subsystem},--entry,StartImage,--dynamicbase,--image-base,0,--no-insert-timestamp
+    LINKER:--disable-auto-import,--gc-sections,-Map,${name}.map)
+endfunction()
+
+# LoadImage publishes a resource of this type as the image's HII package list.
+file(CONFIGURE OUTPUT ${BRIX_GENERATED}/strings.rc CONTENT "1 HII \"strings.hii\"\n")
+add_custom_command(OUTPUT ${BRIX_GENERATED}/strings.obj DEPENDS ${BRIX_GENERATED}/strings.hii
+                   COMMAND x86_64-w64-mingw32-windres --preprocessor=cat strings.rc strings.obj
+                   WORKING_DIRECTORY ${BRIX_GENERATED})
+brix_image(BrixSetup ${SUBSYSTEM_BOOT_DRIVER} ${BRIX_DRIVER_FOLDERS})
+target_sources(BrixSetup PRIVATE ${BRIX_GENERATED}/strings.obj)
+
+add_custom_target(board)
+brix_subfolders(board_folders board *.cpp)
+foreach(folder IN LISTS board_folders)
+  # board/boot_manager is entered at board::BootManagerEntry.
+  string(REPLACE "_" ";" words ${folder})
+  set(entry "")
+  foreach(word IN LISTS words)
+    string(SUBSTRING ${word} 0 1 initial)
+    string(SUBSTRING ${word} 1 -1 rest)
+    string(TOUPPER ${initial} initial)
+    string(APPEND entry ${initial}${rest})
+  endforeach()
+  set(subsystem ${SUBSYSTEM_BOOT_DRIVER})
+  if(folder STREQUAL "launcher")
+    set(subsystem ${SUBSYSTEM_APPLICATION})
+  endif()
+  brix_folder(board/${folder})
+  brix_image(${folder}_image ${subsystem} board_${folder} board_shared)
+  set_target_properties(${folder}_image PROPERTIES OUTPUT_NAME ${folder})
+  target_compile_definitions(${folder}_image PRIVATE BRIX_BOARD_ENTRY=${entry}Entry)
+  add_dependencies(board ${folder}_image)
+endforeach()
+
+brix_volume(${PROJECT_BINARY_DIR}/brix.fv)

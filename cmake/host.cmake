@@ -4,16 +4,21 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 enable_testing()
 
+brix_folder(board)
+
 file(GLOB_RECURSE support CONFIGURE_DEPENDS tests/firmware/*.cpp tests/support/*.cpp)
 list(FILTER support EXCLUDE REGEX "_test\\.cpp$")
 brix_objects(simulator ${support})
 target_link_libraries(simulator PUBLIC GTest::gmock)
 target_compile_definitions(simulator PUBLIC BRIX_SOURCE_DIR="../.." BRIX_GENERATED_DIR="generated")
 
+brix_volume(${BRIX_GENERATED}/brix.fv --without-images)
+
 # A program that holds the whole driver, the board and the simulator. It runs in the build folder.
 function(brix_host_program name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE platform ${BRIX_DRIVER_FOLDERS} board simulator)
+  add_dependencies(${name} volume)
 endfunction()
 
 if(BRIX_HOST STREQUAL "tests")

@@ -1,14 +1,14 @@
 # Turns resources/ into the headers and files of generated/.
 
 set(BRIX_GENERATED ${PROJECT_BINARY_DIR}/generated)
-file(GLOB BRIX_TOOL_SOURCES CONFIGURE_DEPENDS tools/*.py)
 
 # brix_generate(<module of tools/> OUTPUT <files>... DEPENDS <files>... ARGUMENTS <arguments>...)
 # The tools leave an unchanged output alone, so what depends on it is not rebuilt.
 function(brix_generate tool)
   cmake_parse_arguments(PARSE_ARGV 1 tool "" "" "OUTPUT;DEPENDS;ARGUMENTS")
   add_custom_command(OUTPUT ${tool_OUTPUT} COMMAND ${BRIX_PYTHON} -m tools.${tool} ${tool_ARGUMENTS}
-                     DEPENDS ${tool_DEPENDS} ${BRIX_TOOL_SOURCES} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} VERBATIM)
+                     DEPENDS ${tool_DEPENDS} tools/${tool}.py tools/output.py tools/strings.py
+                     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} VERBATIM)
 endfunction()
 
 file(GLOB string_tables CONFIGURE_DEPENDS resources/strings/*.toml)
@@ -19,4 +19,36 @@ file(GLOB_RECURSE pictures CONFIGURE_DEPENDS resources/pictures/*.svg)
 brix_generate(pictures OUTPUT ${BRIX_GENERATED}/pictures.h ${BRIX_GENERATED}/pictures.bin DEPENDS ${pictures}
               ARGUMENTS ${BRIX_GENERATED} ${pictures})
 
-add_custom_target(generated_headers DEPENDS ${BRIX_GENERATED}/strings.h ${BRIX_GENERATED}/pictures.h)
+set(fonts /usr/share/fonts/truetype)
+brix_generate(fonts OUTPUT ${BRIX_GENERATED}/builtin_font.h
+              ARGUMENTS ${fonts}/dejavu/DejaVuSans.ttf ${BRIX_GENERATED}/builtin_font.h --array kBuiltinFont)
+
+# There is no glyph fallback, so the text font has to hold every character of every language.
+file(GLOB_RECURSE forms CONFIGURE_DEPENDS resources/forms/*)
+brix_generate(fonts OUTPUT ${BRIX_GENERATED}/text.ttf DEPENDS ${string_tables} ${forms}
+              ARGUMENTS ${fonts}/wqy/wqy-microhei.ttc ${BRIX_GENERATED}/text.ttf --texts ${string_tables} ${forms})
+brix_generate(fonts OUTPUT ${BRIX_GENERATED}/bold.ttf
+              ARGUMENTS ${fonts}/dejavu/DejaVuSans-Bold.ttf ${BRIX_GENERATED}/bold.ttf)
+brix_generate(fonts OUTPUT ${BRIX_GENERATED}/mono.ttf
+              ARGUMENTS ${fonts}/dejavu/DejaVuSansMono.ttf ${BRIX_GENERATED}/mono.ttf)
+
+add_custom_target(generated_headers DEPENDS ${BRIX_GENERATED}/strings.h ${BRIX_GENERATED}/pictures.h
+                  ${BRIX_GENERATED}/builtin_font.h)
+
+# brix_volume(<output> [--without-images]) adds the target `volume`, which depends on every file of the manifest.
+function(brix_volume output)
+  set(manifest ${PROJECT_SOURCE_DIR}/board/volume.toml)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest})
+  file(READ ${manifest} text)
+  string(REGEX REPLACE "#[^\n]*" "" text "${text}")
+  string(REGEX MATCHALL "= \"[^\"]+\\.[a-z]+\"" inputs "${text}")
+  list(TRANSFORM inputs REPLACE "= \"(.+)\"" "\\1")
+  if("--without-images" IN_LIST ARGN)
+    list(FILTER inputs EXCLUDE REGEX "\\.efi$")
+  endif()
+  list(TRANSFORM inputs PREPEND ${PROJECT_BINARY_DIR}/)
+  list(TRANSFORM inputs REPLACE "^.*/resources/" "${PROJECT_SOURCE_DIR}/resources/")
+  brix_generate(volume OUTPUT ${output} DEPENDS ${manifest} ${inputs}
+                ARGUMENTS ${manifest} ${output} --build ${PROJECT_BINARY_DIR} ${ARGN})
+  add_custom_target(volume ALL DEPENDS ${output})
+endfunction()
