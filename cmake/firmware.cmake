@@ -10,6 +10,9 @@ target_link_libraries(libc PRIVATE brix_options)
 # Or the compiler would turn the loops of memcpy and its kin into calls of themselves.
 target_compile_options(libc PRIVATE -O2 -fno-exceptions -fno-builtin -fno-tree-loop-distribute-patterns)
 
+# The runtime comes last on the command line. MinGW's own archive supplies the mathematics; the two call each other.
+set(CMAKE_CXX_STANDARD_LIBRARIES "-Wl,--start-group liblibc.a libplatform_archive.a -lmingwex -lgcc -Wl,--end-group")
+
 # Archives, so that a small image takes only what it uses.
 add_library(platform_archive STATIC $<TARGET_OBJECTS:platform>)
 file(GLOB board_shared CONFIGURE_DEPENDS board/*.cpp)
@@ -23,9 +26,7 @@ function(brix_image name subsystem)
   add_executable(${name} platform/libc/start.cpp)
   set_target_properties(${name} PROPERTIES SUFFIX .efi)
   target_compile_options(${name} PRIVATE -fno-exceptions)
-  # MinGW's own archive supplies the mathematics; it and the runtime call each other.
-  target_link_libraries(${name} PRIVATE brix_options ${ARGN} libraries platform_archive
-                        -Wl,--start-group libc $<TARGET_FILE:platform_archive> -lmingwex -lgcc -Wl,--end-group)
+  target_link_libraries(${name} PRIVATE brix_options ${ARGN} libraries platform_archive libc)
   target_link_options(${name} PRIVATE -nostdlib -s
     LINKER:--subsystem,${subsystem},--entry,StartImage,--dynamicbase,--image-base,0,--no-insert-timestamp
     LINKER:--disable-auto-import,--gc-sections,-Map,${name}.map)

@@ -72,7 +72,9 @@ target_compile_definitions(lzma PRIVATE HAVE_STDBOOL_H HAVE_STDINT_H HAVE_INTTYP
 file(CONFIGURE OUTPUT ${config}/mbedtls/config.h CONTENT [[
 #pragma once
 #include <limits.h>
-#ifndef WITHOUT_ASN1
+#ifdef BUILDING_PKCS5
+#define MBEDTLS_PKCS5_C
+#else
 #define MBEDTLS_ASN1_PARSE_C
 #endif
 #define MBEDTLS_BIGNUM_C
@@ -83,15 +85,16 @@ file(CONFIGURE OUTPUT ${config}/mbedtls/config.h CONTENT [[
 #define MBEDTLS_PK_PARSE_C
 #define MBEDTLS_PKCS1_V15
 #define MBEDTLS_PKCS1_V21
-#define MBEDTLS_PKCS5_C
+#define MBEDTLS_PLATFORM_C
+#define MBEDTLS_PLATFORM_SNPRINTF_MACRO(...) (-1)
 #define MBEDTLS_RSA_C
 #define MBEDTLS_SHA1_C
 #define MBEDTLS_SHA256_C
 ]])
 library(mbedtls mbedtls/library INCLUDE ${BRIX_SOURCES}/mbedtls/include
   SOURCES asn1parse bignum constant_time md md5 oid pk pk_wrap pkcs5 pkparse platform_util rsa rsa_internal sha1 sha256)
-# With ASN.1 this file would add password-based encryption, and with it every cipher.
-set_source_files_properties(${BRIX_SOURCES}/mbedtls/library/pkcs5.c PROPERTIES COMPILE_DEFINITIONS WITHOUT_ASN1)
+# PKCS #5 and ASN.1 together would add password-based encryption, and with it every cipher.
+set_source_files_properties(${BRIX_SOURCES}/mbedtls/library/pkcs5.c PROPERTIES COMPILE_DEFINITIONS BUILDING_PKCS5)
 
 # uthash is only headers. They are copied so that the cross compiler need not see the rest of /usr/include.
 file(COPY /usr/include/uthash.h /usr/include/utlist.h DESTINATION ${config})

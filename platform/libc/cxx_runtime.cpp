@@ -5,18 +5,22 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <utility>
 
+#include "platform/base/debug.h"
 #include "platform/uefi/console.h"
 #include "platform/uefi/services.h"
 
 namespace {
 
-// Allocates nothing, because running out of memory is one way to get here.
 [[noreturn]] void Halt(const char16_t* reason) {
   if (gST->ConOut) {
     gST->ConOut->OutputString(gST->ConOut, u"\r\nThe firmware has stopped: ");
     gST->ConOut->OutputString(gST->ConOut, reason);
   }
+  // Printing allocates, so it may end up here again.
+  static bool printing = false;
+  if (!std::exchange(printing, true)) DebugPrint("The firmware has stopped: %s\n", reason);
   for (;;) asm volatile("hlt");
 }
 
@@ -54,6 +58,9 @@ bool _Sp_make_shared_tag::_S_eq(const type_info&) noexcept { return false; }
 }  // namespace std
 
 extern "C" {
+
+// Tells the standard library that there is one thread.
+int _CRT_MT = 0;
 
 void abort() { Halt(u"aborted"); }
 void __cxa_pure_virtual() { Halt(u"a pure virtual function was called"); }

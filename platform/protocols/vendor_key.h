@@ -34,16 +34,15 @@ enum EFI_KEY : uint32_t {
 // Begins like EFI_KEY_DATA.
 struct TextKeyRecord {
   uint16_t scanCode = SCAN_NULL;
-  char16_t character = CHAR_NULL;
+  char16_t unicodeChar = CHAR_NULL;
   uint32_t shiftState = 0;
   uint8_t toggleState = 0;
-  uint8_t padding[3] = {};
   uint32_t physicalKey = 0;  // An EFI_KEY.
-  uint8_t reserved[4] = {};
+  uint32_t reserved = 0;
 
   // Such a record only reports that a modifier changed, and counts as no key.
   constexpr bool IsModifierOnly() const {
-    return (toggleState & EFI_KEY_STATE_EXPOSED) && scanCode == SCAN_NULL && character == CHAR_NULL;
+    return (toggleState & EFI_KEY_STATE_EXPOSED) && scanCode == SCAN_NULL && unicodeChar == CHAR_NULL;
   }
 };
 static_assert(sizeof(TextKeyRecord) == 20);
