@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/protocols/vendor_key.h"
+
 enum BROWSER_ACTION : uint32_t {
   BROWSER_ACTION_NONE = 0,
   BROWSER_ACTION_LEFT = 1,
@@ -29,16 +31,6 @@ enum BROWSER_ACTION : uint32_t {
   BROWSER_ACTION_POINTER_RELEASE = 22,
   BROWSER_ACTION_SPACE = 24,
 };
-
-struct TextKeyRecord {
-  uint16_t scanCode = 0;
-  char16_t unicodeChar = 0;
-  uint32_t shiftState = 0;
-  uint8_t toggleState = 0;
-  uint32_t physicalKey = 0;  // EFI_KEY numbering
-  uint32_t reserved = 0;
-};
-static_assert(sizeof(TextKeyRecord) == 20);
 
 enum class ClickKind : uint32_t { kNone = 0, kRightClick = 1, kClick = 2, kDoubleClick = 4, kDrag = 6, kRelease = 9 };
 

@@ -15,7 +15,7 @@ struct ImageResourceProtocol {
   EFI_STATUS (*GetImage)(const EFI_GUID* set, uint16_t id, const void** data, size_t* size);
   EFI_STATUS (*UnloadImageSet)(const EFI_GUID* set);
   // One cell of a strip of pictures: `id` is the cell's own, `index` its place in the strip.
-  EFI_STATUS (*GetStripCell)
+  EFI_STATUS(*GetStripCell)
   (const EFI_GUID* set, uint16_t id, uint32_t cellSize, uint32_t index, const void** data, size_t* size);
 };
 static_assert(offsetof(ImageResourceProtocol, LoadImageSet) == 128);
