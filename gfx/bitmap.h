@@ -17,8 +17,8 @@ class Bitmap {
   // No picture, layer or screen is larger; the limit keeps a hostile file from taking all memory.
   static constexpr int64_t kMaxPixels = 4096 * 4096;
 
-  // A transparent bitmap. Nothing when the size is not positive, above the limit, or memory is short.
-  static std::optional<Bitmap> Create(int32_t width, int32_t height);
+  // A bitmap of one colour. Nothing when the size is not positive, above the limit, or memory is short.
+  static std::optional<Bitmap> Create(int32_t width, int32_t height, Color color = kTransparent);
   // A view of width * height pixels that stay the caller's.
   static Bitmap Borrow(Pixel* pixels, int32_t width, int32_t height);
 

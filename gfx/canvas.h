@@ -73,6 +73,7 @@ class Canvas {
   void FillDeviceRect(const Rect& rect, const Paint& paint);
   void FillDevicePath(const Path& path, const Paint& paint);
   void DrawMask(const Mask& mask, Point offset, const Paint& paint);
+  void DrawTransformedBitmap(const Bitmap& bitmap, const Rect& source, const Matrix& toDevice, const Paint& paint);
   void DrawHardHairline(PointF from, PointF to, const Paint& paint);
 
   Bitmap* target_ = nullptr;

@@ -77,6 +77,7 @@ struct RectF {
   constexpr bool IsEmpty() const { return !(left < right && top < bottom); }
   constexpr RectF Grown(float margin) const { return {left - margin, top - margin, right + margin, bottom + margin}; }
 
+  Rect Rounded() const;
   // The smallest rectangle of whole pixels that holds this one.
   Rect RoundedOut() const;
   // The same rectangle when all its edges lie between pixels.
