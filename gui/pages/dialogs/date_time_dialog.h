@@ -1,0 +1,4 @@
+// Sets the real-time clock.
+#pragma once
+
+void OpenDateTimeDialog();

@@ -1,0 +1,32 @@
+// The pages that show forms in the shell: how they are built, found, opened and kept in step with their forms.
+#pragma once
+
+#include <cstdint>
+
+#include "gui/binding/item_node.h"
+#include "gui/binding/upcalls.h"
+
+// Builds the pages of the page numbers from `first` up to, not including, `end`.
+void BuildFormPages(uint32_t first, uint32_t end);
+
+// Null when the page is not built, or its form set was removed.
+ItemNode* FindFormPage(uint16_t pageNumber);
+ItemNode* FindFormPageByFormId(uint16_t formId);
+
+// The handler of a tab: opens the page that was opened last under it.
+void OpenShellTab(ItemDescriptor& tab);
+// Slides the current form page in over the previous one, unless animations are off or the page has not changed.
+void AnimatePageChange();
+// Esc in the shell: one form up, or the question whether to quit.
+void LeaveFormPage();
+
+// A driver asked to leave its form. EFI_UNSUPPORTED when none is shown.
+EFI_STATUS ExitCurrentForm();
+
+// The form set of the page was removed.
+void DropFormPage(uint16_t pageNumber);
+// A form set was added or replaced: the pages that are built follow their records.
+void RelinkPageItemsToControls();
+
+// Gives the focus to the row of the control on the current form page and scrolls it into view.
+bool FocusControlItem(FavouriteKeys keys);

@@ -1,0 +1,5 @@
+// Saves the screen to a USB drive.
+#pragma once
+
+// F12.
+void ScreenCaptureKey();

@@ -1,0 +1,5 @@
+// Finds questions by their text.
+#pragma once
+
+// F9 and the toolbar button.
+void SearchKey();

@@ -1,0 +1,47 @@
+// The advanced-mode shell: toolbar, tabs, the area of the form pages, help line, hardware monitor and bottom bar.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gui/binding/item_node.h"
+#include "gui/binding/upcalls.h"
+
+enum SHELL_ITEM : ItemId {
+  SHELL_ROOT = 1,
+  SHELL_LOGO,
+  SHELL_SETUP_PAGE,
+  SHELL_TAB_BAR,
+  SHELL_FORM_AREA,
+  SHELL_HELP_LINE,
+  SHELL_TOP_BAR,
+  SHELL_CLOCK,
+  SHELL_TOOLBAR,
+  SHELL_LANGUAGE_BUTTON,
+  SHELL_LED_BUTTON,
+  SHELL_BOTTOM_BAR,
+  SHELL_MONITOR_PANEL,
+};
+
+extern ItemTree ShellRoot;
+
+// Builds the shell and the pages of its tabs.
+void BuildAdvancedShell();
+
+// The tab of a top-level form of the board's form set, or null.
+ItemNode* FindShellTab(uint16_t formId);
+// Opens the tab's page, without an animation.
+void FocusShellTab(uint16_t formId);
+// Shows the shell on its start page, or on the first page there is.
+void ShowShellStartPage();
+
+// Shows the current page; if that is the shell, the page of its last tab is opened again and so read afresh.
+void ReopenCurrentPage();
+
+void SetShellHelpText(std::u16string text);
+
+// Marks every text of the shell, the dashboard, the fan page and the favourites page for reading again.
+void RefreshMainPages();
+
+// F7: from the shell to the dashboard and back.
+void SwitchSetupModeKey();
