@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // Ordered: code compares these to ask "has it come this far?".
-enum class PostPhase : uint32_t {
+enum class PostPhase : uint64_t {
   kDriverStarted = 0,
   kTextScreen = 1,
   kLogoScreen = 2,

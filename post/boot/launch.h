@@ -1,0 +1,18 @@
+// Starting operating systems and other boot images. Each of these returns only when that has failed or ended.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "platform/uefi/device_path.h"
+
+// With `report`, failures are sent out as status codes.
+EFI_STATUS LaunchBootOption(const EFI_DEVICE_PATH_PROTOCOL* path, std::span<uint8_t> loadOptions, bool report);
+
+// `rest` is the boot order from this option on, by which legacy devices get their priorities.
+EFI_STATUS BootOptionByNumber(uint16_t number, std::span<const uint16_t> rest = {});
+EFI_STATUS BootMenuEntryLaunch(size_t entry);
+
+// These try every volume until one launch succeeds.
+EFI_STATUS BootFirmwareVolumeFile(const EFI_GUID& file);
+EFI_STATUS BootFilePathOnAnyFileSystem(std::u16string_view path);

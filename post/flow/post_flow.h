@@ -1,0 +1,19 @@
+// The power-on sequence: wait for hot keys, then enter setup or boot, again and again.
+#pragma once
+
+#include "engine/post_state.h"
+#include "platform/protocols/boot_flow.h"
+
+// The requests that hot keys, boot flows and boot menus leave for RunPostFlow. A timer may set the first two.
+inline bool EnterSetupRequested = false;
+inline BootFlowCode CurrentBootFlow = BootFlowCode::kNormal;
+// The boot flow allows no boot: the system stays in setup.
+inline bool BootFlowUnsupported = false;
+
+// The number of RunPostFlow calls in progress.
+inline size_t PostFlowNesting = 0;
+
+EFI_STATUS RunPostFlow();
+
+// Ends a flow that gives control back to the boot manager.
+EFI_STATUS ResetBootFlow();

@@ -1,0 +1,38 @@
+// The logos of the power-on screen.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "post/screens/graphics.h"
+
+// While this is set, what DrawBltImage draws counts as part of the logo.
+inline bool LogoCaptureActive = false;
+// Such pictures are scaled to the display, and the logo is handed on to the operating system.
+inline bool LogoScaledMode = true;
+// The mode that the logo was drawn in, which the operating system is started in too.
+inline Resolution LogoResolution;
+inline gfx::Rect LogoBoundingBox;
+
+void TrackLogoBounds(const gfx::Rect& drawn);
+
+// Draws a BMP or JPEG file. With `fit`, a picture too large for the screen changes the mode. `size` receives the size
+// of the picture in its file.
+EFI_STATUS DisplayLogoImage(std::span<const uint8_t> file, Placement placement, int64_t x, int64_t y, bool fit,
+                            Resolution* size = nullptr);
+
+// At least 3840 wide or 2160 high.
+bool IsLargeScreen();
+// Unscaled, at the bottom of the screen.
+void DisplayLargeScreenImage(std::span<const uint8_t> file);
+
+// From any firmware volume. Empty when there is no such file.
+std::vector<uint8_t> ReadFirmwareFileRawSection(const EFI_GUID& file);
+
+// These two handle HOOK_SHOW_POST_LOGO.
+void ShowPostLogo();
+void ShowLargeScreenLogo();
+
+// Sets the display's native mode. Handles HOOK_BEFORE_LEGACY_BOOT and HOOK_BEFORE_UEFI_BOOT too.
+void SelectQuietBootGraphicsMode();

@@ -1,0 +1,7 @@
+// What the power-on flow needs of the folders above it.
+#pragma once
+
+#include <cstdint>
+
+// Runs the handler that the ExitActionTable has for a key, if it has one.
+void RunExitAction(uint16_t key);

@@ -1,0 +1,33 @@
+// A wrapped and aligned text: a subtitle, a message, or the help text, which scrolls.
+#pragma once
+
+#include "textui/objects/control_base.h"
+#include "textui/objects/synthetic_opcode.h"
+#include "textui/screen/text.h"
+
+class LabelControl : public TextClass<LabelControl, TextControlBase> {
+ public:
+  EFI_STATUS Initialize(const ControlRecord& control) override;
+  // For a label that no form describes.
+  EFI_STATUS Initialize(EFI_HII_HANDLE handle, uint16_t token);
+  // Changes nothing but the text.
+  void SetText(EFI_HII_HANDLE handle, uint16_t token);
+
+  EFI_STATUS SetCallback(Callback callback) override { return EFI_UNSUPPORTED; }
+  EFI_STATUS SetJustification(Alignment justification);
+  std::optional<size_t> GetControlHeight(const TextFrame* frame) override;
+
+  EFI_STATUS OnDraw();
+  EFI_STATUS OnAction(TEXT_ACTION& action);
+
+  size_t LinesShown() const { return linesShown_; }
+
+ private:
+  std::vector<std::u16string> WrappedText() const;
+
+  SyntheticOpcode opcode_;
+  Alignment justification_ = Alignment::kLeft;
+  size_t linesShown_ = 0;
+  size_t scrollOffset_ = 0;
+  RefreshCountdown countdown_;
+};

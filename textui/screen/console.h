@@ -1,0 +1,29 @@
+// The devices under the text screen: the console's modes and cursor, and the display that it is drawn on.
+#pragma once
+
+#include <optional>
+
+#include "platform/uefi/graphics.h"
+#include "textui/screen/screen_buffer.h"
+
+struct EFI_CONSOLE_CONTROL_PROTOCOL;
+
+// Null until the power-on flow has found them.
+inline EFI_GRAPHICS_OUTPUT_PROTOCOL* GraphicsOutput = nullptr;
+inline EFI_CONSOLE_CONTROL_PROTOCOL* ConsoleControl = nullptr;
+
+// The size of the console's current mode.
+std::optional<TextLayout> QueryConsoleLayout();
+
+// Sets the mode of ScreenColumns by ScreenRows. Without one, both become the kFallbackLayout in mode 0.
+EFI_STATUS SelectTextMode();
+
+// Each of these does nothing when its device is missing.
+void SwitchConsoleToText();
+void SwitchConsoleToGraphics();
+void ClearGraphicsScreen();
+void ClearConsole(uint8_t attribute);
+void SetConsoleAttribute(uint8_t attribute);
+void ShowCursor(bool visible);
+void ShowCursorAt(size_t column, size_t row);
+bool IsCursorVisible();
