@@ -1,0 +1,91 @@
+#include "tests/firmware/variables.h"
+
+#include "platform/base/byte_writer.h"
+#include "platform/base/status.h"
+#include "tests/firmware/firmware.h"
+#include "tests/firmware/services.h"
+
+namespace sim {
+namespace {
+
+auto Find(std::u16string_view name, const EFI_GUID& guid) {
+  return std::ranges::find_if(Variables().variables, [&](const auto& stored) { return stored.name == name && stored.guid == guid; });
+}
+
+size_t SizeOf(const StoredVariable& variable) { return (variable.name.size() + 1) * sizeof(char16_t) + variable.data.size(); }
+
+size_t FlashSizeOf(const StoredVariable& variable) { return variable.attributes & EFI_VARIABLE_NON_VOLATILE ? SizeOf(variable) : 0; }
+
+size_t FlashInUse() {
+  size_t size = 0;
+  for (const StoredVariable& variable : Variables().variables) size += FlashSizeOf(variable);
+  return size;
+}
+
+EFI_STATUS GetVariable(const char16_t* name, const EFI_GUID* guid, uint32_t* attributes, size_t* size, void* data) {
+  RequireTplAtMost(TPL_CALLBACK, "GetVariable");
+  if (!name || !guid || !size) return EFI_INVALID_PARAMETER;
+  const auto found = Find(name, *guid);
+  if (found == Variables().variables.end()) return EFI_NOT_FOUND;
+  if (attributes) *attributes = found->attributes;
+  return CopyOut(found->data, size, data);
+}
+
+EFI_STATUS GetNextVariableName(size_t* size, char16_t* name, EFI_GUID* guid) {
+  if (!size || !name || !guid) return EFI_INVALID_PARAMETER;
+  auto& variables = Variables().variables;
+  auto next = variables.begin();
+  if (*name != 0) {
+    next = Find(name, *guid);
+    if (next == variables.end()) return EFI_INVALID_PARAMETER;
+    ++next;
+  }
+  if (next == variables.end()) return EFI_NOT_FOUND;
+  RETURN_IF_ERROR(CopyOut(ByteWriter().Utf16String(next->name).View(), size, name));
+  *guid = next->guid;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS SetVariable(const char16_t* name, const EFI_GUID* guid, uint32_t attributes, size_t size, const void* data) {
+  RequireTplAtMost(TPL_CALLBACK, "SetVariable");
+  if (!name || *name == 0 || !guid || (size != 0 && !data)) return EFI_INVALID_PARAMETER;
+  if (attributes != 0 && !(attributes & EFI_VARIABLE_BOOTSERVICE_ACCESS)) return EFI_INVALID_PARAMETER;
+  VariableStore& store = Variables();
+  const StoredVariable write{name, *guid, attributes, attributes == 0 ? Bytes{} : CopyOf(ViewBytes(data, size))};
+  if (SizeOf(write) > store.maximumVariableSize) return EFI_INVALID_PARAMETER;
+  if (store.beforeWrite) RETURN_IF_ERROR(store.beforeWrite(write));
+
+  const auto existing = Find(name, *guid);
+  const bool exists = existing != store.variables.end();
+  if (exists && attributes != 0 && attributes != existing->attributes) return EFI_INVALID_PARAMETER;
+  if (write.data.empty()) {
+    if (!exists) return EFI_NOT_FOUND;
+    store.variables.erase(existing);
+  } else {
+    const size_t freed = exists ? FlashSizeOf(*existing) : 0;
+    if (FlashSizeOf(write) > freed && FlashInUse() - freed + FlashSizeOf(write) > store.capacity) return EFI_OUT_OF_RESOURCES;
+    (exists ? *existing : store.variables.emplace_back()) = write;
+  }
+  store.writes.push_back(write);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS QueryVariableInfo(uint32_t, uint64_t* storageSize, uint64_t* remainingSize, uint64_t* maximumVariableSize) {
+  *storageSize = Variables().capacity;
+  *remainingSize = *storageSize - std::min<uint64_t>(*storageSize, FlashInUse());
+  *maximumVariableSize = Variables().maximumVariableSize;
+  return EFI_SUCCESS;
+}
+
+}  // namespace
+
+VariableStore& Variables() { return Immortal<VariableStore>(); }
+
+void ProvideVariableServices(EFI_RUNTIME_SERVICES& runtime) {
+  runtime.GetVariable = GetVariable;
+  runtime.GetNextVariableName = GetNextVariableName;
+  runtime.SetVariable = SetVariable;
+  runtime.QueryVariableInfo = QueryVariableInfo;
+}
+
+}  // namespace sim

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/byte_reader.h"
+#include "platform/base/debug.h"
+#include "platform/base/device_path.h"
+#include "platform/base/event.h"
+#include "platform/base/file.h"
+#include "platform/base/protocol.h"
+#include "platform/base/text.h"
+#include "platform/base/variable.h"
+#include "tests/firmware/clock.h"
+#include "tests/firmware/disk.h"
+#include "tests/firmware/firmware.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Format, Conversions) {
+  const std::pair<std::string, std::string> cases[] = {
+      {Format("%5d|%05X|%03d|%*d", 42, 0x2A, -7, 3, 1), "   42|0002A|-07|  1"},
+      {Format("%x %lx %d", -1, -1, UINT64_MAX), "ffffffff ffffffffffffffff 18446744073709551615"},
+      {Format("%s %a %c %%", u"wide", std::string("narrow"), u'c'), "wide narrow c %"},
+      {Format("%r %r %r", EFI_NOT_FOUND, EFI_ERROR_BIT | 0x64, EFI_WARN_DELETE_FAILURE), "EFI_NOT_FOUND Status Code(64) EFI_WARN_DELETE_FAILURE"},
+      {Format("%G", EFI_GLOBAL_VARIABLE), "8BE4DF61-93CA-11D2-AA0D-00E098032B8C"},
+      // A damaged translation: the wrong kind, an unknown letter, too few arguments, a cut conversion.
+      {Format("[%s][%p][%d][%d]%0", 5, 6), "[][p][6][]"},
+  };
+  for (const auto& [actual, expected] : cases) EXPECT_EQ(actual, expected);
+}
+
+TEST(Text, ParseUnsignedTakesOnlyWholeNumbersThatFit) {
+  EXPECT_EQ(ParseUnsigned(u"18446744073709551615"), UINT64_MAX);
+  EXPECT_EQ(ParseUnsigned(u"1fA", 16), 0x1FAu);
+  for (const char16_t* bad : {u"", u"18446744073709551616", u"12a", u"-1"}) EXPECT_FALSE(ParseUnsigned(bad));
+}
+
+TEST(ByteReader, FailureIsSticky) {
+  const Bytes bytes{1, 0, 'a', 0, 'b'};
+  ByteReader reader(bytes);
+  EXPECT_EQ(reader.U16(), 1);
+  EXPECT_TRUE(reader.Utf16String().empty());
+  reader.Seek(0);
+  EXPECT_EQ(reader.U8(), 0);
+  EXPECT_FALSE(reader.Ok());
+}
+
+TEST(DevicePath, MalformedPathsAreInvalidAndEndTheWalk) {
+  const Bytes malformed[] = {{}, {1, 1, 0, 0, 0x7F, 0xFF, 4, 0}, {1, 1, 9, 0, 0x7F, 0xFF, 4, 0}, {0x7F, 0xFF, 4}};
+  for (const Bytes& path : malformed) {
+    EXPECT_FALSE(IsValidDevicePath(path));
+    EXPECT_TRUE(DevicePathNodes(path).empty());
+  }
+  EXPECT_EQ(JoinDevicePaths({}, {}), (Bytes{0x7F, 0xFF, 4, 0}));
+  EXPECT_EQ(FindNode<SATA_DEVICE_PATH>(sim::SataPath(3)).value().HBAPortNumber, 3);
+}
+
+class Services : public testing::Test {
+ protected:
+  Services() { sim::PowerOn(); }
+};
+
+TEST_F(Services, SignalReachesListenersAndLeavesNoHandle) {
+  constexpr EFI_GUID kSignal = "11111111-2222-3333-4444-555555555555"_guid;
+  int heard = 0;
+  Event listener;
+  listener.NotifyOnProtocol(kSignal, [](EFI_EVENT, void* count) { ++*static_cast<int*>(count); }, &heard);
+  const auto handles = LocateAllHandles();
+  SignalProtocolGuid(kSignal);
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(LocateAllHandles(), handles);
+  EXPECT_EQ(sim::AllocationCount(), 0u);
+}
+
+TEST_F(Services, TimerWaitsForItsPriorityAndEndsWithItsOwner) {
+  int ticks = 0;
+  sim::Start([&] {
+    Event timer;
+    timer.StartTimer(TimerPeriodic, Milliseconds(100), [](EFI_EVENT, void* count) { ++*static_cast<int*>(count); }, &ticks);
+    gBS->Stall(350'000);
+    const ScopedTpl blocked(TPL_CALLBACK);
+    gBS->Stall(1'000'000);
+  });
+  sim::Run(1s);
+  EXPECT_EQ(ticks, 3);
+  ASSERT_TRUE(sim::RunUntilStopped());
+  sim::Run(1s);
+  EXPECT_EQ(ticks, 4);
+}
+
+TEST_F(Services, VariablesOfTheWrongSize) {
+  const std::u16string name(100, u'n');
+  const VariableId id{name.c_str(), EFI_GLOBAL_VARIABLE};
+  ASSERT_EQ(WriteVariableAs<uint16_t>(id, kNonVolatileRuntime, 0x1234), EFI_SUCCESS);
+  EXPECT_EQ(ReadVariableAs<uint32_t>(id), 0x1234u);
+  EXPECT_FALSE(ReadVariableAs<uint8_t>(id));
+  EXPECT_EQ(ListVariables().at(0).name, name);
+}
+
+TEST_F(Services, LongDebugTextIsCut) {
+  DebugPrint("%a", std::string(1000, 'x'));
+  EXPECT_TRUE(sim::Observed().debugLog.ends_with("x... DEBUG BUFFER OVERFLOW!!!\n"));
+}
+
+TEST_F(Services, ReplacingAFileLeavesNoTailAndNeverLosesTheEarlierOne) {
+  sim::Disk& disk = sim::Disk::Attach(sim::UsbPath());
+  disk.Put(u"\\a\\f.txt", Bytes(10, 1));
+  const File root = File::OpenVolume(disk.Handle());
+  EXPECT_EQ(root.Replace(u"\\a\\f.txt", Bytes(3, 2)), EFI_SUCCESS);
+  disk.capacity = 8;
+  EXPECT_EQ(root.Replace(u"\\a\\f.txt", Bytes(6, 3)), EFI_VOLUME_FULL);
+  EXPECT_EQ(root.Replace(u"\\a\\new.txt", Bytes(6, 3)), EFI_VOLUME_FULL);
+  disk.media.ReadOnly = true;
+  EXPECT_EQ(root.Replace(u"\\a\\f.txt", Bytes(1, 4)), EFI_WRITE_PROTECTED);
+  EXPECT_EQ(disk.Get(u"\\a\\f.txt"), Bytes(3, 2));
+  EXPECT_EQ(disk.List(u"\\a").size(), 1u);
+  EXPECT_EQ(disk.OpenFileCount(), 1u);
+}
+
+}  // namespace
