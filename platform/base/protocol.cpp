@@ -8,7 +8,7 @@ std::vector<EFI_HANDLE> SearchHandles(EFI_LOCATE_SEARCH_TYPE type, const EFI_GUI
   size_t count = 0;
   PoolPtr<EFI_HANDLE> handles;
   if (EFI_ERROR(gBS->LocateHandleBuffer(type, guid, nullptr, &count, handles.Out()))) return {};
-  return {handles.get(), handles.get() + count};
+  return ReadArray<EFI_HANDLE>(ViewBytes(handles.get(), count * sizeof(EFI_HANDLE)));
 }
 
 }  // namespace

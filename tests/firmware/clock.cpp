@@ -79,7 +79,8 @@ EFI_STATUS SetTime(const EFI_TIME* time) {
   if (!time) return EFI_INVALID_PARAMETER;
   const year_month_day date = year(time->Year) / time->Month / time->Day;
   if (!date.ok() || time->Hour > 23 || time->Minute > 59 || time->Second > 59) return EFI_INVALID_PARAMETER;
-  Immortal<RealTimeClock>().epoch = sys_days(date) + hours(time->Hour) + minutes(time->Minute) + seconds(time->Second) - floor<seconds>(Now());
+  Immortal<RealTimeClock>().epoch =
+      sys_days(date) + hours(time->Hour) + minutes(time->Minute) + seconds(time->Second) - floor<seconds>(Now());
   return EFI_SUCCESS;
 }
 
@@ -109,7 +110,9 @@ void Idle() {
   Advance(kIdlePoll);
 }
 
-void After(Duration delay, std::function<void()> action) { Immortal<Clock>().actions.emplace(Now() + delay, std::move(action)); }
+void After(Duration delay, std::function<void()> action) {
+  Immortal<Clock>().actions.emplace(Now() + delay, std::move(action));
+}
 
 void Start(std::function<void()> program) {
   Processor& processor = Immortal<Processor>();

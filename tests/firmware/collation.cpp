@@ -12,9 +12,11 @@ namespace {
 // The pattern knows '*', '?' and sets such as "[0-9A-F]".
 bool Matches(std::u16string_view text, std::u16string_view pattern) {
   if (pattern.empty()) return text.empty();
-  if (pattern[0] == u'*') return Matches(text, pattern.substr(1)) || (!text.empty() && Matches(text.substr(1), pattern));
+  if (pattern[0] == u'*')
+    return Matches(text, pattern.substr(1)) || (!text.empty() && Matches(text.substr(1), pattern));
   if (text.empty()) return false;
-  if (pattern[0] != u'[') return (pattern[0] == u'?' || pattern[0] == text[0]) && Matches(text.substr(1), pattern.substr(1));
+  if (pattern[0] != u'[')
+    return (pattern[0] == u'?' || pattern[0] == text[0]) && Matches(text.substr(1), pattern.substr(1));
   const size_t end = pattern.find(u']');
   if (end == pattern.npos) return false;
   bool inSet = false;
@@ -27,8 +29,11 @@ bool Matches(std::u16string_view text, std::u16string_view pattern) {
 }
 
 constexpr EFI_UNICODE_COLLATION2_PROTOCOL kCollation{
-    .StriColl = [](auto*, const char16_t* a, const char16_t* b) -> intptr_t { return ToAsciiUpper(a).compare(ToAsciiUpper(b)); },
-    .MetaiMatch = [](auto*, const char16_t* text, const char16_t* pattern) { return Matches(ToAsciiUpper(text), ToAsciiUpper(pattern)); },
+    .StriColl = [](auto*, const char16_t* a, const char16_t* b) -> intptr_t {
+      return ToAsciiUpper(a).compare(ToAsciiUpper(b));
+    },
+    .MetaiMatch = [](auto*, const char16_t* text,
+                     const char16_t* pattern) { return Matches(ToAsciiUpper(text), ToAsciiUpper(pattern)); },
     .StrLwr = [](auto*, char16_t* text) { std::ranges::copy(ToAsciiLower(text), text); },
     .StrUpr = [](auto*, char16_t* text) { std::ranges::copy(ToAsciiUpper(text), text); },
     .FatToStr = nullptr,

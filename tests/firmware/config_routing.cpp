@@ -29,7 +29,8 @@ template <typename Container>
 Container Unhex(std::u16string_view text, size_t digits) {
   Container elements;
   for (size_t i = 0; i < text.size(); i += digits) {
-    elements.push_back(static_cast<typename Container::value_type>(ParseUnsigned(text.substr(i, digits), 16).value_or(0)));
+    elements.push_back(
+        static_cast<typename Container::value_type>(ParseUnsigned(text.substr(i, digits), 16).value_or(0)));
   }
   return elements;
 }
@@ -55,7 +56,8 @@ std::optional<std::vector<Block>> ParseBlocks(std::u16string_view text) {
   return blocks;
 }
 
-EFI_STATUS BlockToConfig(Self, const char16_t* request, const uint8_t* block, size_t blockSize, char16_t** result, const char16_t** progress) {
+EFI_STATUS BlockToConfig(Self, const char16_t* request, const uint8_t* block, size_t blockSize, char16_t** result,
+                         const char16_t** progress) {
   *progress = request;
   if (!request || !block) return EFI_INVALID_PARAMETER;
   const std::u16string_view text(request);
@@ -72,7 +74,8 @@ EFI_STATUS BlockToConfig(Self, const char16_t* request, const uint8_t* block, si
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ConfigToBlock(Self, const char16_t* configuration, uint8_t* block, size_t* blockSize, const char16_t** progress) {
+EFI_STATUS ConfigToBlock(Self, const char16_t* configuration, uint8_t* block, size_t* blockSize,
+                         const char16_t** progress) {
   *progress = configuration;
   if (!configuration) return EFI_INVALID_PARAMETER;
   const std::u16string_view text(configuration);
@@ -104,12 +107,14 @@ struct Destination {
   EFI_GUID guid;
   std::u16string name;
   const EFI_HII_CONFIG_ACCESS_PROTOCOL* access = nullptr;
-  size_t size = 0;                            // Of the store, if the driver's forms declare it.
+  size_t size = 0;                             // Of the store, if the driver's forms declare it.
   std::optional<uint32_t> variableAttributes;  // For an EFI variable store.
 };
 
 void LookUpStore(ByteView package, Destination& destination) {
-  const auto isWanted = [&](const EFI_GUID& guid, ByteView name) { return guid == destination.guid && Widen(AsciiFromBytes(name)) == destination.name; };
+  const auto isWanted = [&](const EFI_GUID& guid, ByteView name) {
+    return guid == destination.guid && Widen(AsciiFromBytes(name)) == destination.name;
+  };
   for (ByteView rest = package.subspan(sizeof(EFI_HII_PACKAGE_HEADER)); !rest.empty();) {
     const auto header = ReadPadded<EFI_IFR_OP_HEADER>(rest);
     if (header.Length < sizeof header || header.Length > rest.size()) return;
@@ -151,7 +156,8 @@ EFI_STATUS ExtractConfig(Self self, const char16_t* request, const char16_t** pr
   RETURN_IF_ERROR(FindDestination(request, destination));
   std::u16string whole(request);
   const char16_t* const end = request + whole.size();
-  if (destination.size != 0 && whole.find(u"&OFFSET=") == whole.npos) whole += Format(u"&OFFSET=0000&WIDTH=%04x", destination.size);
+  if (destination.size != 0 && whole.find(u"&OFFSET=") == whole.npos)
+    whole += Format(u"&OFFSET=0000&WIDTH=%04x", destination.size);
   const char16_t* reached = nullptr;
   if (destination.variableAttributes) {
     Bytes data;
@@ -168,7 +174,8 @@ EFI_STATUS RouteConfig(Self self, const char16_t* configuration, const char16_t*
   *progress = configuration;
   Destination destination;
   RETURN_IF_ERROR(FindDestination(configuration, destination));
-  if (!destination.variableAttributes) return destination.access->RouteConfig(destination.access, configuration, progress);
+  if (!destination.variableAttributes)
+    return destination.access->RouteConfig(destination.access, configuration, progress);
   const VariableId variable{destination.name.c_str(), destination.guid};
   Bytes data;
   RETURN_IF_ERROR(ReadVariable(variable, data));
@@ -180,7 +187,8 @@ EFI_STATUS RouteConfig(Self self, const char16_t* configuration, const char16_t*
 }  // namespace
 
 void InstallConfigRouting() {
-  static constexpr EFI_HII_CONFIG_ROUTING_PROTOCOL kRouting{ExtractConfig, nullptr, RouteConfig, BlockToConfig, ConfigToBlock, nullptr};
+  static constexpr EFI_HII_CONFIG_ROUTING_PROTOCOL kRouting{ExtractConfig, nullptr,       RouteConfig,
+                                                            BlockToConfig, ConfigToBlock, nullptr};
   InstallProtocol(&kRouting);
 }
 

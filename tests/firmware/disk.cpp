@@ -32,7 +32,8 @@ std::vector<std::u16string_view> Split(std::u16string_view path) {
 }
 
 NodePointer ChildOf(const Node& folder, std::u16string_view name) {
-  const auto found = std::ranges::find_if(folder.children, [&](const NodePointer& child) { return EqualsIgnoringCase(child->name, name); });
+  const auto found = std::ranges::find_if(
+      folder.children, [&](const NodePointer& child) { return EqualsIgnoringCase(child->name, name); });
   return found == folder.children.end() ? nullptr : *found;
 }
 
@@ -76,7 +77,8 @@ bool IsValidName(std::u16string_view name) { return !name.empty() && name.find_f
 // Closing deletes it, so the sanitizers report both a file left open and one used after closing.
 class Disk::OpenFile : public EFI_FILE_PROTOCOL {
  public:
-  OpenFile(Disk& disk, NodePointer node, bool writable) : EFI_FILE_PROTOCOL{}, disk_(disk), node_(std::move(node)), writable_(writable) {
+  OpenFile(Disk& disk, NodePointer node, bool writable)
+      : EFI_FILE_PROTOCOL{}, disk_(disk), node_(std::move(node)), writable_(writable) {
     ++disk_.openFiles_;
     Open = Call<&OpenFile::DoOpen>;
     Read = Call<&OpenFile::DoRead>;
@@ -112,7 +114,8 @@ class Disk::OpenFile : public EFI_FILE_PROTOCOL {
   }
 
   EFI_STATUS Resize(uint64_t size) {
-    if (size > node_->data.size() && SpaceUsed(*disk_.root_) - node_->data.size() + size > disk_.capacity) return EFI_VOLUME_FULL;
+    if (size > node_->data.size() && SpaceUsed(*disk_.root_) - node_->data.size() + size > disk_.capacity)
+      return EFI_VOLUME_FULL;
     node_->data.resize(size);
     return EFI_SUCCESS;
   }
@@ -128,7 +131,8 @@ class Disk::OpenFile : public EFI_FILE_PROTOCOL {
       const NodePointer folder = Walk(disk_.root_, start, std::span(names).first(names.size() - 1));
       if (!(mode & EFI_FILE_MODE_CREATE) || !folder || !folder->IsFolder()) return EFI_NOT_FOUND;
       if (!IsValidName(names.back())) return EFI_INVALID_PARAMETER;
-      node = AddChild(*folder, names.back(), attributes & EFI_FILE_DIRECTORY ? attributes : attributes | EFI_FILE_ARCHIVE);
+      node =
+          AddChild(*folder, names.back(), attributes & EFI_FILE_DIRECTORY ? attributes : attributes | EFI_FILE_ARCHIVE);
     } else if (write && (node->attributes & EFI_FILE_READ_ONLY)) {
       return EFI_ACCESS_DENIED;
     }
@@ -147,7 +151,8 @@ class Disk::OpenFile : public EFI_FILE_PROTOCOL {
     const size_t dots = node_->parent ? 2 : 0;
     if (position_ >= dots + node_->children.size()) return CopyOut({}, size, buffer);
     const Node& entry = position_ < dots ? *node_ : *node_->children[position_ - dots];
-    RETURN_IF_ERROR(CopyOut(Describe(entry, position_ < dots ? std::u16string(position_ + 1, u'.') : entry.name), size, buffer));
+    RETURN_IF_ERROR(
+        CopyOut(Describe(entry, position_ < dots ? std::u16string(position_ + 1, u'.') : entry.name), size, buffer));
     ++position_;
     return EFI_SUCCESS;
   }
@@ -167,7 +172,7 @@ class Disk::OpenFile : public EFI_FILE_PROTOCOL {
     RETURN_IF_ERROR(CheckWritable());
     RETURN_IF_ERROR(Resize(std::max(node_->data.size(), position_ + bytes.size())));
     std::ranges::copy(bytes, node_->data.data() + position_);
-    position_ += *size = bytes.size();
+    position_ += * size = bytes.size();
     return EFI_SUCCESS;
   }
 

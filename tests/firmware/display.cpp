@@ -48,7 +48,9 @@ void GraphicsAdapter::Install(std::vector<Size> modes, uint32_t initialMode) {
     return EFI_SUCCESS;
   };
   protocol_.SetMode = [](auto*, uint32_t mode) { return Display().SetMode(mode); };
-  protocol_.Blt = [](auto*, EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer, EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation, size_t fromX, size_t fromY, size_t toX, size_t toY, size_t width, size_t height, size_t bytesPerRow) {
+  protocol_.Blt = [](auto*, EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer, EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation,
+                     size_t fromX, size_t fromY, size_t toX, size_t toY, size_t width, size_t height,
+                     size_t bytesPerRow) {
     return Display().Blt(buffer, operation, {fromX, fromY, width, height}, {toX, toY, width, height}, bytesPerRow);
   };
   protocol_.Mode = &mode_;
@@ -71,12 +73,16 @@ EFI_STATUS GraphicsAdapter::SetMode(uint32_t mode) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS GraphicsAdapter::Blt(EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer, EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation, Area from, Area to, size_t bytesPerRow) {
+EFI_STATUS GraphicsAdapter::Blt(EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer, EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation,
+                                Area from, Area to, size_t bytesPerRow) {
   RequireTplAtMost(TPL_NOTIFY, "Blt");
-  const auto onScreen = [&](const Area& area) { return RangeFits(area.x, area.width, Width()) && RangeFits(area.y, area.height, Height()); };
+  const auto onScreen = [&](const Area& area) {
+    return RangeFits(area.x, area.width, Width()) && RangeFits(area.y, area.height, Height());
+  };
   const bool readsScreen = operation == EfiBltVideoToBltBuffer || operation == EfiBltVideoToVideo;
   const bool writesScreen = operation != EfiBltVideoToBltBuffer;
-  if (to.width == 0 || to.height == 0 || (readsScreen && !onScreen(from)) || (writesScreen && !onScreen(to))) return EFI_INVALID_PARAMETER;
+  if (to.width == 0 || to.height == 0 || (readsScreen && !onScreen(from)) || (writesScreen && !onScreen(to)))
+    return EFI_INVALID_PARAMETER;
 
   const size_t rowSize = to.width * sizeof *buffer;
   const size_t stride = bytesPerRow ? bytesPerRow / sizeof *buffer : to.width;
@@ -109,10 +115,20 @@ void GraphicsAdapter::SavePng(const std::string& path) const {
   }
   ByteWriter file;
   file.Bytes(ElementBytes(std::string_view("\x89PNG\r\n\x1A\n")));
-  WritePngChunk(file, "IHDR", ByteWriter().BigEndianU32(Width()).BigEndianU32(Height()).U8(kBitsPerSample).U8(kTrueColor).U8(0).U8(0).U8(0).View());
+  WritePngChunk(file, "IHDR",
+                ByteWriter()
+                    .BigEndianU32(Width())
+                    .BigEndianU32(Height())
+                    .U8(kBitsPerSample)
+                    .U8(kTrueColor)
+                    .U8(0)
+                    .U8(0)
+                    .U8(0)
+                    .View());
   WritePngChunk(file, "IDAT", StoreInZlibStream(rows));
   WritePngChunk(file, "IEND", {});
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.View().data()), static_cast<std::streamsize>(file.Size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.View().data()), static_cast<std::streamsize>(file.Size()));
 }
 
 }  // namespace sim

@@ -41,7 +41,8 @@ class GraphicsAdapter {
  private:
   EFI_GRAPHICS_OUTPUT_MODE_INFORMATION Describe(uint32_t mode) const;
   EFI_STATUS SetMode(uint32_t mode);
-  EFI_STATUS Blt(EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer, EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation, Area from, Area to, size_t bytesPerRow);
+  EFI_STATUS Blt(EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer, EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation, Area from, Area to,
+                 size_t bytesPerRow);
 
   EFI_HANDLE handle_ = nullptr;
   std::vector<Size> modes_;

@@ -71,7 +71,8 @@ void RestoreTpl(EFI_TPL tpl) {
   DispatchPending();
 }
 
-EFI_STATUS CreateEventEx(uint32_t type, EFI_TPL tpl, EFI_EVENT_NOTIFY notify, void* context, const EFI_GUID* group, EFI_EVENT* event) {
+EFI_STATUS CreateEventEx(uint32_t type, EFI_TPL tpl, EFI_EVENT_NOTIFY notify, void* context, const EFI_GUID* group,
+                         EFI_EVENT* event) {
   const bool notifies = type & (EVT_NOTIFY_SIGNAL | EVT_NOTIFY_WAIT);
   if (!event || (notifies && (!notify || (tpl != TPL_CALLBACK && tpl != TPL_NOTIFY)))) return EFI_INVALID_PARAMETER;
   if (type == EVT_SIGNAL_EXIT_BOOT_SERVICES) group = &EFI_EVENT_GROUP_EXIT_BOOT_SERVICES;

@@ -58,11 +58,13 @@ void PublishHobs() {
     block.Length = capsule.size();
     hobs.Write(block);
   }
-  handOff.hobs = hobs.Write(EFI_HOB_GENERIC_HEADER{EFI_HOB_TYPE_END_OF_HOB_LIST, sizeof(EFI_HOB_GENERIC_HEADER), 0}).Take();
+  handOff.hobs =
+      hobs.Write(EFI_HOB_GENERIC_HEADER{EFI_HOB_TYPE_END_OF_HOB_LIST, sizeof(EFI_HOB_GENERIC_HEADER), 0}).Take();
   InstallConfigurationTable(&EFI_HOB_LIST_GUID, handOff.hobs.data());
 }
 
-EFI_STATUS ReportStatusCode(uint32_t type, uint32_t value, uint32_t, const EFI_GUID*, const EFI_STATUS_CODE_DATA* data) {
+EFI_STATUS ReportStatusCode(uint32_t type, uint32_t value, uint32_t, const EFI_GUID*,
+                            const EFI_STATUS_CODE_DATA* data) {
   if (type != EFI_DEBUG_CODE) {
     Observed().statusCodes.push_back({type, value});
   } else if (data && data->Type == EFI_STATUS_CODE_STRING_DATA::kGuid) {
@@ -107,7 +109,8 @@ void PowerOn() {
   if (gST) return;
   auto& [system, boot, runtime, configuration] = Immortal<Tables>();
   constexpr uint32_t kUefi27 = 2 << 16 | 70;
-  system.Hdr = {.Signature = 0x5453595320494249, .Revision = kUefi27, .HeaderSize = sizeof system, .CRC32 = 0, .Reserved = 0};
+  system.Hdr = {
+      .Signature = 0x5453595320494249, .Revision = kUefi27, .HeaderSize = sizeof system, .CRC32 = 0, .Reserved = 0};
   system.FirmwareVendor = u"Simulator";
   system.BootServices = &boot;
   system.RuntimeServices = &runtime;

@@ -43,7 +43,8 @@ Database& State() { return Immortal<Database>(); }
 
 bool IsLive(EFI_HANDLE handle) {
   const auto number = reinterpret_cast<uintptr_t>(handle);
-  if (handle && (number < kFirstHandle || number >= State().nextHandle)) Violation("use of something that never was a handle");
+  if (handle && (number < kFirstHandle || number >= State().nextHandle))
+    Violation("use of something that never was a handle");
   return std::ranges::count(State().installations, handle, &Installation::handle) != 0;
 }
 
@@ -57,7 +58,8 @@ Installation* Find(EFI_HANDLE handle, const EFI_GUID& protocol) {
 Installation* NextUnseen(void* registration) {
   auto& notification = *static_cast<Notification*>(registration);
   for (Installation& installation : State().installations) {
-    if (installation.protocol == notification.protocol && installation.serial > notification.lastSeen) return &installation;
+    if (installation.protocol == notification.protocol && installation.serial > notification.lastSeen)
+      return &installation;
   }
   return nullptr;
 }
@@ -103,14 +105,16 @@ EFI_STATUS Reinstall(EFI_HANDLE handle, const EFI_GUID* protocol, void* oldInsta
 template <typename Operation>
 EFI_STATUS ForEachPair(va_list pairs, Operation operation) {
   const ScopedTpl notifyAfterwards(TPL_NOTIFY);
-  while (const auto* protocol = va_arg(pairs, const EFI_GUID*)) RETURN_IF_ERROR(operation(protocol, va_arg(pairs, void*)));
+  while (const auto* protocol = va_arg(pairs, const EFI_GUID*))
+    RETURN_IF_ERROR(operation(protocol, va_arg(pairs, void*)));
   return EFI_SUCCESS;
 }
 
 EFI_STATUS InstallMultiple(EFI_HANDLE* handle, ...) {
   va_list pairs;
   va_start(pairs, handle);
-  const EFI_STATUS status = ForEachPair(pairs, [&](auto* protocol, void* instance) { return Install(handle, protocol, EFI_NATIVE_INTERFACE, instance); });
+  const EFI_STATUS status = ForEachPair(
+      pairs, [&](auto* protocol, void* instance) { return Install(handle, protocol, EFI_NATIVE_INTERFACE, instance); });
   va_end(pairs);
   return status;
 }
@@ -118,19 +122,22 @@ EFI_STATUS InstallMultiple(EFI_HANDLE* handle, ...) {
 EFI_STATUS UninstallMultiple(EFI_HANDLE handle, ...) {
   va_list pairs;
   va_start(pairs, handle);
-  const EFI_STATUS status = ForEachPair(pairs, [&](auto* protocol, void* instance) { return Uninstall(handle, protocol, instance); });
+  const EFI_STATUS status =
+      ForEachPair(pairs, [&](auto* protocol, void* instance) { return Uninstall(handle, protocol, instance); });
   va_end(pairs);
   return status;
 }
 
-EFI_STATUS Open(EFI_HANDLE handle, const EFI_GUID* protocol, void** instance, EFI_HANDLE agent, EFI_HANDLE controller, uint32_t attributes) {
+EFI_STATUS Open(EFI_HANDLE handle, const EFI_GUID* protocol, void** instance, EFI_HANDLE agent, EFI_HANDLE controller,
+                uint32_t attributes) {
   if (!protocol || !IsLive(handle)) return EFI_INVALID_PARAMETER;
   Installation* found = Find(handle, *protocol);
   if (attributes != EFI_OPEN_PROTOCOL_TEST_PROTOCOL) *instance = found ? found->instance : nullptr;
   if (!found) return EFI_UNSUPPORTED;
   for (auto& open : found->opens) {
     const bool same = open.AgentHandle == agent && open.ControllerHandle == controller && open.Attributes == attributes;
-    if (attributes & open.Attributes & EFI_OPEN_PROTOCOL_BY_DRIVER) return same ? EFI_ALREADY_STARTED : EFI_ACCESS_DENIED;
+    if (attributes & open.Attributes & EFI_OPEN_PROTOCOL_BY_DRIVER)
+      return same ? EFI_ALREADY_STARTED : EFI_ACCESS_DENIED;
     if (!same) continue;
     ++open.OpenCount;
     return EFI_SUCCESS;
@@ -142,11 +149,14 @@ EFI_STATUS Open(EFI_HANDLE handle, const EFI_GUID* protocol, void** instance, EF
 EFI_STATUS Close(EFI_HANDLE handle, const EFI_GUID* protocol, EFI_HANDLE agent, EFI_HANDLE controller) {
   if (!protocol || !IsLive(handle)) return EFI_INVALID_PARAMETER;
   Installation* found = Find(handle, *protocol);
-  const auto matches = [&](const auto& open) { return open.AgentHandle == agent && open.ControllerHandle == controller; };
+  const auto matches = [&](const auto& open) {
+    return open.AgentHandle == agent && open.ControllerHandle == controller;
+  };
   return found && std::erase_if(found->opens, matches) ? EFI_SUCCESS : EFI_NOT_FOUND;
 }
 
-EFI_STATUS OpenInformation(EFI_HANDLE handle, const EFI_GUID* protocol, EFI_OPEN_PROTOCOL_INFORMATION_ENTRY** entries, size_t* count) {
+EFI_STATUS OpenInformation(EFI_HANDLE handle, const EFI_GUID* protocol, EFI_OPEN_PROTOCOL_INFORMATION_ENTRY** entries,
+                           size_t* count) {
   const Installation* found = IsLive(handle) ? Find(handle, *protocol) : nullptr;
   return found ? HandOver(found->opens, entries, count) : EFI_NOT_FOUND;
 }
@@ -167,7 +177,8 @@ std::vector<EFI_HANDLE> Search(EFI_LOCATE_SEARCH_TYPE type, const EFI_GUID* prot
   }
   std::vector<EFI_HANDLE> handles;
   for (const Installation& installation : State().installations) {
-    const bool wanted = type == AllHandles ? std::ranges::count(handles, installation.handle) == 0 : installation.protocol == *protocol;
+    const bool wanted =
+        type == AllHandles ? std::ranges::count(handles, installation.handle) == 0 : installation.protocol == *protocol;
     if (wanted) handles.push_back(installation.handle);
   }
   return handles;
@@ -179,7 +190,8 @@ void* TakeUnseen(void* registration) {
   return unseen->instance;
 }
 
-EFI_STATUS LocateHandle(EFI_LOCATE_SEARCH_TYPE type, const EFI_GUID* protocol, void* registration, size_t* size, EFI_HANDLE* buffer) {
+EFI_STATUS LocateHandle(EFI_LOCATE_SEARCH_TYPE type, const EFI_GUID* protocol, void* registration, size_t* size,
+                        EFI_HANDLE* buffer) {
   const std::vector<EFI_HANDLE> handles = Search(type, protocol, registration);
   if (handles.empty()) return EFI_NOT_FOUND;
   RETURN_IF_ERROR(CopyOut(ElementBytes(handles), size, buffer));
@@ -187,7 +199,8 @@ EFI_STATUS LocateHandle(EFI_LOCATE_SEARCH_TYPE type, const EFI_GUID* protocol, v
   return EFI_SUCCESS;
 }
 
-EFI_STATUS LocateHandleBuffer(EFI_LOCATE_SEARCH_TYPE type, const EFI_GUID* protocol, void* registration, size_t* count, EFI_HANDLE** buffer) {
+EFI_STATUS LocateHandleBuffer(EFI_LOCATE_SEARCH_TYPE type, const EFI_GUID* protocol, void* registration, size_t* count,
+                              EFI_HANDLE** buffer) {
   *count = 0;
   *buffer = nullptr;
   const std::vector<EFI_HANDLE> handles = Search(type, protocol, registration);
@@ -228,7 +241,8 @@ std::vector<EFI_OPEN_PROTOCOL_INFORMATION_ENTRY> OpensOf(EFI_HANDLE controller, 
   std::vector<EFI_OPEN_PROTOCOL_INFORMATION_ENTRY> opens;
   for (const Installation& installation : State().installations) {
     if (installation.handle != controller) continue;
-    std::ranges::copy_if(installation.opens, std::back_inserter(opens), [&](const auto& open) { return open.Attributes & attribute; });
+    std::ranges::copy_if(installation.opens, std::back_inserter(opens),
+                         [&](const auto& open) { return open.Attributes & attribute; });
   }
   return opens;
 }
@@ -242,7 +256,8 @@ EFI_STATUS Connect(EFI_HANDLE controller, EFI_HANDLE*, const EFI_DEVICE_PATH_PRO
     if (!EFI_ERROR(binding->Start(binding, controller, remainingPath))) status = EFI_SUCCESS;
   }
   if (!recursive) return status;
-  for (const auto& child : OpensOf(controller, EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER)) Connect(child.ControllerHandle, nullptr, nullptr, true);
+  for (const auto& child : OpensOf(controller, EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER))
+    Connect(child.ControllerHandle, nullptr, nullptr, true);
   return status;
 }
 
@@ -250,7 +265,8 @@ EFI_STATUS Disconnect(EFI_HANDLE controller, EFI_HANDLE driver, EFI_HANDLE) {
   if (!IsLive(controller)) return EFI_INVALID_PARAMETER;
   for (const auto& open : OpensOf(controller, EFI_OPEN_PROTOCOL_BY_DRIVER)) {
     auto* binding = HandleProtocol<EFI_DRIVER_BINDING_PROTOCOL>(open.AgentHandle);
-    if (binding && (!driver || driver == open.AgentHandle)) RETURN_IF_ERROR(binding->Stop(binding, controller, 0, nullptr));
+    if (binding && (!driver || driver == open.AgentHandle))
+      RETURN_IF_ERROR(binding->Stop(binding, controller, 0, nullptr));
   }
   return EFI_SUCCESS;
 }

@@ -35,7 +35,8 @@ PackageList* FindList(EFI_HII_HANDLE handle) {
 void Notify(const PackageList& list, const Bytes& package, EFI_HII_DATABASE_NOTIFY_TYPE type) {
   for (const Listener& listener : std::list(State().listeners)) {
     if (listener.type != type || listener.packageType != TypeOf(package)) continue;
-    listener.notify(listener.packageType, nullptr, reinterpret_cast<const EFI_HII_PACKAGE_HEADER*>(package.data()), list.handle, type);
+    listener.notify(listener.packageType, nullptr, reinterpret_cast<const EFI_HII_PACKAGE_HEADER*>(package.data()),
+                    list.handle, type);
   }
 }
 
@@ -80,7 +81,9 @@ void AddPackages(PackageList& list, const std::vector<Bytes>& packages, EFI_HII_
 }
 
 void RemovePackages(PackageList& list, uint8_t type) {
-  const auto doomed = [type](const Bytes& package) { return type == EFI_HII_PACKAGE_TYPE_ALL || TypeOf(package) == type; };
+  const auto doomed = [type](const Bytes& package) {
+    return type == EFI_HII_PACKAGE_TYPE_ALL || TypeOf(package) == type;
+  };
   for (const Bytes& package : std::vector(list.packages)) {
     if (doomed(package)) Notify(list, package, EFI_HII_DATABASE_NOTIFY_REMOVE_PACK);
   }
@@ -90,16 +93,21 @@ void RemovePackages(PackageList& list, uint8_t type) {
 
 using DatabaseSelf = EFI_HII_DATABASE_PROTOCOL::Self;
 
-EFI_STATUS NewPackageList(DatabaseSelf, const EFI_HII_PACKAGE_LIST_HEADER* header, EFI_HANDLE driver, EFI_HII_HANDLE* handle) {
+EFI_STATUS NewPackageList(DatabaseSelf, const EFI_HII_PACKAGE_LIST_HEADER* header, EFI_HANDLE driver,
+                          EFI_HII_HANDLE* handle) {
   if (!header || !handle) return EFI_INVALID_PARAMETER;
-  const auto isTwin = [&](const PackageList& list) { return list.guid == header->PackageListGuid && list.driver == driver; };
+  const auto isTwin = [&](const PackageList& list) {
+    return list.guid == header->PackageListGuid && list.driver == driver;
+  };
   if (std::ranges::any_of(State().lists, isTwin)) return EFI_INVALID_PARAMETER;
   std::vector<Bytes> packages = SplitPackages(header);
   if (const ByteView path = DevicePathOfHandle(driver); !path.empty()) {
-    const EFI_HII_PACKAGE_HEADER package{static_cast<uint32_t>(sizeof package + path.size()), EFI_HII_PACKAGE_DEVICE_PATH};
+    const EFI_HII_PACKAGE_HEADER package{static_cast<uint32_t>(sizeof package + path.size()),
+                                         EFI_HII_PACKAGE_DEVICE_PATH};
     packages.push_back(ByteWriter().Write(package).Bytes(path).Take());
   }
-  PackageList& list = State().lists.emplace_back(PackageList{reinterpret_cast<EFI_HII_HANDLE>(State().nextHandle++), header->PackageListGuid, driver, {}, {}});
+  PackageList& list = State().lists.emplace_back(
+      PackageList{reinterpret_cast<EFI_HII_HANDLE>(State().nextHandle++), header->PackageListGuid, driver, {}, {}});
   AddPackages(list, packages, EFI_HII_DATABASE_NOTIFY_NEW_PACK);
   *handle = list.handle;
   return EFI_SUCCESS;
@@ -125,7 +133,8 @@ EFI_STATUS UpdatePackageList(DatabaseSelf, EFI_HII_HANDLE handle, const EFI_HII_
 EFI_STATUS ListPackageLists(DatabaseSelf, uint8_t type, const EFI_GUID*, size_t* size, EFI_HII_HANDLE* buffer) {
   std::vector<EFI_HII_HANDLE> handles;
   for (const PackageList& list : State().lists) {
-    if (type == EFI_HII_PACKAGE_TYPE_ALL || std::ranges::count(list.packages, type, TypeOf) != 0) handles.push_back(list.handle);
+    if (type == EFI_HII_PACKAGE_TYPE_ALL || std::ranges::count(list.packages, type, TypeOf) != 0)
+      handles.push_back(list.handle);
   }
   return handles.empty() ? EFI_NOT_FOUND : CopyOut(ElementBytes(handles), size, buffer);
 }
@@ -138,19 +147,23 @@ EFI_STATUS ExportPackageLists(DatabaseSelf, EFI_HII_HANDLE handle, size_t* size,
     ByteWriter body;
     for (const Bytes& package : list.packages) body.Bytes(package);
     body.Write(EFI_HII_PACKAGE_HEADER{sizeof(EFI_HII_PACKAGE_HEADER), EFI_HII_PACKAGE_END});
-    all.Write(EFI_HII_PACKAGE_LIST_HEADER{list.guid, static_cast<uint32_t>(sizeof *buffer + body.Size())}).Bytes(body.View());
+    all.Write(EFI_HII_PACKAGE_LIST_HEADER{list.guid, static_cast<uint32_t>(sizeof *buffer + body.Size())})
+        .Bytes(body.View());
   }
   return CopyOut(all.View(), size, buffer);
 }
 
-EFI_STATUS RegisterPackageNotify(DatabaseSelf, uint8_t packageType, const EFI_GUID*, EFI_HII_DATABASE_NOTIFY notify, EFI_HII_DATABASE_NOTIFY_TYPE type, EFI_HANDLE* registration) {
+EFI_STATUS RegisterPackageNotify(DatabaseSelf, uint8_t packageType, const EFI_GUID*, EFI_HII_DATABASE_NOTIFY notify,
+                                 EFI_HII_DATABASE_NOTIFY_TYPE type, EFI_HANDLE* registration) {
   if (!registration) return EFI_INVALID_PARAMETER;
   *registration = &State().listeners.emplace_back(Listener{packageType, type, notify});
   return EFI_SUCCESS;
 }
 
 EFI_STATUS UnregisterPackageNotify(DatabaseSelf, EFI_HANDLE registration) {
-  return State().listeners.remove_if([&](const Listener& listener) { return &listener == registration; }) ? EFI_SUCCESS : EFI_NOT_FOUND;
+  return State().listeners.remove_if([&](const Listener& listener) { return &listener == registration; })
+             ? EFI_SUCCESS
+             : EFI_NOT_FOUND;
 }
 
 EFI_STATUS GetPackageListHandle(DatabaseSelf, EFI_HII_HANDLE handle, EFI_HANDLE* driver) {
@@ -163,14 +176,16 @@ EFI_STATUS GetPackageListHandle(DatabaseSelf, EFI_HII_HANDLE handle, EFI_HANDLE*
 using StringSelf = EFI_HII_STRING_PROTOCOL::Self;
 
 StringTable* FindTable(PackageList& list, std::string_view language) {
-  const auto found = std::ranges::find_if(list.strings, [&](const StringTable& table) { return EqualsIgnoringCase(table.language, language); });
+  const auto found = std::ranges::find_if(
+      list.strings, [&](const StringTable& table) { return EqualsIgnoringCase(table.language, language); });
   return found == list.strings.end() ? nullptr : &*found;
 }
 
 bool Has(const StringTable& table, EFI_STRING_ID token) { return token < table.texts.size() && table.texts[token]; }
 
 // The other languages get an empty text under the new token.
-EFI_STATUS NewString(StringSelf, EFI_HII_HANDLE handle, EFI_STRING_ID* token, const char* language, const char16_t*, const char16_t* text, const EFI_FONT_INFO*) {
+EFI_STATUS NewString(StringSelf, EFI_HII_HANDLE handle, EFI_STRING_ID* token, const char* language, const char16_t*,
+                     const char16_t* text, const EFI_FONT_INFO*) {
   if (!token || !language || !text) return EFI_INVALID_PARAMETER;
   PackageList* list = FindList(handle);
   if (!list) return EFI_NOT_FOUND;
@@ -187,10 +202,12 @@ EFI_STATUS NewString(StringSelf, EFI_HII_HANDLE handle, EFI_STRING_ID* token, co
   return EFI_SUCCESS;
 }
 
-EFI_STATUS GetString(StringSelf, const char* language, EFI_HII_HANDLE handle, EFI_STRING_ID token, char16_t* text, size_t* size, EFI_FONT_INFO** font) {
+EFI_STATUS GetString(StringSelf, const char* language, EFI_HII_HANDLE handle, EFI_STRING_ID token, char16_t* text,
+                     size_t* size, EFI_FONT_INFO** font) {
   if (!language || !handle || token == 0 || !size || (!text && *size != 0)) return EFI_INVALID_PARAMETER;
   PackageList* list = FindList(handle);
-  if (!list || std::ranges::none_of(list->strings, [&](const StringTable& table) { return Has(table, token); })) return EFI_NOT_FOUND;
+  if (!list || std::ranges::none_of(list->strings, [&](const StringTable& table) { return Has(table, token); }))
+    return EFI_NOT_FOUND;
   const StringTable* table = FindTable(*list, language);
   if (!table || !Has(*table, token)) return EFI_INVALID_LANGUAGE;
   if (font) *font = nullptr;
@@ -198,7 +215,8 @@ EFI_STATUS GetString(StringSelf, const char* language, EFI_HII_HANDLE handle, EF
   return CopyOut(ViewBytes(found.c_str(), (found.size() + 1) * sizeof(char16_t)), size, text);
 }
 
-EFI_STATUS SetString(StringSelf, EFI_HII_HANDLE handle, EFI_STRING_ID token, const char* language, const char16_t* text, const EFI_FONT_INFO*) {
+EFI_STATUS SetString(StringSelf, EFI_HII_HANDLE handle, EFI_STRING_ID token, const char* language, const char16_t* text,
+                     const EFI_FONT_INFO*) {
   if (!language || !handle || token == 0 || !text) return EFI_INVALID_PARAMETER;
   PackageList* list = FindList(handle);
   StringTable* table = list ? FindTable(*list, language) : nullptr;
@@ -215,15 +233,21 @@ EFI_STATUS GetLanguages(StringSelf, EFI_HII_HANDLE handle, char* buffer, size_t*
   return CopyOut(ByteWriter().AsciiString(languages).View(), size, buffer);
 }
 
-EFI_STATUS GetSecondaryLanguages(StringSelf, EFI_HII_HANDLE, const char*, char*, size_t*) { return EFI_INVALID_LANGUAGE; }
+EFI_STATUS GetSecondaryLanguages(StringSelf, EFI_HII_HANDLE, const char*, char*, size_t*) {
+  return EFI_INVALID_LANGUAGE;
+}
 
 }  // namespace
 
 std::list<PackageList>& PackageLists() { return State().lists; }
 
 void InstallHiiDatabase() {
-  static constexpr EFI_HII_DATABASE_PROTOCOL kDatabase{NewPackageList, RemovePackageList, UpdatePackageList, ListPackageLists, ExportPackageLists, RegisterPackageNotify, UnregisterPackageNotify, nullptr, nullptr, nullptr, GetPackageListHandle};
-  static constexpr EFI_HII_STRING_PROTOCOL kStrings{NewString, GetString, SetString, GetLanguages, GetSecondaryLanguages};
+  static constexpr EFI_HII_DATABASE_PROTOCOL kDatabase{
+      NewPackageList,        RemovePackageList,       UpdatePackageList, ListPackageLists, ExportPackageLists,
+      RegisterPackageNotify, UnregisterPackageNotify, nullptr,           nullptr,          nullptr,
+      GetPackageListHandle};
+  static constexpr EFI_HII_STRING_PROTOCOL kStrings{NewString, GetString, SetString, GetLanguages,
+                                                    GetSecondaryLanguages};
   InstallProtocol(&kDatabase);
   InstallProtocol(&kStrings);
 }

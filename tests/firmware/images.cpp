@@ -89,11 +89,14 @@ std::optional<Bytes> ReadImage(const EFI_DEVICE_PATH_PROTOCOL* path, bool bootPo
   source = *loader;
   auto* loadFile = HandleProtocol<EFI_LOAD_FILE_PROTOCOL>(source.device);
   Bytes bytes;
-  const auto fetch = [&](size_t* size, void* buffer) { return loadFile->LoadFile(loadFile, AsDevicePath(source.rest), bootPolicy, size, buffer); };
+  const auto fetch = [&](size_t* size, void* buffer) {
+    return loadFile->LoadFile(loadFile, AsDevicePath(source.rest), bootPolicy, size, buffer);
+  };
   return EFI_ERROR(FetchSized(bytes, fetch)) ? std::nullopt : std::optional(bytes);
 }
 
-EFI_STATUS LoadImage(bool bootPolicy, EFI_HANDLE parent, const EFI_DEVICE_PATH_PROTOCOL* path, const void* buffer, size_t size, EFI_HANDLE* handle) {
+EFI_STATUS LoadImage(bool bootPolicy, EFI_HANDLE parent, const EFI_DEVICE_PATH_PROTOCOL* path, const void* buffer,
+                     size_t size, EFI_HANDLE* handle) {
   RequireTplAtMost(TPL_CALLBACK, "LoadImage");
   if (!handle || !FindImage(parent)) return EFI_INVALID_PARAMETER;
   Source source;
@@ -105,7 +108,8 @@ EFI_STATUS LoadImage(bool bootPolicy, EFI_HANDLE parent, const EFI_DEVICE_PATH_P
   }
   if (!bytes) return EFI_NOT_FOUND;
   const auto file = ReadPadded<ImageFile>(*bytes);
-  if (!std::ranges::equal(file.magic, ImageFile().magic) || file.program >= State().programs.size()) return EFI_UNSUPPORTED;
+  if (!std::ranges::equal(file.magic, ImageFile().magic) || file.program >= State().programs.size())
+    return EFI_UNSUPPORTED;
   const Program& program = State().programs[file.program];
   if (EFI_ERROR(program.loadStatus) && program.loadStatus != EFI_SECURITY_VIOLATION) return program.loadStatus;
 
@@ -154,7 +158,8 @@ Bytes MakeImage(Program program) {
 EFI_HANDLE CreateImageHandle(EFI_HANDLE device, Bytes filePath) { return AddImage(device, std::move(filePath)).handle; }
 
 size_t LoadedImageCount() {
-  return static_cast<size_t>(std::ranges::count_if(State().loaded, [](const Image& image) { return image.program != nullptr; }));
+  return static_cast<size_t>(
+      std::ranges::count_if(State().loaded, [](const Image& image) { return image.program != nullptr; }));
 }
 
 void ProvideImageServices(EFI_BOOT_SERVICES& boot) {

@@ -44,7 +44,9 @@ void Keyboard::Type(std::u16string_view text) {
   for (const char16_t character : text) Press(character);
 }
 
-void Keyboard::Push(EFI_INPUT_KEY key, uint32_t modifiers) { queue_.push_back({key, {EFI_SHIFT_STATE_VALID | modifiers, toggleState_}}); }
+void Keyboard::Push(EFI_INPUT_KEY key, uint32_t modifiers) {
+  queue_.push_back({key, {EFI_SHIFT_STATE_VALID | modifiers, toggleState_}});
+}
 
 EFI_STATUS Keyboard::Read(EFI_KEY_DATA* key) {
   if (queue_.empty()) {

@@ -67,7 +67,9 @@ void ProvideMemoryServices(EFI_BOOT_SERVICES& boot) {
   boot.AllocatePool = AllocatePool;
   boot.FreePool = [](void* buffer) { return Release(buffer, 0); };
   boot.AllocatePages = AllocatePages;
-  boot.FreePages = [](EFI_PHYSICAL_ADDRESS memory, size_t pages) { return Release(reinterpret_cast<void*>(memory), pages); };
+  boot.FreePages = [](EFI_PHYSICAL_ADDRESS memory, size_t pages) {
+    return Release(reinterpret_cast<void*>(memory), pages);
+  };
 }
 
 }  // namespace sim

@@ -45,7 +45,8 @@ void PointerDevice::DragTo(int32_t x, int32_t y) {
   constexpr int32_t kSteps = 8;
   Press();
   const State start = last_;
-  for (int32_t step = 1; step <= kSteps; ++step) MoveTo(start.x + (x - start.x) * step / kSteps, start.y + (y - start.y) * step / kSteps);
+  for (int32_t step = 1; step <= kSteps; ++step)
+    MoveTo(start.x + (x - start.x) * step / kSteps, start.y + (y - start.y) * step / kSteps);
   Release();
 }
 

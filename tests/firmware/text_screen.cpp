@@ -15,21 +15,25 @@ void TextScreen::Install(std::vector<Size> modes) {
   SetMode(0);
   protocol_ = {
       .Reset = [](auto*, bool) { return Console().SetMode(0); },
-      .OutputString = [](auto*, const char16_t* text) {
+      .OutputString =
+          [](auto*, const char16_t* text) {
             for (const char16_t character : Console().output.emplace_back(text)) Console().Put(character);
             return EFI_SUCCESS;
           },
       .TestString = [](auto*, const char16_t*) { return EFI_SUCCESS; },
-      .QueryMode = [](auto*, size_t mode, size_t* columns, size_t* rows) { return Console().QueryMode(mode, columns, rows); },
+      .QueryMode = [](auto*, size_t mode, size_t* columns,
+                      size_t* rows) { return Console().QueryMode(mode, columns, rows); },
       .SetMode = [](auto*, size_t mode) { return Console().SetMode(mode); },
-      .SetAttribute = [](auto* self, size_t attribute) {
+      .SetAttribute =
+          [](auto* self, size_t attribute) {
             if (attribute >= EFI_WIDE_ATTRIBUTE) return EFI_UNSUPPORTED;
             self->Mode->Attribute = static_cast<int32_t>(attribute);
             return EFI_SUCCESS;
           },
       .ClearScreen = [](auto*) { return Console().Clear(); },
       .SetCursorPosition = [](auto*, size_t column, size_t row) { return Console().MoveCursor(column, row); },
-      .EnableCursor = [](auto* self, bool visible) {
+      .EnableCursor =
+          [](auto* self, bool visible) {
             self->Mode->CursorVisible = visible;
             return EFI_SUCCESS;
           },

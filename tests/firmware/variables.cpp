@@ -9,12 +9,17 @@ namespace sim {
 namespace {
 
 auto Find(std::u16string_view name, const EFI_GUID& guid) {
-  return std::ranges::find_if(Variables().variables, [&](const auto& stored) { return stored.name == name && stored.guid == guid; });
+  return std::ranges::find_if(Variables().variables,
+                              [&](const auto& stored) { return stored.name == name && stored.guid == guid; });
 }
 
-size_t SizeOf(const StoredVariable& variable) { return (variable.name.size() + 1) * sizeof(char16_t) + variable.data.size(); }
+size_t SizeOf(const StoredVariable& variable) {
+  return (variable.name.size() + 1) * sizeof(char16_t) + variable.data.size();
+}
 
-size_t FlashSizeOf(const StoredVariable& variable) { return variable.attributes & EFI_VARIABLE_NON_VOLATILE ? SizeOf(variable) : 0; }
+size_t FlashSizeOf(const StoredVariable& variable) {
+  return variable.attributes & EFI_VARIABLE_NON_VOLATILE ? SizeOf(variable) : 0;
+}
 
 size_t FlashInUse() {
   size_t size = 0;
@@ -63,7 +68,8 @@ EFI_STATUS SetVariable(const char16_t* name, const EFI_GUID* guid, uint32_t attr
     store.variables.erase(existing);
   } else {
     const size_t freed = exists ? FlashSizeOf(*existing) : 0;
-    if (FlashSizeOf(write) > freed && FlashInUse() - freed + FlashSizeOf(write) > store.capacity) return EFI_OUT_OF_RESOURCES;
+    if (FlashSizeOf(write) > freed && FlashInUse() - freed + FlashSizeOf(write) > store.capacity)
+      return EFI_OUT_OF_RESOURCES;
     (exists ? *existing : store.variables.emplace_back()) = write;
   }
   store.writes.push_back(write);

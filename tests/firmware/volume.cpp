@@ -59,7 +59,8 @@ Bytes BodyOf(const Volume::File& file) {
   Bytes body;
   for (const auto& [type, data] : file.sections) {
     body.resize(AlignUp(body.size(), kSectionAlignment));
-    Append(body, BytesOf(EFI_COMMON_SECTION_HEADER{static_cast<uint32_t>(data.size() + sizeof(EFI_COMMON_SECTION_HEADER)), type}));
+    Append(body, BytesOf(EFI_COMMON_SECTION_HEADER{
+                     static_cast<uint32_t>(data.size() + sizeof(EFI_COMMON_SECTION_HEADER)), type}));
     Append(body, data);
   }
   return body;
@@ -76,7 +77,8 @@ EFI_STATUS Deliver(ByteView data, void** buffer, size_t* size) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ReadFile(Protocol::Self self, const EFI_GUID* name, void** buffer, size_t* size, uint8_t* type, uint32_t* attributes, uint32_t* authentication) {
+EFI_STATUS ReadFile(Protocol::Self self, const EFI_GUID* name, void** buffer, size_t* size, uint8_t* type,
+                    uint32_t* attributes, uint32_t* authentication) {
   const Volume::File* file = Protocol::OwnerOf(self).Find(*name);
   if (!file) return EFI_NOT_FOUND;
   *type = file->type;
@@ -84,7 +86,8 @@ EFI_STATUS ReadFile(Protocol::Self self, const EFI_GUID* name, void** buffer, si
   return Deliver(BodyOf(*file), buffer, size);
 }
 
-EFI_STATUS ReadSection(Protocol::Self self, const EFI_GUID* name, uint8_t type, size_t instance, void** buffer, size_t* size, uint32_t* authentication) {
+EFI_STATUS ReadSection(Protocol::Self self, const EFI_GUID* name, uint8_t type, size_t instance, void** buffer,
+                       size_t* size, uint32_t* authentication) {
   const Volume::File* file = Protocol::OwnerOf(self).Find(*name);
   if (!file || file->type == EFI_FV_FILETYPE_RAW) return EFI_NOT_FOUND;
   *authentication = 0;
@@ -95,7 +98,8 @@ EFI_STATUS ReadSection(Protocol::Self self, const EFI_GUID* name, uint8_t type, 
   return EFI_NOT_FOUND;
 }
 
-EFI_STATUS GetNextFile(Protocol::Self self, void* key, uint8_t* type, EFI_GUID* name, uint32_t* attributes, size_t* size) {
+EFI_STATUS GetNextFile(Protocol::Self self, void* key, uint8_t* type, EFI_GUID* name, uint32_t* attributes,
+                       size_t* size) {
   const auto& files = Protocol::OwnerOf(self).files;
   for (auto& next = *static_cast<size_t*>(key); next < files.size();) {
     const Volume::File& file = files[next++];
@@ -138,8 +142,11 @@ void Volume::AddSection(const EFI_GUID& name, uint8_t type, Bytes data) {
 }
 
 EFI_HANDLE Volume::CreateImageHandle(const EFI_GUID& name, Bytes packageList) {
-  EFI_HANDLE image = sim::CreateImageHandle(handle_, AddDevicePathNode({}, MakeNode(MEDIA_FW_VOL_FILEPATH_DEVICE_PATH{{}, name})));
-  if (!packageList.empty()) InstallProtocol(image, packageLists_.emplace_back(std::move(packageList)).data(), EFI_HII_PACKAGE_LIST_PROTOCOL::kGuid);
+  EFI_HANDLE image =
+      sim::CreateImageHandle(handle_, AddDevicePathNode({}, MakeNode(MEDIA_FW_VOL_FILEPATH_DEVICE_PATH{{}, name})));
+  if (!packageList.empty())
+    InstallProtocol(image, packageLists_.emplace_back(std::move(packageList)).data(),
+                    EFI_HII_PACKAGE_LIST_PROTOCOL::kGuid);
   return image;
 }
 

@@ -21,7 +21,8 @@ TEST(Format, Conversions) {
       {Format("%5d|%05X|%03d|%*d", 42, 0x2A, -7, 3, 1), "   42|0002A|-07|  1"},
       {Format("%x %lx %d", -1, -1, UINT64_MAX), "ffffffff ffffffffffffffff 18446744073709551615"},
       {Format("%s %a %c %%", u"wide", std::string("narrow"), u'c'), "wide narrow c %"},
-      {Format("%r %r %r", EFI_NOT_FOUND, EFI_ERROR_BIT | 0x64, EFI_WARN_DELETE_FAILURE), "EFI_NOT_FOUND Status Code(64) EFI_WARN_DELETE_FAILURE"},
+      {Format("%r %r %r", EFI_NOT_FOUND, EFI_ERROR_BIT | 0x64, EFI_WARN_DELETE_FAILURE),
+       "EFI_NOT_FOUND Status Code(64) EFI_WARN_DELETE_FAILURE"},
       {Format("%G", EFI_GLOBAL_VARIABLE), "8BE4DF61-93CA-11D2-AA0D-00E098032B8C"},
       // A damaged translation: the wrong kind, an unknown letter, too few arguments, a cut conversion.
       {Format("[%s][%p][%d][%d]%0", 5, 6), "[][p][6][]"},
@@ -64,7 +65,8 @@ TEST_F(Services, SignalReachesListenersAndLeavesNoHandle) {
   constexpr EFI_GUID kSignal = "11111111-2222-3333-4444-555555555555"_guid;
   int heard = 0;
   Event listener;
-  listener.NotifyOnProtocol(kSignal, [](EFI_EVENT, void* count) { ++*static_cast<int*>(count); }, &heard);
+  listener.NotifyOnProtocol(
+      kSignal, [](EFI_EVENT, void* count) { ++*static_cast<int*>(count); }, &heard);
   const auto handles = LocateAllHandles();
   SignalProtocolGuid(kSignal);
   EXPECT_EQ(heard, 1);
@@ -76,7 +78,8 @@ TEST_F(Services, TimerWaitsForItsPriorityAndEndsWithItsOwner) {
   int ticks = 0;
   sim::Start([&] {
     Event timer;
-    timer.StartTimer(TimerPeriodic, Milliseconds(100), [](EFI_EVENT, void* count) { ++*static_cast<int*>(count); }, &ticks);
+    timer.StartTimer(
+        TimerPeriodic, Milliseconds(100), [](EFI_EVENT, void* count) { ++*static_cast<int*>(count); }, &ticks);
     gBS->Stall(350'000);
     const ScopedTpl blocked(TPL_CALLBACK);
     gBS->Stall(1'000'000);
