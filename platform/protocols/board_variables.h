@@ -1,0 +1,73 @@
+// The variables that the board's forms edit, as far as the driver relies on their layout. The rest of each is the
+// board's.
+#pragma once
+
+#include "platform/base/variable.h"
+
+inline constexpr EFI_GUID kSetupVariableGuid = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"_guid;
+
+struct SetupVariable {
+  static constexpr VariableId kId{u"Setup", kSetupVariableGuid};
+
+  uint8_t board0[252];
+  uint8_t hideStoragePorts;  // 1 leaves them off the dashboard
+  uint8_t board253[187];
+  uint8_t csmSetting;
+  uint8_t csmChoice;
+  uint8_t board442[4];
+  uint8_t csmBootFilter;
+  uint8_t csmNetworkPolicy;
+  uint8_t csmStoragePolicy;
+  uint8_t csmVideoPolicy;
+  uint8_t csmOtherPolicy;
+  uint8_t board451[3];
+  uint8_t simpleMode;  // setup opens with the dashboard
+  uint8_t tuningLevel;
+  uint8_t noPageAnimation;
+  uint8_t board457;
+};
+static_assert(sizeof(SetupVariable) == 458 && offsetof(SetupVariable, csmSetting) == 440 &&
+              offsetof(SetupVariable, csmNetworkPolicy) == 447 && offsetof(SetupVariable, simpleMode) == 454);
+
+struct OverclockingVariable {
+  static constexpr VariableId kId{u"VARSTORE_OCMR_SETTINGS_NAME", "C05FBA7D-7A92-49E0-BCEE-233B14DCA803"_guid};
+
+  uint8_t board0[15];
+  uint8_t performanceBoost;
+  uint8_t board16[4];
+  uint8_t powerSaving;
+};
+static_assert(offsetof(OverclockingVariable, performanceBoost) == 15 &&
+              offsetof(OverclockingVariable, powerSaving) == 20);
+
+struct LedVariable {
+  static constexpr VariableId kId{u"SetupLedData", kSetupVariableGuid};
+
+  uint8_t on;
+  uint8_t board1[2];
+  uint8_t onCopy;
+};
+static_assert(sizeof(LedVariable) == 4);
+
+struct FanVariable {
+  static constexpr VariableId kId{u"Sylfa", kSetupVariableGuid};
+
+  // The arrays are indexed by output mode. Duties are in percent.
+  struct Fan {
+    uint8_t control;
+    uint8_t profile;
+    uint8_t board2[2];
+    uint8_t lowSpeedLimit;  // in hundreds of RPM, less one; 0 never warns
+    uint8_t thirdTemperature;
+    uint8_t thirdDuty;
+    uint8_t secondTemperature[2];
+    uint8_t secondDuty[2];
+    uint8_t firstTemperature[2];
+    uint8_t firstDuty[2];
+    uint8_t fanStop;
+    uint8_t board16[2];
+  };
+
+  Fan fans[3];
+};
+static_assert(sizeof(FanVariable::Fan) == 18 && offsetof(FanVariable::Fan, fanStop) == 15);
