@@ -37,8 +37,10 @@ file(CONFIGURE OUTPUT ${BRIX_GENERATED}/strings.rc CONTENT "1 HII \"strings.hii\
 add_custom_command(OUTPUT ${BRIX_GENERATED}/strings.obj DEPENDS ${BRIX_GENERATED}/strings.hii
                    COMMAND x86_64-w64-mingw32-windres --preprocessor=cat strings.rc strings.obj
                    WORKING_DIRECTORY ${BRIX_GENERATED})
+add_custom_target(string_resource DEPENDS ${BRIX_GENERATED}/strings.obj)
 brix_image(BrixSetup ${SUBSYSTEM_BOOT_DRIVER} ${BRIX_DRIVER_FOLDERS})
 target_sources(BrixSetup PRIVATE ${BRIX_GENERATED}/strings.obj)
+add_dependencies(BrixSetup string_resource)
 
 add_custom_target(board)
 brix_subfolders(board_folders board *.cpp)
@@ -64,3 +66,19 @@ foreach(folder IN LISTS board_folders)
 endforeach()
 
 brix_volume(${PROJECT_BINARY_DIR}/brix.fv)
+
+# Programs that end-to-end tests put on a disk or into a volume: tests/e2e/images/NAME.cpp becomes tests/NAME.efi.
+add_custom_target(test_images)
+file(GLOB test_images CONFIGURE_DEPENDS tests/e2e/images/*.cpp)
+foreach(source IN LISTS test_images)
+  cmake_path(GET source STEM name)
+  set(subsystem ${SUBSYSTEM_APPLICATION})
+  if(name MATCHES "_driver$")
+    set(subsystem ${SUBSYSTEM_BOOT_DRIVER})
+  endif()
+  brix_image(${name} ${subsystem})
+  target_sources(${name} PRIVATE ${source} ${BRIX_GENERATED}/strings.obj)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY tests EXCLUDE_FROM_ALL ON)
+  add_dependencies(${name} generated_headers string_resource)
+  add_dependencies(test_images ${name})
+endforeach()

@@ -17,7 +17,7 @@ EFI_STATUS_CODE_RUNTIME_PROTOCOL* channel;
 EFI_STATUS_CODE_RUNTIME_PROTOCOL original;
 
 void Write(std::string_view text) {
-  for (const char character : text) machine::IoWrite8(kDebugConsolePort, character);
+  for (const char character : text) machine::Write(HardwareSpace::Port, kDebugConsolePort, 1, character);
 }
 
 // Codes are reported at any task priority, also from inside the allocator, so this must not allocate.
