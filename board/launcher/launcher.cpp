@@ -68,7 +68,8 @@ EFI_STATUS LauncherEntry(EFI_HANDLE, EFI_SYSTEM_TABLE* system) {
   gBS->SetWatchdogTimer(0, 0, 0, nullptr);
   system->ConIn->Reset(system->ConIn, false);
   const std::u16string message = Format(
-      u"\r\n  %s\r\n  Delete flash.img in the state folder to get a fresh one.\r\n\r\n  Press a key to power off.", problem);
+      u"\r\n  %s\r\n  Delete flash.img in the state folder to get a fresh one.\r\n\r\n  Press a key to power off.",
+      problem);
   system->ConOut->OutputString(system->ConOut, message.c_str());
   DebugPrint("launcher: %s\n", problem);
   size_t index;

@@ -20,8 +20,8 @@ TEST(ReportQueue, CollapsesMovementButKeepsEveryPressAndReleaseWhereItHappened) 
     queue.Advance();
     seen.push_back(queue.Current());
   }
-  const std::vector<PointerReport> expected = {{2, 2},           {2, 2, kPrimary}, {4, 4, kPrimary}, {4, 4},
-                                               {4, 4, kPrimary}, {4, 4},           {5, 5}};
+  const std::vector<PointerReport> expected = {
+      {2, 2}, {2, 2, kPrimary}, {4, 4, kPrimary}, {4, 4}, {4, 4, kPrimary}, {4, 4}, {5, 5}};
   EXPECT_EQ(seen, expected);
 }
 

@@ -1,15 +1,9 @@
 """The QEMU machine that the reference board is."""
 
-import os
-
+from tools.emulator.kvm import has_kvm
 from tools.emulator.state import BUILD, OVMF_CODE
 
 FLASH_SLOT = 0x1E  # Where board/flash_chip.cpp looks.
-
-
-def has_kvm():
-    """BRIX_KVM=0 turns it off, to see what a machine without it sees."""
-    return os.environ.get("BRIX_KVM") != "0" and os.access("/dev/kvm", os.R_OK | os.W_OK)
 
 
 def quoted(path):
@@ -23,7 +17,7 @@ def drive(name, path):
 def qemu_command(state, *, qmp=None, disks=(), flash=True, stick=True, launcher=True, extra=()):
     """`disks` are raw images for the SATA ports. Without `launcher` it is bare OVMF with the same devices."""
     command = ["qemu-system-x86_64", "-name", "Brix Setup", "-nodefaults", "-machine", "q35", "-m", "512", "-cpu", "max"]
-    command += ["-accel", "kvm"] * has_kvm() + ["-accel", "tcg"]
+    command += ["-accel", "kvm" if has_kvm() else "tcg"]
     command += ["-drive", f"if=pflash,format=raw,readonly=on,file={OVMF_CODE}"]
     command += ["-drive", f"if=pflash,format=raw,file={quoted(state.variables.path)}"]
     command += ["-chardev", f"file,id=debug,path={quoted(state.log)}", "-device", "isa-debugcon,iobase=0xE9,chardev=debug"]

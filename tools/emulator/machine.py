@@ -6,14 +6,15 @@ import tempfile
 import time
 from pathlib import Path
 
-from tools.emulator.board import has_kvm, qemu_command
+from tools.emulator.board import qemu_command
+from tools.emulator.kvm import has_kvm
 from tools.emulator.qmp import Qmp
 
 # Only a failing test ever waits this long.
-TIMEOUT = 60 if has_kvm() else 180
+TIMEOUT = 90
 POLL_INTERVAL = 0.05
 # Setup takes one key in each pass of its loop and drops the others, so keys come at a human pace.
-KEY_INTERVAL = 0.12 if has_kvm() else 0.3
+KEY_INTERVAL = 0.12 if has_kvm() else 0.25
 # The tablet is read on the firmware's 10 ms timer, and QEMU merges the reports that wait.
 POINTER_INTERVAL = 0.04
 TABLET_RANGE = 0x8000
@@ -70,7 +71,7 @@ class Machine:
         return self._process.poll() is None
 
     def power_off(self):
-        self._process.terminate()
+        self._process.kill()  # Like pulling the plug: what the guest wrote has reached the files.
         self._process.wait()
         self._scratch.cleanup()
 

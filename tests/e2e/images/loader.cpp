@@ -23,7 +23,7 @@ EFI_STATUS DriverEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system) {
   const uint16_t current = ReadVariableAs<uint16_t>({u"BootCurrent", EFI_GLOBAL_VARIABLE}).value_or(UINT16_MAX);
   system->ConOut->OutputString(system->ConOut, u"Test loader. Esc returns to the firmware.\r\n");
   Log("loader: started as Boot%04X with \"%s\"\n", current,
-             Utf16FromBytes(ViewBytes(loaded->LoadOptions, loaded->LoadOptionsSize)));
+      Utf16FromBytes(ViewBytes(loaded->LoadOptions, loaded->LoadOptionsSize)));
 
   for (EFI_INPUT_KEY key{}; key.ScanCode != SCAN_ESC;) {
     size_t index;

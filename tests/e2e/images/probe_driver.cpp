@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "platform/base/debug.h"
 #include "platform/base/firmware_file.h"
@@ -57,8 +58,8 @@ void ProbeOwnFile() {
   FT_Init_FreeType(&library);
   FT_New_Memory_Face(library, font.data(), font.size(), 0, &face);
   FT_Set_Pixel_Sizes(face, 0, 18);
-  const bool drawn = FT_Get_Char_Index(face, name[0]) && !FT_Load_Char(face, name[0], FT_LOAD_RENDER) &&
-                     face->glyph->bitmap.rows > 0;
+  const bool drawn =
+      FT_Get_Char_Index(face, name[0]) && !FT_Load_Char(face, name[0], FT_LOAD_RENDER) && face->glyph->bitmap.rows > 0;
   DebugPrint("language: %s, first letter %04X %s\n", language, name[0], drawn ? "drawn" : "missing");
 }
 
