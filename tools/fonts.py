@@ -5,6 +5,7 @@ import hashlib
 import io
 import logging
 from pathlib import Path
+from warnings import warn
 
 from fontTools import subset
 from fontTools.ttLib import TTFont
@@ -44,6 +45,13 @@ def cut(source, wanted):
     return result.getvalue()
 
 
+def check_coverage(font, texts):
+    drawable = TTFont(io.BytesIO(font)).getBestCmap()
+    missing = {character for text in texts for character in text if character >= " " and ord(character) not in drawable}
+    if missing:
+        warn(f"the text font has no glyph for: {' '.join(sorted(missing))}")
+
+
 def array_header(source, name, data):
     rows = "".join(",".join(map(str, data[start:start + 32])) + ",\n" for start in range(0, len(data), 32))
     return (f"// Generated from {source.name}. Do not edit.\n#pragma once\n\n#include <cstdint>\n\n"
@@ -64,13 +72,17 @@ def main():
         write_if_changed(arguments.output, array_header(arguments.font, arguments.array, font))
         return
 
-    texts = [path.read_text(encoding="utf-8") for path in arguments.texts] + list(LANGUAGES.values())
+    texts = [path.read_text(encoding="utf-8") for path in arguments.texts]
+    if texts:
+        texts += LANGUAGES.values()
     wanted = code_points(SMALL_SCRIPTS, texts)
     # Cutting takes seconds, and most changes to a text bring no new character.
     stamp = arguments.output.with_suffix(".characters")
     digest = hashlib.sha256(repr((arguments.font, wanted)).encode() + Path(__file__).read_bytes()).hexdigest()
     if not (arguments.output.exists() and stamp.exists() and stamp.read_text() == digest):
-        write_if_changed(arguments.output, cut(arguments.font, wanted))
+        font = cut(arguments.font, wanted)
+        check_coverage(font, texts)
+        write_if_changed(arguments.output, font)
         stamp.write_text(digest)
 
 

@@ -5,6 +5,7 @@
 #include "board/entries.h"
 #include "board/flash_chip.h"
 #include "board/launcher/debug_log.h"
+#include "board/launcher/ovmf_logo.h"
 #include "platform/base/debug.h"
 #include "platform/base/protocol.h"
 #include "platform/uefi/console.h"
@@ -61,7 +62,7 @@ std::string_view Launch() {
 
 EFI_STATUS LauncherEntry(EFI_HANDLE, EFI_SYSTEM_TABLE* system) {
   StartDebugLog();
-  system->ConOut->ClearScreen(system->ConOut);
+  RemoveOvmfLogo();
 
   const std::string_view problem = Launch();
 

@@ -38,3 +38,11 @@ struct EFI_ACPI_TABLE_PROTOCOL {
   EFI_STATUS (*InstallAcpiTable)(EFI_ACPI_TABLE_PROTOCOL* self, const void* table, size_t size, size_t* key);
   EFI_STATUS (*UninstallAcpiTable)(EFI_ACPI_TABLE_PROTOCOL* self, size_t key);
 };
+
+// Lists the tables that are published. The operations on their AML are left out.
+struct EFI_ACPI_SDT_PROTOCOL {
+  static constexpr EFI_GUID kGuid = "EB97088E-CFDF-49C6-BE4B-D906A5B20E86"_guid;
+
+  uint32_t AcpiVersion;
+  EFI_STATUS (*GetAcpiTable)(size_t index, EFI_ACPI_DESCRIPTION_HEADER** table, uint32_t* version, size_t* key);
+};
