@@ -33,9 +33,6 @@ struct ScrollRequest {
 // The element that took the focus last. While NOTIFY_FOCUS_IN climbs, each container puts its own element here.
 extern Weak<CElement> LastFocusedElement;
 
-// Cleared while a page slides or a drop-down is open, so that no item is read again under the user's hands.
-extern bool ItemRefreshEnabled;
-
 class CWidget : public CWidgetBase, public CAnimationListener {
  public:
   explicit CWidget(CElement* parent);
