@@ -89,7 +89,7 @@ struct EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL {
   EFI_STATUS (*ReadKeyStrokeEx)(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* self, EFI_KEY_DATA* key);
   EFI_EVENT WaitForKeyEx;
   EFI_STATUS (*SetState)(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* self, uint8_t* toggleState);
-  EFI_STATUS (*RegisterKeyNotify)
+  EFI_STATUS(*RegisterKeyNotify)
   (EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* self, EFI_KEY_DATA* key, EFI_KEY_NOTIFY_FUNCTION notify, void** registration);
   EFI_STATUS (*UnregisterKeyNotify)(EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* self, void* registration);
 };

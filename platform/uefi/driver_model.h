@@ -26,9 +26,9 @@ static_assert(sizeof(EFI_LOADED_IMAGE_PROTOCOL) == 96);
 struct EFI_DRIVER_BINDING_PROTOCOL {
   static constexpr EFI_GUID kGuid = "18A031AB-B443-4D1A-A5C0-0C09261E9F71"_guid;
 
-  EFI_STATUS (*Supported)
+  EFI_STATUS(*Supported)
   (EFI_DRIVER_BINDING_PROTOCOL* self, EFI_HANDLE controller, const EFI_DEVICE_PATH_PROTOCOL* remainingPath);
-  EFI_STATUS (*Start)
+  EFI_STATUS(*Start)
   (EFI_DRIVER_BINDING_PROTOCOL* self, EFI_HANDLE controller, const EFI_DEVICE_PATH_PROTOCOL* remainingPath);
   EFI_STATUS (*Stop)(EFI_DRIVER_BINDING_PROTOCOL* self, EFI_HANDLE controller, size_t childCount, EFI_HANDLE* children);
   uint32_t Version;
@@ -41,7 +41,7 @@ struct EFI_COMPONENT_NAME2_PROTOCOL {
   static constexpr EFI_GUID kGuid = "6A7A5CFF-E8D9-4F70-BADA-75AB3025CE14"_guid;
 
   EFI_STATUS (*GetDriverName)(EFI_COMPONENT_NAME2_PROTOCOL* self, const char* language, const char16_t** name);
-  EFI_STATUS (*GetControllerName)
+  EFI_STATUS(*GetControllerName)
   (EFI_COMPONENT_NAME2_PROTOCOL* self, EFI_HANDLE controller, EFI_HANDLE child, const char* language,
    const char16_t** name);
   const char* SupportedLanguages;
@@ -72,9 +72,9 @@ using EFI_DRIVER_HEALTH_REPAIR_NOTIFY = EFI_STATUS (*)(size_t value, size_t limi
 struct EFI_DRIVER_HEALTH_PROTOCOL {
   static constexpr EFI_GUID kGuid = "2A534210-9280-41D8-AE79-CADA01A2B127"_guid;
 
-  EFI_STATUS (*GetHealthStatus)
+  EFI_STATUS(*GetHealthStatus)
   (EFI_DRIVER_HEALTH_PROTOCOL* self, EFI_HANDLE controller, EFI_HANDLE child, EFI_DRIVER_HEALTH_STATUS* status,
    EFI_DRIVER_HEALTH_HII_MESSAGE** messages, void** formHiiHandle);
-  EFI_STATUS (*Repair)
+  EFI_STATUS(*Repair)
   (EFI_DRIVER_HEALTH_PROTOCOL* self, EFI_HANDLE controller, EFI_HANDLE child, EFI_DRIVER_HEALTH_REPAIR_NOTIFY notify);
 };

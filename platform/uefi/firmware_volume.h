@@ -70,10 +70,10 @@ struct EFI_FIRMWARE_VOLUME2_PROTOCOL {
 
   void* GetVolumeAttributes;
   void* SetVolumeAttributes;
-  EFI_STATUS (*ReadFile)
+  EFI_STATUS(*ReadFile)
   (Self self, const EFI_GUID* name, void** buffer, size_t* size, uint8_t* type, uint32_t* attributes,
    uint32_t* authentication);
-  EFI_STATUS (*ReadSection)
+  EFI_STATUS(*ReadSection)
   (Self self, const EFI_GUID* name, uint8_t sectionType, size_t instance, void** buffer, size_t* size,
    uint32_t* authentication);
   void* WriteFile;

@@ -55,10 +55,10 @@ struct EFI_GRAPHICS_OUTPUT_PROTOCOL {
   static constexpr EFI_GUID kGuid = "9042A9DE-23DC-4A38-96FB-7ADED080516A"_guid;
 
   // The caller frees `*info`.
-  EFI_STATUS (*QueryMode)
+  EFI_STATUS(*QueryMode)
   (EFI_GRAPHICS_OUTPUT_PROTOCOL* self, uint32_t mode, size_t* size, EFI_GRAPHICS_OUTPUT_MODE_INFORMATION** info);
   EFI_STATUS (*SetMode)(EFI_GRAPHICS_OUTPUT_PROTOCOL* self, uint32_t mode);
-  EFI_STATUS (*Blt)
+  EFI_STATUS(*Blt)
   (EFI_GRAPHICS_OUTPUT_PROTOCOL* self, EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer,
    EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation, size_t sourceX, size_t sourceY, size_t destinationX,
    size_t destinationY, size_t width, size_t height, size_t bytesPerRow);

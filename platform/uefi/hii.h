@@ -73,14 +73,14 @@ struct EFI_HII_DATABASE_PROTOCOL {
   static constexpr EFI_GUID kGuid = "EF9FC172-A1B2-4693-B327-6D32FC416042"_guid;
   using Self = const EFI_HII_DATABASE_PROTOCOL*;
 
-  EFI_STATUS (*NewPackageList)
+  EFI_STATUS(*NewPackageList)
   (Self self, const EFI_HII_PACKAGE_LIST_HEADER* list, EFI_HANDLE driver, EFI_HII_HANDLE* handle);
   EFI_STATUS (*RemovePackageList)(Self self, EFI_HII_HANDLE handle);
   EFI_STATUS (*UpdatePackageList)(Self self, EFI_HII_HANDLE handle, const EFI_HII_PACKAGE_LIST_HEADER* list);
-  EFI_STATUS (*ListPackageLists)
+  EFI_STATUS(*ListPackageLists)
   (Self self, uint8_t packageType, const EFI_GUID* packageGuid, size_t* size, EFI_HII_HANDLE* handles);
   EFI_STATUS (*ExportPackageLists)(Self self, EFI_HII_HANDLE handle, size_t* size, EFI_HII_PACKAGE_LIST_HEADER* buffer);
-  EFI_STATUS (*RegisterPackageNotify)
+  EFI_STATUS(*RegisterPackageNotify)
   (Self self, uint8_t packageType, const EFI_GUID* packageGuid, EFI_HII_DATABASE_NOTIFY notify,
    EFI_HII_DATABASE_NOTIFY_TYPE type, EFI_HANDLE* registration);
   EFI_STATUS (*UnregisterPackageNotify)(Self self, EFI_HANDLE registration);
@@ -100,17 +100,17 @@ struct EFI_HII_STRING_PROTOCOL {
   static constexpr EFI_GUID kGuid = "0FD96974-23AA-4CDC-B9CB-98D17750322A"_guid;
   using Self = const EFI_HII_STRING_PROTOCOL*;
 
-  EFI_STATUS (*NewString)
+  EFI_STATUS(*NewString)
   (Self self, EFI_HII_HANDLE handle, EFI_STRING_ID* token, const char* language, const char16_t* languageName,
    const char16_t* text, const EFI_FONT_INFO* font);
-  EFI_STATUS (*GetString)
+  EFI_STATUS(*GetString)
   (Self self, const char* language, EFI_HII_HANDLE handle, EFI_STRING_ID token, char16_t* text, size_t* size,
    EFI_FONT_INFO** font);
-  EFI_STATUS (*SetString)
+  EFI_STATUS(*SetString)
   (Self self, EFI_HII_HANDLE handle, EFI_STRING_ID token, const char* language, const char16_t* text,
    const EFI_FONT_INFO* font);
   EFI_STATUS (*GetLanguages)(Self self, EFI_HII_HANDLE handle, char* languages, size_t* size);
-  EFI_STATUS (*GetSecondaryLanguages)
+  EFI_STATUS(*GetSecondaryLanguages)
   (Self self, EFI_HII_HANDLE handle, const char* primary, char* languages, size_t* size);
 };
 
@@ -167,12 +167,12 @@ struct EFI_HII_FONT_PROTOCOL {
   static constexpr EFI_GUID kGuid = "E9CA4775-8657-47FC-97E7-7ED65A084324"_guid;
   using Self = const EFI_HII_FONT_PROTOCOL*;
 
-  EFI_STATUS (*StringToImage)
+  EFI_STATUS(*StringToImage)
   (Self self, uint32_t flags, const char16_t* text, const EFI_FONT_DISPLAY_INFO* font, EFI_IMAGE_OUTPUT** image,
    size_t x, size_t y, EFI_HII_ROW_INFO** rows, size_t* rowCount, size_t* columns);
   void* StringIdToImage;
   // The caller frees `*image` and its bitmap.
-  EFI_STATUS (*GetGlyph)
+  EFI_STATUS(*GetGlyph)
   (Self self, char16_t character, const EFI_FONT_DISPLAY_INFO* font, EFI_IMAGE_OUTPUT** image, size_t* baseline);
   void* GetFontInfo;
 };
@@ -195,10 +195,10 @@ struct EFI_HII_CONFIG_ROUTING_PROTOCOL {
   EFI_STATUS (*ExtractConfig)(Self self, const char16_t* request, const char16_t** progress, char16_t** results);
   EFI_STATUS (*ExportConfig)(Self self, char16_t** results);
   EFI_STATUS (*RouteConfig)(Self self, const char16_t* configuration, const char16_t** progress);
-  EFI_STATUS (*BlockToConfig)
+  EFI_STATUS(*BlockToConfig)
   (Self self, const char16_t* request, const uint8_t* block, size_t blockSize, char16_t** configuration,
    const char16_t** progress);
-  EFI_STATUS (*ConfigToBlock)
+  EFI_STATUS(*ConfigToBlock)
   (Self self, const char16_t* configuration, uint8_t* block, size_t* blockSize, const char16_t** progress);
   void* GetAltConfig;
 };
@@ -230,7 +230,7 @@ struct EFI_HII_CONFIG_ACCESS_PROTOCOL {
 
   EFI_STATUS (*ExtractConfig)(Self self, const char16_t* request, const char16_t** progress, char16_t** results);
   EFI_STATUS (*RouteConfig)(Self self, const char16_t* configuration, const char16_t** progress);
-  EFI_STATUS (*Callback)
+  EFI_STATUS(*Callback)
   (Self self, EFI_BROWSER_ACTION action, EFI_QUESTION_ID question, uint8_t type, EFI_IFR_TYPE_VALUE* value,
    EFI_BROWSER_ACTION_REQUEST* request);
 };
@@ -246,10 +246,10 @@ struct EFI_FORM_BROWSER2_PROTOCOL {
   static constexpr EFI_GUID kGuid = "B9D4C360-BCFB-4F9B-9298-53C136982258"_guid;
   using Self = const EFI_FORM_BROWSER2_PROTOCOL*;
 
-  EFI_STATUS (*SendForm)
+  EFI_STATUS(*SendForm)
   (Self self, EFI_HII_HANDLE* handles, size_t handleCount, const EFI_GUID* formSet, EFI_FORM_ID form,
    const EFI_SCREEN_DESCRIPTOR* screen, EFI_BROWSER_ACTION_REQUEST* request);
-  EFI_STATUS (*BrowserCallback)
+  EFI_STATUS(*BrowserCallback)
   (Self self, size_t* resultsSize, char16_t* results, bool retrieve, const EFI_GUID* variableGuid,
    const char16_t* variableName);
 };

@@ -48,7 +48,7 @@ static_assert(sizeof(EFI_FILE_SYSTEM_INFO) == 36);
 
 struct EFI_FILE_PROTOCOL {
   uint64_t Revision;
-  EFI_STATUS (*Open)
+  EFI_STATUS(*Open)
   (EFI_FILE_PROTOCOL* self, EFI_FILE_PROTOCOL** file, const char16_t* name, uint64_t mode, uint64_t attributes);
   EFI_STATUS (*Close)(EFI_FILE_PROTOCOL* self);
   EFI_STATUS (*Delete)(EFI_FILE_PROTOCOL* self);
@@ -88,7 +88,7 @@ struct EFI_BLOCK_IO_PROTOCOL {
   EFI_BLOCK_IO_MEDIA* Media;
   EFI_STATUS (*Reset)(EFI_BLOCK_IO_PROTOCOL* self, bool extendedVerification);
   EFI_STATUS (*ReadBlocks)(EFI_BLOCK_IO_PROTOCOL* self, uint32_t mediaId, EFI_LBA lba, size_t size, void* buffer);
-  EFI_STATUS (*WriteBlocks)
+  EFI_STATUS(*WriteBlocks)
   (EFI_BLOCK_IO_PROTOCOL* self, uint32_t mediaId, EFI_LBA lba, size_t size, const void* buffer);
   EFI_STATUS (*FlushBlocks)(EFI_BLOCK_IO_PROTOCOL* self);
 };
@@ -98,7 +98,7 @@ struct EFI_DISK_IO_PROTOCOL {
 
   uint64_t Revision;
   EFI_STATUS (*ReadDisk)(EFI_DISK_IO_PROTOCOL* self, uint32_t mediaId, uint64_t offset, size_t size, void* buffer);
-  EFI_STATUS (*WriteDisk)
+  EFI_STATUS(*WriteDisk)
   (EFI_DISK_IO_PROTOCOL* self, uint32_t mediaId, uint64_t offset, size_t size, const void* buffer);
 };
 
@@ -118,6 +118,6 @@ struct EFI_DISK_INFO_PROTOCOL {
 struct EFI_LOAD_FILE_PROTOCOL {
   static constexpr EFI_GUID kGuid = "56EC3091-954C-11D2-8E3F-00A0C969723B"_guid;
 
-  EFI_STATUS (*LoadFile)
+  EFI_STATUS(*LoadFile)
   (EFI_LOAD_FILE_PROTOCOL* self, const EFI_DEVICE_PATH_PROTOCOL* path, bool bootPolicy, size_t* size, void* buffer);
 };

@@ -64,7 +64,7 @@ class TextObject {
 template <typename Class>
 struct ControlMethods {
   EFI_STATUS (*draw)(Class& object) = [](Class& object) { return object.OnDraw(); };
-  EFI_STATUS (*handleAction)
+  EFI_STATUS(*handleAction)
   (Class& object, TEXT_ACTION& action) = [](Class& object, TEXT_ACTION& action) { return object.OnAction(action); };
 };
 
