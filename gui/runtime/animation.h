@@ -52,13 +52,11 @@ class CAnimation {
   friend class CAnimationManager;
 
   void Advance(uint64_t nowMs);
-  void Report(double elapsedShare);
 
   CAnimationListener* listener_;
   EasingFunction easing_;
   uint32_t id_;
   uint32_t durationMs_;
-  uint32_t starts_ = 0;
   uint64_t startMs_ = 0;
   std::optional<uint64_t> pausedMs_;
   bool repeat_ = false;

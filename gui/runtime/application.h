@@ -7,12 +7,9 @@
 #include <functional>
 #include <optional>
 
-#include "engine/hooks/input.h"
 #include "gui/runtime/input_listeners.h"
 #include "gui/runtime/pointer_device.h"
-
-struct EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL;
-struct VendorKeyProtocol;
+#include "platform/protocols/vendor_key.h"
 
 enum APP_EVENT : uint32_t {
   APP_EVENT_REPAINT = 1,
@@ -120,12 +117,10 @@ class CApplication {
 
   void DrawAndPoll();
   void ForEachKeyListener(const std::function<void(CKeyListener&)>& action);
+  bool ReadVendorKey(TextKeyRecord& key);
   void DispatchKey();
   void DispatchPointer(PointerHandler handler);
-  void DispatchPrimaryButton();
-  void DispatchSecondaryButton();
-  void DispatchTertiaryPointerState();
-  void DispatchPointerMove();
+  void DispatchPointerState(PointerState state);
 
   bool exit_ = false;
   bool modalExit_ = false;
@@ -147,6 +142,3 @@ class CApplication {
 };
 
 CApplication& GetApplication();
-
-// Cleared while a page slides in, so that no periodic refresh disturbs it.
-inline bool ItemRefreshEnabled = true;

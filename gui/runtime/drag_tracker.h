@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "gui/runtime/element.h"
 #include "gui/runtime/input_listeners.h"
@@ -11,12 +12,10 @@ enum class DragAxis : uint8_t { kHorizontal, kVertical, kBoth };
 
 // Bounds of a position relative to the parent, or of a size.
 struct DragLimits {
-  static constexpr int32_t kNone = -1;
-
-  int32_t minX = kNone;
-  int32_t minY = kNone;
-  int32_t maxX = kNone;
-  int32_t maxY = kNone;
+  std::optional<int32_t> minX = {};
+  std::optional<int32_t> minY = {};
+  std::optional<int32_t> maxX = {};
+  std::optional<int32_t> maxY = {};
 
   gfx::Point Clamp(gfx::Point point) const;
 };

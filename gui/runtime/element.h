@@ -77,8 +77,10 @@ class CElement final : public RefCounted {
   int32_t GetY() const { return y_; }
   int32_t GetWidth() const { return width_; }
   int32_t GetHeight() const { return height_; }
-  void SetX(int32_t x);
-  void SetY(int32_t y);
+  void SetX(int32_t x) { Move({x, y_}, ELEMENT_CHANGE_X); }
+  void SetY(int32_t y) { Move({x_, y}, ELEMENT_CHANGE_Y); }
+  // One move, where SetX and SetY would redraw the corner between them too.
+  void SetPosition(gfx::Point position) { Move(position, ELEMENT_CHANGE_X | ELEMENT_CHANGE_Y); }
   void SetWidth(int32_t width);
   void SetHeight(int32_t height);
 
@@ -314,13 +316,15 @@ class CElement final : public RefCounted {
   }
 
   void SetParent(CElement* parent);
+  void MoveChild(CElement* child, CElement* before);
   void LinkChild(CElement* child, CElement* before);
   void UnlinkChild(CElement* child);
-  void Move(int32_t& coordinate, int32_t value, ELEMENT_CHANGE change, void (CControl::*tell)());
+  void Move(gfx::Point position, uint32_t changes);
   void Resize(int32_t& extent, int32_t value, ELEMENT_CHANGE change, void (CControl::*tell)());
   void UpdateScreenPosition();
   void SetImage(const gfx::Bitmap* image);
   void PaintLayer();
+  void DropLayer();
   // Has everything that the subtree shows now composited again.
   void DamageSubtree();
   void InvalidateAncestorCaches();

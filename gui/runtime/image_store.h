@@ -2,15 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
 
 #include "gfx/bitmap.h"
-#include "platform/uefi/types.h"
-
-// The GUI's own pictures.
-inline constexpr EFI_GUID DefaultImageSetGuid = "CC5840D2-D8EA-459E-BAF4-349AC710EBBE"_guid;
+#include "platform/base/bytes.h"
+#include "platform/protocols/image_resource.h"
 
 // A load that fails gives the placeholder, which is null unless a volume has an "invalid.png", and is tried again the
 // next time.
@@ -30,12 +29,14 @@ class CImageStore {
  private:
   class Cache;
 
-  const gfx::Bitmap* Placeholder() const { return placeholder_ ? &*placeholder_ : nullptr; }
+  const gfx::Bitmap* Placeholder();
+  const gfx::Bitmap* Load(Cache& cache, ByteView key, const std::function<std::optional<gfx::Bitmap>()>& decode);
 
   std::unique_ptr<Cache> byPath_;
   std::unique_ptr<Cache> byId_;
   std::unique_ptr<Cache> byKey_;
   std::optional<gfx::Bitmap> placeholder_;
+  bool placeholderSought_ = false;
 };
 
 CImageStore& GetImageStore();

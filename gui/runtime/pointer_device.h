@@ -5,8 +5,7 @@
 #include <optional>
 
 #include "gfx/geometry.h"
-
-struct PointerDeviceProtocol;
+#include "platform/protocols/pointer_device.h"
 
 enum class PointerState : uint8_t { kNone, kPrimary, kSecondary, kThird, kWheelUp, kWheelDown };
 
@@ -40,9 +39,9 @@ class CPointerDevice {
 
  private:
   gfx::Point ReadPosition();
-  uint32_t ReadEvent();
+  PointerEvent ReadEvent();
 
   PointerDeviceProtocol* protocol_;
   gfx::Point lastPosition_;
-  uint32_t lastEvent_ = 0;
+  PointerEvent lastEvent_ = PointerEvent::kNone;
 };

@@ -4,7 +4,7 @@
 #include "platform/uefi/types.h"
 
 // Sets the screen mode, takes the pointer, loads the picture set and the fonts, and builds the root elements.
-// EFI_NOT_FOUND without Graphics Output or a pointer device.
+// EFI_NOT_FOUND without Graphics Output or a pointer device; EFI_ALREADY_STARTED while it is up.
 EFI_STATUS StartGui();
 
 // Clears the screen and releases all that StartGui took, with every element and control made since.

@@ -28,6 +28,8 @@ class CTextBox {
     gfx::RectF box;
     LineMode mode = LineMode::kWrapWords;
     VerticalTextAlign verticalAlign = VerticalTextAlign::kTop;
+    gfx::TextAlign horizontalAlign = gfx::TextAlign::kLeft;
+    float anchorX = 0;  // where centred lines have their middle, and right-aligned ones their end
     float spacingFactor = 1;
     float spacingExtra = 4;
     std::optional<size_t> caret = {};
@@ -42,9 +44,10 @@ class CTextBox {
   // Without its escapes.
   const std::u16string& GetText() const { return text_; }
 
-  // The height of all lines at the width of the box.
+  // The height of the lines at the width of the box.
   float GetBounds(const Format& format, const gfx::Paint& paint) const;
   void Draw(gfx::Canvas& canvas, const Format& format, gfx::Paint paint) const;
+  static void DrawCaret(gfx::Canvas& canvas, gfx::PointF foot, const gfx::Paint& paint);
 
  private:
   struct ColorChange {
@@ -52,10 +55,11 @@ class CTextBox {
     gfx::Color color;
   };
 
+  size_t LineLength(size_t start, const Format& format, const gfx::Paint& paint) const;
+  size_t CountLines(const Format& format, const gfx::Paint& paint) const;
+  float BlockTop(const Format& format, const gfx::Paint& paint) const;
   void DrawLine(gfx::Canvas& canvas, size_t start, size_t end, gfx::PointF origin, bool usesColors,
                 gfx::Paint& paint) const;
-  void DrawCaret(gfx::Canvas& canvas, size_t lineStart, size_t caret, gfx::PointF origin,
-                 const gfx::Paint& paint) const;
 
   std::u16string text_;
   std::vector<ColorChange> colors_;

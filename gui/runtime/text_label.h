@@ -61,7 +61,7 @@ class CTextLabel : public CControl {
 
   void SizeToText();
   CTextBox::Format FormatForWidth(int32_t width) const;
-  CTextBox::Format PlacedFormat(const gfx::Paint& paint) const;
+  CTextBox::Format PlacedFormat() const;
   void PaintGlow(gfx::Canvas& canvas, CTextBox::Format format) const;
   void PaintCaret(gfx::Canvas& canvas, const gfx::Paint& paint) const;
 

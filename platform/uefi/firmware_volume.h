@@ -84,6 +84,21 @@ struct EFI_FIRMWARE_VOLUME2_PROTOCOL {
   void* SetInfo;
 };
 
+struct EFI_FIRMWARE_VOLUME_BLOCK_PROTOCOL {
+  static constexpr EFI_GUID kGuid = "8F644FA9-E850-4DB1-9CE2-0B44698E8DA4"_guid;
+  using Self = const EFI_FIRMWARE_VOLUME_BLOCK_PROTOCOL*;
+
+  void* GetAttributes;
+  void* SetAttributes;
+  EFI_STATUS (*GetPhysicalAddress)(Self self, EFI_PHYSICAL_ADDRESS* address);
+  // `count` is how many blocks from `lba` on have that size.
+  EFI_STATUS (*GetBlockSize)(Self self, EFI_LBA lba, size_t* blockSize, size_t* count);
+  void* Read;
+  void* Write;
+  void* EraseBlocks;
+  EFI_HANDLE ParentHandle;
+};
+
 // Found among the system table's configuration tables.
 struct EFI_DXE_SERVICES {
   static constexpr EFI_GUID kGuid = "05AD34BA-6F02-4214-952E-4DA0398E2BB9"_guid;

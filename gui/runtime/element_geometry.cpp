@@ -1,0 +1,142 @@
+// An element's position and size, and what follows from them.
+#include <algorithm>
+#include <optional>
+
+#include "gui/runtime/compositor.h"
+#include "gui/runtime/element.h"
+
+namespace {
+
+std::optional<int32_t> AlignedPosition(Alignment alignment, int32_t margin, int32_t size, std::optional<int32_t> room) {
+  if (alignment == Alignment::kStart) return margin;
+  if (alignment == Alignment::kNone || !room) return std::nullopt;
+  return alignment == Alignment::kCenter ? (*room - size) / 2 : *room - margin - size;
+}
+
+int32_t ShiftIntoRange(int32_t start, int32_t end, int32_t rangeStart, int32_t rangeEnd) {
+  if (start < rangeStart) return rangeStart - start;
+  return end > rangeEnd ? rangeEnd - end : 0;
+}
+
+}  // namespace
+
+void CElement::Move(gfx::Point position, uint32_t changes) {
+  const bool moves = position != gfx::Point{x_, y_};
+  if (moves) {
+    DamageSubtree();
+    x_ = position.x;
+    y_ = position.y;
+    UpdateScreenPosition();
+    DamageSubtree();
+  }
+  NotifyListeners(changes);
+  if (owner_ && (changes & ELEMENT_CHANGE_X)) owner_->OnXChanged();
+  if (owner_ && (changes & ELEMENT_CHANGE_Y)) owner_->OnYChanged();
+  if (moves && parent_) parent_->ChildGeometryChanged(!layoutManaged_);
+}
+
+void CElement::UpdateScreenPosition() {
+  const gfx::Point base = origin_ ? origin_->screen_ : gfx::Point{};
+  screen_ = {base.x + x_, base.y + y_};
+  // It may have come onto the screen, where it needs its layer back.
+  if (changed_ && hasLayer_) GetApplication().RequestEvent(APP_EVENT_REPAINT);
+  for (CElement* child : Children()) child->UpdateScreenPosition();
+}
+
+void CElement::SetOrigin(CElement* origin) {
+  DamageSubtree();
+  origin_ = origin;
+  UpdateScreenPosition();
+  DamageSubtree();
+  Invalidate();
+  Move({x_, y_}, ELEMENT_CHANGE_X | ELEMENT_CHANGE_Y);
+}
+
+void CElement::SetWidth(int32_t width) { Resize(width_, width, ELEMENT_CHANGE_WIDTH, &CControl::OnWidthChanged); }
+
+void CElement::SetHeight(int32_t height) { Resize(height_, height, ELEMENT_CHANGE_HEIGHT, &CControl::OnHeightChanged); }
+
+void CElement::Resize(int32_t& extent, int32_t value, ELEMENT_CHANGE change, void (CControl::*tell)()) {
+  const bool resizes = extent != value;
+  if (resizes) {
+    // The children matter too: they are clipped by this element, and not drawn at all while it is empty.
+    DamageSubtree();
+    extent = value;
+    DropLayer();
+    InvalidateCache();
+    DamageSubtree();
+    Invalidate();
+    if (layout_) layout_->LayOut(this);
+    if (parent_) parent_->RequestLayout();
+  }
+  ApplyAlignment();
+  NotifyListeners(change);
+  if (owner_) (owner_.Get()->*tell)();
+  if (resizes && parent_) parent_->ChildGeometryChanged(!layoutManaged_);
+  if (scrollOnResize_) ScrollIntoView();
+}
+
+void CElement::SetHorizontalAlign(Alignment alignment) {
+  horizontalAlign_ = alignment;
+  ApplyAlignment();
+}
+
+void CElement::SetVerticalAlign(Alignment alignment) {
+  verticalAlign_ = alignment;
+  ApplyAlignment();
+}
+
+void CElement::ApplyAlignment() {
+  const auto room = [this](int32_t CElement::*extent) {
+    return parent_ ? std::optional(parent_->*extent) : std::nullopt;
+  };
+  if (const auto x = AlignedPosition(horizontalAlign_, marginX_, width_, room(&CElement::width_))) SetX(*x);
+  if (const auto y = AlignedPosition(verticalAlign_, marginY_, height_, room(&CElement::height_))) SetY(*y);
+  for (CElement* child : Children()) child->ApplyAlignment();
+}
+
+void CElement::SizeToChildren() {
+  if (!autoSize_ && !autoWidth_ && !autoHeight_) return;
+  gfx::Point extent;
+  for (const CElement* child : Children()) {
+    if (!child->visible_) continue;
+    extent = {std::max(extent.x, child->x_ + child->width_), std::max(extent.y, child->y_ + child->height_)};
+  }
+  const int32_t width = autoSizePaddingA_ + autoSizePaddingB_ + extent.x;
+  if (width != width_ && (autoSize_ || autoWidth_)) SetWidth(width);
+  if (extent.y != height_ && (autoSize_ || autoHeight_)) SetHeight(extent.y);
+}
+
+void CElement::ChildGeometryChanged(bool requestLayout) {
+  SizeToChildren();
+  if (requestLayout) RequestLayout();
+}
+
+void CElement::RequestLayout() {
+  if (layout_) layout_->LayOut(this);
+  NotifyListeners(ELEMENT_CHANGE_Y | ELEMENT_CHANGE_CONTENT);
+}
+
+CLayout* CElement::SetLayout(CLayout* layout) {
+  if (!layout) return nullptr;
+  layout_ = layout;
+  layout->LayOut(this);
+  return layout;
+}
+
+CElement* CElement::GetViewport() const {
+  for (CElement* ancestor = parent_; ancestor; ancestor = ancestor->parent_) {
+    if (ancestor->clipChildren_) return ancestor;
+  }
+  return GetCompositor().GetScreenElement();
+}
+
+void CElement::ScrollIntoView() {
+  const CElement* viewport = GetViewport();
+  if (!viewport) return;
+  const gfx::Rect view = viewport->GetScreenRect();
+  const gfx::Rect own = GetScreenRect();
+  if (view.Contains(own)) return;
+  SetPosition({x_ + ShiftIntoRange(own.left, own.right, view.left, view.right),
+               y_ + ShiftIntoRange(own.top, own.bottom, view.top, view.bottom)});
+}

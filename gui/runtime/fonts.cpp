@@ -1,0 +1,45 @@
+#include "gui/runtime/fonts.h"
+
+#include <vector>
+
+#include "gfx/typeface.h"
+#include "gui/runtime/files/file_stream.h"
+#include "platform/base/firmware_file.h"
+
+namespace {
+
+struct GuiFontEntry {
+  EFI_GUID file;
+  std::unique_ptr<gfx::Typeface> typeface;
+};
+
+std::vector<GuiFontEntry> GuiFontTable;
+
+std::unique_ptr<gfx::Typeface> LoadBuiltInFont() {
+  auto file = ReadWholeStream(kBuiltInFontName, UINT64_MAX);
+  return file ? gfx::Typeface::FromMemory(std::move(*file)) : nullptr;
+}
+
+}  // namespace
+
+void LoadGuiFonts() {
+  UnloadGuiFonts();
+  gfx::Typeface::SetDefaultSource(LoadBuiltInFont);
+  for (const EFI_GUID& name : GuiFontFileGuids) {
+    auto file = ReadFirmwareSection(name, EFI_SECTION_RAW);
+    auto typeface = file ? gfx::Typeface::FromMemory(std::move(*file)) : nullptr;
+    if (typeface) GuiFontTable.push_back({name, std::move(typeface)});
+  }
+}
+
+void UnloadGuiFonts() {
+  GuiFontTable.clear();
+  gfx::Typeface::ReleaseDefault();
+}
+
+gfx::Typeface* FindGuiFont(const std::optional<EFI_GUID>& file) {
+  for (const GuiFontEntry& entry : GuiFontTable) {
+    if (file == entry.file) return entry.typeface.get();
+  }
+  return GuiFontTable.empty() ? nullptr : GuiFontTable.front().typeface.get();
+}

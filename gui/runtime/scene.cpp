@@ -1,0 +1,153 @@
+#include "gui/runtime/scene.h"
+
+#include <algorithm>
+
+#include "gfx/blur.h"
+#include "gui/runtime/compositor.h"
+#include "gui/runtime/layer_surface.h"
+
+namespace {
+
+constexpr int32_t kBackdropBlurRadius = 10;
+// Testing against every small opaque layer would cost more than the drawing that it saves.
+constexpr int32_t kMinOccluderPixels = 64 * 64;
+
+// With a pixel to spare for the smoothed edges.
+gfx::Rect TurnedBounds(const gfx::Matrix& matrix, const gfx::Rect& rect) {
+  return rect.IsEmpty() ? rect : matrix.MapBounds(rect).RoundedOut().Grown(1);
+}
+
+gfx::Rect Transformed(const gfx::Matrix& matrix, const gfx::Rect& rect) {
+  return matrix.IsTranslation() ? rect : TurnedBounds(matrix, rect);
+}
+
+// An element turns its content first and clips it afterwards.
+gfx::Rect TurnAndClip(const CElement& element, gfx::Rect extent) {
+  if (element.GetRotation() != 0) extent = TurnedBounds(element.GetRotationMatrix(), extent);
+  return element.GetClipChildren() ? extent.Intersected(element.GetScreenRect()) : extent;
+}
+
+gfx::Rect UsedArea(const CElement& element) {
+  const CLayerSurface* surface = element.GetLayerSurface();
+  return surface ? surface->UsedArea().Moved(element.GetScreenX(), element.GetScreenY()) : gfx::Rect{};
+}
+
+gfx::Rect OwnArea(const CElement& element) {
+  const gfx::Rect whole = element.GetScreenRect();
+  if (element.HasShadow()) return whole.United(whole.Grown(element.GetShadowSize()));
+  return element.HasBlurredBackdrop() || element.IsCached() ? whole : UsedArea(element);
+}
+
+}  // namespace
+
+gfx::Rect Scene::LayerExtent(const CElement& element) { return TurnAndClip(element, OwnArea(element)); }
+
+gfx::Rect Scene::SubtreeExtent(const CElement& element) {
+  if (!element.IsVisible()) return {};
+  gfx::Rect extent = OwnArea(element);
+  for (const CElement* child : element.Children()) extent = extent.United(SubtreeExtent(*child));
+  return TurnAndClip(element, extent);
+}
+
+gfx::Rect Scene::ToScreen(const CElement& element, gfx::Rect extent) {
+  const CElement* top = &element;
+  for (; top->GetParent() && !extent.IsEmpty(); top = top->GetParent()) {
+    const CElement& ancestor = *top->GetParent();
+    if (!ancestor.IsVisible()) return {};
+    // A cache is sampled as a whole, so under a rotation a change in it reaches one pixel further.
+    extent = TurnAndClip(ancestor, ancestor.IsCached() ? extent.Grown(1) : extent);
+  }
+  return top == GetCompositor().GetScreenElement() ? extent : gfx::Rect{};
+}
+
+Scene::Scene(CElement& screen) : bounds_(screen.GetScreenRect()) { Collect(screen, {}, bounds_); }
+
+Scene::Scene(CElement& cached, CacheTag) : bounds_(cached.GetScreenRect()), cacheOwner_(&cached) {
+  Add(cached, Source::kLayer, UsedArea(cached), {}, bounds_);
+  for (CElement* child : cached.Children()) Collect(*child, {}, bounds_);
+}
+
+void Scene::RenderCache(CElement& element) {
+  const Scene scene(element, CacheTag{});
+  element.cache_ = {};
+  element.cacheValid_ = true;
+  if (auto bitmap = gfx::Bitmap::Create(element.GetWidth(), element.GetHeight())) {
+    scene.Draw(*bitmap, scene.bounds_, gfx::kTransparent);
+    element.cache_ = std::move(*bitmap);
+  }
+}
+
+void Scene::Collect(CElement& element, gfx::Matrix matrix, gfx::Rect clip) {
+  const gfx::Rect own = element.GetScreenRect();
+  if (!element.IsVisible() || !own.Overlaps(bounds_)) return;
+  if (element.GetClipChildren()) clip = clip.Intersected(Transformed(matrix, own));
+  if (clip.IsEmpty()) return;
+
+  if (element.HasBlurredBackdrop() && !cacheOwner_) {
+    items_.push_back({&element, Source::kBackdropBlur, gfx::kOpaque, false, bounds_, {}});
+    blursBackdrop_ = true;
+  }
+  if (element.GetRotation() % 360 != 0) matrix = matrix * element.GetRotationMatrix();
+  if (element.IsCached()) {
+    if (!element.cacheValid_) RenderCache(element);
+    return Add(element, Source::kCache, own, matrix, clip);
+  }
+  Add(element, Source::kLayer, UsedArea(element), matrix, clip);
+  for (CElement* child : element.Children()) Collect(*child, matrix, clip);
+}
+
+void Scene::Add(CElement& element, Source source, const gfx::Rect& area, const gfx::Matrix& matrix,
+                const gfx::Rect& clip) {
+  const gfx::Rect bounds = Transformed(matrix, area).Intersected(clip);
+  if (bounds.IsEmpty()) return;
+  // The alpha of a cached element and of its ancestors is applied when the cache is drawn, not inside it as well.
+  const uint8_t alpha = &element == cacheOwner_ ? gfx::kOpaque : element.GetEffectiveAlpha(cacheOwner_);
+  if (alpha == 0) return;
+  const bool opaque = source == Source::kLayer && element.GetLayerSurface()->IsOpaque() && alpha == gfx::kOpaque &&
+                      !element.HasColorMatrix() && matrix.IsTranslation();
+  items_.push_back({&element, source, alpha, opaque, bounds, matrix});
+}
+
+void Scene::Draw(gfx::Bitmap& target, const gfx::Rect& area, gfx::Color background) const {
+  std::vector<gfx::Rect> occluders;
+  const auto isHidden = [&occluders](const gfx::Rect& rect) {
+    return std::ranges::any_of(occluders, [&](const gfx::Rect& occluder) { return occluder.Contains(rect); });
+  };
+  std::vector<const Item*> shown;
+  bool covered = false;
+  for (auto item = items_.rbegin(); item != items_.rend() && !covered; ++item) {
+    const gfx::Rect part = item->bounds.Intersected(area);
+    if (part.IsEmpty() || isHidden(part)) continue;
+    shown.push_back(&*item);
+    if (item->source == Source::kBackdropBlur) occluders.clear();  // what they hide still bleeds out around them
+    if (!item->opaque) continue;
+    covered = part == area;
+    if (part.Width() * part.Height() >= kMinOccluderPixels) occluders.push_back(part);
+  }
+
+  if (!covered) target.Erase(background, area.Moved(-bounds_.left, -bounds_.top));
+  gfx::Canvas canvas(target);
+  canvas.Translate(static_cast<float>(-bounds_.left), static_cast<float>(-bounds_.top));
+  for (auto item = shown.rbegin(); item != shown.rend(); ++item) {
+    if ((*item)->source == Source::kBackdropBlur) {
+      gfx::BoxBlurArgb(target, kBackdropBlurRadius);
+    } else {
+      DrawItem(canvas, **item, area);
+    }
+  }
+}
+
+void Scene::DrawItem(gfx::Canvas& canvas, const Item& item, const gfx::Rect& area) const {
+  const CElement& element = *item.element;
+  gfx::Paint paint{.color = gfx::WithAlpha(gfx::kBlack, item.alpha)};
+  canvas.Save();
+  canvas.ClipRect(item.bounds.Intersected(area));
+  canvas.Concat(item.matrix);
+  if (item.source == Source::kCache) {
+    canvas.DrawBitmap(element.cache_, {element.GetScreenX(), element.GetScreenY()}, paint);
+  } else {
+    if (element.HasColorMatrix() && &element != cacheOwner_) paint.colorMatrix = element.colorMatrix_.get();
+    element.GetLayerSurface()->DrawOnto(canvas, element.screen_, paint);
+  }
+  canvas.Restore();
+}
