@@ -67,7 +67,7 @@ EFI_STATUS GetPosition(Self, int32_t* x, int32_t* y, int32_t* z) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS GetEvent(Self, PointerEvent* event) {
+EFI_STATUS GetEvent(Self, PointerCode* event) {
   if (!event) return EFI_INVALID_PARAMETER;
   *event = pointer.queue.Current().event;
   return EFI_SUCCESS;
@@ -80,7 +80,7 @@ EFI_STATUS SetCursorMode(Self, PointerCursorMode mode) {
 
 bool IsBusy(Self) {
   ScopedTpl lock(TPL_NOTIFY);
-  return !pointer.queue.IsEmpty() || pointer.queue.Current().event != PointerEvent::kNone;
+  return !pointer.queue.IsEmpty() || pointer.queue.Current().event != PointerCode::kNone;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ struct PointerReport {
 
   uint16_t x = kRange / 2;
   uint16_t y = kRange / 2;
-  PointerEvent event = PointerEvent::kNone;
+  PointerCode event = PointerCode::kNone;
 
   bool operator==(const PointerReport&) const = default;
 };

@@ -31,10 +31,10 @@ static_assert(sizeof(TabletReport) == 6);
 
 void (*deliverReport)(const PointerReport& report);
 
-PointerEvent HeldButton(const TabletReport& report) {
-  if (report.left) return PointerEvent::kPrimary;
-  if (report.right) return PointerEvent::kSecondary;
-  return report.middle ? PointerEvent::kThird : PointerEvent::kNone;
+PointerCode HeldButton(const TabletReport& report) {
+  if (report.left) return PointerCode::kPrimary;
+  if (report.right) return PointerCode::kSecondary;
+  return report.middle ? PointerCode::kThird : PointerCode::kNone;
 }
 
 EFI_STATUS OnReport(void* data, size_t size, void*, uint32_t result) {
@@ -43,9 +43,9 @@ EFI_STATUS OnReport(void* data, size_t size, void*, uint32_t result) {
   const PointerReport state{report->x, report->y, HeldButton(*report)};
   deliverReport(state);
   // A report holds one code, so a notch during a drag would read as a release and a new press.
-  if (state.event != PointerEvent::kNone) return EFI_SUCCESS;
+  if (state.event != PointerCode::kNone) return EFI_SUCCESS;
   for (int notches = std::abs(report->wheel); notches > 0; --notches) {
-    deliverReport({state.x, state.y, report->wheel > 0 ? PointerEvent::kWheelUp : PointerEvent::kWheelDown});
+    deliverReport({state.x, state.y, report->wheel > 0 ? PointerCode::kWheelUp : PointerCode::kWheelDown});
     deliverReport(state);
   }
   return EFI_SUCCESS;

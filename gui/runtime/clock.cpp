@@ -23,7 +23,8 @@ uint64_t GetTscFrequency() {
   static uint64_t frequency = 0;
   if (frequency != 0) return frequency;
 
-  // An interruption can only make a measurement too long, which would slow the GUI for good: take the shortest of a few.
+  // An interruption can only make a measurement too long, which would slow the GUI for good: take the shortest of a
+  // few.
   constexpr int kMeasurements = 3;
   constexpr uint64_t kStallMicroseconds = 1000;
   uint64_t shortest = UINT64_MAX;

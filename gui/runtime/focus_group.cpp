@@ -88,7 +88,8 @@ CElement* CFocusGroup::FindNeighbour(FocusNeighbour kind) {
   const auto focus = Find(focused_);
   const bool hasFocus = focus != nodes_.end();
   switch (kind) {
-    case FocusNeighbour::kPrevious: return hasFocus ? FirstEnabled(std::reverse_iterator(focus), nodes_.rend()) : nullptr;
+    case FocusNeighbour::kPrevious:
+      return hasFocus ? FirstEnabled(std::reverse_iterator(focus), nodes_.rend()) : nullptr;
     case FocusNeighbour::kNext: return hasFocus ? FirstEnabled(focus + 1, nodes_.end()) : nullptr;
     case FocusNeighbour::kFirst: return nodes_.front().element;
     case FocusNeighbour::kLast: return nodes_.back().element;

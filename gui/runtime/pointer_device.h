@@ -39,9 +39,9 @@ class CPointerDevice {
 
  private:
   gfx::Point ReadPosition();
-  PointerEvent ReadEvent();
+  PointerCode ReadEvent();
 
   PointerDeviceProtocol* protocol_;
   gfx::Point lastPosition_;
-  PointerEvent lastEvent_ = PointerEvent::kNone;
+  PointerCode lastEvent_ = PointerCode::kNone;
 };

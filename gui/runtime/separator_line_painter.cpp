@@ -18,7 +18,8 @@ void CSeparatorLinePainter::Paint(gfx::Canvas& canvas) {
   gfx::Paint paint{.color = color, .antiAlias = true, .style = gfx::PaintStyle::kStroke};
   const auto fadeFrom = [&](int32_t x, int32_t radius) {
     if (radius <= 0) return;
-    paint.gradient = {{x, height / 2}, static_cast<float>(radius), gfx::WithAlpha(color, gfx::kOpaque), gfx::kTransparent};
+    paint.gradient = {
+        {x, height / 2}, static_cast<float>(radius), gfx::WithAlpha(color, gfx::kOpaque), gfx::kTransparent};
   };
 
   switch (style_) {

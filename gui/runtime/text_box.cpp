@@ -153,8 +153,8 @@ void CTextBox::Draw(gfx::Canvas& canvas, const Format& format, gfx::Paint paint)
     DrawLine(canvas, start, end, origin, format.usesColors, paint);
 
     // After a newline, or after the blank at which a line was wrapped, the caret belongs to the next line.
-    const bool broken = Wraps(format.mode) && end > start &&
-                        (text[end - 1] == u'\n' || (end < text.size() && IsBlank(text[end - 1])));
+    const bool broken =
+        Wraps(format.mode) && end > start && (text[end - 1] == u'\n' || (end < text.size() && IsBlank(text[end - 1])));
     if (caret && (*caret < end || (*caret == end && !broken))) {
       DrawCaret(canvas, {origin.x + MeasureText(text.substr(start, *caret - start), paint), origin.y}, paint);
       caret.reset();
@@ -175,7 +175,8 @@ void CTextBox::DrawLine(gfx::Canvas& canvas, size_t start, size_t end, gfx::Poin
     const std::u16string_view before = rest;
     const char32_t character = TakeGlyph(rest);
     const auto x = static_cast<float>(pen.Advance(character) >> gfx::kAdvanceFractionBits);
-    if (!IsBlank(character)) canvas.DrawText(before.substr(0, before.size() - rest.size()), {origin.x + x, origin.y}, paint);
+    if (!IsBlank(character))
+      canvas.DrawText(before.substr(0, before.size() - rest.size()), {origin.x + x, origin.y}, paint);
   }
 }
 

@@ -49,7 +49,8 @@ void CTextLabel::SizeToText() {
     // A label that takes the width of its text breaks only at newlines.
     CTextBox::Format format = FormatForWidth(element.GetWidth());
     if (sizesWidth) format.box.right = format.box.left + static_cast<float>(textWidth + 1);
-    element.SetHeight(static_cast<int32_t>(box_.GetBounds(format, TextPaint())) + 2 * padding_.y + kAutoHeightSlack + glow);
+    element.SetHeight(static_cast<int32_t>(box_.GetBounds(format, TextPaint())) + 2 * padding_.y + kAutoHeightSlack +
+                      glow);
   }
   if (sizesWidth) element.SetWidth(2 * padding_.x + textWidth - rightInset_ + glow);
 }

@@ -7,7 +7,7 @@
 #include "platform/uefi/types.h"
 
 // What is held down. A wheel notch is a code for one report, followed by a report with kNone.
-enum class PointerEvent : uint32_t {
+enum class PointerCode : uint32_t {
   kNone = 0,
   kSecondary = 1,
   kThird = 4,
@@ -36,7 +36,7 @@ struct PointerDeviceProtocol {
   void* reserved7;
   // Begins queueing reports. The speed matters only to devices that report relative movement.
   EFI_STATUS (*Open)(Self self, uint32_t speed);
-  EFI_STATUS (*GetEvent)(Self self, PointerEvent* event);
+  EFI_STATUS (*GetEvent)(Self self, PointerCode* event);
   void* reserved10;
   void* reserved11;
   EFI_STATUS (*Close)(Self self);

@@ -7,7 +7,7 @@
 namespace board {
 namespace {
 
-using enum PointerEvent;
+using enum PointerCode;
 
 TEST(ReportQueue, CollapsesMovementButKeepsEveryPressAndReleaseWhereItHappened) {
   ReportQueue queue;

@@ -27,15 +27,15 @@ void PointerDevice::Install() {
     if (z) *z = 0;
     return EFI_SUCCESS;
   };
-  protocol_.GetEvent = [](auto*, PointerEvent* event) {
+  protocol_.GetEvent = [](auto*, PointerCode* event) {
     *event = Mouse().latched_.event;
     return EFI_SUCCESS;
   };
-  protocol_.IsBusy = [](auto*) { return !Mouse().Empty() || Mouse().latched_.event != PointerEvent::kNone; };
+  protocol_.IsBusy = [](auto*) { return !Mouse().Empty() || Mouse().latched_.event != PointerCode::kNone; };
   InstallProtocol(&protocol_);
 }
 
-void PointerDevice::Click(int32_t x, int32_t y, PointerEvent button) {
+void PointerDevice::Click(int32_t x, int32_t y, PointerCode button) {
   MoveTo(x, y);
   Press(button);
   Release();

@@ -13,12 +13,12 @@ class PointerDevice {
   void Install();
 
   void MoveTo(int32_t x, int32_t y) { Report({x, y, last_.event}); }
-  void Press(PointerEvent button = PointerEvent::kPrimary) { Report({last_.x, last_.y, button}); }
-  void Release() { Press(PointerEvent::kNone); }
-  void Click(int32_t x, int32_t y, PointerEvent button = PointerEvent::kPrimary);
+  void Press(PointerCode button = PointerCode::kPrimary) { Report({last_.x, last_.y, button}); }
+  void Release() { Press(PointerCode::kNone); }
+  void Click(int32_t x, int32_t y, PointerCode button = PointerCode::kPrimary);
   // Presses where the pointer is, moves in a few steps and releases.
   void DragTo(int32_t x, int32_t y);
-  void Wheel(PointerEvent direction) { Click(last_.x, last_.y, direction); }
+  void Wheel(PointerCode direction) { Click(last_.x, last_.y, direction); }
 
   bool Empty() const { return queue_.empty(); }
 
@@ -26,7 +26,7 @@ class PointerDevice {
   struct State {
     int32_t x = 0;
     int32_t y = 0;
-    PointerEvent event = PointerEvent::kNone;
+    PointerCode event = PointerCode::kNone;
   };
 
   void Report(State state) { queue_.push_back(last_ = state); }

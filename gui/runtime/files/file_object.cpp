@@ -42,7 +42,9 @@ std::u16string VolumeLabel(EFI_HANDLE volume) {
 }
 
 EFI_HANDLE FindVolumeByLabel(std::string_view prefix) {
-  const auto same = [](char typed, char16_t labelled) { return typed == labelled || (typed == '_' && labelled == u' '); };
+  const auto same = [](char typed, char16_t labelled) {
+    return typed == labelled || (typed == '_' && labelled == u' ');
+  };
   for (EFI_HANDLE volume : LocateHandles<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>()) {
     const std::u16string label = VolumeLabel(volume).substr(0, prefix.size());
     if (!prefix.empty() && std::ranges::equal(prefix, label, same)) return volume;
@@ -79,7 +81,9 @@ std::unique_ptr<FileSource> OpenSource(std::string_view path, uint64_t mode, uin
   const std::string_view prefix = TakeField(rest);
   if (EFI_HANDLE volume = FindVolumeByLabel(prefix)) return OpenFileSystemFile(volume, rest, mode);
 
-  const auto isKind = [prefix](std::string_view kind) { return EqualsIgnoringCase(prefix.substr(0, kind.size()), kind); };
+  const auto isKind = [prefix](std::string_view kind) {
+    return EqualsIgnoringCase(prefix.substr(0, kind.size()), kind);
+  };
   if (isKind("fs")) return OpenFileSystemFile(NumberedDevice<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(path), rest, mode);
   if (isKind("l")) return OpenLoadFile(NumberedDevice<EFI_LOAD_FILE_PROTOCOL>(path));
   if (isKind("fv")) {
@@ -132,8 +136,8 @@ EFI_STATUS FileObjectRead(FileObject* object, MutableByteView buffer) {
 std::optional<uint64_t> SeekPosition(uint64_t position, uint64_t size, int64_t offset, SeekOrigin origin) {
   if (origin == SeekOrigin::kEnd) return size;
   uint64_t target = 0;
-  if (origin > SeekOrigin::kEnd || __builtin_add_overflow(origin == SeekOrigin::kCurrent ? position : 0, offset, &target) ||
-      target > size) {
+  if (origin > SeekOrigin::kEnd ||
+      __builtin_add_overflow(origin == SeekOrigin::kCurrent ? position : 0, offset, &target) || target > size) {
     return std::nullopt;
   }
   return target;

@@ -92,7 +92,8 @@ std::unique_ptr<FileSource> OpenWholeVolume(EFI_HANDLE volume) {
   uint64_t size = 0;
   if (blocks && !EFI_ERROR(blocks->GetPhysicalAddress(blocks, &base))) {
     size_t blockSize = 0, count = 0;
-    for (EFI_LBA lba = 0; !EFI_ERROR(blocks->GetBlockSize(blocks, lba, &blockSize, &count)) && count != 0; lba += count) {
+    for (EFI_LBA lba = 0; !EFI_ERROR(blocks->GetBlockSize(blocks, lba, &blockSize, &count)) && count != 0;
+         lba += count) {
       size += blockSize * count;
     }
   }

@@ -90,14 +90,14 @@ EFI_STATUS LogInput() {
   pointer->Open(pointer, PointerDeviceProtocol::kNormalSpeed);
   DebugPrint("listening\n");
 
-  for (PointerEvent last = PointerEvent::kNone;;) {
+  for (PointerCode last = PointerCode::kNone;;) {
     TextKeyRecord key;
     if (keys->ReadKey(keys, &key) == EFI_SUCCESS) {
       if (key.scanCode == SCAN_F12) control->LockStdIn(control, u"open");
       DebugPrint("key: %02X %02X shift %X at %d\n", key.scanCode, key.unicodeChar, key.shiftState, key.physicalKey);
     }
     int32_t x, y;
-    PointerEvent event;
+    PointerCode event;
     pointer->Update(pointer);
     pointer->GetPosition(pointer, &x, &y, nullptr);
     pointer->GetEvent(pointer, &event);
