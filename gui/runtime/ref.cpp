@@ -1,5 +1,6 @@
 #include "gui/runtime/ref.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace {
