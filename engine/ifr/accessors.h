@@ -8,9 +8,19 @@
 
 // Whether the opcode has a question header. RESET_BUTTON has none.
 bool IfrIsQuestion(IfrOp op);
+// Every question but ACTION and REF.
+bool IfrHasValue(IfrOp op);
+// STRING and PASSWORD.
+bool IfrHasTextValue(IfrOp op);
 // SUPPRESS_IF, GRAY_OUT_IF, DISABLE_IF, INCONSISTENT_IF or NO_SUBMIT_IF.
 bool IfrIsCondition(IfrOp op);
+// FORM or FORM_MAP.
+bool IfrIsForm(IfrOp op);
 
+// The first opcode of that kind in the scope, at any depth.
+IfrOp IfrFindInScope(IfrOp op, uint8_t code);
+
+EFI_IFR_QUESTION_HEADER IfrGetQuestionHeader(IfrOp op);
 uint16_t IfrGetPromptToken(IfrOp op);  // questions and RESET_BUTTON
 uint16_t IfrGetHelpToken(IfrOp op);    // the same and TEXT
 uint16_t IfrGetTitleToken(IfrOp op);   // FORM, SUBTITLE and FORM_SET
