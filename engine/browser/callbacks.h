@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <span>
-#include <utility>
 
 #include "engine/setup/setup_data.h"
 
@@ -21,19 +20,6 @@ inline bool DriverCallbackActive = false;
 inline bool ConfigRoutingActive = false;
 // The driver asked to discard its form, so the value that its callback left is not stored.
 inline bool DiscardRequested = false;
-
-// Sets a flag for the length of a scope.
-class ScopedFlag {
- public:
-  explicit ScopedFlag(bool& flag) : flag_(flag), previous_(std::exchange(flag, true)) {}
-  ~ScopedFlag() { flag_ = previous_; }
-  ScopedFlag(const ScopedFlag&) = delete;
-  ScopedFlag& operator=(const ScopedFlag&) = delete;
-
- private:
-  bool& flag_;
-  bool previous_;
-};
 
 // An edit of an interactive question goes: SnapshotControlValue, write the cache, InvokeControlCallback. The driver
 // then sees the new value while the cache holds the old one, which stays if it refuses. Null drops the snapshot.

@@ -250,7 +250,7 @@ EFI_STATUS ReadQuestionValueForExpression(uint16_t questionId, size_t page, uint
   const ControlRecord* question = FindQuestion(page, questionId);
   if (!question) return EFI_SUCCESS;
   return SetupVarCacheRead(question->variable, IfrGetStorageOffset(*question),
-                           AsWritableBytes(value).first(NumberWidth(*question)));
+                           MutableBytesOf(value).first(NumberWidth(*question)));
 }
 
 EFI_STATUS WriteBackQuestionValue(uint16_t questionId, size_t page, uint64_t value) {

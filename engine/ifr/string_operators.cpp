@@ -1,9 +1,9 @@
 #include <string_view>
 
 #include "engine/ifr/value_stack.h"
-#include "engine/strings/collation.h"
+#include "engine/util/system.h"
 #include "platform/base/format.h"
-#include "engine/util/hex.h"
+#include "platform/base/text.h"
 
 namespace {
 
@@ -14,13 +14,6 @@ constexpr size_t kMaxHexDigits = 16;
 enum ToStringFormat : uint8_t { kUnsignedDecimal, kSignedDecimal, kLowerHex, kUpperHex };
 enum FindFormat : uint8_t { kCaseSensitive, kIgnoreCase };
 constexpr uint8_t kSpanFirstOutside = 1;
-
-std::u16string UpperAscii(std::u16string text) {
-  for (char16_t& c : text) {
-    if (c >= u'a' && c <= u'z') c -= u'a' - u'A';
-  }
-  return text;
-}
 
 EFI_UNICODE_COLLATION2_PROTOCOL* Collation(ValueStack& stack) {
   EFI_UNICODE_COLLATION2_PROTOCOL* collation = LocateUnicodeCollation();
@@ -48,10 +41,11 @@ IfrValue ExprToUint(ValueStack& stack) {
   const IfrValue value = stack.Pop();
   if (value.IsScalar()) return IfrValue::Number(value.number);
   stack.Push(value);
-  const std::u16string text = UpperAscii(stack.PopText());
+  const std::u16string text = ToAsciiUpper(stack.PopText());
   const size_t prefix = text.find(u"0X");
   if (prefix == text.npos) return IfrValue::Number(0);
-  return IfrValue::Number(ParseHexNumber(std::u16string_view(text).substr(prefix + 2, kMaxHexDigits)));
+  const auto digits = std::u16string_view(text).substr(prefix + 2, kMaxHexDigits);
+  return IfrValue::Number(ParseUnsigned(digits.substr(0, digits.find_first_not_of(u"0123456789ABCDEF")), 16).value_or(0));
 }
 
 IfrValue ExprToBoolean(ValueStack& stack) {
@@ -83,7 +77,7 @@ IfrValue ExprFind(ValueStack& stack, uint8_t format) {
   const std::u16string wanted = stack.PopText();
   const std::u16string text = stack.PopText();
   if (start >= text.size()) return IfrValue::Number(text.npos);
-  return IfrValue::Number(format == kIgnoreCase ? UpperAscii(text).find(UpperAscii(wanted), start)
+  return IfrValue::Number(format == kIgnoreCase ? ToAsciiUpper(text).find(ToAsciiUpper(wanted), start)
                                                 : text.find(wanted, start));
 }
 

@@ -3,11 +3,14 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
+#include <vector>
 
 #include "platform/uefi/hii.h"
 
-// While SendForm runs, only the form sets that it was given are merged.
+// While SendForm runs, only these package lists are merged, and the GUID chooses the form set that is shown.
+extern std::vector<EFI_HII_HANDLE> SendFormHandles;
+inline std::optional<EFI_GUID> SendFormFormSetGuid;
+
 EFI_STATUS BuildSetupData();
 
 // Returns to the built-in tables. Every PageRecord, ControlRecord and IfrOp handed out so far dies here.

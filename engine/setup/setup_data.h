@@ -141,12 +141,16 @@ struct SetupVariableRecord {
   static constexpr size_t kMaxNameLength = 39;
 
   bool Has(VARIABLE_FLAG flag) const { return flags & flag; }
+  // Such a variable is one question's value and nothing else.
+  bool HoldsOneValue() const { return Has(VARIABLE_FLAG_NAME_VALUE) || Has(VARIABLE_FLAG_PRIVATE); }
 };
 
 struct FormSetIdentity {
   EFI_GUID guid{};
   uint16_t formSetClass = 0;
   uint16_t subclass = 0;
+
+  bool operator==(const FormSetIdentity&) const = default;
 };
 
 // Tokens of the driver's own package list.
@@ -174,7 +178,8 @@ inline uint32_t CurrentFormPageNumber = 0;
 PageRecord* GetPageInfo(size_t page);
 SetupVariableRecord* GetSetupVariable(size_t index);
 
-std::optional<uint16_t> FindPageByFormId(const EFI_GUID& formSet, uint16_t formId);
+// Several devices can publish the same form set; a page of the `preferred` package list wins.
+std::optional<uint16_t> FindPageByFormId(const EFI_GUID& formSet, uint16_t formId, EFI_HII_HANDLE preferred = nullptr);
 std::optional<uint16_t> FindPageByFormSetGuid(const EFI_GUID& formSet);
 // The position of the question in the page's controls.
 std::optional<size_t> FindPageControlByQuestionId(size_t page, uint16_t questionId);

@@ -1,6 +1,9 @@
 // The firmware's HII protocols and the driver's own package list.
 #pragma once
 
+#include <string>
+
+#include "platform/base/bytes.h"
 #include "platform/uefi/hii.h"
 
 inline EFI_HII_STRING_PROTOCOL* HiiString = nullptr;
@@ -17,6 +20,7 @@ inline const EFI_HII_HANDLE kOwnPackageList = reinterpret_cast<EFI_HII_HANDLE>(~
 // Fills the four protocol pointers.
 EFI_STATUS LocateHiiProtocols();
 
-// The device path of the driver that registered a package list.
-EFI_STATUS GetHiiHandleDevicePath(EFI_HII_HANDLE handle, const EFI_DEVICE_PATH_PROTOCOL** path);
+// Of the driver that registered a package list. The text is empty when there is no path or nobody to convert it.
+EFI_STATUS GetHiiHandleDevicePath(EFI_HII_HANDLE handle, ByteView& path);
+std::u16string GetHiiHandleDevicePathText(EFI_HII_HANDLE handle);
 EFI_STATUS GetConfigAccess(EFI_HII_HANDLE handle, EFI_HII_CONFIG_ACCESS_PROTOCOL** access);

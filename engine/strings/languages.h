@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+inline constexpr std::string_view kFallbackLanguage = "en-US";
+
 struct LanguageEntry {
   std::string code;  // RFC 4646
   std::u16string name;

@@ -81,6 +81,8 @@ void RefreshHddSecurityVariable();
 // (Re)builds the CurrentValueCache from storage. Variables that storage lacks come from `fallback`.
 EFI_STATUS SetupVarCacheLoad(const VariableCache* fallback = nullptr);
 void SetupVarCacheFree();
+// Fits the caches that exist to the SetupVariableList. New entries are loaded when first used.
+void ResizeVariableCaches();
 
 // A copy of every variable as storage held it. While the graphical setup runs, storage is read only once for this.
 VariableCache SetupVarSnapshotLoad();

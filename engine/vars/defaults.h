@@ -16,7 +16,7 @@ EFI_STATUS BuildDefaultsCaches();
 // Parses all forms, builds the caches and creates the password record: the work of a first boot.
 EFI_STATUS LoadSetupDataAndCaches();
 
-// Grows all three caches by the variables that a form set added, from `previousCount` on.
+// Fills all three caches for the variables that a form set added, from `previousCount` on.
 void ExtendCachesForFormSet(EFI_HII_HANDLE handle, size_t previousCount);
 
 enum class DefaultKind { kStandard, kManufacturing };
