@@ -27,14 +27,15 @@ EFI_STATUS EditOrder(uint32_t index, size_t offset, uint16_t value, Bytes& order
 EFI_STATUS SaveOrder(uint32_t index, Bytes& order);
 Bytes BuildDefaultLegacyOrder(ByteView storedDefault);
 void SortLegacyOrderByBootOrder(Bytes& order);
-// The device count of the legacy group that the BBS priorities page shows, if that group still exists.
-std::optional<uint16_t> CurrentLegacyGroupSize();
+// Tells the BBS priorities page how many devices its group has.
+void PublishLegacyGroupSize();
 
 // Passwords.
 Bytes EncodeStoredPassword(std::u16string_view text, size_t width);
 void ReadSelectedDriveSecurity(Bytes& value);
 
 // The POST flow around a run of setup.
+void EnsurePostScreen();
 EFI_STATUS RunSetupForSendForm();
 EFI_STATUS ShowSetup();
 void SelectSetupVideoMode();

@@ -29,6 +29,14 @@ SetupVariableRecord* GetSetupVariable(size_t index) {
   return index < SetupVariableList.size() ? &SetupVariableList[index] : nullptr;
 }
 
+std::vector<const ControlRecord*> LiveControls() {
+  std::vector<const ControlRecord*> controls;
+  for (const PageRecord& page : PageList) {
+    if (page.IsLive()) controls.insert(controls.end(), page.controls.begin(), page.controls.end());
+  }
+  return controls;
+}
+
 std::optional<uint16_t> FindPageByFormId(const EFI_GUID& formSet, uint16_t formId, EFI_HII_HANDLE preferred) {
   std::optional<uint16_t> first;
   for (const PageRecord& page : PageList) {

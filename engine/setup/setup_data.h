@@ -178,6 +178,9 @@ inline uint32_t CurrentFormPageNumber = 0;
 PageRecord* GetPageInfo(size_t page);
 SetupVariableRecord* GetSetupVariable(size_t index);
 
+// The controls of every live page, in order. The list stays usable while drivers change their forms.
+std::vector<const ControlRecord*> LiveControls();
+
 // Several devices can publish the same form set; a page of the `preferred` package list wins.
 std::optional<uint16_t> FindPageByFormId(const EFI_GUID& formSet, uint16_t formId, EFI_HII_HANDLE preferred = nullptr);
 std::optional<uint16_t> FindPageByFormSetGuid(const EFI_GUID& formSet);

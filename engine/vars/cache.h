@@ -32,6 +32,15 @@ enum SETUP_VARIABLE_INDEX : uint32_t {
   SETUP_VAR_DELETE_DRIVER_OPTION = 25,
 };
 
+// The password record begins with the two passwords.
+inline constexpr size_t kPasswordBytes = 80;
+
+constexpr bool IsOrderVariable(uint32_t index) {
+  return index == SETUP_VAR_BOOT_ORDER || index == SETUP_VAR_LEGACY_DEV_ORDER || index == SETUP_VAR_DRIVER_ORDER;
+}
+// What the questions of such a variable see is not what is stored.
+constexpr bool IsConvertedVariable(uint32_t index) { return index == SETUP_VAR_LANGUAGE || IsOrderVariable(index); }
+
 using VariableCacheEntry = std::vector<uint8_t>;        // empty: not loaded, or not in storage
 using VariableCache = std::vector<VariableCacheEntry>;  // by setup variable index; empty: there is no such cache
 

@@ -31,6 +31,7 @@ std::vector<uint8_t> ExtractVariableConfig(const SetupVariableRecord& record);
 // The same, from the driver's response.
 std::vector<uint8_t> DecodeConfigResponse(const SetupVariableRecord& record, std::u16string_view response);
 EFI_STATUS RouteVariableConfig(const SetupVariableRecord& record, std::span<const uint8_t> value);
+EFI_STATUS RouteConfigString(const std::u16string& config);
 
 // Replaces the form browser's copy of a variable. DriverCallbackActive must be set.
 EFI_STATUS PutBrowserVariableData(std::span<const uint8_t> value, const EFI_GUID& guid, const char16_t* name);

@@ -1,0 +1,193 @@
+#include "engine/vars/cache.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/hooks/hooks.h"
+#include "engine/post_state.h"
+#include "engine/setup/setup_data.h"
+#include "engine/strings/languages.h"
+#include "engine/upcalls.h"
+#include "platform/base/byte_writer.h"
+#include "platform/base/status.h"
+#include "platform/base/text.h"
+
+VariableCache CurrentValueCache;
+VariableCache StdDefaultsCache;
+VariableCache MfgDefaultsCache;
+
+namespace {
+
+constexpr uint32_t kChangeFlagVarStoreId = 0xF017;
+
+VariableCache StorageSnapshot;
+
+// The counts and scratch values with which setup steers its own forms.
+bool IsBookkeeping(uint32_t index) {
+  return index == SETUP_VAR_FORM_SET_LIST || (index >= 9 && index <= 15) || (index >= 17 && index <= 20) ||
+         index == SETUP_VAR_DRIVER_OPTION_COUNT || (index >= 24 && index <= 30);
+}
+
+VariableCacheEntry* LoadedEntry(VariableCache& cache, uint32_t index) {
+  if (index >= cache.size() || index >= SetupVariableList.size()) return nullptr;
+  if (cache[index].empty()) cache[index] = SetupVarRead(index);
+  return &cache[index];
+}
+
+// Board drivers keep pointers into the cache, so an entry stays where it is unless it has to grow.
+void Replace(VariableCacheEntry& entry, ByteView value) { entry.assign(value.begin(), value.end()); }
+
+void ConvertLanguageValueForRead(const VariableCacheEntry& entry, MutableByteView value) {
+  const auto language = std::ranges::find(LanguageList, AsciiFromBytes(entry), &LanguageEntry::code);
+  if (language != LanguageList.end()) StoreUnsigned(value, language - LanguageList.begin());
+}
+
+// The question holds one choice; the variable changes as a whole.
+EFI_STATUS WriteSpecialValue(uint32_t index, size_t offset, uint16_t choice) {
+  if (!LoadedEntry(CurrentValueCache, index)) return EFI_INVALID_PARAMETER;
+  Bytes whole;
+  if (index != SETUP_VAR_LANGUAGE) {
+    RETURN_IF_ERROR(upcall::EditOrder(index, offset, choice, whole));
+  } else if (choice < LanguageList.size()) {
+    whole = ByteWriter().AsciiString(LanguageList[choice].code).Take();
+  } else {
+    return EFI_INVALID_PARAMETER;
+  }
+  Replace(CurrentValueCache[index], whole);
+  return EFI_SUCCESS;
+}
+
+}  // namespace
+
+EFI_STATUS ReadCacheRange(VariableCache& cache, uint32_t index, size_t offset, MutableByteView value) {
+  std::ranges::fill(value, 0);
+  const VariableCacheEntry* entry = value.empty() ? nullptr : LoadedEntry(cache, index);
+  if (!entry || entry->empty()) return EFI_INVALID_PARAMETER;
+  if (offset < entry->size()) {
+    std::copy_n(entry->data() + offset, std::min(value.size(), entry->size() - offset), value.data());
+  }
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS WriteCacheRange(VariableCache& cache, uint32_t index, size_t offset, ByteView value) {
+  VariableCacheEntry* entry = value.empty() ? nullptr : LoadedEntry(cache, index);
+  if (!entry) return EFI_INVALID_PARAMETER;
+  const size_t least = entry->empty() ? SetupVariableList[index].size : entry->size();
+  entry->resize(std::max(least, offset + value.size()));
+  std::memmove(entry->data() + offset, value.data(), value.size());
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS SetupVarCacheRead(uint32_t index, size_t offset, MutableByteView value, bool useDefaults) {
+  VariableCache& cache = useDefaults || CurrentValueCache.empty() ? StdDefaultsCache : CurrentValueCache;
+  RETURN_IF_ERROR(ReadCacheRange(cache, index, offset, value));
+  if (index == SETUP_VAR_LANGUAGE) ConvertLanguageValueForRead(cache[index], value);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS SetupVarCacheWriteQuiet(uint32_t index, size_t offset, ByteView value) {
+  if (IsConvertedVariable(index) && !value.empty()) return WriteSpecialValue(index, offset, ReadPadded<uint16_t>(value));
+  return WriteCacheRange(CurrentValueCache, index, offset, value);
+}
+
+EFI_STATUS SetupVarCacheWrite(uint32_t index, size_t offset, ByteView value) {
+  RETURN_IF_ERROR(SetupVarCacheWriteQuiet(index, offset, value));
+  EFI_STATUS status = EFI_SUCCESS;
+  if (index == SETUP_VAR_LANGUAGE) {
+    upcall::RedrawTextApplication();
+    status = SetupVarWrite(index, SetupVarCacheCopy(index));
+  }
+  if (!IsBookkeeping(index)) {
+    HookValueChanged();
+    ValuesChanged = true;
+  }
+  return status;
+}
+
+uint64_t SetupVarCacheReadNumber(uint32_t index, size_t offset, size_t width) {
+  uint64_t value = 0;
+  SetupVarCacheRead(index, offset, MutableBytesOf(value).first(std::min(width, sizeof value)));
+  return value;
+}
+
+EFI_STATUS SetupVarCacheWriteNumber(uint32_t index, size_t offset, size_t width, uint64_t value) {
+  return SetupVarCacheWrite(index, offset, BytesOf(value).first(std::min(width, sizeof value)));
+}
+
+Bytes SetupVarCacheCopy(uint32_t index, size_t size) {
+  if (index >= CurrentValueCache.size()) return {};
+  const ByteView entry = CurrentValueCache[index];
+  return CopyOf(size == 0 || size > entry.size() ? entry : entry.first(size));
+}
+
+Bytes SetupVarReadCachedOrStored(uint32_t index) {
+  Bytes cached = SetupVarCacheCopy(index);
+  return cached.empty() ? SetupVarRead(index) : cached;
+}
+
+void SetupVarCacheReload(uint32_t index) {
+  if (CurrentValueCache.empty()) SetupVarCacheLoad();
+  if (index < CurrentValueCache.size()) ReloadCacheEntry(CurrentValueCache[index], index);
+}
+
+void ReloadCacheEntry(VariableCacheEntry& entry, uint32_t index) {
+  if (const Bytes stored = SetupVarRead(index); !stored.empty()) Replace(entry, stored);
+}
+
+std::optional<uint32_t> FindChangeFlagVariable() {
+  for (uint32_t index = 0; index < SetupVariableList.size(); ++index) {
+    const SetupVariableRecord& record = SetupVariableList[index];
+    if (record.varStoreId == kChangeFlagVarStoreId && !record.Has(VARIABLE_FLAG_PRIVATE)) return index;
+  }
+  return std::nullopt;
+}
+
+void RefreshHddSecurityVariable() {
+  Bytes state = SetupVarCacheCopy(SETUP_VAR_HDD_SECURITY);
+  if (state.empty()) return;
+  upcall::ReadSelectedDriveSecurity(state);
+  SetupVarCacheWrite(SETUP_VAR_HDD_SECURITY, 0, state);
+  Wipe(state);
+  upcall::RedrawTextApplication();
+}
+
+VariableCache SetupVarSnapshotLoad() {
+  if (StorageSnapshot.size() != SetupVariableList.size() || PostStatus < PostPhase::kGraphicalSetup) {
+    VariableCache stored(SetupVariableList.size());
+    for (uint32_t index = 0; index < stored.size(); ++index) stored[index] = SetupVarRead(index);
+    StorageSnapshot = std::move(stored);
+  } else if (StorageSnapshot.size() > SETUP_VAR_ADDED_PAGE_COUNT) {
+    ReloadCacheEntry(StorageSnapshot[SETUP_VAR_ADDED_PAGE_COUNT], SETUP_VAR_ADDED_PAGE_COUNT);
+  }
+  return StorageSnapshot;
+}
+
+void SetupVarSnapshotFree() { StorageSnapshot = VariableCache(); }
+
+EFI_STATUS SetupVarCacheLoad(const VariableCache* fallback) {
+  if (SetupVariableList.empty()) return EFI_NOT_READY;
+  if (!CurrentValueCache.empty()) SetupVarSnapshotFree();
+  // Out of sight while storage is read, or the variables that live only in the cache would read back their edits.
+  VariableCache cache = std::exchange(CurrentValueCache, {});
+  VariableCache stored = SetupVarSnapshotLoad();
+  cache.resize(stored.size());
+  for (uint32_t index = 0; index < stored.size(); ++index) {
+    if (stored[index].empty() && fallback && index < fallback->size()) stored[index] = (*fallback)[index];
+    if (IsOrderVariable(index)) upcall::MarkDisabledOrderEntries(index, stored[index]);
+    Replace(cache[index], stored[index]);
+  }
+  CurrentValueCache = std::move(cache);
+  return EFI_SUCCESS;
+}
+
+void SetupVarCacheFree() {
+  // Other drivers' passwords lie here as they were typed.
+  for (VariableCacheEntry& entry : CurrentValueCache) Wipe(entry);
+  CurrentValueCache = VariableCache();
+}
+
+void ResizeVariableCaches() {
+  for (VariableCache* cache : {&CurrentValueCache, &StdDefaultsCache, &MfgDefaultsCache}) {
+    if (!cache->empty()) cache->resize(SetupVariableList.size());
+  }
+}

@@ -1,0 +1,148 @@
+#include "engine/vars/save.h"
+
+#include <algorithm>
+
+#include "engine/browser/callbacks.h"
+#include "engine/browser/conditions.h"
+#include "engine/browser/message_box.h"
+#include "engine/browser/notices.h"
+#include "engine/browser/questions.h"
+#include "engine/hooks/hooks.h"
+#include "engine/upcalls.h"
+#include "engine/vars/defaults.h"
+#include "platform/base/debug.h"
+#include "platform/base/protocol.h"
+#include "platform/base/scope.h"
+#include "platform/protocols/setup_signals.h"
+
+namespace {
+
+constexpr uint16_t kNoStorageOffset = 0xFFFF;
+
+// Loading defaults leaves the language, the user's snapshot, drive security and setup's own scratch values alone.
+constexpr uint32_t kNeverDefaulted[] = {
+    SETUP_VAR_LANGUAGE,           SETUP_VAR_USER_DEFAULTS,     SETUP_VAR_HDD_SECURITY,
+    SETUP_VAR_DELETE_BOOT_OPTION, SETUP_VAR_ADD_BOOT_OPTION,   SETUP_VAR_LEGACY_GROUP_COUNT,
+    SETUP_VAR_LEGACY_DEVICE_COUNT, SETUP_VAR_ADD_DRIVER_OPTION, SETUP_VAR_DELETE_DRIVER_OPTION,
+    SETUP_VAR_ADDED_PAGE_COUNT,
+};
+
+void CopyDefault(const ControlRecord& control, const VariableCache& defaults) {
+  const uint32_t index = control.variable;
+  if (index >= defaults.size() || index >= CurrentValueCache.size() || std::ranges::count(kNeverDefaulted, index)) return;
+  // The defaults hold the passwords as they were when setup was entered.
+  if (control.kind == CONTROL_KIND_PASSWORD && IsBrowserEncodedPassword(control)) return;
+
+  const size_t offset = IfrGetStorageOffset(control);
+  const size_t width =
+      control.kind == CONTROL_KIND_ORDERED_LIST ? control.standardDefault.size() : IfrGetStorageWidth(control.opcode);
+  if (width == 0 || offset == kNoStorageOffset || !RangeFits(offset, width, defaults[index].size())) return;
+
+  if (!IsOrderVariable(index)) {
+    WriteCacheRange(CurrentValueCache, index, offset, ByteView(defaults[index]).subspan(offset, width));
+    return;
+  }
+  CurrentValueCache[index] = defaults[index];
+  if (index == SETUP_VAR_LEGACY_DEV_ORDER) upcall::SortLegacyOrderByBootOrder(CurrentValueCache[index]);
+}
+
+void ApplyControlDefault(const ControlRecord& control, const VariableCache& defaults) {
+  if (control.IsInteractive() && InvokeControlCallback(control, CALLBACK_REQUEST_DEFAULT_STANDARD) != EFI_UNSUPPORTED) {
+    return;
+  }
+  if (!control.Has(CONTROL_FLAG_EXPRESSION_DEFAULT)) CopyDefault(control, defaults);
+}
+
+// Every variable is written, changed or not, and some are read-only or belong to drivers that store everything from
+// their callbacks. A refusal matters only when it loses something.
+bool LosesAChange(uint32_t index, EFI_STATUS status) {
+  if (!EFI_ERROR(status)) return false;
+  const Bytes stored = SetupVarRead(index);
+  if (!UsesVariableServices(index) && (stored.empty() || status == EFI_UNSUPPORTED || status == EFI_NOT_FOUND)) {
+    return false;
+  }
+  return stored != CurrentValueCache[index];
+}
+
+bool SaveVariable(uint32_t index) {
+  if (IsOrderVariable(index)) return !EFI_ERROR(upcall::SaveOrder(index, CurrentValueCache[index]));
+  // A copy, because the owning driver may change the cache while it takes the value.
+  Bytes value = CurrentValueCache[index];
+  const bool lost = !value.empty() && LosesAChange(index, SetupVarWrite(index, value));
+  Wipe(value);
+  return !lost;
+}
+
+bool WriteAllVariables() {
+  SignalProtocolGuid(BEFORE_SAVE_SIGNAL_GUID);
+  if (const auto changeFlag = FindChangeFlagVariable(); changeFlag && ResetRequired) {
+    SetupVarCacheWriteNumber(*changeFlag, 0, sizeof(uint16_t), 1);
+  }
+  bool complete = true;
+  for (uint32_t index = 0; index < CurrentValueCache.size(); ++index) {
+    if (SaveVariable(index)) continue;
+    DebugPrint("Setup variable %s could not be saved\n", SetupVariableList[index].name);
+    complete = false;
+  }
+  KeptLanguage = SetupVarRead(SETUP_VAR_LANGUAGE);
+  HookAfterSave();
+  SignalProtocolGuid(AFTER_SAVE_SIGNAL_GUID);
+  if (!complete) ShowSaveFailure();
+  return complete;
+}
+
+}  // namespace
+
+bool LoadPreviousValues(bool ask) {
+  if (ask && !upcall::Confirm(MessageBoxDescriptorTable[MSGBOX_LOAD_PREVIOUS_VALUES])) return false;
+  SetupVarSnapshotFree();
+  SetupVarCacheLoad();
+  // A new language went to storage as soon as it was chosen.
+  SetupVarWrite(SETUP_VAR_LANGUAGE, KeptLanguage);
+  HookAfterDiscard();
+  upcall::PublishLegacyGroupSize();
+  if (!StickyResetRequired) ResetRequired = false;
+  RunAllControlCallbacks(CALLBACK_REQUEST_RETRIEVE);
+  upcall::ReloadTextApplication();
+  SignalProtocolGuid(VALUES_DISCARDED_SIGNAL_GUID);
+  return true;
+}
+
+void ApplyDefaultValues(const VariableCache& defaults, const MessageBoxDescriptor* confirmation) {
+  if (confirmation && !upcall::Confirm(*confirmation)) return;
+  {
+    const ScopedValue callbacks(DriverCallbackActive, true);
+    for (const ControlRecord* control : LiveControls()) {
+      if (IfrIsQuestion(control->opcode)) ApplyControlDefault(*control, defaults);
+    }
+    SignalProtocolGuid(DEFAULTS_LOADED_SIGNAL_GUID);
+  }
+  upcall::PublishLegacyGroupSize();
+  ResetRequired = true;
+  HookAfterLoadDefaults();
+  upcall::ReloadTextApplication();
+}
+
+bool SaveAllChanges(const MessageBoxDescriptor* confirmation) {
+  if (confirmation && !upcall::Confirm(*confirmation)) return false;
+  if (ShowNoSubmitMessage()) return false;
+  const std::optional<uint16_t> shown = upcall::TextApplicationPage();
+  if (shown && GetPageInfo(*shown) && ShowInconsistentMessage(*GetPageInfo(*shown))) return false;
+  return WriteAllVariables();
+}
+
+bool SaveAllChangesNoConfirm() { return !ShowNoSubmitMessage() && WriteAllVariables(); }
+
+bool SaveAndReset() {
+  if (!SaveAllChanges(&MessageBoxDescriptorTable[MSGBOX_SAVE_AND_RESET])) return false;
+  StickyResetRequired = true;
+  ResetRequired = true;
+  return true;
+}
+
+bool ExitWithoutSaving() {
+  if (!upcall::Confirm(MessageBoxDescriptorTable[MSGBOX_EXIT_WITHOUT_SAVING])) return false;
+  LoadPreviousValues(false);
+  StickyResetRequired = false;
+  return true;
+}
