@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "platform/base/bytes.h"
@@ -10,12 +9,6 @@
 
 namespace upcall {
 
-// The text-mode interface. Its application exists only in a text-mode setup.
-std::optional<uint16_t> TextApplicationPage();
-void RedrawTextApplication();
-// Also ends an edit in progress, whose value has just been replaced.
-void ReloadTextApplication();
-void ReleaseTextApplication();
 // A Yes/No box; true for Yes.
 bool Confirm(const MessageBoxDescriptor& question);
 

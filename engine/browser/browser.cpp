@@ -4,6 +4,7 @@
 
 #include "engine/browser/callbacks.h"
 #include "engine/browser/page_values.h"
+#include "engine/browser/text_setup.h"
 #include "engine/hooks/hooks.h"
 #include "engine/post_state.h"
 #include "engine/setup/merge.h"
@@ -33,24 +34,21 @@ void PrepareSetupEntry() {
   if (std::exchange(setupEntryPrepared, true)) return;
   SignalProtocolGuid(SETUP_ENTRY_SIGNAL_GUID);
   HookBeforeSetupEntry();
-  if (PostStatus == PostPhase::kSetupEntered || PostStatus == PostPhase::kGraphicalSetup) upcall::SelectSetupVideoMode();
+  if (PostStatus == PostPhase::kSetupEntered || PostStatus == PostPhase::kGraphicalSetup)
+    upcall::SelectSetupVideoMode();
   SignalProtocolGuid(SETUP_ENTRY_SIGNAL_GUID);
   SendStatusCode(EFI_PROGRESS_CODE, kStatusCodeUserSetup);
 }
 
 void HandleActionRequest(EFI_BROWSER_ACTION_REQUEST request) {
   switch (request) {
-    case EFI_BROWSER_ACTION_REQUEST_RESET:
-      return upcall::AskToResetWithoutSaving();
-    case EFI_BROWSER_ACTION_REQUEST_SUBMIT:
-      return upcall::AskToSaveAndExit();
-    case EFI_BROWSER_ACTION_REQUEST_EXIT:
-      return upcall::AskToExitWithoutSaving();
+    case EFI_BROWSER_ACTION_REQUEST_RESET: return upcall::AskToResetWithoutSaving();
+    case EFI_BROWSER_ACTION_REQUEST_SUBMIT: return upcall::AskToSaveAndExit();
+    case EFI_BROWSER_ACTION_REQUEST_EXIT: return upcall::AskToExitWithoutSaving();
     case EFI_BROWSER_ACTION_REQUEST_FORM_SUBMIT_EXIT:
       CommitPageValues(CurrentFormPageNumber);
       return upcall::LeaveCurrentForm();
-    case EFI_BROWSER_ACTION_REQUEST_FORM_APPLY:
-      return CommitPageValues(CurrentFormPageNumber);
+    case EFI_BROWSER_ACTION_REQUEST_FORM_APPLY: return CommitPageValues(CurrentFormPageNumber);
     case EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD_EXIT:
     case EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD:
       DiscardPageValues(CurrentFormPageNumber);
@@ -62,7 +60,7 @@ void HandleActionRequest(EFI_BROWSER_ACTION_REQUEST request) {
 }
 
 EFI_STATUS BrowserTeardown(EFI_STATUS status) {
-  upcall::ReleaseTextApplication();
+  if (RunningTextSetup) RunningTextSetup->Release();
   if (Merged) Merged->refreshEvents.clear();
   RunAllControlCallbacks(CALLBACK_REQUEST_FORM_CLOSE);
   SetupVarCacheFree();

@@ -1,9 +1,11 @@
 // EFI_FORM_BROWSER2_PROTOCOL.
 #include <algorithm>
+#include <utility>
 
 #include "engine/browser/browser.h"
 #include "engine/browser/callbacks.h"
 #include "engine/browser/notices.h"
+#include "engine/browser/text_setup.h"
 #include "engine/browser/variable_context.h"
 #include "engine/ifr/forms_package.h"
 #include "engine/setup/dynamic_form_sets.h"
@@ -13,12 +15,13 @@
 #include "engine/vars/config_strings.h"
 #include "platform/base/scope.h"
 #include "platform/base/status.h"
+#include "platform/uefi/services.h"
 
 namespace {
 
-EFI_STATUS SendForm(const EFI_FORM_BROWSER2_PROTOCOL*, EFI_HII_HANDLE* handles, size_t handleCount, const EFI_GUID* formSet,
-                    EFI_FORM_ID, const EFI_SCREEN_DESCRIPTOR*, EFI_BROWSER_ACTION_REQUEST*) {
-  if (SetupRunning || upcall::TextApplicationPage()) {
+EFI_STATUS SendForm(const EFI_FORM_BROWSER2_PROTOCOL*, EFI_HII_HANDLE* handles, size_t handleCount,
+                    const EFI_GUID* formSet, EFI_FORM_ID, const EFI_SCREEN_DESCRIPTOR*, EFI_BROWSER_ACTION_REQUEST*) {
+  if (SetupRunning || RunningTextSetup) {
     ShowEngineMessage(u"SendForm Unsupported", u"SendForm Not suppored Nestedly or from Valid Setup Context!");
     return EFI_UNSUPPORTED;
   }

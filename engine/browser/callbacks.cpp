@@ -55,14 +55,12 @@ Snapshot bufferSnapshot;
 
 std::optional<EFI_BROWSER_ACTION> ActionOf(CALLBACK_REQUEST request) {
   switch (request) {
-    case CALLBACK_REQUEST_CHANGE:
-      return EFI_BROWSER_ACTION_CHANGING;
+    case CALLBACK_REQUEST_CHANGE: return EFI_BROWSER_ACTION_CHANGING;
     case CALLBACK_REQUEST_RETRIEVE:
     case CALLBACK_REQUEST_FORM_OPEN:
     case CALLBACK_REQUEST_FORM_CLOSE:
     case CALLBACK_REQUEST_DEFAULT_STANDARD:
-    case CALLBACK_REQUEST_DEFAULT_MANUFACTURING:
-      return request;
+    case CALLBACK_REQUEST_DEFAULT_MANUFACTURING: return request;
   }
   return std::nullopt;
 }
@@ -70,23 +68,15 @@ std::optional<EFI_BROWSER_ACTION> ActionOf(CALLBACK_REQUEST request) {
 uint8_t ValueTypeOf(IfrOp question) {
   switch (question.Code()) {
     case EFI_IFR_ONE_OF_OP:
-    case EFI_IFR_NUMERIC_OP:
-      return IfrGetTypeFlags(question) & EFI_IFR_NUMERIC_SIZE;
-    case EFI_IFR_CHECKBOX_OP:
-      return EFI_IFR_TYPE_BOOLEAN;
+    case EFI_IFR_NUMERIC_OP: return IfrGetTypeFlags(question) & EFI_IFR_NUMERIC_SIZE;
+    case EFI_IFR_CHECKBOX_OP: return EFI_IFR_TYPE_BOOLEAN;
     case EFI_IFR_PASSWORD_OP:
-    case EFI_IFR_STRING_OP:
-      return EFI_IFR_TYPE_STRING;
-    case EFI_IFR_DATE_OP:
-      return EFI_IFR_TYPE_DATE;
-    case EFI_IFR_TIME_OP:
-      return EFI_IFR_TYPE_TIME;
-    case EFI_IFR_ORDERED_LIST_OP:
-      return EFI_IFR_TYPE_BUFFER;
-    case EFI_IFR_REF_OP:
-      return EFI_IFR_TYPE_REF;
-    default:
-      return EFI_IFR_TYPE_OTHER;
+    case EFI_IFR_STRING_OP: return EFI_IFR_TYPE_STRING;
+    case EFI_IFR_DATE_OP: return EFI_IFR_TYPE_DATE;
+    case EFI_IFR_TIME_OP: return EFI_IFR_TYPE_TIME;
+    case EFI_IFR_ORDERED_LIST_OP: return EFI_IFR_TYPE_BUFFER;
+    case EFI_IFR_REF_OP: return EFI_IFR_TYPE_REF;
+    default: return EFI_IFR_TYPE_OTHER;
   }
 }
 
@@ -115,7 +105,9 @@ class CallbackValue {
   // What the driver left, as `width` bytes of storage. Empty when its string cannot be read.
   Secret Unpack(size_t width) {
     Secret value((Bytes(width)));
-    const auto fill = [&](ByteView source) { std::copy_n(source.data(), std::min(source.size(), width), value->data()); };
+    const auto fill = [&](ByteView source) {
+      std::copy_n(source.data(), std::min(source.size(), width), value->data());
+    };
     if (type_ != EFI_IFR_TYPE_STRING) {
       fill(*buffer_);
     } else if (std::optional<std::u16string> text = FindHiiString(handle_, Get()->string)) {

@@ -18,14 +18,10 @@ CONTROL_STATE StateOf(const ControlRecord& control, IfrOp condition) {
     return CONTROL_SHOWN;
   }
   switch (condition.Code()) {
-    case EFI_IFR_GRAY_OUT_IF_OP:
-      return CONTROL_GRAYED;
-    case EFI_IFR_INCONSISTENT_IF_OP:
-      return CONTROL_INCONSISTENT;
-    case EFI_IFR_NO_SUBMIT_IF_OP:
-      return CONTROL_NO_SUBMIT;
-    default:
-      return CONTROL_HIDDEN;
+    case EFI_IFR_GRAY_OUT_IF_OP: return CONTROL_GRAYED;
+    case EFI_IFR_INCONSISTENT_IF_OP: return CONTROL_INCONSISTENT;
+    case EFI_IFR_NO_SUBMIT_IF_OP: return CONTROL_NO_SUBMIT;
+    default: return CONTROL_HIDDEN;
   }
 }
 

@@ -19,6 +19,7 @@ void ShowUnrecoverableError(const char16_t* message) {
   constexpr uint64_t kSeconds = 20;
   const auto* postManager = LocateProtocol<PostManagerProtocol>();
   EFI_EVENT timer = nullptr;
-  if (postManager && postManager->DisplayInfoBox(u" Unrecoverable Error", message, kSeconds, &timer) == EFI_SUCCESS) return;
+  if (postManager && postManager->DisplayInfoBox(u" Unrecoverable Error", message, kSeconds, &timer) == EFI_SUCCESS)
+    return;
   if (gST->ConOut) gST->ConOut->OutputString(gST->ConOut, message);
 }

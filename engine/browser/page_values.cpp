@@ -38,7 +38,8 @@ void ForEachStoredVariable(size_t page, Apply apply) {
   for (uint32_t index = 0; index < ranges.size(); ++index) {
     if (ranges[index].empty()) continue;
     Bytes stored = SetupVarRead(index);
-    std::erase_if(ranges[index], [&](const ValueRange& range) { return !RangeFits(range.offset, range.width, stored.size()); });
+    std::erase_if(ranges[index],
+                  [&](const ValueRange& range) { return !RangeFits(range.offset, range.width, stored.size()); });
     if (!ranges[index].empty()) apply(index, MutableByteView(stored), ranges[index]);
   }
 }
@@ -49,13 +50,15 @@ void ForEachStoredVariable(size_t page, Apply apply) {
 void CommitPageValues(size_t page) {
   if (CurrentValueCache.empty()) return;
   ForEachStoredVariable(page, [](uint32_t index, MutableByteView stored, std::span<const ValueRange> ranges) {
-    for (const auto [offset, width] : ranges) ReadCacheRange(CurrentValueCache, index, offset, stored.subspan(offset, width));
+    for (const auto [offset, width] : ranges)
+      ReadCacheRange(CurrentValueCache, index, offset, stored.subspan(offset, width));
     SetupVarStore(index, stored);
   });
 }
 
 void DiscardPageValues(size_t page) {
   ForEachStoredVariable(page, [](uint32_t index, ByteView stored, std::span<const ValueRange> ranges) {
-    for (const auto [offset, width] : ranges) WriteCacheRange(CurrentValueCache, index, offset, stored.subspan(offset, width));
+    for (const auto [offset, width] : ranges)
+      WriteCacheRange(CurrentValueCache, index, offset, stored.subspan(offset, width));
   });
 }

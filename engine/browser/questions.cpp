@@ -98,7 +98,9 @@ EFI_STATUS SetControlBytes(const ControlRecord& control, ByteView value) {
   return status;
 }
 
-EFI_STATUS SetControlNumber(const ControlRecord& control, uint64_t value) { return SetControlBytes(control, BytesOf(value)); }
+EFI_STATUS SetControlNumber(const ControlRecord& control, uint64_t value) {
+  return SetControlBytes(control, BytesOf(value));
+}
 
 EFI_STATUS SetControlString(const ControlRecord& control, std::u16string_view text) {
   return SetControlBytes(control, ElementBytes(text));

@@ -19,7 +19,8 @@ bool IsComparison(IfrOp op) { return op.Code() == EFI_IFR_EQ_ID_VAL_OP || op.Cod
 
 // Of a list, its first value.
 size_t ComparedValueOffset(IfrOp comparison) {
-  return comparison.Code() == EFI_IFR_EQ_ID_VAL_OP ? offsetof(EFI_IFR_EQ_ID_VAL, Value) : sizeof(EFI_IFR_EQ_ID_VAL_LIST);
+  return comparison.Code() == EFI_IFR_EQ_ID_VAL_OP ? offsetof(EFI_IFR_EQ_ID_VAL, Value)
+                                                   : sizeof(EFI_IFR_EQ_ID_VAL_LIST);
 }
 
 IfrOp LeadingComparison(IfrOp condition) {
@@ -65,7 +66,8 @@ SpecialCondition ConditionEqValue(const ControlRecord& control) {
        condition = condition.NextSibling()) {
     const IfrOp comparison = LeadingComparison(condition);
     const uint32_t variable = TestedVariable(control, comparison);
-    const auto store = std::ranges::find(SpecialVarstoreList, SetupVariableList[variable].guid, &SetupVariableRecord::guid);
+    const auto store =
+        std::ranges::find(SpecialVarstoreList, SetupVariableList[variable].guid, &SetupVariableRecord::guid);
     if (comparison && store != SpecialVarstoreList.end()) {
       return {comparison.As<uint16_t>(ComparedValueOffset(comparison)), &*store, variable, comparison};
     }
@@ -94,7 +96,8 @@ void SetControlStorageOffset(ControlRecord& control, uint16_t offset) {
 }
 
 void SetConditionEqValue(ControlRecord& control, uint16_t value) {
-  if (const IfrOp comparison = ConditionEqValue(control).comparison) Patch(comparison, ComparedValueOffset(comparison), value);
+  if (const IfrOp comparison = ConditionEqValue(control).comparison)
+    Patch(comparison, ComparedValueOffset(comparison), value);
 }
 
 void SetControlOptions(ControlRecord& control, std::span<const GeneratedOption> options) {

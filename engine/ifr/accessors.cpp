@@ -27,14 +27,14 @@ bool IfrIsQuestion(IfrOp op) {
     case EFI_IFR_DATE_OP:
     case EFI_IFR_TIME_OP:
     case EFI_IFR_STRING_OP:
-    case EFI_IFR_ORDERED_LIST_OP:
-      return true;
-    default:
-      return false;
+    case EFI_IFR_ORDERED_LIST_OP: return true;
+    default: return false;
   }
 }
 
-bool IfrHasValue(IfrOp op) { return IfrIsQuestion(op) && op.Code() != EFI_IFR_ACTION_OP && op.Code() != EFI_IFR_REF_OP; }
+bool IfrHasValue(IfrOp op) {
+  return IfrIsQuestion(op) && op.Code() != EFI_IFR_ACTION_OP && op.Code() != EFI_IFR_REF_OP;
+}
 
 bool IfrHasTextValue(IfrOp op) { return op.Code() == EFI_IFR_STRING_OP || op.Code() == EFI_IFR_PASSWORD_OP; }
 
@@ -44,10 +44,8 @@ bool IfrIsCondition(IfrOp op) {
     case EFI_IFR_GRAY_OUT_IF_OP:
     case EFI_IFR_DISABLE_IF_OP:
     case EFI_IFR_INCONSISTENT_IF_OP:
-    case EFI_IFR_NO_SUBMIT_IF_OP:
-      return true;
-    default:
-      return false;
+    case EFI_IFR_NO_SUBMIT_IF_OP: return true;
+    default: return false;
   }
 }
 
@@ -72,14 +70,10 @@ uint16_t IfrGetHelpToken(IfrOp op) {
 
 uint16_t IfrGetTitleToken(IfrOp op) {
   switch (op.Code()) {
-    case EFI_IFR_FORM_OP:
-      return op.As<EFI_IFR_FORM>().FormTitle;
-    case EFI_IFR_SUBTITLE_OP:
-      return op.As<EFI_IFR_SUBTITLE>().Statement.Prompt;
-    case EFI_IFR_FORM_SET_OP:
-      return op.As<EFI_IFR_FORM_SET>().FormSetTitle;
-    default:
-      return 0;
+    case EFI_IFR_FORM_OP: return op.As<EFI_IFR_FORM>().FormTitle;
+    case EFI_IFR_SUBTITLE_OP: return op.As<EFI_IFR_SUBTITLE>().Statement.Prompt;
+    case EFI_IFR_FORM_SET_OP: return op.As<EFI_IFR_FORM_SET>().FormSetTitle;
+    default: return 0;
   }
 }
 
@@ -104,27 +98,19 @@ uint8_t IfrGetMaxContainers(IfrOp op) {
 
 uint64_t IfrGetMinimum(IfrOp op) {
   switch (op.Code()) {
-    case EFI_IFR_NUMERIC_OP:
-      return NumericBound(op, Bound::kMinimum);
-    case EFI_IFR_PASSWORD_OP:
-      return op.As<EFI_IFR_PASSWORD>().MinSize;
-    case EFI_IFR_STRING_OP:
-      return op.As<EFI_IFR_STRING>().MinSize;
-    default:
-      return 0;
+    case EFI_IFR_NUMERIC_OP: return NumericBound(op, Bound::kMinimum);
+    case EFI_IFR_PASSWORD_OP: return op.As<EFI_IFR_PASSWORD>().MinSize;
+    case EFI_IFR_STRING_OP: return op.As<EFI_IFR_STRING>().MinSize;
+    default: return 0;
   }
 }
 
 uint64_t IfrGetMaximum(IfrOp op) {
   switch (op.Code()) {
-    case EFI_IFR_NUMERIC_OP:
-      return NumericBound(op, Bound::kMaximum);
-    case EFI_IFR_PASSWORD_OP:
-      return op.As<EFI_IFR_PASSWORD>().MaxSize;
-    case EFI_IFR_STRING_OP:
-      return op.As<EFI_IFR_STRING>().MaxSize;
-    default:
-      return 0;
+    case EFI_IFR_NUMERIC_OP: return NumericBound(op, Bound::kMaximum);
+    case EFI_IFR_PASSWORD_OP: return op.As<EFI_IFR_PASSWORD>().MaxSize;
+    case EFI_IFR_STRING_OP: return op.As<EFI_IFR_STRING>().MaxSize;
+    default: return 0;
   }
 }
 
@@ -133,19 +119,13 @@ uint64_t IfrGetStep(IfrOp op) { return op.Code() == EFI_IFR_NUMERIC_OP ? Numeric
 size_t IfrGetStorageWidth(IfrOp op) {
   switch (op.Code()) {
     case EFI_IFR_ONE_OF_OP:
-    case EFI_IFR_NUMERIC_OP:
-      return NumberWidth(op);
-    case EFI_IFR_CHECKBOX_OP:
-      return 1;
+    case EFI_IFR_NUMERIC_OP: return NumberWidth(op);
+    case EFI_IFR_CHECKBOX_OP: return 1;
     case EFI_IFR_PASSWORD_OP:
-    case EFI_IFR_STRING_OP:
-      return IfrGetMaximum(op) * sizeof(char16_t);
-    case EFI_IFR_DATE_OP:
-      return sizeof(EFI_HII_DATE);
-    case EFI_IFR_TIME_OP:
-      return sizeof(EFI_HII_TIME);
-    default:
-      return 0;
+    case EFI_IFR_STRING_OP: return IfrGetMaximum(op) * sizeof(char16_t);
+    case EFI_IFR_DATE_OP: return sizeof(EFI_HII_DATE);
+    case EFI_IFR_TIME_OP: return sizeof(EFI_HII_TIME);
+    default: return 0;
   }
 }
 

@@ -60,10 +60,8 @@ void Execute(IfrOp op, const ControlRecord& control, ValueStack& stack) {
       }
       return stack.Push(value);
     }
-    case EFI_IFR_MAP_OP:
-      return stack.Push(Map(op, stack.Pop()));
-    case EFI_IFR_UNDEFINED_OP:
-      return stack.Fail(EFI_ABORTED);
+    case EFI_IFR_MAP_OP: return stack.Push(Map(op, stack.Pop()));
+    case EFI_IFR_UNDEFINED_OP: return stack.Fail(EFI_ABORTED);
   }
 }
 
@@ -72,7 +70,8 @@ void Execute(IfrOp op, const ControlRecord& control, ValueStack& stack) {
 IfrValue RunControlExpressions(IfrOp first, const ControlRecord& control) {
   ValueStack stack;
   const IfrOp end = first.NextSibling();
-  for (IfrOp op = first; op && op != end && stack.Ok(); op = op.Code() == EFI_IFR_MAP_OP ? op.NextSibling() : op.Next()) {
+  for (IfrOp op = first; op && op != end && stack.Ok();
+       op = op.Code() == EFI_IFR_MAP_OP ? op.NextSibling() : op.Next()) {
     Execute(op, control, stack);
   }
   const IfrValue result = stack.Pop();

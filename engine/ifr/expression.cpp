@@ -47,19 +47,13 @@ class Evaluator {
     const std::optional<IfrValue> value = [op]() -> std::optional<IfrValue> {
       switch (op.Code()) {
         case EFI_IFR_TRUE_OP:
-        case EFI_IFR_FALSE_OP:
-          return IfrValue::Boolean(op.Code() == EFI_IFR_TRUE_OP);
+        case EFI_IFR_FALSE_OP: return IfrValue::Boolean(op.Code() == EFI_IFR_TRUE_OP);
         case EFI_IFR_ZERO_OP:
-        case EFI_IFR_ONE_OP:
-          return IfrValue::Number(op.Code() == EFI_IFR_ONE_OP, EFI_IFR_TYPE_NUM_SIZE_8);
-        case EFI_IFR_ONES_OP:
-          return IfrValue::Number(~uint64_t{0});
-        case EFI_IFR_VERSION_OP:
-          return IfrValue::Number(kIfrVersion, EFI_IFR_TYPE_NUM_SIZE_16);
-        case EFI_IFR_UNDEFINED_OP:
-          return IfrValue{};
-        default:
-          return IfrConstant(op);
+        case EFI_IFR_ONE_OP: return IfrValue::Number(op.Code() == EFI_IFR_ONE_OP, EFI_IFR_TYPE_NUM_SIZE_8);
+        case EFI_IFR_ONES_OP: return IfrValue::Number(~uint64_t{0});
+        case EFI_IFR_VERSION_OP: return IfrValue::Number(kIfrVersion, EFI_IFR_TYPE_NUM_SIZE_16);
+        case EFI_IFR_UNDEFINED_OP: return IfrValue{};
+        default: return IfrConstant(op);
       }
     }();
     if (value) stack.Push(*value);
@@ -75,12 +69,8 @@ class Evaluator {
         stack.Push(IfrValue::Boolean(op.Code() == EFI_IFR_AND_OP ? left && right : left || right));
         return true;
       }
-      case EFI_IFR_NOT_OP:
-        stack.Push(IfrValue::Boolean(!stack.PopBoolean()));
-        return true;
-      case EFI_IFR_BITWISE_NOT_OP:
-        stack.Push(IfrValue::Number(~stack.PopScalar()));
-        return true;
+      case EFI_IFR_NOT_OP: stack.Push(IfrValue::Boolean(!stack.PopBoolean())); return true;
+      case EFI_IFR_BITWISE_NOT_OP: stack.Push(IfrValue::Number(~stack.PopScalar())); return true;
       case EFI_IFR_DUP_OP: {
         const IfrValue value = stack.Pop();
         stack.Push(value);
@@ -93,8 +83,7 @@ class Evaluator {
         stack.Push(stack.PopBoolean() ? whenTrue : whenFalse);
         return true;
       }
-      default:
-        return false;
+      default: return false;
     }
   }
 
@@ -117,28 +106,21 @@ class Evaluator {
       case EFI_IFR_QUESTION_REF1_OP:
         stack.Push(IfrValue::Number(question(op.As<EFI_IFR_QUESTION_REF1>().QuestionId)));
         return true;
-      case EFI_IFR_QUESTION_REF2_OP:
-        stack.Push(IfrValue::Number(question(PopId(stack))));
-        return true;
+      case EFI_IFR_QUESTION_REF2_OP: stack.Push(IfrValue::Number(question(PopId(stack)))); return true;
       case EFI_IFR_QUESTION_REF3_OP: {
         const uint16_t id = PopId(stack);
         stack.Push(IfrValue::Number(Question(id, PageOfReference(op, stack), stack)));
         return true;
       }
-      case EFI_IFR_THIS_OP:
-        stack.Push(This(stack));
-        return true;
-      case EFI_IFR_RULE_REF_OP:
-        stack.Push(Rule(op.As<EFI_IFR_RULE_REF>().RuleId, stack));
-        return true;
+      case EFI_IFR_THIS_OP: stack.Push(This(stack)); return true;
+      case EFI_IFR_RULE_REF_OP: stack.Push(Rule(op.As<EFI_IFR_RULE_REF>().RuleId, stack)); return true;
       case EFI_IFR_STRING_REF1_OP:
         stack.Push(IfrValue::String(FindHiiString(control_.handle, op.As<EFI_IFR_STRING_REF1>().StringId)));
         return true;
       case EFI_IFR_STRING_REF2_OP:
         stack.Push(IfrValue::String(LoadHiiString(control_.handle, PopId(stack))));
         return true;
-      default:
-        return false;
+      default: return false;
     }
   }
 
@@ -150,8 +132,8 @@ class Evaluator {
 
   static bool ListHolds(IfrOp list, uint64_t value) {
     constexpr size_t kFirst = sizeof(EFI_IFR_EQ_ID_VAL_LIST);
-    const size_t count =
-        std::min<size_t>(list.As<EFI_IFR_EQ_ID_VAL_LIST>().ListLength, list.BytesFrom(kFirst).size() / sizeof(uint16_t));
+    const size_t count = std::min<size_t>(list.As<EFI_IFR_EQ_ID_VAL_LIST>().ListLength,
+                                          list.BytesFrom(kFirst).size() / sizeof(uint16_t));
     for (size_t i = 0; i < count; ++i) {
       if (list.As<uint16_t>(kFirst + i * sizeof(uint16_t)) == static_cast<uint16_t>(value)) return true;
     }

@@ -45,7 +45,8 @@ IfrValue ExprToUint(ValueStack& stack) {
   const size_t prefix = text.find(u"0X");
   if (prefix == text.npos) return IfrValue::Number(0);
   const auto digits = std::u16string_view(text).substr(prefix + 2, kMaxHexDigits);
-  return IfrValue::Number(ParseUnsigned(digits.substr(0, digits.find_first_not_of(u"0123456789ABCDEF")), 16).value_or(0));
+  return IfrValue::Number(
+      ParseUnsigned(digits.substr(0, digits.find_first_not_of(u"0123456789ABCDEF")), 16).value_or(0));
 }
 
 IfrValue ExprToBoolean(ValueStack& stack) {
@@ -121,30 +122,18 @@ std::optional<IfrValue> Evaluate(IfrOp op, ValueStack& stack) {
   const auto argument = op.As<uint8_t>(IfrOp::kHeaderSize);
   switch (op.Code()) {
     case EFI_IFR_TO_LOWER_OP:
-    case EFI_IFR_TO_UPPER_OP:
-      return ExprChangeCase(stack, op.Code() == EFI_IFR_TO_UPPER_OP);
-    case EFI_IFR_TO_STRING_OP:
-      return ExprToString(stack, argument);
-    case EFI_IFR_TO_UINT_OP:
-      return ExprToUint(stack);
-    case EFI_IFR_TO_BOOLEAN_OP:
-      return ExprToBoolean(stack);
-    case EFI_IFR_LENGTH_OP:
-      return IfrValue::Number(stack.PopText(EFI_INVALID_PARAMETER, EFI_INVALID_PARAMETER).size());
-    case EFI_IFR_CATENATE_OP:
-      return ExprCatenate(stack);
-    case EFI_IFR_MATCH_OP:
-      return ExprMatch(stack);
-    case EFI_IFR_FIND_OP:
-      return ExprFind(stack, argument);
-    case EFI_IFR_MID_OP:
-      return ExprMid(stack);
-    case EFI_IFR_TOKEN_OP:
-      return ExprToken(stack);
-    case EFI_IFR_SPAN_OP:
-      return ExprSpan(stack, argument);
-    default:
-      return std::nullopt;
+    case EFI_IFR_TO_UPPER_OP: return ExprChangeCase(stack, op.Code() == EFI_IFR_TO_UPPER_OP);
+    case EFI_IFR_TO_STRING_OP: return ExprToString(stack, argument);
+    case EFI_IFR_TO_UINT_OP: return ExprToUint(stack);
+    case EFI_IFR_TO_BOOLEAN_OP: return ExprToBoolean(stack);
+    case EFI_IFR_LENGTH_OP: return IfrValue::Number(stack.PopText(EFI_INVALID_PARAMETER, EFI_INVALID_PARAMETER).size());
+    case EFI_IFR_CATENATE_OP: return ExprCatenate(stack);
+    case EFI_IFR_MATCH_OP: return ExprMatch(stack);
+    case EFI_IFR_FIND_OP: return ExprFind(stack, argument);
+    case EFI_IFR_MID_OP: return ExprMid(stack);
+    case EFI_IFR_TOKEN_OP: return ExprToken(stack);
+    case EFI_IFR_SPAN_OP: return ExprSpan(stack, argument);
+    default: return std::nullopt;
   }
 }
 

@@ -38,18 +38,12 @@ std::u16string ValueStack::PopText(EFI_STATUS wrongType, EFI_STATUS missing) {
 size_t IfrTypeWidth(uint8_t type) {
   if (type <= EFI_IFR_TYPE_NUM_SIZE_64) return size_t{1} << type;
   switch (type) {
-    case EFI_IFR_TYPE_BOOLEAN:
-      return 1;
-    case EFI_IFR_TYPE_TIME:
-      return sizeof(EFI_HII_TIME);
-    case EFI_IFR_TYPE_DATE:
-      return sizeof(EFI_HII_DATE);
-    case EFI_IFR_TYPE_STRING:
-      return sizeof(EFI_STRING_ID);
-    case EFI_IFR_TYPE_REF:
-      return sizeof(EFI_HII_REF);
-    default:
-      return 0;
+    case EFI_IFR_TYPE_BOOLEAN: return 1;
+    case EFI_IFR_TYPE_TIME: return sizeof(EFI_HII_TIME);
+    case EFI_IFR_TYPE_DATE: return sizeof(EFI_HII_DATE);
+    case EFI_IFR_TYPE_STRING: return sizeof(EFI_STRING_ID);
+    case EFI_IFR_TYPE_REF: return sizeof(EFI_HII_REF);
+    default: return 0;
   }
 }
 
@@ -75,24 +69,15 @@ bool EvalArithmetic(IfrOp op, ValueStack& stack) {
   const uint64_t shift = right % 64;
   stack.Push(IfrValue::Number([&]() -> uint64_t {
     switch (code) {
-      case EFI_IFR_BITWISE_AND_OP:
-        return left & right;
-      case EFI_IFR_BITWISE_OR_OP:
-        return left | right;
-      case EFI_IFR_SHIFT_LEFT_OP:
-        return left << shift;
-      case EFI_IFR_SHIFT_RIGHT_OP:
-        return left >> shift;
-      case EFI_IFR_ADD_OP:
-        return left + right;
-      case EFI_IFR_SUBTRACT_OP:
-        return left - right;
-      case EFI_IFR_MULTIPLY_OP:
-        return left * factor;
-      case EFI_IFR_DIVIDE_OP:
-        return factor ? left / factor : 0;
-      default:
-        return factor ? left % factor : 0;
+      case EFI_IFR_BITWISE_AND_OP: return left & right;
+      case EFI_IFR_BITWISE_OR_OP: return left | right;
+      case EFI_IFR_SHIFT_LEFT_OP: return left << shift;
+      case EFI_IFR_SHIFT_RIGHT_OP: return left >> shift;
+      case EFI_IFR_ADD_OP: return left + right;
+      case EFI_IFR_SUBTRACT_OP: return left - right;
+      case EFI_IFR_MULTIPLY_OP: return left * factor;
+      case EFI_IFR_DIVIDE_OP: return factor ? left / factor : 0;
+      default: return factor ? left % factor : 0;
     }
   }()));
   return true;
@@ -108,18 +93,12 @@ bool EvalComparison(IfrOp op, ValueStack& stack, uint8_t resultType) {
   }
   const bool holds = [&] {
     switch (op.Code()) {
-      case EFI_IFR_EQUAL_OP:
-        return *order == 0;
-      case EFI_IFR_NOT_EQUAL_OP:
-        return *order != 0;
-      case EFI_IFR_GREATER_THAN_OP:
-        return *order > 0;
-      case EFI_IFR_GREATER_EQUAL_OP:
-        return *order >= 0;
-      case EFI_IFR_LESS_THAN_OP:
-        return *order < 0;
-      default:
-        return *order <= 0;
+      case EFI_IFR_EQUAL_OP: return *order == 0;
+      case EFI_IFR_NOT_EQUAL_OP: return *order != 0;
+      case EFI_IFR_GREATER_THAN_OP: return *order > 0;
+      case EFI_IFR_GREATER_EQUAL_OP: return *order >= 0;
+      case EFI_IFR_LESS_THAN_OP: return *order < 0;
+      default: return *order <= 0;
     }
   }();
   stack.Push(IfrValue::Number(holds, resultType));

@@ -99,7 +99,8 @@ class SetupDataReader {
 }  // namespace
 
 bool BuiltInSetupData::HasFormSet(const EFI_GUID& guid) const {
-  return std::ranges::any_of(pages, [&](const BuiltInPage& page) { return formSets[page.record.formSet].guid == guid; });
+  return std::ranges::any_of(pages,
+                             [&](const BuiltInPage& page) { return formSets[page.record.formSet].guid == guid; });
 }
 
 const BuiltInSetupData& BuiltIn() { return builtIn; }

@@ -56,8 +56,9 @@ std::vector<PackageNotifyNode> ProcessPackageNotifications(const std::vector<Pac
 void LeaveRemovedPage() {
   const std::optional<RemovedForm> form = std::exchange(currentPageRemoved, std::nullopt);
   if (!form) return;
-  const auto page = std::ranges::find_if(
-      PageList, [&form](const PageRecord& other) { return other.handle == form->handle && other.formId == form->formId; });
+  const auto page = std::ranges::find_if(PageList, [&form](const PageRecord& other) {
+    return other.handle == form->handle && other.formId == form->formId;
+  });
   upcall::ShowFormPage(page != PageList.end() ? page->number : AddedFormSetParentPage);
 }
 
@@ -133,7 +134,8 @@ void RemoveDynamicFormSet(EFI_HII_HANDLE handle) {
   if (!record) return;
   CompleteDynamicPageChanges();
 
-  std::erase_if(Merged->refreshEvents, [handle](const RefreshEventEntry& entry) { return entry.control->handle == handle; });
+  std::erase_if(Merged->refreshEvents,
+                [handle](const RefreshEventEntry& entry) { return entry.control->handle == handle; });
   for (PageRecord& page : PageList) {
     if (page.handle != handle) continue;
     upcall::DropFormPage(page.number);

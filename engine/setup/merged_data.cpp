@@ -4,7 +4,7 @@
 
 #include "engine/browser/callbacks.h"
 #include "engine/browser/questions.h"
-#include "engine/upcalls.h"
+#include "engine/browser/text_setup.h"
 #include "engine/vars/cache.h"
 #include "platform/base/variable.h"
 
@@ -31,7 +31,9 @@ void OnControlRefreshEvent(EFI_EVENT, void* context) {
     SnapshotControlValue(&control);
     status = InvokeControlCallback(control, CALLBACK_REQUEST_CHANGE);
   }
-  if (!EFI_ERROR(status) && upcall::TextApplicationPage() == control.page) upcall::RedrawTextApplication();
+  if (!EFI_ERROR(status) && RunningTextSetup && RunningTextSetup->ShownPage() == control.page) {
+    RunningTextSetup->RequestRedraw();
+  }
 }
 
 }  // namespace
@@ -96,7 +98,8 @@ void AssignFavouriteKeys(PageRecord& page) {
 }
 
 EFI_STATUS CreateControlRefreshEvent(const ControlRecord& control) {
-  const EFI_GUID group = IfrFindInScope(control.opcode, EFI_IFR_REFRESH_ID_OP).As<EFI_IFR_REFRESH_ID>().RefreshEventGroupId;
+  const EFI_GUID group =
+      IfrFindInScope(control.opcode, EFI_IFR_REFRESH_ID_OP).As<EFI_IFR_REFRESH_ID>().RefreshEventGroupId;
   Event event;
   if (EFI_ERROR(event.NotifyOnGroup(group, OnControlRefreshEvent, const_cast<ControlRecord*>(&control)))) {
     return EFI_UNSUPPORTED;

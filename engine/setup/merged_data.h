@@ -1,5 +1,5 @@
-// What a merge owns besides the public tables. All of it lives until FreeSetupData, because items on screen and handlers
-// on the stack go on pointing at controls and opcodes whose form set is gone.
+// What a merge owns besides the public tables. All of it lives until FreeSetupData, because items on screen and
+// handlers on the stack go on pointing at controls and opcodes whose form set is gone.
 #pragma once
 
 #include <deque>

@@ -181,8 +181,9 @@ class FormSetParser {
     } else {
       control.variable = stores_.FindQuestionVariableIndex(op, page_->formId);
     }
-    if (page_->Has(PAGE_FLAG_STANDARD_MAP) && (IfrFindInScope(op, EFI_IFR_MAP_OP) || IfrFindInScope(op, EFI_IFR_READ_OP) ||
-                                               IfrFindInScope(op, EFI_IFR_WRITE_OP))) {
+    if (page_->Has(PAGE_FLAG_STANDARD_MAP) &&
+        (IfrFindInScope(op, EFI_IFR_MAP_OP) || IfrFindInScope(op, EFI_IFR_READ_OP) ||
+         IfrFindInScope(op, EFI_IFR_WRITE_OP))) {
       control.flags |= CONTROL_FLAG_HAS_EXPRESSIONS;
     }
     // One pass for each kind of rule that is present, and each pass records both kinds.

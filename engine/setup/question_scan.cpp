@@ -60,7 +60,8 @@ class DefaultsScan {
   void Default(IfrOp op) {
     const auto fields = op.As<EFI_IFR_DEFAULT>();
     const Bytes value = CopyIfrValue(control_, op, fields.Type, offsetof(EFI_IFR_DEFAULT, Value));
-    if ((op.OpensScope() && fields.Type > EFI_IFR_TYPE_BUFFER) || (fields.Type == EFI_IFR_TYPE_OTHER && value.empty())) {
+    if ((op.OpensScope() && fields.Type > EFI_IFR_TYPE_BUFFER) ||
+        (fields.Type == EFI_IFR_TYPE_OTHER && value.empty())) {
       control_.flags |= CONTROL_FLAG_EXPRESSION_DEFAULT;
       return;
     }
@@ -93,42 +94,24 @@ class DefaultsScan {
 std::optional<CONTROL_KIND> ControlKindOf(IfrOp op) {
   switch (op.Code()) {
     case EFI_IFR_LOCKED_OP:
-    case EFI_IFR_MODAL_TAG_OP:
-      return CONTROL_KIND_NONE;
-    case EFI_IFR_SUBTITLE_OP:
-      return CONTROL_KIND_SUBTITLE;
-    case EFI_IFR_TEXT_OP:
-      return CONTROL_KIND_TEXT;
-    case EFI_IFR_ONE_OF_OP:
-      return CONTROL_KIND_ONE_OF;
-    case EFI_IFR_CHECKBOX_OP:
-      return IsGuidCheckbox(op) ? CONTROL_KIND_GUID_CHECKBOX : CONTROL_KIND_CHECKBOX;
-    case EFI_IFR_NUMERIC_OP:
-      return CONTROL_KIND_NUMERIC;
-    case EFI_IFR_PASSWORD_OP:
-      return CONTROL_KIND_PASSWORD;
-    case EFI_IFR_ACTION_OP:
-      return CONTROL_KIND_ACTION;
-    case EFI_IFR_RESET_BUTTON_OP:
-      return CONTROL_KIND_RESET_BUTTON;
-    case EFI_IFR_REF_OP:
-      return CONTROL_KIND_SUBMENU;
-    case EFI_IFR_NO_SUBMIT_IF_OP:
-      return CONTROL_KIND_NO_SUBMIT;
-    case EFI_IFR_INCONSISTENT_IF_OP:
-      return CONTROL_KIND_INCONSISTENT;
-    case EFI_IFR_RULE_OP:
-      return CONTROL_KIND_RULE;
-    case EFI_IFR_DATE_OP:
-      return CONTROL_KIND_DATE;
-    case EFI_IFR_TIME_OP:
-      return CONTROL_KIND_TIME;
-    case EFI_IFR_STRING_OP:
-      return CONTROL_KIND_STRING;
-    case EFI_IFR_ORDERED_LIST_OP:
-      return CONTROL_KIND_ORDERED_LIST;
-    default:
-      return std::nullopt;
+    case EFI_IFR_MODAL_TAG_OP: return CONTROL_KIND_NONE;
+    case EFI_IFR_SUBTITLE_OP: return CONTROL_KIND_SUBTITLE;
+    case EFI_IFR_TEXT_OP: return CONTROL_KIND_TEXT;
+    case EFI_IFR_ONE_OF_OP: return CONTROL_KIND_ONE_OF;
+    case EFI_IFR_CHECKBOX_OP: return IsGuidCheckbox(op) ? CONTROL_KIND_GUID_CHECKBOX : CONTROL_KIND_CHECKBOX;
+    case EFI_IFR_NUMERIC_OP: return CONTROL_KIND_NUMERIC;
+    case EFI_IFR_PASSWORD_OP: return CONTROL_KIND_PASSWORD;
+    case EFI_IFR_ACTION_OP: return CONTROL_KIND_ACTION;
+    case EFI_IFR_RESET_BUTTON_OP: return CONTROL_KIND_RESET_BUTTON;
+    case EFI_IFR_REF_OP: return CONTROL_KIND_SUBMENU;
+    case EFI_IFR_NO_SUBMIT_IF_OP: return CONTROL_KIND_NO_SUBMIT;
+    case EFI_IFR_INCONSISTENT_IF_OP: return CONTROL_KIND_INCONSISTENT;
+    case EFI_IFR_RULE_OP: return CONTROL_KIND_RULE;
+    case EFI_IFR_DATE_OP: return CONTROL_KIND_DATE;
+    case EFI_IFR_TIME_OP: return CONTROL_KIND_TIME;
+    case EFI_IFR_STRING_OP: return CONTROL_KIND_STRING;
+    case EFI_IFR_ORDERED_LIST_OP: return CONTROL_KIND_ORDERED_LIST;
+    default: return std::nullopt;
   }
 }
 
@@ -157,24 +140,14 @@ void ScanQuestionScope(ControlRecord& control) {
   if (opcode.Code() == EFI_IFR_CHECKBOX_OP) defaults.Checkbox(IfrGetTypeFlags(opcode));
   for (IfrOp op : opcode.Scope()) {
     switch (op.Code()) {
-      case EFI_IFR_LOCKED_OP:
-        control.flags |= CONTROL_FLAG_READ_ONLY;
-        break;
+      case EFI_IFR_LOCKED_OP: control.flags |= CONTROL_FLAG_READ_ONLY; break;
       case EFI_IFR_REFRESH_OP:
         SetRefreshInterval(control, op.As<EFI_IFR_REFRESH>().RefreshInterval * kRefreshUnitsPerSecond);
         break;
-      case EFI_IFR_REFRESH_ID_OP:
-        control.flags |= CONTROL_FLAG_REFRESH_BY_EVENT;
-        break;
-      case EFI_IFR_VARSTORE_DEVICE_OP:
-        control.devicePathToken = op.As<EFI_IFR_VARSTORE_DEVICE>().DevicePath;
-        break;
-      case EFI_IFR_ONE_OF_OPTION_OP:
-        defaults.Option(op);
-        break;
-      case EFI_IFR_DEFAULT_OP:
-        defaults.Default(op);
-        break;
+      case EFI_IFR_REFRESH_ID_OP: control.flags |= CONTROL_FLAG_REFRESH_BY_EVENT; break;
+      case EFI_IFR_VARSTORE_DEVICE_OP: control.devicePathToken = op.As<EFI_IFR_VARSTORE_DEVICE>().DevicePath; break;
+      case EFI_IFR_ONE_OF_OPTION_OP: defaults.Option(op); break;
+      case EFI_IFR_DEFAULT_OP: defaults.Default(op); break;
     }
   }
   defaults.Finish();

@@ -29,8 +29,7 @@ SetupVariableRecord NamedStore(IfrOp op) {
 
 std::optional<SetupVariableRecord> DeclaredStore(IfrOp op) {
   switch (op.Code()) {
-    case EFI_IFR_VARSTORE_OP:
-      return NamedStore<EFI_IFR_VARSTORE>(op);
+    case EFI_IFR_VARSTORE_OP: return NamedStore<EFI_IFR_VARSTORE>(op);
     case EFI_IFR_VARSTORE_EFI_OP: {
       SetupVariableRecord record = NamedStore<EFI_IFR_VARSTORE_EFI>(op);
       record.attributes = op.As<EFI_IFR_VARSTORE_EFI>().Attributes;
@@ -39,10 +38,10 @@ std::optional<SetupVariableRecord> DeclaredStore(IfrOp op) {
     }
     case EFI_IFR_VARSTORE_NAME_VALUE_OP: {
       const auto fields = op.As<EFI_IFR_VARSTORE_NAME_VALUE>();
-      return SetupVariableRecord{.guid = fields.Guid, .varStoreId = fields.VarStoreId, .flags = VARIABLE_FLAG_NAME_VALUE};
+      return SetupVariableRecord{
+          .guid = fields.Guid, .varStoreId = fields.VarStoreId, .flags = VARIABLE_FLAG_NAME_VALUE};
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -75,8 +74,9 @@ bool VariableStores::Matches(uint32_t index, const SetupVariableRecord& declared
   if (declared.HoldsOneValue() || record.HoldsOneValue()) {
     return record.flags == declared.flags && record.handle == handle_ && record.varStoreId == declared.varStoreId;
   }
-  return record.name == declared.name && (record.handle == handle_ || index == SETUP_VAR_SETUP ||
-                                          UsesVariableServices(index) || (!record.handle && record.size == declared.size));
+  return record.name == declared.name &&
+         (record.handle == handle_ || index == SETUP_VAR_SETUP || UsesVariableServices(index) ||
+          (!record.handle && record.size == declared.size));
 }
 
 void VariableStores::ParseVarStoreOpcode(IfrOp op) {
@@ -140,8 +140,9 @@ uint32_t VariableStores::PrivateVariable(IfrOp question, uint16_t formId) {
     record.size = size;
     return index;
   }
-  return AppendSetupVariableRecord({.varStoreId = key,
-                                    .flags = VARIABLE_FLAG_PRIVATE | VARIABLE_FLAG_NEVER_WRITTEN | VARIABLE_FLAG_CACHE_ONLY,
-                                    .handle = handle_,
-                                    .size = size});
+  return AppendSetupVariableRecord(
+      {.varStoreId = key,
+       .flags = VARIABLE_FLAG_PRIVATE | VARIABLE_FLAG_NEVER_WRITTEN | VARIABLE_FLAG_CACHE_ONLY,
+       .handle = handle_,
+       .size = size});
 }

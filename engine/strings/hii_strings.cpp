@@ -13,8 +13,8 @@ EFI_STATUS GetString(EFI_HII_HANDLE handle, uint16_t token, const std::string& l
   Bytes buffer;
   const EFI_STATUS status = FetchSized(buffer, [&](size_t* size, void* data) {
     char16_t probe = 0;  // Some databases refuse a null buffer even when its size is 0.
-    return HiiString->GetString(HiiString, language.c_str(), handle, token, data ? static_cast<char16_t*>(data) : &probe,
-                                size, nullptr);
+    return HiiString->GetString(HiiString, language.c_str(), handle, token,
+                                data ? static_cast<char16_t*>(data) : &probe, size, nullptr);
   });
   text = Utf16FromBytes(buffer);
   Wipe(buffer);  // Passwords travel as strings too.

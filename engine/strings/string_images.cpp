@@ -86,8 +86,8 @@ EFI_STATUS RenderStringToBitmap(std::u16string_view text, Pixel foreground, Pixe
   return EFI_SUCCESS;
 }
 
-void ScaleBitmapBilinear(std::span<const Pixel> source, size_t sourceWidth, size_t sourceHeight, std::span<Pixel> target,
-                         size_t targetWidth, size_t targetHeight) {
+void ScaleBitmapBilinear(std::span<const Pixel> source, size_t sourceWidth, size_t sourceHeight,
+                         std::span<Pixel> target, size_t targetWidth, size_t targetHeight) {
   constexpr int kOne = 256;  // positions are in 8.8 fixed point
   if (targetWidth == 0 || targetHeight == 0 || sourceWidth == 0 || sourceHeight == 0) return;
   if (source.size() < sourceWidth * sourceHeight || target.size() < targetWidth * targetHeight) return;

@@ -8,12 +8,9 @@ constexpr uint8_t kLegacyEndType = 0xFF;
 std::u16string HardDriveText(const HARDDRIVE_DEVICE_PATH& drive) {
   const uint32_t partition = drive.PartitionNumber;
   switch (drive.SignatureType) {
-    case SIGNATURE_TYPE_MBR:
-      return Format(u"HD(Part%d,Sig%08X)", partition, ReadPadded<uint32_t>(drive.Signature));
-    case SIGNATURE_TYPE_GUID:
-      return Format(u"HD(Part%d,Sig%g)", partition, ReadPadded<EFI_GUID>(drive.Signature));
-    default:
-      return Format(u"HD(Part%d,MBRType=%02x,SigType=%02x)", partition, drive.MBRType, drive.SignatureType);
+    case SIGNATURE_TYPE_MBR: return Format(u"HD(Part%d,Sig%08X)", partition, ReadPadded<uint32_t>(drive.Signature));
+    case SIGNATURE_TYPE_GUID: return Format(u"HD(Part%d,Sig%g)", partition, ReadPadded<EFI_GUID>(drive.Signature));
+    default: return Format(u"HD(Part%d,MBRType=%02x,SigType=%02x)", partition, drive.MBRType, drive.SignatureType);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/browser/text_setup.h"
 #include "engine/hooks/hooks.h"
 #include "engine/post_state.h"
 #include "engine/setup/setup_data.h"
@@ -86,7 +87,8 @@ EFI_STATUS SetupVarCacheRead(uint32_t index, size_t offset, MutableByteView valu
 }
 
 EFI_STATUS SetupVarCacheWriteQuiet(uint32_t index, size_t offset, ByteView value) {
-  if (IsConvertedVariable(index) && !value.empty()) return WriteSpecialValue(index, offset, ReadPadded<uint16_t>(value));
+  if (IsConvertedVariable(index) && !value.empty())
+    return WriteSpecialValue(index, offset, ReadPadded<uint16_t>(value));
   return WriteCacheRange(CurrentValueCache, index, offset, value);
 }
 
@@ -94,7 +96,7 @@ EFI_STATUS SetupVarCacheWrite(uint32_t index, size_t offset, ByteView value) {
   RETURN_IF_ERROR(SetupVarCacheWriteQuiet(index, offset, value));
   EFI_STATUS status = EFI_SUCCESS;
   if (index == SETUP_VAR_LANGUAGE) {
-    upcall::RedrawTextApplication();
+    if (RunningTextSetup) RunningTextSetup->RequestRedraw();
     status = SetupVarWrite(index, SetupVarCacheCopy(index));
   }
   if (!IsBookkeeping(index)) {
@@ -148,7 +150,7 @@ void RefreshHddSecurityVariable() {
   upcall::ReadSelectedDriveSecurity(state);
   SetupVarCacheWrite(SETUP_VAR_HDD_SECURITY, 0, state);
   Wipe(state);
-  upcall::RedrawTextApplication();
+  if (RunningTextSetup) RunningTextSetup->RequestRedraw();
 }
 
 VariableCache SetupVarSnapshotLoad() {

@@ -30,8 +30,8 @@ constexpr size_t kPasswordRecordSize = kPasswordBytes + 1;
 template <typename Visitor>
 void ForEachControlWithDefault(Visitor visit) {
   for (const ControlRecord* control : LiveControls()) {
-      const bool hasDefault = IfrHasValue(control->opcode) && !control->standardDefault.empty();
-      if (hasDefault && !IsConvertedVariable(control->variable)) visit(*control);
+    const bool hasDefault = IfrHasValue(control->opcode) && !control->standardDefault.empty();
+    if (hasDefault && !IsConvertedVariable(control->variable)) visit(*control);
   }
 }
 

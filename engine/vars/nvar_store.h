@@ -1,5 +1,5 @@
-// Reads the variable-store images in which the firmware keeps its defaults. Records grow from the start of the image and
-// a table of their GUIDs from its end; a changed variable chains its newer versions onto its first record.
+// Reads the variable-store images in which the firmware keeps its defaults. Records grow from the start of the image
+// and a table of their GUIDs from its end; a changed variable chains its newer versions onto its first record.
 #pragma once
 
 #include <optional>

@@ -7,6 +7,7 @@
 #include "engine/browser/message_box.h"
 #include "engine/browser/notices.h"
 #include "engine/browser/questions.h"
+#include "engine/browser/text_setup.h"
 #include "engine/hooks/hooks.h"
 #include "engine/upcalls.h"
 #include "engine/vars/defaults.h"
@@ -21,15 +22,28 @@ constexpr uint16_t kNoStorageOffset = 0xFFFF;
 
 // Loading defaults leaves the language, the user's snapshot, drive security and setup's own scratch values alone.
 constexpr uint32_t kNeverDefaulted[] = {
-    SETUP_VAR_LANGUAGE,           SETUP_VAR_USER_DEFAULTS,     SETUP_VAR_HDD_SECURITY,
-    SETUP_VAR_DELETE_BOOT_OPTION, SETUP_VAR_ADD_BOOT_OPTION,   SETUP_VAR_LEGACY_GROUP_COUNT,
-    SETUP_VAR_LEGACY_DEVICE_COUNT, SETUP_VAR_ADD_DRIVER_OPTION, SETUP_VAR_DELETE_DRIVER_OPTION,
+    SETUP_VAR_LANGUAGE,
+    SETUP_VAR_USER_DEFAULTS,
+    SETUP_VAR_HDD_SECURITY,
+    SETUP_VAR_DELETE_BOOT_OPTION,
+    SETUP_VAR_ADD_BOOT_OPTION,
+    SETUP_VAR_LEGACY_GROUP_COUNT,
+    SETUP_VAR_LEGACY_DEVICE_COUNT,
+    SETUP_VAR_ADD_DRIVER_OPTION,
+    SETUP_VAR_DELETE_DRIVER_OPTION,
     SETUP_VAR_ADDED_PAGE_COUNT,
 };
 
+void RefreshTextSetup() {
+  if (!RunningTextSetup) return;
+  RunningTextSetup->RequestRedraw();
+  RunningTextSetup->AbandonEdit();
+}
+
 void CopyDefault(const ControlRecord& control, const VariableCache& defaults) {
   const uint32_t index = control.variable;
-  if (index >= defaults.size() || index >= CurrentValueCache.size() || std::ranges::count(kNeverDefaulted, index)) return;
+  if (index >= defaults.size() || index >= CurrentValueCache.size() || std::ranges::count(kNeverDefaulted, index))
+    return;
   // The defaults hold the passwords as they were when setup was entered.
   if (control.kind == CONTROL_KIND_PASSWORD && IsBrowserEncodedPassword(control)) return;
 
@@ -103,7 +117,7 @@ bool LoadPreviousValues(bool ask) {
   upcall::PublishLegacyGroupSize();
   if (!StickyResetRequired) ResetRequired = false;
   RunAllControlCallbacks(CALLBACK_REQUEST_RETRIEVE);
-  upcall::ReloadTextApplication();
+  RefreshTextSetup();
   SignalProtocolGuid(VALUES_DISCARDED_SIGNAL_GUID);
   return true;
 }
@@ -120,14 +134,14 @@ void ApplyDefaultValues(const VariableCache& defaults, const MessageBoxDescripto
   upcall::PublishLegacyGroupSize();
   ResetRequired = true;
   HookAfterLoadDefaults();
-  upcall::ReloadTextApplication();
+  RefreshTextSetup();
 }
 
 bool SaveAllChanges(const MessageBoxDescriptor* confirmation) {
   if (confirmation && !upcall::Confirm(*confirmation)) return false;
   if (ShowNoSubmitMessage()) return false;
-  const std::optional<uint16_t> shown = upcall::TextApplicationPage();
-  if (shown && GetPageInfo(*shown) && ShowInconsistentMessage(*GetPageInfo(*shown))) return false;
+  const PageRecord* shown = RunningTextSetup ? GetPageInfo(RunningTextSetup->ShownPage()) : nullptr;
+  if (shown && ShowInconsistentMessage(*shown)) return false;
   return WriteAllVariables();
 }
 

@@ -62,7 +62,8 @@ bool BelongsInSnapshot(uint32_t index) {
 std::optional<uint32_t> FindVariableOf(const UserDefaultsRecord& saved) {
   const std::u16string name = Utf16FromBytes(saved.name);
   const auto isNamed = [&](uint32_t index) {
-    return SetupVariableList[index].guid == saved.guid && SetupVariableList[index].name == name && BelongsInSnapshot(index);
+    return SetupVariableList[index].guid == saved.guid && SetupVariableList[index].name == name &&
+           BelongsInSnapshot(index);
   };
   const uint32_t hint = saved.index;
   if (hint < CurrentValueCache.size() && CurrentValueCache[hint].size() == saved.size && isNamed(hint)) return hint;
@@ -110,7 +111,8 @@ void RestoreUserDefaults() {
     const ByteView data = reader.Bytes(record.size);
     if (!reader.Ok()) break;
     const std::optional<uint32_t> index = FindVariableOf(record);
-    if (index && !std::ranges::count(kNotRestored, *index)) passwords.CopyAllElse(*index, data, CurrentValueCache[*index]);
+    if (index && !std::ranges::count(kNotRestored, *index))
+      passwords.CopyAllElse(*index, data, CurrentValueCache[*index]);
   }
   HookAfterRestoreUserDefaults();
   ResetRequired = true;

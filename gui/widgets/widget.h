@@ -78,7 +78,7 @@ class CWidget : public CWidgetBase, public CAnimationListener {
   void OnBlur() override;
   void OnPointerEnter(const PointerEvent& event) override;
   void OnPointerLeave(const PointerEvent& event) override;
-  void OnNotify(uint32_t code) override;
+  void OnNotify(WIDGET_NOTIFY code) override;
   void OnSelectionChanged() override { selected_ = GetElement()->IsSelected(); }
 
  protected:

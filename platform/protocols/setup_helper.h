@@ -75,8 +75,8 @@ struct BrixSetupHelperProtocol {
   EFI_STATUS (*FindCachedVariable)(const char16_t* name, const EFI_GUID* guid, void** data, uint64_t* size);
   uint64_t (*GetEditState)();
   EFI_STATUS (*Reserved)();
-  uint64_t (*ShowNoticeBox)(EFI_HII_HANDLE handle, uint16_t title, uint16_t text, const char16_t* extraText,
-                            uint64_t extraValue);
+  // Shows a text above an edit box. `input` has room for `maxLength` characters and a terminator.
+  uint64_t (*ShowNoticeBox)(EFI_HII_HANDLE handle, uint16_t title, uint16_t text, char16_t* input, uint64_t maxLength);
   EFI_STATUS (*LaunchUserProfile)(ProfileCallback callback);
   void (*LoadSetupDefaults)();
 };

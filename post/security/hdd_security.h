@@ -13,6 +13,9 @@ inline constexpr EFI_GUID HDD_SECURITY_READY_PROTOCOL_GUID = "AD77AE29-4C20-4FDD
 void OnHddSecurityInstalled(EFI_EVENT event, void* context);
 void HddSecurityBeforeBoot();
 
+// The drive that ReadHddSecurityState read last.
+inline size_t CurrentHddSecurityDrive = 0;
+
 // Fills a copy of the "IDESecDev" variable with the state of a drive, and makes that drive the current one.
 void ReadHddSecurityState(std::span<uint8_t> variable, size_t drive);
 

@@ -16,7 +16,7 @@ class CBoxContainer final : public CScrollingContainer {
   void SetValue(WidgetValue value) override;
   bool HandleKey(BROWSER_ACTION action) override;
   void OnButtonUp(const PointerEvent& event) override;
-  void OnNotify(uint32_t code) override;
+  void OnNotify(WIDGET_NOTIFY code) override;
   void OnWidthChanged() override;
   void OnHeightChanged() override;
 

@@ -11,7 +11,7 @@ class CHorizontalListContainer final : public CScrollingContainer {
 
   void ApplyProperties(PropertyList properties) override;
   bool HandleKey(BROWSER_ACTION action) override;
-  void OnNotify(uint32_t code) override;
+  void OnNotify(WIDGET_NOTIFY code) override;
 
  private:
   bool MoveFocus(Direction direction);

@@ -20,7 +20,7 @@ class CPageContainer : public CContainer {
 
   void ApplyProperties(PropertyList properties) override;
   bool HandleKey(BROWSER_ACTION action) override;
-  void OnNotify(uint32_t code) override;
+  void OnNotify(WIDGET_NOTIFY code) override;
   void OnTimer(int32_t) override { Report({EVENT_NOTICE}); }
 
  protected:
@@ -53,7 +53,7 @@ class CPopupPageContainer final : public CPageContainer {
   using CPageContainer::CPageContainer;
 
   void ApplyProperties(PropertyList properties) override;
-  void OnNotify(uint32_t code) override;
+  void OnNotify(WIDGET_NOTIFY code) override;
 
  private:
   TimerHandle secondTimer_;
@@ -67,7 +67,7 @@ class CBrixSetupPageContainer final : public CPageContainer {
   explicit CBrixSetupPageContainer(CElement* parent);
 
   bool HandleKey(BROWSER_ACTION) override { return false; }
-  void OnNotify(uint32_t code) override;
+  void OnNotify(WIDGET_NOTIFY code) override;
 
  private:
   void PassToTabBar(BROWSER_ACTION action);

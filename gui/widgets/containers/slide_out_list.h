@@ -14,7 +14,7 @@ class CSlideOutListContainer final : public CContainer {
   bool HandleKey(BROWSER_ACTION action) override;
   void OnPointerEnter(const PointerEvent& event) override;
   void OnPointerLeave(const PointerEvent& event) override;
-  void OnNotify(uint32_t code) override;
+  void OnNotify(WIDGET_NOTIFY code) override;
   void OnWidthChanged() override;
   void OnHeightChanged() override;
 

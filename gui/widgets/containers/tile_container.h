@@ -11,7 +11,7 @@ class CTileContainer final : public CContainer {
 
   void ApplyProperties(PropertyList properties) override;
   bool HandleKey(BROWSER_ACTION) override { return false; }
-  void OnNotify(uint32_t code) override;
+  void OnNotify(WIDGET_NOTIFY code) override;
   void OnWidthChanged() override;
   void OnHeightChanged() override;
 

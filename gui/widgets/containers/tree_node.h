@@ -34,7 +34,7 @@ class CTreeNodeContainer final : public CContainer {
   void OnPointerLeave(const PointerEvent& event) override;
   void OnFocus() override;
   void OnBlur() override;
-  void OnNotify(uint32_t code) override;
+  void OnNotify(WIDGET_NOTIFY code) override;
   void OnWidthChanged() override;
   void OnHeightChanged() override;
 

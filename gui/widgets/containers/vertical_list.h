@@ -14,7 +14,7 @@ class CVerticalListContainer final : public CScrollingContainer {
 
   void ApplyProperties(PropertyList properties) override;
   bool HandleKey(BROWSER_ACTION action) override;
-  void OnNotify(uint32_t code) override;
+  void OnNotify(WIDGET_NOTIFY code) override;
 
  private:
   void MoveFocus(Direction direction);

@@ -19,7 +19,7 @@ class CDateTimePicker : public CLabelWidget {
   CElement* GetContentElement() const override { return label_->GetElement(); }
   void UpdateVisualState() override;
   bool HandleKey(BROWSER_ACTION action) override;
-  void OnNotify(uint32_t code) override;
+  void OnNotify(WIDGET_NOTIFY code) override;
   void OnClick(const PointerEvent&) override {}
   void OnPointerEnter(const PointerEvent&) override {}
   void OnPointerLeave(const PointerEvent&) override {}

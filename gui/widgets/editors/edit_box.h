@@ -7,6 +7,9 @@
 #include "gui/widgets/editors/number_range.h"
 #include "gui/widgets/label_widget.h"
 
+// While a string box commits because of the plus or the minus key, bit 0 or bit 1; a driver's callback may ask.
+inline uint64_t EditKeyState = 0;
+
 class CEditBox final : public CLabelWidget {
  public:
   explicit CEditBox(CElement* parent);

@@ -21,7 +21,7 @@ class CScrollView final : public CControl {
   void OnButtonUp(const PointerEvent& event) override;
   void OnWidthChanged() override { Update(); }
   void OnHeightChanged() override { Update(); }
-  void OnNotify(uint32_t code) override;
+  void OnNotify(WIDGET_NOTIFY code) override;
 
  private:
   void Update();
