@@ -3,21 +3,17 @@
 
 #include "gui/binding/item_node.h"
 
-enum class ItemInitPhase {
-  kBind,  // context, properties and event callback
-  kFill,  // content, value, focusability and state
-};
-
 // Set while a page that was not on screen is being shown: `RefreshItems` then lists the focusable widgets of clean
 // items too.
 extern bool PageChanging;
 
 // Creates the widgets that are missing in the tree. The tree's parent must have its widget.
 void CreateItemWidgets(ItemNode& tree);
-void InitItemWidgets(ItemNode& tree, ItemInitPhase phase);
+// Gives the widgets of the tree their context, properties and event callback.
+void InitItemWidgets(ItemNode& tree);
 // Creates, binds and fills, for items that were added to a page that is already on screen.
 void BuildItemWidgets(ItemNode& tree);
-// Applies and clears the dirty levels of the tree. Null does nothing.
+// Applies and clears the dirty levels of the tree; what is inside a hidden item waits until that is shown. Null does nothing.
 void RefreshItems(ItemNode* tree);
 // Takes the tree's widgets off the screen. They report no more events, even if one of them is still dispatching.
 void DestroyItemWidgets(ItemNode& tree);

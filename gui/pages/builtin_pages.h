@@ -1,7 +1,7 @@
 // The pages and dialogs that exist for as long as the graphical setup runs, whatever forms it shows.
 #pragma once
 
-// Builds the front page, the boot pages, the dialogs and the blank backdrop. The content root must exist.
+// Builds the front page, the boot pages and the blank backdrop. The content root must exist.
 void BuildBuiltInPages();
 
 // Shows an empty page, on which dialogs can open before there is any other.

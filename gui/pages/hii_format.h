@@ -6,7 +6,7 @@
 #include "platform/base/format.h"
 #include "platform/uefi/hii.h"
 
-// Stops at the first language that fails and returns its status.
+// Stops at the first language that fails, and then fails too.
 EFI_STATUS SetStringInPackageLanguages(EFI_HII_HANDLE handle, EFI_STRING_ID token, const std::u16string& text);
 
 template <typename... Arguments>

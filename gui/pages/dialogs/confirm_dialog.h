@@ -1,15 +1,8 @@
 // The confirm dialog, through which goes every decision that ends setup or replaces its values.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "gui/binding/upcalls.h"
+#include "gui/pages/dialogs/dialog_frame.h"
 
-#include "engine/browser/message_box.h"
-#include "gui/binding/confirm_action.h"
-
-enum class DialogButtons { kOkCancel, kOk, kYesNo };
-
-// Shows the dialog as a page and returns; its buttons perform the action.
-void ShowConfirmDialog(std::u16string title, std::u16string message, CONFIRM_ACTION action,
-                       DialogButtons buttons = DialogButtons::kOkCancel);
-void ShowConfirmDialog(const MessageBoxDescriptor& texts, CONFIRM_ACTION action);
+// Shows the dialog as a page and returns; its buttons perform the action. The tokens are of the driver's own strings.
+void ShowConfirmDialog(EFI_STRING_ID title, EFI_STRING_ID message, CONFIRM_ACTION action);

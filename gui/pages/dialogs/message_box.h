@@ -5,17 +5,10 @@
 #include <string_view>
 
 #include "engine/browser/message_box.h"
-#include "platform/uefi/hii.h"
+#include "platform/protocols/post_manager.h"
 
-enum MESSAGE_BOX_KIND : uint8_t {
-  MESSAGE_BOX_NOTICE = 1,  // "Ok" alone
-  MESSAGE_BOX_OK_CANCEL = 2,
-  MESSAGE_BOX_YES_NO = 3,
-};
-
-constexpr uint8_t kMessageBoxConfirmed = 0;  // Ok or Yes
-constexpr uint8_t kMessageBoxDeclined = 1;   // anything else
-
+// `kind` is MESSAGE_BOX_OK, MESSAGE_BOX_YES_NO, or anything else for "Ok" and "Cancel". The answer is
+// kMessageBoxConfirmed or kMessageBoxDeclined.
 uint8_t ShowMessageBox(std::u16string_view title, std::u16string_view message, uint8_t kind);
 uint8_t ShowMessageBox(const MessageBoxDescriptor& texts, uint8_t kind);
 // The tokens are of the driver's own strings.

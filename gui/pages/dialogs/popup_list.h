@@ -8,8 +8,7 @@
 
 #include "platform/protocols/post_manager.h"
 
-// The chosen row, or nothing when the list was dismissed. After a choice the list stays on screen until the caller
-// shows a page. An empty list shows an error and returns at once.
+// The chosen row, or nothing when the list was dismissed. An empty list shows an error and returns at once.
 std::optional<size_t> RunPopupList(std::u16string title, std::u16string legend, std::vector<std::u16string> rows);
 
 // The POST manager's menu while the graphical setup runs. A null handle stands for the driver's own strings.

@@ -1,0 +1,18 @@
+// Which settings differ from what they were when setup was entered, and the record of that which a save leaves behind.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+// Takes the values that later ones are compared with; once per run.
+void RememberOriginalValues();
+void ForgetOriginalValues();
+
+// One line for each changed setting: its prompt, its old value and its new one.
+std::vector<std::u16string> BuildSettingChangeLog();
+
+// Replaces the stored log by a time stamp and as many of the lines as a variable holds. No lines leave it as it is.
+void WriteEventLog(std::span<const std::u16string> lines);
+// The time stamp first; empty when there is no log.
+std::vector<std::u16string> ReadEventLog();

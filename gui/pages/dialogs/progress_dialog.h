@@ -1,0 +1,14 @@
+// The progress of long work. Every call draws the dialog once and returns.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/protocols/post_manager.h"
+
+// Unknown actions do nothing.
+void ShowProgressDialog(uint8_t action, std::u16string title, std::u16string message, uint64_t percentage);
+
+// The POST manager's progress box while the graphical setup runs.
+EFI_STATUS GuiDisplayProgressBox(uint8_t action, const char16_t* title, const char16_t* message, const char16_t* legend,
+                                 uint64_t percentage, void** box, PostHotKey* key);

@@ -1,0 +1,56 @@
+#include "gui/pages/save_summary.h"
+
+#include <utility>
+
+#include "engine/strings/hii_strings.h"
+#include "engine/vars/save.h"
+#include "generated/strings.h"
+#include "gui/binding/page_display.h"
+#include "gui/pages/change_log.h"
+#include "gui/pages/dialogs/dialog_frame.h"
+#include "gui/pages/exit_actions.h"
+#include "gui/pages/my_shelf.h"
+#include "gui/runtime/application.h"
+
+namespace {
+
+constexpr int32_t kSummaryWidth = 640;
+
+ItemTree SummaryPage;
+
+// The lines are read when the popup is filled: by then an edit box that was being typed in has committed.
+void BuildSummaryPage(EFI_STRING_ID title, EFI_STRING_ID legend, std::vector<std::u16string> (*readLines)(),
+                      ItemActivationHandler accept) {
+  const auto fill = [readLines](ListBinding& list) {
+    list.options = readLines();
+    if (list.options.empty()) list.options.push_back(LoadDriverString(STR_NO_CHANGES));
+  };
+  SummaryPage = BuildPopupListDialog({
+      .title = LoadDriverString(title),
+      .legend = LoadDriverString(legend),
+      .list = {.fill = fill},
+      .accept = std::move(accept),
+      .width = kSummaryWidth,
+  });
+}
+
+void SaveSummaryOk() {
+  const std::vector<std::u16string> changes = BuildSettingChangeLog();
+  if (!SaveSetup()) return ShowCurrentPage();
+  WriteEventLog(changes);
+  SaveMyShelf();
+  ResetRequired = true;
+  GetApplication().RequestExit();
+}
+
+}  // namespace
+
+void OpenSaveSummary() {
+  BuildSummaryPage(STR_SAVE_AND_RESET, STR_SAVE_AND_RESET_QUESTION, BuildSettingChangeLog, SaveSummaryOk);
+  ShowPage(SummaryPage, &SummaryPage.Find(DIALOG_OK)->descriptor);
+}
+
+void OpenChangeHistory() {
+  BuildSummaryPage(STR_LAST_MODIFIED_TITLE, STR_LAST_MODIFIED_LEGEND, ReadEventLog, {});
+  ShowPage(SummaryPage);
+}

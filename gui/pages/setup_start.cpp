@@ -1,0 +1,84 @@
+#include "gui/pages/setup_start.h"
+
+#include <string>
+
+#include "engine/browser/browser.h"
+#include "engine/browser/callbacks.h"
+#include "engine/hooks/hooks.h"
+#include "engine/setup/merge.h"
+#include "engine/strings/languages.h"
+#include "engine/vars/defaults.h"
+#include "gui/binding/form_navigation.h"
+#include "gui/binding/page_display.h"
+#include "gui/pages/board/hardware_data.h"
+#include "gui/pages/builtin_pages.h"
+#include "gui/pages/change_log.h"
+#include "gui/pages/dashboard.h"
+#include "gui/pages/my_shelf.h"
+#include "gui/pages/shell.h"
+#include "gui/runtime/application.h"
+#include "gui/runtime/keyboard_bridge.h"
+#include "platform/base/scope.h"
+#include "platform/base/status.h"
+#include "platform/base/variable.h"
+#include "platform/protocols/board_item_control.h"
+#include "post/flow/post_flow.h"
+
+bool PagesBuilt = false;
+bool ShellLayoutSwitch = false;
+
+namespace {
+
+std::string SetupEntryLanguage;
+
+EFI_STATUS LoadFormsAndValues() {
+  const ScopeExit dropSnapshot(SetupVarSnapshotFree);
+  RETURN_IF_ERROR(BuildSetupData());
+  RunAllControlCallbacks(CALLBACK_REQUEST_FORM_OPEN);
+  RETURN_IF_ERROR(BuildDefaultsCaches());
+  RETURN_IF_ERROR(SetupVarCacheLoad(&StdDefaultsCache));
+  RunAllControlCallbacks(CALLBACK_REQUEST_RETRIEVE);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS BuildSetupPages() {
+  EnterSetupRequested = false;
+  PrepareSetupEntry();
+  RETURN_IF_ERROR(LoadFormsAndValues());
+  if (DisplayLanguage.empty()) DisplayLanguage = GetPlatformLanguage(/*refresh=*/true);
+  KeepDisplayLanguage();
+
+  HookSetupEntered();
+  HookSetupEnteredLate();
+  if (const auto changeFlag = FindChangeFlagVariable()) SetupVarCacheWriteNumber(*changeFlag, 0, sizeof(uint16_t), 0);
+  RememberOriginalValues();
+
+  InitHardwareData();
+  InitDashboard();
+  BuildAdvancedShell();
+  LoadMyShelf();
+  return EFI_SUCCESS;
+}
+
+}  // namespace
+
+void StartSetupPages() {
+  const auto board = ReadVariableAs<BoardItemControl>({BoardItemControl::kName, BoardItemControl::kGuid});
+  if (board) ShellLayoutSwitch = board->plainLayout;
+  ShowBootMenuBackdrop();
+  if (!PagesBuilt && EFI_ERROR(BuildSetupPages())) return GetApplication().RequestExit();
+  PagesBuilt = true;
+
+  ShowShellStartPage();
+  ModeSwitchFocus = CurrentPageFocus;
+  if (StartsInSimpleMode()) RefreshDashboard();
+}
+
+void KeepDisplayLanguage() { SetupEntryLanguage = DisplayLanguage; }
+
+void EndSetupSession() {
+  if (IsOnScreenKeyboardVisible()) ToggleOnScreenKeyboard();
+  if (DisplayLanguage == SetupEntryLanguage) return;
+  DisplayLanguage = SetupEntryLanguage;
+  ReloadFrontAndBootPages();
+}

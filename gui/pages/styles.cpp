@@ -1,0 +1,128 @@
+#include "gui/pages/styles.h"
+
+namespace {
+
+constexpr uint32_t kActiveFrame = 0xCC1CECFE;
+constexpr uint32_t kDialogDisabled = 0xFF727271;
+// A colour of 0 would keep the one that is showing.
+constexpr uint32_t kClear = 0x00000001;
+constexpr uint8_t kDimmerAlpha = 70;
+constexpr int32_t kFieldTextInset = 10;
+
+ItemStyle FieldStyle(int32_t fontSize) {
+  return {{PROP_FONT_SIZE, fontSize},
+          {PROP_TEXT_ALIGN, TEXT_VALIGN_CENTER},
+          {PROP_LABEL_X, kFieldTextInset},
+          {PROP_TEXT_COLOR, theme::kText},
+          {PROP_FOCUS_TEXT_COLOR, theme::kAccent},
+          {PROP_HOVER_TEXT_COLOR, theme::kText},
+          {PROP_HOVER_FOCUS_TEXT_COLOR, theme::kAccent},
+          {PROP_DISABLED_TEXT_COLOR, theme::kTextDisabled},
+          {PROP_PAINT_SHADOW, false},
+          {PROP_FRAME_COLOR, theme::kBorder},
+          {PROP_FOCUS_FRAME_COLOR, theme::kAccent},
+          {PROP_HOVER_FRAME_COLOR, theme::kTextMuted},
+          {PROP_HOVER_FOCUS_FRAME_COLOR, theme::kAccent},
+          {PROP_DISABLED_FRAME_COLOR, theme::kRaised},
+          {PROP_FILL_COLOR, theme::kBackdrop},
+          {PROP_FOCUS_FILL_COLOR, theme::kBackdrop},
+          {PROP_HOVER_FILL_COLOR, theme::kBackdrop},
+          {PROP_HOVER_FOCUS_FILL_COLOR, theme::kBackdrop},
+          {PROP_DISABLED_FILL_COLOR, theme::kBackground}};
+}
+
+ItemStyle OptionRowStyle() {
+  return {{PROP_ROW_TEXT_COLOR, theme::kText},
+          {PROP_ROW_FOCUS_TEXT_COLOR, theme::kAccent},
+          {PROP_ROW_HOVER_TEXT_COLOR, theme::kAccent},
+          {PROP_ROW_HOVER_FOCUS_TEXT_COLOR, theme::kAccent},
+          {PROP_ROW_FOCUS_BACKGROUND_COLOR, theme::kFocusFill},
+          {PROP_ROW_HOVER_BACKGROUND_COLOR, theme::kRaised},
+          {PROP_ROW_HOVER_FOCUS_BACKGROUND_COLOR, theme::kFocusFill}};
+}
+
+}  // namespace
+
+ItemStyle Fill(uint32_t color) { return {{PROP_BACKGROUND_COLOR, color}}; }
+
+ItemStyle Picture(uint16_t pictureId) { return {{PROP_IMAGE_ID, pictureId}}; }
+
+ItemStyle TextStyle(int32_t fontSize, uint32_t color) {
+  return {{PROP_FONT_SIZE, fontSize},
+          {PROP_TEXT_VALIGN, TEXT_VALIGN_CENTER},
+          {PROP_TEXT_COLOR, color},
+          {PROP_DISABLED_TEXT_COLOR, theme::kTextDisabled}};
+}
+
+ItemStyle Wrapped(int32_t x, int32_t y, int32_t width) {
+  return At(x, y) + ItemStyle{{PROP_WIDTH, width}, {PROP_AUTO_HEIGHT, true}, {PROP_TEXT_VALIGN, TEXT_VALIGN_TOP}};
+}
+
+ItemStyle DialogButtonStyle() {
+  return TextStyle(14) + ItemStyle{{PROP_TEXT_ALIGN, TEXT_ALIGN_CENTER},
+                                   {PROP_FOCUS_TEXT_COLOR, theme::kTextOnAccent},
+                                   {PROP_HOVER_TEXT_COLOR, theme::kAccent},
+                                   {PROP_HOVER_FOCUS_TEXT_COLOR, theme::kTextOnAccent},
+                                   {PROP_DISABLED_TEXT_COLOR, kDialogDisabled},
+                                   {PROP_PAINT_FILL, true},
+                                   {PROP_PAINT_FRAME, true},
+                                   {PROP_PAINT_SHADOW, true},
+                                   {PROP_FRAME_COLOR, theme::kText},
+                                   {PROP_FOCUS_FRAME_COLOR, kActiveFrame},
+                                   {PROP_HOVER_FRAME_COLOR, kActiveFrame},
+                                   {PROP_HOVER_FOCUS_FRAME_COLOR, kActiveFrame},
+                                   {PROP_DISABLED_FRAME_COLOR, kDialogDisabled},
+                                   {PROP_FILL_COLOR, kClear},
+                                   {PROP_HOVER_FILL_COLOR, kClear},
+                                   {PROP_DISABLED_FILL_COLOR, kClear},
+                                   {PROP_FOCUS_FILL_COLOR, kActiveFrame},
+                                   {PROP_HOVER_FOCUS_FILL_COLOR, kActiveFrame}};
+}
+
+ItemStyle ToolbarButtonStyle(uint16_t icon, uint16_t activeIcon) {
+  const ItemStyle text = Sized(120, 26) + TextStyle(13, theme::kTextMuted) +
+                         ItemStyle{{PROP_TEXT_AUTO_SIZE, true},
+                                   {PROP_REPORT_HOVER, true},
+                                   {PROP_HOVER_TEXT_COLOR, theme::kAccent},
+                                   {PROP_FOCUS_TEXT_COLOR, theme::kAccent},
+                                   {PROP_HOVER_FOCUS_TEXT_COLOR, theme::kAccent},
+                                   {PROP_HOVER_BACKGROUND_COLOR, kClear},
+                                   {PROP_FOCUS_BACKGROUND_COLOR, theme::kFocusFill},
+                                   {PROP_HOVER_FOCUS_BACKGROUND_COLOR, theme::kFocusFill}};
+  if (icon == 0) return text;
+  return text + ItemStyle{{PROP_ICON_PLACEMENT, ICON_LEFT}, {PROP_ICON_SIZE, 18},
+                          {PROP_ICON_ID, icon},             {PROP_FOCUS_ICON_ID, activeIcon},
+                          {PROP_HOVER_ICON_ID, activeIcon}, {PROP_HOVER_FOCUS_ICON_ID, activeIcon}};
+}
+
+ItemStyle RowButtonStyle(int32_t fontSize) {
+  return TextStyle(fontSize) + ItemStyle{{PROP_LABEL_X, kFieldTextInset},
+                                         {PROP_FOCUS_TEXT_COLOR, theme::kText},
+                                         {PROP_HOVER_TEXT_COLOR, theme::kText},
+                                         {PROP_HOVER_FOCUS_TEXT_COLOR, theme::kText},
+                                         {PROP_BACKGROUND_COLOR, theme::kPanel},
+                                         {PROP_HOVER_BACKGROUND_COLOR, theme::kRaised},
+                                         {PROP_FOCUS_BACKGROUND_COLOR, theme::kFocusFill},
+                                         {PROP_HOVER_FOCUS_BACKGROUND_COLOR, theme::kFocusFill}};
+}
+
+ItemStyle EditBoxStyle(int32_t fontSize) { return FieldStyle(fontSize); }
+
+ItemStyle DropDownStyle(int32_t fontSize) {
+  return FieldStyle(fontSize) + OptionRowStyle() +
+         ItemStyle{{PROP_FOCUSABLE, true}, {PROP_LIST_FOCUS_TEXT_COLOR, theme::kAccent}};
+}
+
+ItemStyle OptionListStyle() {
+  return OptionRowStyle() + ItemStyle{{PROP_FONT_SIZE, 14},
+                                      {PROP_LIST_AUTO_HEIGHT, true},
+                                      {PROP_PAINT_FILL, false},
+                                      {PROP_PAINT_FRAME, false},
+                                      {PROP_PAINT_SHADOW, false}};
+}
+
+ItemStyle DimmerStyle() { return FullScreen() + Fill(0xFF000000) + ItemStyle{{PROP_ALPHA, kDimmerAlpha}}; }
+
+ItemStyle DialogBandStyle(int32_t top, int32_t height) { return At(0, top, kDesignWidth, height) + Fill(theme::kPanel); }
+
+ItemStyle DialogEdgeStyle(int32_t top) { return At(0, top - 2, kDesignWidth, 2) + Fill(theme::kAccent); }
