@@ -19,6 +19,15 @@ file(GLOB_RECURSE pictures CONFIGURE_DEPENDS resources/pictures/*.svg)
 brix_generate(pictures OUTPUT ${BRIX_GENERATED}/pictures.h ${BRIX_GENERATED}/pictures.bin DEPENDS ${pictures}
               ARGUMENTS ${BRIX_GENERATED} ${pictures})
 
+# Pictures that are files of the firmware volume, each with an entry in its manifest.
+file(GLOB picture_files CONFIGURE_DEPENDS resources/picture_files/*.svg)
+file(MAKE_DIRECTORY ${BRIX_GENERATED}/picture_files)
+foreach(svg IN LISTS picture_files)
+  cmake_path(GET svg STEM name)
+  set(png ${BRIX_GENERATED}/picture_files/${name}.png)
+  add_custom_command(OUTPUT ${png} COMMAND rsvg-convert --output ${png} ${svg} DEPENDS ${svg} VERBATIM)
+endforeach()
+
 set(fonts /usr/share/fonts/truetype)
 brix_generate(fonts OUTPUT ${BRIX_GENERATED}/builtin_font.h
               ARGUMENTS ${fonts}/dejavu/DejaVuSans.ttf ${BRIX_GENERATED}/builtin_font.h --array kBuiltinFont)

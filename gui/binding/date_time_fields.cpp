@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "textui/date_time.h"
+#include "textui/controls/calendar.h"
 
 namespace {
 

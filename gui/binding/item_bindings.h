@@ -135,6 +135,7 @@ struct FormPageBinding {
   uint16_t pageNumber = 0;
   uint16_t formId = 0;
   EFI_HII_HANDLE handle = nullptr;
+  std::vector<ControlRecord*> controls{};  // those that its rows were built from
   FavouriteKeys rememberedControl{};  // the control that had the focus last
 };
 
@@ -142,9 +143,8 @@ struct FormPageBinding {
 struct ControlBinding {
   const ControlRecord* control = nullptr;
   ControlOptionList options{};  // of a one-of value, as the widget shows them
-  // The tile of an element of a run-time list owns its control, and knows the control that stands for the list.
+  // The tile of an element of a run-time list owns its control.
   std::shared_ptr<const ControlRecord> element{};
-  const ControlRecord* list = nullptr;
 };
 
 // A reading of the hardware shown beside a question.

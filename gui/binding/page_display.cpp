@@ -123,6 +123,12 @@ bool FocusItem(const ItemNode& item) {
   return true;
 }
 
+bool IsFocusInside(const ItemNode& tree) {
+  const CElement* element = FocusedElement();
+  while (element && element != tree.Element()) element = element->GetParent();
+  return element != nullptr;
+}
+
 void RevealFocusedItem() {
   CElement* focused = FocusedElement();
   if (!focused) return;

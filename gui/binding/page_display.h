@@ -23,6 +23,8 @@ void ClosePopupPage();
 // Gives the focus to the item, or to the first focusable thing inside it. False when there is none.
 bool FocusItem(const ItemNode& item);
 
+bool IsFocusInside(const ItemNode& tree);
+
 // Scrolls the lists around the focused item until it is in view.
 void RevealFocusedItem();
 

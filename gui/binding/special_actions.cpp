@@ -1,10 +1,6 @@
 #include "gui/binding/special_actions.h"
 
-#include <string_view>
-
-#include "engine/browser/callbacks.h"
 #include "engine/browser/special_controls.h"
-#include "engine/vars/cache.h"
 #include "engine/vars/save.h"
 #include "gui/binding/page_display.h"
 #include "gui/binding/page_refresh.h"
@@ -14,7 +10,7 @@
 #include "post/boot/launch.h"
 #include "post/flow/post_flow.h"
 #include "post/screens/graphics.h"
-#include "post/setup/special_actions.h"
+#include "post/setup/store_actions.h"
 
 namespace {
 
@@ -43,7 +39,7 @@ bool BootFileOfStore(const SetupVariableRecord& store) {
   if (BootFlowUnsupported) return false;
 
   bool started = false;
-  RunOutsideGui([&] { started = BootSpecialStoreFile(store); });
+  RunOutsideGui([&] { started = BootStoreFile(store); });
   if (!started) ShowConfirmDialog(MSGBOX_SECURE_BOOT_SHELL, CONFIRM_NOTICE);
   return true;
 }
@@ -55,10 +51,7 @@ bool ActivateControlItem(const ControlRecord& control) {
   if (!special) return false;
   const SetupVariableRecord& store = *special.store;
   if (store.attributes & SPECIAL_FLAG_ACTION) return RunStoreAction(control, special);
-
-  const bool hasFile = (store.attributes & SPECIAL_FLAG_BOOT_VOLUME_FILE) ||
-                       ((store.attributes & SPECIAL_FLAG_BOOT_FILE_PATHS) && !store.name.empty());
-  return hasFile && BootFileOfStore(store);
+  return HasStoreFile(store) && BootFileOfStore(store);
 }
 
 void RunOutsideGui(const std::function<void()>& launch) {

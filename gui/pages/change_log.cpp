@@ -9,6 +9,7 @@
 #include "engine/strings/hii_strings.h"
 #include "engine/vars/cache.h"
 #include "gui/binding/control_items.h"
+#include "gui/widgets/editors/option_tags.h"
 #include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "platform/base/variable.h"
@@ -59,7 +60,9 @@ std::u16string ValueText(const ControlRecord& control, ByteView value) {
   if (list.options.empty()) return {};
   const auto match = std::ranges::find(list.options, LoadUnsigned(value), &ControlOption::value);
   const ControlOption& option = match != list.options.end() ? *match : list.options.front();
-  return StripEscapeSequences(VisibleOptionText(LoadHiiString(list.handle, option.token)));
+  const std::u16string text = LoadHiiString(list.handle, option.token);
+  const std::optional<ColorTag> tag = ParseColorTag(text);
+  return StripEscapeSequences(tag ? tag->text : text);
 }
 
 std::u16string_view TrimBlanks(std::u16string_view text) {

@@ -6,8 +6,14 @@
 #include "gui/binding/item_node.h"
 #include "gui/binding/upcalls.h"
 
+// Whether the form can have a page at all.
+bool IsFormOffered(const PageRecord& record);
+
 // Builds the pages of the page numbers from `first` up to, not including, `end`.
 void BuildFormPages(uint32_t first, uint32_t end);
+
+// The list of rows of a form page.
+ItemNode& FormListOf(ItemNode& page);
 
 // Null when the page is not built, or its form set was removed.
 ItemNode* FindFormPage(uint16_t pageNumber);

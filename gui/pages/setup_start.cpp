@@ -10,6 +10,7 @@
 #include "engine/vars/defaults.h"
 #include "gui/binding/form_navigation.h"
 #include "gui/binding/page_display.h"
+#include "gui/pages/board/board_settings.h"
 #include "gui/pages/board/hardware_data.h"
 #include "gui/pages/builtin_pages.h"
 #include "gui/pages/change_log.h"
@@ -71,7 +72,8 @@ void StartSetupPages() {
 
   ShowShellStartPage();
   ModeSwitchFocus = CurrentPageFocus;
-  if (StartsInSimpleMode()) RefreshDashboard();
+  const SetupVariable* setup = FindCached<SetupVariable>();
+  if (setup && setup->simpleMode) RefreshDashboard();
 }
 
 void KeepDisplayLanguage() { SetupEntryLanguage = DisplayLanguage; }

@@ -20,10 +20,12 @@ enum SHELL_ITEM : ItemId {
   SHELL_LANGUAGE_BUTTON,
   SHELL_LED_BUTTON,
   SHELL_BOTTOM_BAR,
-  SHELL_MONITOR_PANEL,
 };
 
 extern ItemTree ShellRoot;
+
+// Set while a tab is opened by the program rather than by the user.
+extern bool ShellTabFocusing;
 
 // Builds the shell and the pages of its tabs.
 void BuildAdvancedShell();
@@ -32,6 +34,7 @@ void BuildAdvancedShell();
 ItemNode* FindShellTab(uint16_t formId);
 // Opens the tab's page, without an animation.
 void FocusShellTab(uint16_t formId);
+void FocusLastShellTab();
 // Shows the shell on its start page, or on the first page there is.
 void ShowShellStartPage();
 

@@ -89,10 +89,23 @@ ItemStyle ToolbarButtonStyle(uint16_t icon, uint16_t activeIcon) {
                                    {PROP_HOVER_BACKGROUND_COLOR, kClear},
                                    {PROP_FOCUS_BACKGROUND_COLOR, theme::kFocusFill},
                                    {PROP_HOVER_FOCUS_BACKGROUND_COLOR, theme::kFocusFill}};
-  if (icon == 0) return text;
-  return text + ItemStyle{{PROP_ICON_PLACEMENT, ICON_LEFT}, {PROP_ICON_SIZE, 18},
-                          {PROP_ICON_ID, icon},             {PROP_FOCUS_ICON_ID, activeIcon},
-                          {PROP_HOVER_ICON_ID, activeIcon}, {PROP_HOVER_FOCUS_ICON_ID, activeIcon}};
+  return icon ? text + IconStyle(18, icon, activeIcon) : text;
+}
+
+ItemStyle IconStyle(int32_t size, uint16_t icon, uint16_t activeIcon) {
+  return {{PROP_ICON_PLACEMENT, ICON_LEFT}, {PROP_ICON_SIZE, size},           {PROP_ICON_ID, icon},
+          {PROP_FOCUS_ICON_ID, activeIcon}, {PROP_HOVER_ICON_ID, activeIcon}, {PROP_HOVER_FOCUS_ICON_ID, activeIcon}};
+}
+
+ItemStyle PictureButtonStyle(const ButtonPictures& pictures) {
+  return {{PROP_HOVER_IMAGE_FILE, pictures.hover},
+          {PROP_FOCUS_IMAGE_FILE, pictures.focus},
+          {PROP_HOVER_FOCUS_IMAGE_FILE, pictures.focus},
+          {PROP_IMAGE_FILE, pictures.normal}};
+}
+
+ItemStyle ClockStyle() {
+  return {{PROP_TEXT_COLOR, theme::kText}, {PROP_HOVER_TEXT_COLOR, theme::kAccent}, {PROP_FOCUS_TEXT_COLOR, theme::kAccent}};
 }
 
 ItemStyle RowButtonStyle(int32_t fontSize) {

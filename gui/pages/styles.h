@@ -21,6 +21,18 @@ ItemStyle ToolbarButtonStyle(uint16_t icon = 0, uint16_t activeIcon = 0);
 // A row of a list that acts when it is chosen.
 ItemStyle RowButtonStyle(int32_t fontSize);
 
+// An icon on the left of a button's text; the active one shows under the pointer and with the focus.
+ItemStyle IconStyle(int32_t size, uint16_t icon, uint16_t activeIcon);
+
+// A button that is drawn by files of the firmware volume.
+struct ButtonPictures {
+  EFI_GUID normal;
+  EFI_GUID hover;
+  EFI_GUID focus;
+};
+ItemStyle PictureButtonStyle(const ButtonPictures& pictures);
+
+ItemStyle ClockStyle();
 ItemStyle EditBoxStyle(int32_t fontSize);
 ItemStyle DropDownStyle(int32_t fontSize);
 ItemStyle OptionListStyle();

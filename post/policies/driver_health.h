@@ -1,8 +1,15 @@
 // Asking drivers about the health of their devices, and repairing them.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "engine/setup/setup_data.h"
 #include "platform/uefi/device_path.h"
+
+// A name with the state of health; nothing when there is no such driver, or no such controller of the current driver.
+std::optional<std::u16string> GetDriverHealthDriverText(size_t driver);
+std::optional<std::u16string> GetDriverHealthControllerText(size_t controller);
 
 EFI_STATUS CountDriverHealthControllers(size_t driver);
 void RepairDriverHealthController(const ControlRecord& control, size_t controller);

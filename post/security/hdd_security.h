@@ -19,6 +19,9 @@ inline size_t CurrentHddSecurityDrive = 0;
 // Fills a copy of the "IDESecDev" variable with the state of a drive, and makes that drive the current one.
 void ReadHddSecurityState(std::span<uint8_t> variable, size_t drive);
 
+// Stores the state of a drive in "IDESecDev". Returns its name as one of the driver's strings; 0 without such a drive.
+uint16_t SaveHddSecurityVariable(size_t drive);
+
 // With a text: EFI_SUCCESS when it is the current drive's password. Without: when the drive has that password.
 // EFI_UNSUPPORTED for a question that is no drive password, from both functions.
 EFI_STATUS ApplyHddPasswordControl(const ControlRecord& control, std::optional<std::u16string_view> text);

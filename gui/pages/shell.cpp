@@ -1,0 +1,226 @@
+#include "gui/pages/shell.h"
+
+#include <utility>
+#include <vector>
+
+#include "generated/pictures.h"
+#include "generated/strings.h"
+#include "gui/binding/control_items.h"
+#include "gui/binding/form_navigation.h"
+#include "gui/binding/item_widgets.h"
+#include "gui/binding/page_display.h"
+#include "gui/binding/page_refresh.h"
+#include "gui/binding/setup_forms.h"
+#include "gui/pages/boot_pages.h"
+#include "gui/pages/dashboard.h"
+#include "gui/pages/dialogs/date_time_dialog.h"
+#include "gui/pages/fan_page.h"
+#include "gui/pages/faq_panel.h"
+#include "gui/pages/form_pages.h"
+#include "gui/pages/form_rows.h"
+#include "gui/pages/front_page.h"
+#include "gui/pages/function_keys.h"
+#include "gui/pages/item_refresh.h"
+#include "gui/pages/monitor_panel.h"
+#include "gui/pages/my_shelf.h"
+#include "gui/pages/save_summary.h"
+#include "gui/pages/search_page.h"
+#include "gui/pages/setup_start.h"
+#include "gui/pages/styles.h"
+#include "gui/pages/toolbar_popups.h"
+#include "gui/pages/tooltips.h"
+#include "gui/runtime/application.h"
+#include "gui/runtime/upcalls.h"
+#include "platform/base/scope.h"
+
+ItemTree ShellRoot;
+bool ShellTabFocusing = false;
+
+namespace {
+
+// Built with the shell, because the lists on them decide where the forms of other drivers belong.
+constexpr uint16_t kPrebuiltForms[] = {kStartFormId,   kTuningFormId, kAdvancedFormId, kMyShelfFormId,
+                                       kMonitorFormId, kBootFormId,   kToolFormId,     kExitFormId};
+
+void ModeSwitchButton() {
+  ModeSwitchFocus = CurrentPageFocus;
+  RefreshDashboard();
+}
+
+void TickShell() {
+  if (CurrentFormPage && RefreshAllowed && TickItemRefresh(*CurrentFormPage)) RefreshItems(CurrentFormPage);
+}
+
+// Any other tab would open its page when it got the focus.
+void FocusCurrentForm() {
+  if (!CurrentFormPage || !FocusItem(*CurrentFormPage)) FocusLastShellTab();
+}
+
+ItemStyle TabStyle() {
+  return Sized(120, 30) + TextStyle(16, theme::kTextMuted) +
+         ItemStyle{{PROP_TEXT_AUTO_SIZE, true},
+                   {PROP_LABEL_X, 12},
+                   {PROP_ACTIVATE_ON_FOCUS, true},
+                   {PROP_FOCUS_IMAGE_ID, kPictureTabSelected},
+                   {PROP_HOVER_FOCUS_IMAGE_ID, kPictureTabSelected},
+                   {PROP_SELECTED_TEXT_COLOR, theme::kAccent},
+                   {PROP_FOCUS_TEXT_COLOR, theme::kAccent},
+                   {PROP_HOVER_FOCUS_TEXT_COLOR, theme::kAccent},
+                   {PROP_HOVER_TEXT_COLOR, theme::kText}};
+}
+
+ItemStyle ButtonRowStyle(int32_t spacing) { return {{PROP_LIST_SPACING, spacing}}; }
+
+void BuildShellFrame() {
+  const PageBinding keys{.cancel = LeaveFormPage, .tick = TickShell, .focusDefault = FocusCurrentForm};
+  std::vector<ItemTemplateRow> rows = {
+      {SHELL_ROOT, kNoParent, WIDGET_PAGE, keys,
+       FullScreen() + Fill(theme::kBackground) + ItemStyle{{PROP_NAVIGATION_MODE, NAVIGATE_BY_TAB}}},
+      {kUnnamed, SHELL_ROOT, WIDGET_IMAGE, {}, At(0, 706, kDesignWidth, 62) + Fill(theme::kBackdrop)},
+      {kUnnamed, SHELL_ROOT, WIDGET_TEXT, ItemBinding{STR_VERSION_LINE},
+       At(0, 740, kDesignWidth, 22) + TextStyle(12, theme::kTextDisabled) + ItemStyle{{PROP_TEXT_ALIGN, TEXT_ALIGN_CENTER}}},
+
+      {SHELL_SETUP_PAGE, SHELL_ROOT, WIDGET_SETUP_PAGE, {}, At(0, 81, kFormPageWidth, 621)},
+      {kUnnamed, SHELL_SETUP_PAGE, WIDGET_IMAGE, {}, At(16, 29, 816, 1) + Fill(theme::kRaised)},
+      {SHELL_TAB_BAR, SHELL_SETUP_PAGE, WIDGET_HORIZONTAL_LIST, {},
+       At(16, 0, 816, 30) + ItemStyle{{PROP_TRACK_SELECTION, true}}},
+      {SHELL_FORM_AREA, SHELL_SETUP_PAGE, WIDGET_PAGE, {},
+       At(0, 30, kFormPageWidth, kFormPageHeight) + ItemStyle{{PROP_CLIP_CHILDREN, true}}},
+      {kUnnamed, SHELL_SETUP_PAGE, WIDGET_IMAGE, {}, At(16, 502, 816, 1) + Fill(theme::kRaised)},
+      {kUnnamed, SHELL_SETUP_PAGE, WIDGET_IMAGE, {}, At(18, 512, 22, 22) + Picture(kPictureHelpInfo)},
+      {SHELL_HELP_LINE, SHELL_SETUP_PAGE, WIDGET_TEXT, {},
+       At(50, 514, 777, 104) + TextStyle(13, theme::kTextMuted) + ItemStyle{{PROP_TEXT_VALIGN, TEXT_VALIGN_TOP}}},
+
+      {SHELL_TOP_BAR, SHELL_ROOT, WIDGET_PAGE, {}, At(0, 0, kDesignWidth, 76) + Fill(theme::kBackdrop)},
+      {SHELL_LOGO, SHELL_TOP_BAR, WIDGET_IMAGE, {}, At(18, 6, 104, 28) + Picture(kPictureShellLogo)},
+      {kUnnamed, SHELL_TOP_BAR, WIDGET_TEXT, ItemBinding{STR_ADVANCED_MODE_TITLE}, At(210, 7, 600, 26) + TextStyle(18)},
+      {SHELL_CLOCK, SHELL_TOP_BAR, WIDGET_CLOCK, ItemBinding{.handler = OpenDateTimeDialog},
+       At(18, 38, 170, 36) + ClockStyle()},
+      {SHELL_TOOLBAR, SHELL_TOP_BAR, WIDGET_HORIZONTAL_LIST, {}, At(208, 44, 808, 26) + ButtonRowStyle(18)},
+      {SHELL_LANGUAGE_BUTTON, SHELL_TOOLBAR, WIDGET_BUTTON,
+       ItemBinding{STR_LANGUAGE_BUTTON, OpenLanguagePopup, PointerTooltip(STR_LANGUAGE_TOOLTIP)},
+       ToolbarButtonStyle(kPictureToolbarLanguage, kPictureToolbarLanguageActive)},
+      {kUnnamed, SHELL_TOOLBAR, WIDGET_BUTTON,
+       ItemBinding{STR_MY_SHELF_BUTTON, OpenMyShelfKey, PointerTooltip(STR_MY_SHELF_TOOLTIP)},
+       ToolbarButtonStyle(kPictureToolbarStar, kPictureToolbarStarActive)},
+      {kUnnamed, SHELL_TOOLBAR, WIDGET_BUTTON, ItemBinding{STR_FAN_CONTROL_BUTTON, OpenFanControlPage},
+       ToolbarButtonStyle(kPictureToolbarFan, kPictureToolbarFanActive)},
+      {kUnnamed, SHELL_TOOLBAR, WIDGET_BUTTON, ItemBinding{STR_SEARCH_BUTTON, SearchKey, PointerTooltip(STR_SEARCH_TOOLTIP)},
+       ToolbarButtonStyle(kPictureToolbarSearch, kPictureToolbarSearchActive)},
+      {SHELL_LED_BUTTON, SHELL_TOOLBAR, WIDGET_BUTTON,
+       ItemBinding{STR_LED_BUTTON, OpenLedSwitchPopup, ButtonTooltip(STR_LED_TOOLTIP)},
+       ToolbarButtonStyle(kPictureToolbarBulb, kPictureToolbarBulbActive)},
+
+      {SHELL_BOTTOM_BAR, SHELL_ROOT, WIDGET_TILE, {},
+       At(0, 708, kDesignWidth, 29) + ItemStyle{{PROP_TILE_MODE, TILE_FROM_BOTTOM_RIGHT}}},
+      {kUnnamed, SHELL_BOTTOM_BAR, WIDGET_BUTTON, ItemBinding{STR_LAST_MODIFIED_BUTTON, OpenChangeHistory},
+       ToolbarButtonStyle(kPictureToolbarHistory, kPictureToolbarHistoryActive)},
+      {kUnnamed, SHELL_BOTTOM_BAR, WIDGET_BUTTON, ItemBinding{STR_SIMPLE_MODE_BUTTON, ModeSwitchButton},
+       ToolbarButtonStyle(kPictureToolbarMode, kPictureToolbarModeActive)},
+      {kUnnamed, SHELL_BOTTOM_BAR, WIDGET_BUTTON,
+       ItemBinding{STR_HOT_KEYS_BUTTON, GeneralHelpKey, PointerTooltip(STR_HOT_KEYS_TOOLTIP)},
+       ToolbarButtonStyle(kPictureToolbarKeyboard, kPictureToolbarKeyboardActive)},
+      {kUnnamed, SHELL_BOTTOM_BAR, WIDGET_BUTTON, FaqToolbarButton(),
+       ToolbarButtonStyle(kPictureToolbarQuestion, kPictureToolbarQuestionActive)},
+  };
+  if (ShellLayoutSwitch) RemoveTemplateRows(rows, {SHELL_LOGO});
+  ShellRoot = BuildItemTree(rows);
+}
+
+void BuildShellTabs() {
+  ItemNode& bar = *ShellRoot.Find(SHELL_TAB_BAR);
+  const PageRecord* favourites = FindSetupFormPage(kMyShelfFormId);
+  for (const PageRecord& page : PageList) {
+    if (!IsFormOffered(page) || !IsTopLevelParent(page.parent) || page.Has(PAGE_FLAG_ADDED)) continue;
+    const FormLink link{.formId = page.formId,
+                        .formSet = page.FormSetGuid(),
+                        .pageNumber = page.number,
+                        .rememberedPageNumber = page.number,
+                        .handler = &page == favourites ? OpenShellMyShelfTab : OpenShellTab};
+    AppendItem(bar, WIDGET_BUTTON, link, TabStyle()).descriptor.itemClass = ITEM_CLASS_FORM_TAB;
+  }
+}
+
+void FocusTab(const ItemNode& tab) {
+  const ScopedValue withoutAnimation(ShellTabFocusing, true);
+  GetApplication().SetFocus(tab.Element());
+  GetListenerQueue().RunScheduled();
+}
+
+}  // namespace
+
+void BuildAdvancedShell() {
+  const PageRecord* root = FindSetupFormPage(kRootFormId);
+  RootFormPageNumber = root ? root->number : kRootPage;
+  MyShelfMode = false;
+  MyShelfDepth = 0;
+  NavigationDirection = NAVIGATION_FORWARD;
+
+  BuildShellFrame();
+  BuildShellTabs();
+  BuildShellMenuGrid(*ShellRoot);
+  for (const uint16_t formId : kPrebuiltForms) {
+    if (const PageRecord* page = FindSetupFormPage(formId)) BuildFormPages(page->number, page->number + 1);
+  }
+}
+
+ItemNode* FindShellTab(uint16_t formId) {
+  for (const auto& tab : ShellRoot.Find(SHELL_TAB_BAR)->children) {
+    const FormLink& link = *tab->descriptor.As<FormLink>();
+    if (link.formId == formId && link.formSet == kSetupFormSetGuid) return tab.get();
+  }
+  return nullptr;
+}
+
+void FocusShellTab(uint16_t formId) {
+  if (const ItemNode* tab = FindShellTab(formId)) FocusTab(*tab);
+}
+
+void FocusLastShellTab() {
+  if (LastShellTab) FocusTab(LastShellTab->node);
+}
+
+void ShowShellStartPage() {
+  const auto& tabs = ShellRoot.Find(SHELL_TAB_BAR)->children;
+  ItemNode* start = FindShellTab(kStartFormId);
+  if (!start && !tabs.empty()) start = tabs.front().get();
+  if (start) {
+    FormLink& link = *start->descriptor.As<FormLink>();
+    link.rememberedPageNumber = link.pageNumber;
+    LastShellTab = &start->descriptor;
+  }
+  CurrentPageRoot = ShellRoot;
+  ReopenCurrentPage();
+}
+
+void ReopenCurrentPage() {
+  const ScopedValue withoutAnimation(ShellTabFocusing, true);
+  ShowPage(CurrentPageRoot, CurrentPageRoot == ShellRoot ? LastShellTab : CurrentPageFocus);
+}
+
+void ShowShellAfterReload() {
+  if (std::exchange(ReloadMainPagesRequested, false) && CurrentPageRoot == DisplayedPage) ReopenCurrentPage();
+}
+
+void SetShellHelpText(std::u16string text) {
+  ItemNode* line = ShellRoot.Find(SHELL_HELP_LINE);
+  if (!line) return;
+  SetItemText(*line, std::move(text));
+  RefreshItems(line);
+}
+
+void RefreshMainPages() {
+  for (const ItemTree* page : {&ShellRoot, &DashboardRoot, &FanControlPage, &MyShelfPage}) ReloadItems(*page);
+}
+
+void ReloadFrontAndBootPages() {
+  for (const ItemTree* page : {&FrontPageRoot, &BootPriorityPageRoot, &BootMenuPageRoot}) ReloadItems(*page);
+  RefreshMainPages();
+}
+
+void SwitchSetupModeKey() {
+  if (ShellRoot.IsDisplayed()) return ModeSwitchButton();
+  if (!DashboardRoot.IsDisplayed()) return;
+  CurrentPageFocus = ModeSwitchFocus;
+  ShowAdvancedShell();
+}

@@ -1,0 +1,16 @@
+// The actions of special stores that are the same in the text-mode and the graphical setup.
+#pragma once
+
+#include "engine/browser/special_controls.h"
+
+// Prepares the form that the control leads to: picks its legacy group, its drive or its driver, or tells the form's
+// driver. Does nothing for other stores.
+void RunSelectionAction(const ControlRecord& control, const SpecialCondition& special);
+
+// Whether the store names a file of the firmware volume, or paths on file systems.
+bool HasStoreFile(const SetupVariableRecord& store);
+// Tries the volume's file, then each path. True when one of them was started.
+bool BootStoreFile(const SetupVariableRecord& store);
+
+// Makes the cached drive-security variable describe this drive.
+void SelectHddSecurityDrive(size_t drive);
