@@ -79,6 +79,9 @@ EFI_STATUS ChooseOption(const ControlBinding& part, uint64_t index) {
   } else if (control.variable == SETUP_VAR_DELETE_DRIVER_OPTION && index != 0) {
     DeleteDriverOption(number);
     ReopenFormPage();
+  } else if (control.variable == SETUP_VAR_BOOT_ORDER || control.variable == SETUP_VAR_DRIVER_ORDER) {
+    // The move may have shifted a hidden option, whose position has no row.
+    ReopenFormPage();
   }
   return status;
 }

@@ -79,11 +79,11 @@ BootDeviceKind GetBootOptionDeviceKind(uint16_t optionNumber) {
     return isDisc ? BootDeviceKind::kOptical : BootDeviceKind::kHardDisk;
   }
   switch (option->BbsDeviceType()) {
-    case BBS_TYPE_FLOPPY:
+    case BBS_FLOPPY:
       return BootDeviceKind::kFloppy;
-    case BBS_TYPE_CDROM:
+    case BBS_CDROM:
       return BootDeviceKind::kOptical;
-    case BBS_TYPE_USB:
+    case BBS_USB:
       return BootDeviceKind::kUsb;
     default:
       return BootDeviceKind::kHardDisk;

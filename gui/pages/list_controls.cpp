@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/browser/callbacks.h"
+#include "engine/browser/questions.h"
 #include "engine/browser/special_controls.h"
 #include "engine/setup/merge.h"
 #include "engine/strings/hii_strings.h"
@@ -42,16 +43,31 @@ size_t CountElements(const SpecialCondition& special) {
   return std::min<size_t>(SetupVarCacheReadNumber(special.variable, 0, sizeof(uint16_t)), kMaxElements);
 }
 
-bool CountsBootEntries(uint32_t variable) {
-  return variable == SETUP_VAR_BOOT_OPTION_COUNT || variable == SETUP_VAR_BOOT_MENU_COUNT;
+// Whether `number`, as a value of this question, names an option that is not to be shown.
+bool IsHiddenOption(const ControlRecord& question, uint64_t number) {
+  const auto id = static_cast<uint16_t>(number);
+  const BootOptionRecord* option = question.variable == SETUP_VAR_BOOT_ORDER     ? FindBootOption(id)
+                                   : question.variable == SETUP_VAR_DRIVER_ORDER ? FindDriverOption(id)
+                                                                                 : nullptr;
+  return option && option->IsHidden();
 }
 
-bool IsHiddenOption(const ControlRecord& list, uint32_t counted, size_t index) {
-  const bool editsOptions = list.variable == SETUP_VAR_DELETE_BOOT_OPTION || list.variable == SETUP_VAR_ADD_BOOT_OPTION ||
-                            list.variable == SETUP_VAR_DELETE_DRIVER_OPTION || list.variable == SETUP_VAR_ADD_DRIVER_OPTION;
-  if (editsOptions || (!CountsBootEntries(counted) && counted != SETUP_VAR_DRIVER_OPTION_COUNT)) return false;
-  const auto& options = CountsBootEntries(counted) ? BootOptionTable.boot : BootOptionTable.driver;
-  return index < options.size() && options[index].IsHidden();
+bool IsElementLeftOut(const ControlRecord& list, uint32_t countVariable, size_t index) {
+  if (list.kind == CONTROL_KIND_ONE_OF) {
+    return IsHiddenOption(list, SetupVarCacheReadNumber(list.variable, index * sizeof(uint16_t), sizeof(uint16_t)));
+  }
+  if (countVariable != SETUP_VAR_BOOT_OPTION_COUNT && countVariable != SETUP_VAR_BOOT_MENU_COUNT) return false;
+  const std::optional<BootMenuTarget> entry = FindBootMenuEntry(index);
+  return !entry || entry->option->IsHidden() || IsBootMenuEntryDisabled(index, /*checkOrder=*/true);
+}
+
+void RemoveHiddenOptions(ControlRecord& question) {
+  const std::vector<ControlOption> all = GetControlOptionList(question).options;
+  std::vector<GeneratedOption> shown;
+  for (const ControlOption& option : all) {
+    if (!IsHiddenOption(question, option.value)) shown.push_back({option.token, static_cast<uint16_t>(option.value)});
+  }
+  if (shown.size() != all.size()) SetControlOptions(question, shown);
 }
 
 bool SetPromptText(ControlRecord& element, const std::optional<std::u16string>& text) {
@@ -67,8 +83,8 @@ std::u16string NumberedPrompt(const ControlRecord& list, size_t number) {
   return prompt;
 }
 
-void BuildPositionQuestion(ControlRecord& element, uint32_t kind, size_t position) {
-  SetPromptText(element, NumberedPrompt(element, position + 1));
+void BuildPositionQuestion(ControlRecord& element, uint32_t kind, size_t position, size_t shownNumber) {
+  SetPromptText(element, NumberedPrompt(element, shownNumber));
   SetControlStorageOffset(element, static_cast<uint16_t>(position * sizeof(uint16_t)));
   if (kind == SPECIAL_KIND_BOOT_MENU && element.variable == SETUP_VAR_BOOT_ORDER) {
     BuildBootOrderOneOfOptions(element, position);
@@ -79,23 +95,24 @@ void BuildPositionQuestion(ControlRecord& element, uint32_t kind, size_t positio
   } else if (kind == SPECIAL_KIND_DRIVER_OPTIONS && element.variable == SETUP_VAR_DRIVER_ORDER) {
     BuildDriverOrderOneOfOptions(element, position);
   }
+  RemoveHiddenOptions(element);
 }
 
 EFI_STRING_ID PrioritiesToken(const BootOptionRecord& group) {
   switch (group.BbsDeviceType()) {
-    case BBS_TYPE_FLOPPY:
+    case BBS_FLOPPY:
       return STR_PRIORITIES_FLOPPY;
-    case BBS_TYPE_HARDDRIVE:
+    case BBS_HARDDISK:
       return group.description == u"USB" ? STR_PRIORITIES_USB : STR_PRIORITIES_HARD_DISK;
-    case BBS_TYPE_CDROM:
+    case BBS_CDROM:
       return STR_PRIORITIES_CD_ROM;
-    case BBS_TYPE_PCMCIA:
+    case BBS_PCMCIA:
       return STR_PRIORITIES_PCMCIA;
-    case BBS_TYPE_USB:
+    case BBS_USB:
       return STR_PRIORITIES_USB;
-    case BBS_TYPE_EMBEDDED_NETWORK:
+    case BBS_EMBED_NETWORK:
       return STR_PRIORITIES_NETWORK;
-    case BBS_TYPE_BEV:
+    case BBS_BEV_DEVICE:
       return STR_PRIORITIES_BEV;
     default:
       return STR_PRIORITIES_OTHER;
@@ -189,21 +206,16 @@ std::vector<ControlRecord> ExpandControlItems(const ControlRecord& list) {
   }
   if (kind == SPECIAL_KIND_ADDED_FORM_SETS) AdoptAddedFormSets(list.page);
 
-  const bool isOneOf = list.kind == CONTROL_KIND_ONE_OF;
   std::vector<ControlRecord> elements;
   for (size_t index = 0, count = CountElements(special); index < count; ++index) {
-    const bool isMenuEntry = !isOneOf && CountsBootEntries(special.variable);
-    if (isMenuEntry ? IsBootMenuEntryDisabled(index, /*checkOrder=*/true) : IsHiddenOption(list, special.variable, index)) {
-      continue;
-    }
-    // The positions of an order have no gaps; any other element keeps the number of what it stands for.
-    const size_t number = isOneOf ? elements.size() : index;
+    if (IsElementLeftOut(list, special.variable, index)) continue;
     ControlRecord element = list;
-    element.favouriteKeyB += number;
+    element.favouriteKeyB += elements.size();
     CloneControlOpcodes(element);
-    SetConditionEqValue(element, static_cast<uint16_t>(number));
-    if (isOneOf) BuildPositionQuestion(element, kind, number);
-    if (element.kind == CONTROL_KIND_SUBMENU && !BuildSpecialControlItems(element, kind, number)) continue;
+    SetConditionEqValue(element, static_cast<uint16_t>(index));
+    // A hidden option keeps its position in the order, but leaves no gap in the numbers of the rows.
+    if (element.kind == CONTROL_KIND_ONE_OF) BuildPositionQuestion(element, kind, index, elements.size() + 1);
+    if (element.kind == CONTROL_KIND_SUBMENU && !BuildSpecialControlItems(element, kind, index)) continue;
     elements.push_back(std::move(element));
   }
   return elements;

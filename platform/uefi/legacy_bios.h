@@ -6,6 +6,7 @@
 constexpr uint16_t BBS_FLOPPY = 0x01;
 constexpr uint16_t BBS_HARDDISK = 0x02;
 constexpr uint16_t BBS_CDROM = 0x03;
+constexpr uint16_t BBS_PCMCIA = 0x04;
 constexpr uint16_t BBS_USB = 0x05;
 constexpr uint16_t BBS_EMBED_NETWORK = 0x06;
 constexpr uint16_t BBS_BEV_DEVICE = 0x80;

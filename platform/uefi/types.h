@@ -61,6 +61,8 @@ struct EFI_TIME {
   int16_t TimeZone;
   uint8_t Daylight;
   uint8_t Pad2;
+
+  bool operator==(const EFI_TIME&) const = default;
 };
 static_assert(sizeof(EFI_TIME) == 16);
 

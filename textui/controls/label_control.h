@@ -14,7 +14,7 @@ class LabelControl : public TextClass<LabelControl, TextControlBase> {
   void SetText(EFI_HII_HANDLE handle, uint16_t token);
 
   EFI_STATUS SetCallback(Callback callback) override { return EFI_UNSUPPORTED; }
-  EFI_STATUS SetJustification(Alignment justification);
+  EFI_STATUS SetJustification(TextAlignment justification);
   std::optional<size_t> GetControlHeight(const TextFrame* frame) override;
 
   EFI_STATUS OnDraw();
@@ -26,7 +26,7 @@ class LabelControl : public TextClass<LabelControl, TextControlBase> {
   std::vector<std::u16string> WrappedText() const;
 
   SyntheticOpcode opcode_;
-  Alignment justification_ = Alignment::kLeft;
+  TextAlignment justification_ = TextAlignment::kLeft;
   size_t linesShown_ = 0;
   size_t scrollOffset_ = 0;
   RefreshCountdown countdown_;

@@ -11,7 +11,7 @@
 // Draws characters in the colours that their cells already have.
 inline constexpr uint8_t kKeepAttribute = 0;
 
-enum class Alignment : uint8_t { kCenter = 0, kLeft = 1, kRight = 2 };
+enum class TextAlignment : uint8_t { kCenter = 0, kLeft = 1, kRight = 2 };
 
 // The characters of an escape sequence count like any others.
 size_t TextColumns(std::u16string_view text);
@@ -44,7 +44,7 @@ std::u16string StripEscapeSequences(std::u16string_view text);
 
 // Text that passes the end of its row goes on in the next one.
 void DrawString(size_t column, size_t row, std::u16string_view text, uint8_t attribute);
-void DrawAlignedString(size_t left, size_t right, size_t row, Alignment alignment, std::u16string_view text,
+void DrawAlignedString(size_t left, size_t right, size_t row, TextAlignment alignment, std::u16string_view text,
                        uint8_t attribute);
 void DrawWrappedText(size_t column, size_t row, size_t width, size_t maximumLines, std::u16string_view text,
                      uint8_t attribute);
