@@ -22,22 +22,14 @@ struct ValueWidget {
 
 ValueWidget ValueWidgetOf(const ControlRecord& control) {
   switch (control.kind) {
-    case CONTROL_KIND_TEXT:
-      return {WIDGET_TEXT, VALUE_STRING};
-    case CONTROL_KIND_DATE:
-      return {WIDGET_DATE_PICKER, VALUE_DATE};
-    case CONTROL_KIND_TIME:
-      return {WIDGET_TIME_PICKER, VALUE_TIME};
-    case CONTROL_KIND_ONE_OF:
-      return {WIDGET_DROP_DOWN, VALUE_OPTION};
-    case CONTROL_KIND_CHECKBOX:
-      return {WIDGET_TOGGLE_SWITCH, VALUE_BOOLEAN};
-    case CONTROL_KIND_NUMERIC:
-      return {WIDGET_EDIT_BOX, NumericValueKind(control)};
-    case CONTROL_KIND_STRING:
-      return {WIDGET_EDIT_BOX, VALUE_STRING};
-    default:
-      return {};
+    case CONTROL_KIND_TEXT: return {WIDGET_TEXT, VALUE_STRING};
+    case CONTROL_KIND_DATE: return {WIDGET_DATE_PICKER, VALUE_DATE};
+    case CONTROL_KIND_TIME: return {WIDGET_TIME_PICKER, VALUE_TIME};
+    case CONTROL_KIND_ONE_OF: return {WIDGET_DROP_DOWN, VALUE_OPTION};
+    case CONTROL_KIND_CHECKBOX: return {WIDGET_TOGGLE_SWITCH, VALUE_BOOLEAN};
+    case CONTROL_KIND_NUMERIC: return {WIDGET_EDIT_BOX, NumericValueKind(control)};
+    case CONTROL_KIND_STRING: return {WIDGET_EDIT_BOX, VALUE_STRING};
+    default: return {};
   }
 }
 
@@ -66,12 +58,9 @@ bool IsButtonControl(const ControlRecord& control) {
 NumberDisplay GetNumberDisplay(const ControlRecord& control) {
   if (control.opcode.Code() != EFI_IFR_NUMERIC_OP) return NumberDisplay::kUnsigned;
   switch (IfrGetTypeFlags(control.opcode) & EFI_IFR_DISPLAY) {
-    case EFI_IFR_DISPLAY_INT_DEC:
-      return NumberDisplay::kSigned;
-    case EFI_IFR_DISPLAY_UINT_HEX:
-      return NumberDisplay::kHexadecimal;
-    default:
-      return NumberDisplay::kUnsigned;
+    case EFI_IFR_DISPLAY_INT_DEC: return NumberDisplay::kSigned;
+    case EFI_IFR_DISPLAY_UINT_HEX: return NumberDisplay::kHexadecimal;
+    default: return NumberDisplay::kUnsigned;
   }
 }
 

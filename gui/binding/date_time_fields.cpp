@@ -29,39 +29,22 @@ uint16_t ReadDateTimeField(const EFI_TIME& time, DateTimeField field) {
 
 NumericRangeContent DateTimeFieldRange(const EFI_TIME& time, DateTimeField field) {
   switch (field) {
-    case DateTimeField::kYear:
-      return {kFirstTypedYear, kLastTypedYear, 1};
-    case DateTimeField::kMonth:
-      return {1, kMonths, 1};
-    case DateTimeField::kDay:
-      return {1, LastDay(time), 1};
-    case DateTimeField::kHour:
-      return {0, kLastHour, 1};
-    default:
-      return {0, kLastMinute, 1};
+    case DateTimeField::kYear: return {kFirstTypedYear, kLastTypedYear, 1};
+    case DateTimeField::kMonth: return {1, kMonths, 1};
+    case DateTimeField::kDay: return {1, LastDay(time), 1};
+    case DateTimeField::kHour: return {0, kLastHour, 1};
+    default: return {0, kLastMinute, 1};
   }
 }
 
 void StoreDateTimeField(EFI_TIME& time, DateTimeField field, uint16_t value) {
   switch (field) {
-    case DateTimeField::kYear:
-      time.Year = std::clamp(value, kFirstYear, kLastYear);
-      break;
-    case DateTimeField::kMonth:
-      time.Month = Within(value, kMonths);
-      break;
-    case DateTimeField::kDay:
-      time.Day = Within(value, LastDay(time));
-      break;
-    case DateTimeField::kHour:
-      time.Hour = ZeroBeyond(value, kLastHour);
-      break;
-    case DateTimeField::kMinute:
-      time.Minute = ZeroBeyond(value, kLastMinute);
-      break;
-    case DateTimeField::kSecond:
-      time.Second = ZeroBeyond(value, kLastMinute);
-      break;
+    case DateTimeField::kYear: time.Year = std::clamp(value, kFirstYear, kLastYear); break;
+    case DateTimeField::kMonth: time.Month = Within(value, kMonths); break;
+    case DateTimeField::kDay: time.Day = Within(value, LastDay(time)); break;
+    case DateTimeField::kHour: time.Hour = ZeroBeyond(value, kLastHour); break;
+    case DateTimeField::kMinute: time.Minute = ZeroBeyond(value, kLastMinute); break;
+    case DateTimeField::kSecond: time.Second = ZeroBeyond(value, kLastMinute); break;
   }
   time.Day = Within(time.Day, LastDay(time));
 }

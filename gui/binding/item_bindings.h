@@ -136,7 +136,7 @@ struct FormPageBinding {
   uint16_t formId = 0;
   EFI_HII_HANDLE handle = nullptr;
   std::vector<ControlRecord*> controls{};  // those that its rows were built from
-  FavouriteKeys rememberedControl{};  // the control that had the focus last
+  FavouriteKeys rememberedControl{};       // the control that had the focus last
 };
 
 // A part of a setup control; the descriptor's item class says which.

@@ -127,7 +127,8 @@ struct EventRouter {
     auto& children = descriptor.node.children;
     auto next = children.begin();
     for (const uint16_t id : order) {
-      const auto child = std::find_if(next, children.end(), [id](const auto& item) { return item->descriptor.tag == id; });
+      const auto child =
+          std::find_if(next, children.end(), [id](const auto& item) { return item->descriptor.tag == id; });
       if (child != children.end()) std::iter_swap(next++, child);
     }
     Call(box.reordered, descriptor, order);

@@ -20,17 +20,14 @@ float ScaleOf(WIDGET_PROPERTY id) {
     case PROP_GRAPH_OFFSET_X:
     case PROP_GRAPH_OFFSET_Y:
     case PROP_BUTTON_WIDTH:
-    case PROP_FIELD_WIDTH:
-      return ScreenScaleX;
+    case PROP_FIELD_WIDTH: return ScreenScaleX;
     case PROP_Y:
     case PROP_HEIGHT:
     case PROP_PADDING_Y:
     case PROP_FONT_SIZE:
     case PROP_BUTTON_HEIGHT:
-    case PROP_FIELD_HEIGHT:
-      return ScreenScaleY;
-    default:
-      return 1;
+    case PROP_FIELD_HEIGHT: return ScreenScaleY;
+    default: return 1;
   }
 }
 

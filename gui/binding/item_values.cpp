@@ -55,23 +55,18 @@ WidgetValue OneOfIndex(const ControlRecord& control) {
 
 WidgetValue ControlValue(const ControlRecord& control) {
   switch (control.kind) {
-    case CONTROL_KIND_TEXT:
-      return LoadHiiString(control.handle, IfrGetTextTwoToken(control.opcode));
+    case CONTROL_KIND_TEXT: return LoadHiiString(control.handle, IfrGetTextTwoToken(control.opcode));
     case CONTROL_KIND_DATE:
     case CONTROL_KIND_TIME: {
       EFI_TIME time{};
       GetDateTimeControlValue(control, time);
       return time;
     }
-    case CONTROL_KIND_ONE_OF:
-      return OneOfIndex(control);
+    case CONTROL_KIND_ONE_OF: return OneOfIndex(control);
     case CONTROL_KIND_CHECKBOX:
-    case CONTROL_KIND_NUMERIC:
-      return GetControlNumber(control);
-    case CONTROL_KIND_STRING:
-      return GetControlString(control);
-    default:
-      return {};
+    case CONTROL_KIND_NUMERIC: return GetControlNumber(control);
+    case CONTROL_KIND_STRING: return GetControlString(control);
+    default: return {};
   }
 }
 
@@ -85,7 +80,9 @@ struct ValueReader {
   WidgetValue operator()(const std::monostate&) const { return {}; }
   WidgetValue operator()(const PageBinding&) const { return {}; }
   WidgetValue operator()(const FormPageBinding&) const { return {}; }
-  WidgetValue operator()(const ItemBinding& item) const { return item.token ? LoadDriverString(item.token) : item.text; }
+  WidgetValue operator()(const ItemBinding& item) const {
+    return item.token ? LoadDriverString(item.token) : item.text;
+  }
   WidgetValue operator()(const ListBinding& list) const { return uint64_t{list.selected}; }
   WidgetValue operator()(const SwitchBinding& toggle) const { return uint64_t{toggle.value}; }
   WidgetValue operator()(const OctetBinding& field) const { return uint64_t{*field.octet}; }

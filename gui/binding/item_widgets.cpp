@@ -52,10 +52,8 @@ bool IsSelectable(const ItemNode& item) {
     case WIDGET_CLOCK:
     case WIDGET_IMAGE_BUTTON:
     case WIDGET_TREE_CAPTION:
-    case WIDGET_TREE_NODE:
-      return true;
-    default:
-      return false;
+    case WIDGET_TREE_NODE: return true;
+    default: return false;
   }
 }
 
@@ -106,15 +104,9 @@ void RefreshItems(ItemNode* tree) {
   if (!tree->widget) return;
 
   switch (std::exchange(tree->dirty, ITEM_CLEAN)) {
-    case ITEM_DIRTY_CONTENT:
-      UpdateItemContent(*tree);
-      break;
-    case ITEM_DIRTY_VALUE:
-      UpdateItemValue(*tree);
-      [[fallthrough]];
-    case ITEM_DIRTY_STATE:
-      UpdateItemState(*tree);
-      break;
+    case ITEM_DIRTY_CONTENT: UpdateItemContent(*tree); break;
+    case ITEM_DIRTY_VALUE: UpdateItemValue(*tree); [[fallthrough]];
+    case ITEM_DIRTY_STATE: UpdateItemState(*tree); break;
     default:
       if (PageChanging) RegisterItemFocus(*tree);
   }
@@ -168,10 +160,8 @@ WidgetState GetItemWidgetState(const ItemDescriptor& descriptor) {
   const ControlRecord* control = descriptor.Control();
   if (!control) return descriptor.state;
   switch (EvaluateControlConditions(*control)) {
-    case CONTROL_HIDDEN:
-      return WidgetState::kHidden;
-    case CONTROL_GRAYED:
-      return WidgetState::kDisabled;
+    case CONTROL_HIDDEN: return WidgetState::kHidden;
+    case CONTROL_GRAYED: return WidgetState::kDisabled;
     default:
       const bool locked = control->Has(CONTROL_FLAG_READ_ONLY) && !descriptor.As<QuestionBinding>();
       return locked ? WidgetState::kDisabled : WidgetState::kNormal;

@@ -13,7 +13,8 @@ void CreateItemWidgets(ItemNode& tree);
 void InitItemWidgets(ItemNode& tree);
 // Creates, binds and fills, for items that were added to a page that is already on screen.
 void BuildItemWidgets(ItemNode& tree);
-// Applies and clears the dirty levels of the tree; what is inside a hidden item waits until that is shown. Null does nothing.
+// Applies and clears the dirty levels of the tree; what is inside a hidden item waits until that is shown. Null does
+// nothing.
 void RefreshItems(ItemNode* tree);
 // Takes the tree's widgets off the screen. They report no more events, even if one of them is still dispatching.
 void DestroyItemWidgets(ItemNode& tree);

@@ -26,7 +26,9 @@ bool KeyboardHiddenForDialog = false;
 
 CElement* FocusedElement() { return GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused); }
 
-bool IsShowing(const CElement* element) { return !element || (element->IsVisible() && IsShowing(element->GetParent())); }
+bool IsShowing(const CElement* element) {
+  return !element || (element->IsVisible() && IsShowing(element->GetParent()));
+}
 
 void FollowWithPageTimer(CElement* page) {
   if (PageTimer.IsActive()) return PageTimer.SetElement(page);

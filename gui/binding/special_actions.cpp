@@ -25,12 +25,8 @@ bool RunStoreAction(const ControlRecord& control, const SpecialCondition& specia
     case SPECIAL_KIND_BOOT_MENU:
       if (!AskedToResetFirst() && !BootFlowUnsupported) RunOutsideGui([&] { BootMenuEntryLaunch(special.value); });
       return true;
-    case SPECIAL_KIND_EXIT_ACTION:
-      RunExitAction(special.value);
-      return true;
-    default:
-      RunSelectionAction(control, special);
-      return false;
+    case SPECIAL_KIND_EXIT_ACTION: RunExitAction(special.value); return true;
+    default: RunSelectionAction(control, special); return false;
   }
 }
 

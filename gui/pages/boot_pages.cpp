@@ -79,27 +79,19 @@ BootDeviceKind GetBootOptionDeviceKind(uint16_t optionNumber) {
     return isDisc ? BootDeviceKind::kOptical : BootDeviceKind::kHardDisk;
   }
   switch (option->BbsDeviceType()) {
-    case BBS_FLOPPY:
-      return BootDeviceKind::kFloppy;
-    case BBS_CDROM:
-      return BootDeviceKind::kOptical;
-    case BBS_USB:
-      return BootDeviceKind::kUsb;
-    default:
-      return BootDeviceKind::kHardDisk;
+    case BBS_FLOPPY: return BootDeviceKind::kFloppy;
+    case BBS_CDROM: return BootDeviceKind::kOptical;
+    case BBS_USB: return BootDeviceKind::kUsb;
+    default: return BootDeviceKind::kHardDisk;
   }
 }
 
 uint16_t GetBootDevicePicture(BootDeviceKind kind) {
   switch (kind) {
-    case BootDeviceKind::kFloppy:
-      return kPictureBootDeviceFloppy;
-    case BootDeviceKind::kOptical:
-      return kPictureBootDeviceOptical;
-    case BootDeviceKind::kUsb:
-      return kPictureBootDeviceUsb;
-    default:
-      return kPictureBootDeviceDisk;
+    case BootDeviceKind::kFloppy: return kPictureBootDeviceFloppy;
+    case BootDeviceKind::kOptical: return kPictureBootDeviceOptical;
+    case BootDeviceKind::kUsb: return kPictureBootDeviceUsb;
+    default: return kPictureBootDeviceDisk;
   }
 }
 
@@ -123,7 +115,8 @@ void BuildBootPriorityPage() {
   BootPriorityPageRoot = BuildBootPageFrame(STR_BOOT_PAGE_TITLE, CONFIRM_SAVE_BOOT_ORDER);
   ItemNode& page = *BootPriorityPageRoot;
   AppendItem(page, WIDGET_TEXT, ItemBinding{STR_BOOT_ORDER_TITLE}, At(40, 150, 270, 40) + TextStyle(20));
-  AppendItem(page, WIDGET_TEXT, ItemBinding{STR_BOOT_ORDER_HINT}, TextStyle(14, theme::kTextMuted) + Wrapped(40, 192, 260));
+  AppendItem(page, WIDGET_TEXT, ItemBinding{STR_BOOT_ORDER_HINT},
+             TextStyle(14, theme::kTextMuted) + Wrapped(40, 192, 260));
 
   const OrderBinding order{
       [](ItemDescriptor&, std::span<const uint16_t> ids) { DraggedBootOrder.emplace(ids.begin(), ids.end()); }};

@@ -120,7 +120,8 @@ void WriteEventLog(std::span<const std::u16string> lines) {
   EFI_TIME now{};
   gRT->GetTime(&now, nullptr);
   std::u16string log =
-      Format(u"[%04d/%02d/%02d %02d:%02d:%02d]", now.Year, now.Month, now.Day, now.Hour, now.Minute, now.Second) + u'\0';
+      Format(u"[%04d/%02d/%02d %02d:%02d:%02d]", now.Year, now.Month, now.Day, now.Hour, now.Minute, now.Second) +
+      u'\0';
 
   const size_t capacity = MaxEventLogSize() / sizeof(char16_t);
   for (const std::u16string& line : lines) {

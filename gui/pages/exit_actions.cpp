@@ -87,7 +87,9 @@ void ConfirmExitWithoutSaving() { ShowConfirmDialog(MSGBOX_EXIT_WITHOUT_SAVING, 
 void ConfirmResetWithoutSaving() { ShowConfirmDialog(MSGBOX_RESET_WITHOUT_SAVING, CONFIRM_RESET_WITHOUT_SAVING); }
 void ConfirmSaveChanges() { ShowConfirmDialog(MSGBOX_SAVE_SETUP_VALUES, CONFIRM_SAVE_CHANGES); }
 void ConfirmLoadPreviousValues() { ShowConfirmDialog(MSGBOX_LOAD_PREVIOUS_VALUES, CONFIRM_LOAD_PREVIOUS_VALUES); }
-void ConfirmLoadOptimizedDefaults() { ShowConfirmDialog(MSGBOX_LOAD_OPTIMIZED_DEFAULTS, CONFIRM_LOAD_OPTIMIZED_DEFAULTS); }
+void ConfirmLoadOptimizedDefaults() {
+  ShowConfirmDialog(MSGBOX_LOAD_OPTIMIZED_DEFAULTS, CONFIRM_LOAD_OPTIMIZED_DEFAULTS);
+}
 void ConfirmSaveUserDefaults() { ShowConfirmDialog(MSGBOX_SAVE_USER_DEFAULTS, CONFIRM_SAVE_USER_DEFAULTS); }
 void ConfirmRestoreUserDefaults() { ShowConfirmDialog(MSGBOX_RESTORE_USER_DEFAULTS, CONFIRM_RESTORE_USER_DEFAULTS); }
 
@@ -108,10 +110,8 @@ bool SaveSetup() {
 
 void ConfirmDialogOk(CONFIRM_ACTION action) {
   switch (action) {
-    case CONFIRM_SAVE_AND_EXIT:
-      return SaveAndLeave(/*reset=*/false);
-    case CONFIRM_SAVE_AND_RESET:
-      return SaveAndLeave(/*reset=*/true);
+    case CONFIRM_SAVE_AND_EXIT: return SaveAndLeave(/*reset=*/false);
+    case CONFIRM_SAVE_AND_RESET: return SaveAndLeave(/*reset=*/true);
     case CONFIRM_EXIT_WITHOUT_SAVING:
       DiscardChanges();
       StickyResetRequired = false;
@@ -125,12 +125,9 @@ void ConfirmDialogOk(CONFIRM_ACTION action) {
       EndSetupSession();
       StickyResetRequired = false;
       return GoToFrontPage();
-    case CONFIRM_SAVE_CHANGES:
-      return SaveAndStay();
-    case CONFIRM_LOAD_PREVIOUS_VALUES:
-      return DiscardAndStay();
-    case CONFIRM_LOAD_OPTIMIZED_DEFAULTS:
-      return LoadOptimizedDefaults();
+    case CONFIRM_SAVE_CHANGES: return SaveAndStay();
+    case CONFIRM_LOAD_PREVIOUS_VALUES: return DiscardAndStay();
+    case CONFIRM_LOAD_OPTIMIZED_DEFAULTS: return LoadOptimizedDefaults();
     case CONFIRM_SAVE_USER_DEFAULTS:
       SaveUserDefaults();
       KeepDisplayLanguage();
@@ -139,29 +136,19 @@ void ConfirmDialogOk(CONFIRM_ACTION action) {
       RestoreUserDefaults();
       RefreshMainPages();
       return ReopenCurrentPage();
-    case CONFIRM_SAVE_BOOT_ORDER:
-      SaveBootPriorityOrder();
-      return GoToFrontPage();
-    case CONFIRM_LEAVE_BOOT_MENU:
-      return ShowPage(FrontPageRoot);
-    case CONFIRM_CLEAR_PASSWORD:
-      return ClearQuestionPassword();
-    case CONFIRM_RETRY_PASSWORD:
-      return RetryPasswordDialog();
-    case CONFIRM_NOTICE:
-      return ShowCurrentPage();
+    case CONFIRM_SAVE_BOOT_ORDER: SaveBootPriorityOrder(); return GoToFrontPage();
+    case CONFIRM_LEAVE_BOOT_MENU: return ShowPage(FrontPageRoot);
+    case CONFIRM_CLEAR_PASSWORD: return ClearQuestionPassword();
+    case CONFIRM_RETRY_PASSWORD: return RetryPasswordDialog();
+    case CONFIRM_NOTICE: return ShowCurrentPage();
   }
 }
 
 void ConfirmDialogCancel(CONFIRM_ACTION action) {
   switch (action) {
-    case CONFIRM_SAVE_BOOT_ORDER:
-      return ShowPage(BootPriorityPageRoot);
-    case CONFIRM_LEAVE_BOOT_MENU:
-      return ShowPage(BootMenuPageRoot);
-    case CONFIRM_CLEAR_PASSWORD:
-      return RetryPasswordDialog();
-    default:
-      return ShowCurrentPage();
+    case CONFIRM_SAVE_BOOT_ORDER: return ShowPage(BootPriorityPageRoot);
+    case CONFIRM_LEAVE_BOOT_MENU: return ShowPage(BootMenuPageRoot);
+    case CONFIRM_CLEAR_PASSWORD: return RetryPasswordDialog();
+    default: return ShowCurrentPage();
   }
 }

@@ -29,7 +29,9 @@ std::optional<FormPageBinding> DroppedCurrentPage;
 
 FormPageBinding& BindingOf(ItemNode& page) { return *page.descriptor.As<FormPageBinding>(); }
 
-CPageContainer* ContainerOf(const ItemNode* page) { return page ? static_cast<CPageContainer*>(page->widget) : nullptr; }
+CPageContainer* ContainerOf(const ItemNode* page) {
+  return page ? static_cast<CPageContainer*>(page->widget) : nullptr;
+}
 
 template <typename Predicate>
 ItemNode* FindPageWhere(Predicate matches) {
@@ -72,7 +74,8 @@ void BuildRows(ItemNode& page, const PageRecord& record) {
 
 // Makes the rows anew when the form has run-time lists or other controls than before. True when it did.
 bool SyncFormPageItems(ItemNode& page, const PageRecord& record) {
-  const bool hasLists = std::ranges::any_of(record.controls, [](const auto* control) { return IsListControl(*control); });
+  const bool hasLists =
+      std::ranges::any_of(record.controls, [](const auto* control) { return IsListControl(*control); });
   if (!hasLists && BindingOf(page).controls == record.controls) return false;
   DestroyItemWidgets(page);
   BuildRows(page, record);
@@ -148,12 +151,13 @@ void BuildFormPages(uint32_t first, uint32_t end) {
     if (!record || !IsFormOffered(*record) || FindFormPage(record->number)) continue;
 
     FormPageBinding binding{record->number, record->formId, record->handle};
-    if (DroppedCurrentPage && DroppedCurrentPage->handle == record->handle && DroppedCurrentPage->formId == record->formId) {
+    if (DroppedCurrentPage && DroppedCurrentPage->handle == record->handle &&
+        DroppedCurrentPage->formId == record->formId) {
       binding.rememberedControl = std::exchange(DroppedCurrentPage, std::nullopt)->rememberedControl;
     }
-    ItemNode& page =
-        AppendItem(*area, WIDGET_PAGE, binding, At(0, 0, kFormPageWidth, kFormPageHeight) + Fill(theme::kBackground) +
-                                                    ItemStyle{{PROP_NAVIGATION_MODE, NAVIGATE_THEN_LEAVE}});
+    ItemNode& page = AppendItem(*area, WIDGET_PAGE, binding,
+                                At(0, 0, kFormPageWidth, kFormPageHeight) + Fill(theme::kBackground) +
+                                    ItemStyle{{PROP_NAVIGATION_MODE, NAVIGATE_THEN_LEAVE}});
     page.descriptor.state = WidgetState::kHidden;
     AppendFormList(page, At(0, 5, kFormPageWidth, kFormPageHeight - 10));
     BuildRows(page, *record);

@@ -57,14 +57,10 @@ ItemStyle LinkStyle(int32_t width, uint32_t color) {
 ItemStyle ValueStyle(const ItemNode& value) {
   const ItemStyle field = Sized(kValueWidth, kFieldHeight);
   switch (value.type) {
-    case WIDGET_DROP_DOWN:
-      return field + DropDownStyle(kFontSize);
-    case WIDGET_EDIT_BOX:
-      return field + EditBoxStyle(kFontSize) + ItemStyle{{PROP_COMMIT_ON_LEAVE, true}};
-    case WIDGET_TOGGLE_SWITCH:
-      return Sized(96, kFieldHeight) + TextStyle(kFontSize);
-    default:
-      return LabelStyle(kValueWidth, theme::kText) + ItemStyle{{PROP_FOCUS_TEXT_COLOR, theme::kAccent}};
+    case WIDGET_DROP_DOWN: return field + DropDownStyle(kFontSize);
+    case WIDGET_EDIT_BOX: return field + EditBoxStyle(kFontSize) + ItemStyle{{PROP_COMMIT_ON_LEAVE, true}};
+    case WIDGET_TOGGLE_SWITCH: return Sized(96, kFieldHeight) + TextStyle(kFontSize);
+    default: return LabelStyle(kValueWidth, theme::kText) + ItemStyle{{PROP_FOCUS_TEXT_COLOR, theme::kAccent}};
   }
 }
 
@@ -107,7 +103,8 @@ ItemNode& AppendTextRow(ItemNode& list, const ControlRecord& control) {
   const int32_t promptWidth = !hasValue ? kWholeWidth : dense ? kValueWidth : kPromptWidth;
   AppendPrompt(tile, WIDGET_TEXT, LabelStyle(promptWidth, theme::kTextMuted, paddingY));
   if (hasValue) {
-    ApplyItemProperties(*BuildControlItem(tile, control), LabelStyle(kWholeWidth - promptWidth, theme::kText, paddingY));
+    ApplyItemProperties(*BuildControlItem(tile, control),
+                        LabelStyle(kWholeWidth - promptWidth, theme::kText, paddingY));
   }
   return tile;
 }
@@ -140,9 +137,9 @@ void AppendLiveValues(ItemNode& tile, const LiveColumns& columns, uint16_t formI
   for (int32_t column = 0; column < columns.count; ++column) {
     const auto level = static_cast<uint8_t>(columns.firstLevel + column);
     const uint16_t picture = columns.firstLevel ? kPictureLiveValueWide : kPictureLiveValueA + level;
-    ItemNode& value =
-        AppendItem(tile, WIDGET_CAPTIONED_IMAGE, LiveValueRecord{&control, GetControlPromptToken(control), formId, level},
-                   Sized(columns.width, kFieldHeight) + Picture(picture) + ItemStyle{{PROP_FONT_SIZE, 12}});
+    ItemNode& value = AppendItem(
+        tile, WIDGET_CAPTIONED_IMAGE, LiveValueRecord{&control, GetControlPromptToken(control), formId, level},
+        Sized(columns.width, kFieldHeight) + Picture(picture) + ItemStyle{{PROP_FONT_SIZE, 12}});
     StartItemRefresh(value.descriptor);
   }
 }

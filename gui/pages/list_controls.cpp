@@ -100,22 +100,14 @@ void BuildPositionQuestion(ControlRecord& element, uint32_t kind, size_t positio
 
 EFI_STRING_ID PrioritiesToken(const BootOptionRecord& group) {
   switch (group.BbsDeviceType()) {
-    case BBS_FLOPPY:
-      return STR_PRIORITIES_FLOPPY;
-    case BBS_HARDDISK:
-      return group.description == u"USB" ? STR_PRIORITIES_USB : STR_PRIORITIES_HARD_DISK;
-    case BBS_CDROM:
-      return STR_PRIORITIES_CD_ROM;
-    case BBS_PCMCIA:
-      return STR_PRIORITIES_PCMCIA;
-    case BBS_USB:
-      return STR_PRIORITIES_USB;
-    case BBS_EMBED_NETWORK:
-      return STR_PRIORITIES_NETWORK;
-    case BBS_BEV_DEVICE:
-      return STR_PRIORITIES_BEV;
-    default:
-      return STR_PRIORITIES_OTHER;
+    case BBS_FLOPPY: return STR_PRIORITIES_FLOPPY;
+    case BBS_HARDDISK: return group.description == u"USB" ? STR_PRIORITIES_USB : STR_PRIORITIES_HARD_DISK;
+    case BBS_CDROM: return STR_PRIORITIES_CD_ROM;
+    case BBS_PCMCIA: return STR_PRIORITIES_PCMCIA;
+    case BBS_USB: return STR_PRIORITIES_USB;
+    case BBS_EMBED_NETWORK: return STR_PRIORITIES_NETWORK;
+    case BBS_BEV_DEVICE: return STR_PRIORITIES_BEV;
+    default: return STR_PRIORITIES_OTHER;
   }
 }
 
@@ -176,22 +168,14 @@ bool NameAddedFormSet(ControlRecord& element, size_t index) {
 // Names a submenu after its element. False when there is no such element.
 bool BuildSpecialControlItems(ControlRecord& element, uint32_t kind, size_t index) {
   switch (kind) {
-    case SPECIAL_KIND_BOOT_MENU:
-      return SetPromptText(element, GetBootMenuEntryName(index));
-    case SPECIAL_KIND_FORM_SET_LIST:
-      return NameListedFormSet(element, index);
-    case SPECIAL_KIND_BBS_GROUPS:
-      return NameLegacyGroup(element, index);
-    case SPECIAL_KIND_HDD_DRIVES:
-      return NameDrive(element, index);
-    case SPECIAL_KIND_ADDED_FORM_SETS:
-      return NameAddedFormSet(element, index);
-    case SPECIAL_KIND_HEALTH_DRIVERS:
-      return SetPromptText(element, GetDriverHealthDriverText(index));
-    case SPECIAL_KIND_HEALTH_CONTROLLERS:
-      return SetPromptText(element, GetDriverHealthControllerText(index));
-    default:
-      return true;
+    case SPECIAL_KIND_BOOT_MENU: return SetPromptText(element, GetBootMenuEntryName(index));
+    case SPECIAL_KIND_FORM_SET_LIST: return NameListedFormSet(element, index);
+    case SPECIAL_KIND_BBS_GROUPS: return NameLegacyGroup(element, index);
+    case SPECIAL_KIND_HDD_DRIVES: return NameDrive(element, index);
+    case SPECIAL_KIND_ADDED_FORM_SETS: return NameAddedFormSet(element, index);
+    case SPECIAL_KIND_HEALTH_DRIVERS: return SetPromptText(element, GetDriverHealthDriverText(index));
+    case SPECIAL_KIND_HEALTH_CONTROLLERS: return SetPromptText(element, GetDriverHealthControllerText(index));
+    default: return true;
   }
 }
 

@@ -38,9 +38,9 @@ constexpr MonitorGroup kGroups[] = {{STR_MONITOR_CPU, std::span(kProcessorReadin
                                     {STR_MONITOR_MEMORY, std::span(kMemoryReadings).first(ShellMenuCounts[1])},
                                     {STR_MONITOR_VOLTAGE, std::span(kRailReadings).first(ShellMenuCounts[2])}};
 
-constexpr SystemSummaryIndex kRefreshOrder[] = {kProcessorClock, kProcessorTemperature, kBaseClock,  kCoreVoltage,
-                                                kProcessorRatio, kMemoryClock,          kMemoryVoltage, kMemorySize,
-                                                kRail12V,        kRail5V,               kRail3V3};
+constexpr SystemSummaryIndex kRefreshOrder[] = {
+    kProcessorClock, kProcessorTemperature, kBaseClock, kCoreVoltage, kProcessorRatio, kMemoryClock,
+    kMemoryVoltage,  kMemorySize,           kRail12V,   kRail5V,      kRail3V3};
 
 constexpr int32_t kPanelWidth = 180;
 constexpr int32_t kMargin = 12;
@@ -68,7 +68,8 @@ void RefreshShellInfoLine(ItemDescriptor& panel) {
 // Two readings to a line; an odd one out has the last line to itself. Returns where the group ends.
 int32_t AppendGroup(ItemNode& panel, const MonitorGroup& group, int32_t y) {
   AppendItem(panel, WIDGET_IMAGE, {}, At(kMargin, y, kInnerWidth, 1) + Fill(theme::kRaised));
-  AppendItem(panel, WIDGET_TEXT, ItemBinding{group.title}, At(kMargin, y + 10, kInnerWidth, 24) + TextStyle(15, theme::kAccent));
+  AppendItem(panel, WIDGET_TEXT, ItemBinding{group.title},
+             At(kMargin, y + 10, kInnerWidth, 24) + TextStyle(15, theme::kAccent));
   y += 42;
   const size_t count = group.readings.size();
   for (size_t i = 0; i < count; ++i) {
@@ -91,7 +92,8 @@ void BuildShellMenuGrid(ItemNode& shell) {
   ItemNode& panel = AppendItem(shell, WIDGET_PAGE, PageBinding{.tick = RefreshShellInfoLine},
                                At(844, 80, kPanelWidth, 622) + Fill(theme::kPanel) + ItemStyle{{PROP_TIMER_PERIOD, 1}});
   AppendItem(panel, WIDGET_IMAGE, {}, At(kMargin, 12, 18, 18) + Picture(kPictureMonitorPulse));
-  AppendItem(panel, WIDGET_TEXT, ItemBinding{STR_HARDWARE_MONITOR}, At(kMargin + 24, 9, kInnerWidth - 16, 24) + TextStyle(14));
+  AppendItem(panel, WIDGET_TEXT, ItemBinding{STR_HARDWARE_MONITOR},
+             At(kMargin + 24, 9, kInnerWidth - 16, 24) + TextStyle(14));
 
   int32_t y = 42;
   for (const MonitorGroup& group : kGroups) {

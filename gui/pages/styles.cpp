@@ -105,7 +105,9 @@ ItemStyle PictureButtonStyle(const ButtonPictures& pictures) {
 }
 
 ItemStyle ClockStyle() {
-  return {{PROP_TEXT_COLOR, theme::kText}, {PROP_HOVER_TEXT_COLOR, theme::kAccent}, {PROP_FOCUS_TEXT_COLOR, theme::kAccent}};
+  return {{PROP_TEXT_COLOR, theme::kText},
+          {PROP_HOVER_TEXT_COLOR, theme::kAccent},
+          {PROP_FOCUS_TEXT_COLOR, theme::kAccent}};
 }
 
 ItemStyle RowButtonStyle(int32_t fontSize) {
@@ -136,6 +138,8 @@ ItemStyle OptionListStyle() {
 
 ItemStyle DimmerStyle() { return FullScreen() + Fill(0xFF000000) + ItemStyle{{PROP_ALPHA, kDimmerAlpha}}; }
 
-ItemStyle DialogBandStyle(int32_t top, int32_t height) { return At(0, top, kDesignWidth, height) + Fill(theme::kPanel); }
+ItemStyle DialogBandStyle(int32_t top, int32_t height) {
+  return At(0, top, kDesignWidth, height) + Fill(theme::kPanel);
+}
 
 ItemStyle DialogEdgeStyle(int32_t top) { return At(0, top - 2, kDesignWidth, 2) + Fill(theme::kAccent); }

@@ -142,3 +142,6 @@ class CApplication {
 };
 
 CApplication& GetApplication();
+
+// Cleared while a page slides in, so that no periodic refresh disturbs it.
+inline bool ItemRefreshEnabled = true;

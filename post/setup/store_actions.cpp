@@ -12,22 +12,14 @@
 
 void RunSelectionAction(const ControlRecord& control, const SpecialCondition& special) {
   switch (special.store->varStoreId) {
-    case SPECIAL_KIND_FORM_SET_LIST:
-      NotifyQuestionChanged(control.handle, special.value, *special.store);
-      break;
+    case SPECIAL_KIND_FORM_SET_LIST: NotifyQuestionChanged(control.handle, special.value, *special.store); break;
     case SPECIAL_KIND_BBS_GROUPS:
       SelectBbsGroup(special.value);
       PublishBbsGroupSize();
       break;
-    case SPECIAL_KIND_HDD_DRIVES:
-      SelectHddSecurityDrive(special.value);
-      break;
-    case SPECIAL_KIND_HEALTH_DRIVERS:
-      CountDriverHealthControllers(special.value);
-      break;
-    case SPECIAL_KIND_HEALTH_CONTROLLERS:
-      RepairDriverHealthController(control, special.value);
-      break;
+    case SPECIAL_KIND_HDD_DRIVES: SelectHddSecurityDrive(special.value); break;
+    case SPECIAL_KIND_HEALTH_DRIVERS: CountDriverHealthControllers(special.value); break;
+    case SPECIAL_KIND_HEALTH_CONTROLLERS: RepairDriverHealthController(control, special.value); break;
   }
 }
 

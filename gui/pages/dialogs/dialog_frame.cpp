@@ -15,7 +15,8 @@ constexpr int32_t kButtonHeight = 35;
 constexpr int32_t kButtonPitch = 140;
 
 void AppendButton(ItemNode& dialog, DIALOG_ITEM id, ItemBinding binding, int32_t x, int32_t y) {
-  AppendItem(dialog, WIDGET_BUTTON, std::move(binding), At(x, y, kButtonWidth, kButtonHeight) + DialogButtonStyle(), id);
+  AppendItem(dialog, WIDGET_BUTTON, std::move(binding), At(x, y, kButtonWidth, kButtonHeight) + DialogButtonStyle(),
+             id);
 }
 
 void AppendText(ItemNode& dialog, std::u16string text, const ItemStyle& style) {

@@ -9,12 +9,9 @@ namespace {
 
 DialogButtons ButtonsOf(uint8_t kind) {
   switch (kind & MESSAGE_BOX_STYLE_MASK) {
-    case MESSAGE_BOX_OK:
-      return DialogButtons::kOk;
-    case MESSAGE_BOX_YES_NO:
-      return DialogButtons::kYesNo;
-    default:
-      return DialogButtons::kOkCancel;
+    case MESSAGE_BOX_OK: return DialogButtons::kOk;
+    case MESSAGE_BOX_YES_NO: return DialogButtons::kYesNo;
+    default: return DialogButtons::kOkCancel;
   }
 }
 

@@ -61,7 +61,8 @@ bool StorePassword(std::u16string_view text) {
   // A drive that refuses its password must not appear to have taken it.
   if (EFI_ERROR(status) && !IsDrivePassword()) {
     const bool encode = IsBrowserEncodedPassword(question) && !text.empty();
-    status = encode ? SetControlBytes(question, EncodePasswordCopy(text, width)) : SetControlBytes(question, plain.Padded());
+    status =
+        encode ? SetControlBytes(question, EncodePasswordCopy(text, width)) : SetControlBytes(question, plain.Padded());
   }
   RefreshHddSecurityVariable();
   if (question.IsInteractive()) InvokeControlCallback(question, CALLBACK_REQUEST_CHANGE);
@@ -81,7 +82,8 @@ PasswordResult ValidatePasswordEntries() {
   }
 
   const size_t length = Entries.fresh.size();
-  const bool fits = length >= IfrGetMinimum(PasswordQuestion.opcode) && length <= IfrGetMaximum(PasswordQuestion.opcode);
+  const bool fits =
+      length >= IfrGetMinimum(PasswordQuestion.opcode) && length <= IfrGetMaximum(PasswordQuestion.opcode);
   if (!fits || Entries.fresh != Entries.confirmation) return PasswordResult::kInvalid;
   return StorePassword(Entries.fresh) ? PasswordResult::kStored : PasswordResult::kNotStored;
 }
@@ -96,16 +98,12 @@ void PasswordDialogOk() {
   const PasswordResult result = ValidatePasswordEntries();
   FreePasswordEntries();
   switch (result) {
-    case PasswordResult::kStored:
-      return ClosePasswordDialog();
-    case PasswordResult::kClearRequested:
-      return ShowConfirmDialog(MSGBOX_CLEAR_OLD_PASSWORD, CONFIRM_CLEAR_PASSWORD);
-    case PasswordResult::kInvalid:
-      return ShowConfirmDialog(MSGBOX_INVALID_PASSWORD, CONFIRM_RETRY_PASSWORD);
+    case PasswordResult::kStored: return ClosePasswordDialog();
+    case PasswordResult::kClearRequested: return ShowConfirmDialog(MSGBOX_CLEAR_OLD_PASSWORD, CONFIRM_CLEAR_PASSWORD);
+    case PasswordResult::kInvalid: return ShowConfirmDialog(MSGBOX_INVALID_PASSWORD, CONFIRM_RETRY_PASSWORD);
     case PasswordResult::kWrongCurrentPassword:
       return ShowConfirmDialog(STR_ERROR, STR_INVALID_CURRENT_PASSWORD, CONFIRM_RETRY_PASSWORD);
-    case PasswordResult::kNotStored:
-      return RetryPasswordDialog();
+    case PasswordResult::kNotStored: return RetryPasswordDialog();
   }
 }
 

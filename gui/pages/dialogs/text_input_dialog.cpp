@@ -29,7 +29,8 @@ bool ShowTextInputDialog(std::u16string title, std::u16string prompt, std::u16st
           {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{.text = prompt}, TextStyle(14) + Wrapped(222, 275, 512)},
           {kEditBox, kNoParent, WIDGET_EDIT_BOX, TextFieldBinding{&text, maxLength, accept},
            At(222, 475, 522, 30) + EditBoxStyle(16)},
-          {DIALOG_OK, kNoParent, WIDGET_BUTTON, ItemBinding{STR_OK, commit}, At(470, 526, 130, 35) + DialogButtonStyle()},
+          {DIALOG_OK, kNoParent, WIDGET_BUTTON, ItemBinding{STR_OK, commit},
+           At(470, 526, 130, 35) + DialogButtonStyle()},
           {DIALOG_CANCEL, kNoParent, WIDGET_BUTTON, ItemBinding{STR_CANCEL, ClosePopupPage},
            At(610, 526, 130, 35) + DialogButtonStyle()},
       });
