@@ -6,8 +6,9 @@ set(BRIX_GENERATED ${PROJECT_BINARY_DIR}/generated)
 # The tools leave an unchanged output alone, so what depends on it is not rebuilt.
 function(brix_generate tool)
   cmake_parse_arguments(PARSE_ARGV 1 tool "" "" "OUTPUT;DEPENDS;ARGUMENTS")
+  file(GLOB modules tools/${tool}.py tools/${tool}/*.py)
   add_custom_command(OUTPUT ${tool_OUTPUT} COMMAND ${BRIX_PYTHON} -m tools.${tool} ${tool_ARGUMENTS}
-                     DEPENDS ${tool_DEPENDS} tools/${tool}.py tools/output.py tools/strings.py
+                     DEPENDS ${tool_DEPENDS} ${modules} tools/output.py tools/strings.py
                      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} VERBATIM)
 endfunction()
 
@@ -28,12 +29,15 @@ foreach(svg IN LISTS picture_files)
   add_custom_command(OUTPUT ${png} COMMAND rsvg-convert --output ${png} ${svg} DEPENDS ${svg} VERBATIM)
 endforeach()
 
+file(GLOB forms CONFIGURE_DEPENDS resources/forms/*.forms resources/forms/*.toml)
+brix_generate(forms OUTPUT ${BRIX_GENERATED}/board_forms.h ${BRIX_GENERATED}/board_forms.hii ${BRIX_GENERATED}/setup_data.bin
+              DEPENDS ${forms} ARGUMENTS resources/forms/board.forms resources/forms/translations.toml ${BRIX_GENERATED})
+
 set(fonts /usr/share/fonts/truetype)
 brix_generate(fonts OUTPUT ${BRIX_GENERATED}/builtin_font.h
               ARGUMENTS ${fonts}/dejavu/DejaVuSans.ttf ${BRIX_GENERATED}/builtin_font.h --array kBuiltinFont)
 
 # There is no glyph fallback, so the text font has to hold every character of every language.
-file(GLOB_RECURSE forms CONFIGURE_DEPENDS resources/forms/*)
 brix_generate(fonts OUTPUT ${BRIX_GENERATED}/text.ttf DEPENDS ${string_tables} ${forms}
               ARGUMENTS ${fonts}/wqy/wqy-microhei.ttc ${BRIX_GENERATED}/text.ttf --texts ${string_tables} ${forms})
 brix_generate(fonts OUTPUT ${BRIX_GENERATED}/bold.ttf
@@ -42,7 +46,7 @@ brix_generate(fonts OUTPUT ${BRIX_GENERATED}/mono.ttf
               ARGUMENTS ${fonts}/dejavu/DejaVuSansMono.ttf ${BRIX_GENERATED}/mono.ttf)
 
 add_custom_target(generated_headers DEPENDS ${BRIX_GENERATED}/strings.h ${BRIX_GENERATED}/pictures.h
-                  ${BRIX_GENERATED}/builtin_font.h)
+                  ${BRIX_GENERATED}/builtin_font.h ${BRIX_GENERATED}/board_forms.h)
 
 # brix_volume(<output> [--without-images]) adds the target `volume`, which depends on every file of the manifest.
 function(brix_volume output)

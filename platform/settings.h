@@ -20,6 +20,9 @@ constexpr std::string_view kFirmwareVersion = BRIX_VERSION;
 // MM/DD/YYYY.
 constexpr std::string_view kFirmwareDate = BRIX_BUILD_DATE;
 
+// Where the configuration space of the PCI buses is mapped.
+constexpr uint64_t kPciConfigurationBase = 0xF8000000;
+
 // PBKDF2 rounds for a setup password. Changing the number invalidates the passwords that are stored.
 constexpr uint32_t kPasswordHashIterations = 10'000;
 

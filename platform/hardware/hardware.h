@@ -3,6 +3,8 @@
 #pragma once
 
 #include "platform/protocols/hardware_override.h"
+#include "platform/settings.h"
+#include "platform/uefi/pci.h"
 
 uint8_t IoRead8(uint16_t port);
 uint32_t IoRead32(uint16_t port);
@@ -15,8 +17,15 @@ uint32_t MmioRead32(uint64_t address);
 void MmioWrite8(uint64_t address, uint8_t value);
 void MmioWrite32(uint64_t address, uint32_t value);
 
+// The address of a PCI configuration register, for the functions above.
+constexpr uint64_t PciRegister(PciLocation location, uint32_t offset) {
+  return settings::kPciConfigurationBase + (uint64_t{location.bus} << 20 | location.device << 15 | location.function << 12 | offset);
+}
+
 uint64_t ReadMsr(uint32_t index);
 void WriteMsr(uint32_t index, uint64_t value);
+
+constexpr uint32_t kCpuidExtendedSignature = 0x80000001;
 
 CpuidResult Cpuid(uint32_t leaf, uint32_t subleaf = 0);
 

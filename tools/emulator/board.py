@@ -4,6 +4,7 @@ from tools.emulator.kvm import has_kvm
 from tools.emulator.state import BUILD, OVMF_CODE
 
 FLASH_SLOT = 0x1E  # Where board/flash_chip.cpp looks.
+SATA_SLOT = 0x11  # Where the board's processor has its controller.
 
 
 def quoted(path):
@@ -31,8 +32,10 @@ def qemu_command(state, *, qmp=None, disks=(), flash=True, stick=True, launcher=
     if stick:
         command += drive("stick-image", state.stick.path)
         command += ["-device", "usb-storage,id=stick,drive=stick-image,removable=on"]
+    if disks:
+        command += ["-device", f"ahci,id=sata,addr={SATA_SLOT:#x}"]
     for port, disk in enumerate(disks):
-        command += drive(f"disk{port}", disk) + ["-device", f"ide-hd,drive=disk{port},bus=ide.{port}"]
+        command += drive(f"disk{port}", disk) + ["-device", f"ide-hd,drive=disk{port},bus=sata.{port}"]
     if not {"-netdev", "-nic", "-net"} & set(extra):
         command += ["-netdev", "user,id=net,restrict=on", "-device", "virtio-net-pci,netdev=net,romfile="]
     if qmp:

@@ -1,7 +1,7 @@
 // Readings of the board's hardware monitor.
 #pragma once
 
-#include <cstdint>
+#include "platform/uefi/types.h"
 
 enum class HardwareMonitorSensor : int32_t {
   kProcessorClock = 0,        // MHz
@@ -26,3 +26,6 @@ enum class HardwareMonitorSensor : int32_t {
 
 // 0 for a sensor that the board lacks.
 int64_t GetSensorValue(HardwareMonitorSensor sensor);
+
+// In mV; 0 for a regulator that the board lacks.
+uint64_t ReadRegulatorVoltage(const EFI_GUID& regulator);
