@@ -1,22 +1,17 @@
 #include "board/boot_manager/boot_devices.h"
 
 #include "board/flash_chip.h"
+#include "platform/base/ata_identity.h"
 #include "platform/base/device_path.h"
 #include "platform/base/file.h"
 #include "platform/base/format.h"
 #include "platform/base/pool.h"
 #include "platform/base/protocol.h"
+#include "platform/base/text.h"
 #include "platform/uefi/usb.h"
 
 namespace board {
 namespace {
-
-struct AtaIdentity {
-  uint16_t before[27];
-  uint16_t model[20];  // Two characters in each, the first in the high byte.
-  uint16_t after[209];
-};
-static_assert(sizeof(AtaIdentity) == 512);
 
 std::u16string UsbProductName(EFI_HANDLE disk) {
   const EFI_DEVICE_PATH_PROTOCOL* path = AsDevicePath(DevicePathOfHandle(disk));
@@ -36,13 +31,7 @@ std::u16string AtaModelName(EFI_HANDLE disk) {
   if (info->Interface != EFI_DISK_INFO_AHCI_INTERFACE_GUID && info->Interface != EFI_DISK_INFO_IDE_INTERFACE_GUID) {
     return {};
   }
-  AtaIdentity identity{};
-  uint32_t size = sizeof identity;
-  if (EFI_ERROR(info->Identify(info, &identity, &size))) return {};
-  std::u16string name;
-  for (const uint16_t pair : identity.model) name += {char16_t(pair >> 8), char16_t(pair & 0xFF)};
-  while (!name.empty() && name.back() <= u' ') name.pop_back();
-  return name;
+  return Widen(IdentifyAtaDrive(*info).value_or(AtaIdentity{}).model);
 }
 
 std::u16string DescribeDisk(EFI_HANDLE disk) {

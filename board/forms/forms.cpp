@@ -48,7 +48,8 @@ void MirrorLighting(uint8_t on) {
   if (auto* lighting = Edited<forms::SetupLedData>()) lighting->lightingCopy = on;
 }
 
-EFI_STATUS Callback(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION action, EFI_QUESTION_ID question, uint8_t, EFI_IFR_TYPE_VALUE* value, EFI_BROWSER_ACTION_REQUEST*) {
+EFI_STATUS Callback(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION action, EFI_QUESTION_ID question, uint8_t,
+                    EFI_IFR_TYPE_VALUE* value, EFI_BROWSER_ACTION_REQUEST*) {
   if (action != EFI_BROWSER_ACTION_CHANGING && action != EFI_BROWSER_ACTION_RETRIEVE) return EFI_UNSUPPORTED;
   if (ShowReading(formsHandle, question)) return EFI_SUCCESS;
   if (action != EFI_BROWSER_ACTION_CHANGING) return EFI_UNSUPPORTED;
@@ -79,7 +80,8 @@ EFI_STATUS FormsEntry(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   EFI_HANDLE handle = nullptr;
   RETURN_IF_ERROR(InstallProtocol(handle, AsDevicePath(path)));
   RETURN_IF_ERROR(InstallProtocol(handle, &kAccess));
-  RETURN_IF_ERROR(database->NewPackageList(database, reinterpret_cast<const EFI_HII_PACKAGE_LIST_HEADER*>(packages->data()), handle, &formsHandle));
+  RETURN_IF_ERROR(database->NewPackageList(
+      database, reinterpret_cast<const EFI_HII_PACKAGE_LIST_HEADER*>(packages->data()), handle, &formsHandle));
 
   static Event setupEntry;
   return setupEntry.NotifyOnProtocol(SETUP_ENTRY_SIGNAL_GUID, OnSetupEntry);

@@ -29,7 +29,8 @@ void Complete(const forms::StoreDefaults& store) {
   uint32_t attributes = store.attributes;
   ReadVariable(store.id, data, &attributes);
   // Setup mends a short password record itself.
-  const bool isWhole = store.id.guid == forms::Passwords::kId.guid ? !data.empty() : data.size() >= store.defaults.size();
+  const bool isWhole =
+      store.id.guid == forms::Passwords::kId.guid ? !data.empty() : data.size() >= store.defaults.size();
   if (isWhole) return;
   Append(data, store.defaults.subspan(data.size()));
   WriteVariable(store.id, attributes, data);
@@ -54,7 +55,8 @@ EFI_STATUS BlockToConfig(const char16_t* request, ByteView block, const char16_t
 
 EFI_STATUS PrepareStores() {
   static Event clock;
-  RETURN_IF_ERROR(clock.StartTimer(TimerPeriodic, Seconds(1), [](EFI_EVENT, void*) { readings.uptime = readings.uptime + 1; }));
+  RETURN_IF_ERROR(
+      clock.StartTimer(TimerPeriodic, Seconds(1), [](EFI_EVENT, void*) { readings.uptime = readings.uptime + 1; }));
   // With a full variable store the forms are still worth having, so failed writes are not fatal.
   std::ranges::for_each(forms::kStoreDefaults, Complete);
   Recreate(kStandardDefaults, kVolatileBootOnly, forms::kDefaultStore);
@@ -66,14 +68,16 @@ void PublishHealthDriverCount() {
   Recreate(drivers.kId, drivers.kAttributes, BytesOf(drivers));
 }
 
-EFI_STATUS ExtractConfig(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, const char16_t* request, const char16_t** progress, char16_t** results) {
+EFI_STATUS ExtractConfig(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, const char16_t* request, const char16_t** progress,
+                         char16_t** results) {
   *progress = request;
   if (IsAbout(request, Inventory::kId)) return BlockToConfig(request, BytesOf(ReadInventory()), progress, results);
   if (IsAbout(request, Readings::kId)) return BlockToConfig(request, BytesOf(readings), progress, results);
   return EFI_NOT_FOUND;
 }
 
-EFI_STATUS RouteConfig(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, const char16_t* configuration, const char16_t** progress) {
+EFI_STATUS RouteConfig(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, const char16_t* configuration,
+                       const char16_t** progress) {
   *progress = configuration;
   if (!IsAbout(configuration, Inventory::kId)) return EFI_NOT_FOUND;
   const auto* routing = LocateProtocol<EFI_HII_CONFIG_ROUTING_PROTOCOL>();

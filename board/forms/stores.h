@@ -12,7 +12,9 @@ EFI_STATUS PrepareStores();
 void PublishHealthDriverCount();
 
 // For the stores that setup reaches through configuration strings instead of the variable services.
-EFI_STATUS ExtractConfig(const EFI_HII_CONFIG_ACCESS_PROTOCOL* self, const char16_t* request, const char16_t** progress, char16_t** results);
-EFI_STATUS RouteConfig(const EFI_HII_CONFIG_ACCESS_PROTOCOL* self, const char16_t* configuration, const char16_t** progress);
+EFI_STATUS ExtractConfig(const EFI_HII_CONFIG_ACCESS_PROTOCOL* self, const char16_t* request, const char16_t** progress,
+                         char16_t** results);
+EFI_STATUS RouteConfig(const EFI_HII_CONFIG_ACCESS_PROTOCOL* self, const char16_t* configuration,
+                       const char16_t** progress);
 
 }  // namespace board

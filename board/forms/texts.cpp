@@ -16,7 +16,9 @@ using namespace forms;
 void SetText(EFI_HII_HANDLE forms, EFI_STRING_ID token, const std::u16string& text) {
   const auto* strings = LocateProtocol<EFI_HII_STRING_PROTOCOL>();
   Bytes list;
-  FetchSized(list, [&](size_t* size, void* buffer) { return strings->GetLanguages(strings, forms, static_cast<char*>(buffer), size); });
+  FetchSized(list, [&](size_t* size, void* buffer) {
+    return strings->GetLanguages(strings, forms, static_cast<char*>(buffer), size);
+  });
   std::ranges::replace(list, ';', '\0');
   for (ByteView rest = list; !rest.empty();) {
     const std::string language = AsciiFromBytes(rest);
@@ -34,7 +36,9 @@ std::u16string ModuleText(size_t slot) {
 
 using Monitor = HardwareMonitorReadProtocol;
 
-std::u16string TemperatureText(const Monitor& monitor, SensorId sensor) { return Format(u"%d°C", monitor.ReadTemperature(sensor) / 10); }
+std::u16string TemperatureText(const Monitor& monitor, SensorId sensor) {
+  return Format(u"%d°C", monitor.ReadTemperature(sensor) / 10);
+}
 
 std::u16string FanText(const Monitor& monitor, SensorId sensor) {
   const int32_t speed = monitor.ReadFanSpeed(sensor);
@@ -77,8 +81,10 @@ void ShowBoardFacts(EFI_HII_HANDLE forms) {
 
   auto* processors = LocateProtocol<ProcessorInfoProtocol>();
   const ProcessorInfo* processor = nullptr;
-  if (processors && !EFI_ERROR(processors->GetInfo(processors, 0, &processor))) SetText(forms, kTextProcessor, Widen(processor->name));
-  if (const auto* data = LocateProtocol<HardwareMonitorDataProtocol>()) SetText(forms, kTextMemorySize, Format(u"%d MB", data->memorySize));
+  if (processors && !EFI_ERROR(processors->GetInfo(processors, 0, &processor)))
+    SetText(forms, kTextProcessor, Widen(processor->name));
+  if (const auto* data = LocateProtocol<HardwareMonitorDataProtocol>())
+    SetText(forms, kTextMemorySize, Format(u"%d MB", data->memorySize));
 }
 
 bool ShowReading(EFI_HII_HANDLE forms, EFI_QUESTION_ID question) {

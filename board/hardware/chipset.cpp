@@ -41,7 +41,8 @@ Latch latches[] = {
 };
 
 Latch* FindLatch(HardwareSpace space, uint64_t address) {
-  Latch* found = std::ranges::find_if(latches, [&](const Latch& latch) { return latch.space == space && latch.address == address; });
+  Latch* found = std::ranges::find_if(
+      latches, [&](const Latch& latch) { return latch.space == space && latch.address == address; });
   return found == std::end(latches) ? nullptr : found;
 }
 

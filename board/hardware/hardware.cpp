@@ -30,7 +30,8 @@ EFI_STATUS GetModule(size_t slot, DimmInfo* module) {
 
 EFI_STATUS HardwareEntry(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   const OperatingPoint& point = Operating();
-  static const HardwareMonitorDataProtocol data{point.baseClock * point.ratio, point.baseClock * 10, point.ratio * 1000, point.memoryClock, kModuleCount * kModuleSize};
+  static const HardwareMonitorDataProtocol data{point.baseClock * point.ratio, point.baseClock * 10, point.ratio * 1000,
+                                                point.memoryClock, kModuleCount * kModuleSize};
   static constexpr ProcessorInfoProtocol kProcessors{GetProcessor};
   static constexpr DimmInfoProtocol kModules{GetModule};
   RETURN_IF_ERROR(InstallProtocol(&data));

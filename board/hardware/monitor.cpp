@@ -26,7 +26,9 @@ struct Model {
   uint32_t ticks = 0;
 } model;
 
-int32_t TargetSpeed(size_t channel) { return kFullSpeeds[channel] * FanDuty(channel, model.processorTemperature / kDegree) / kFullDuty; }
+int32_t TargetSpeed(size_t channel) {
+  return kFullSpeeds[channel] * FanDuty(channel, model.processorTemperature / kDegree) / kFullDuty;
+}
 
 // Covers a part of the way, and at least one step.
 void Approach(int32_t& value, int32_t target, int32_t inertia) {
@@ -39,11 +41,13 @@ void Tick(EFI_EVENT, void*) {
   constexpr int32_t kRisePerMegahertzVolt = 9;
   constexpr int32_t kHalvingSpeed = 1100;
   const OperatingPoint& point = Operating();
-  const int32_t heat = static_cast<int32_t>(point.baseClock * point.ratio) * point.coreVoltage / 1000 * kRisePerMegahertzVolt;
+  const int32_t heat =
+      static_cast<int32_t>(point.baseClock * point.ratio) * point.coreVoltage / 1000 * kRisePerMegahertzVolt;
   const int32_t caseAir = model.fanSpeeds[1] + model.fanSpeeds[2];
   Approach(model.processorTemperature, kRoom + heat * kHalvingSpeed / (kHalvingSpeed + model.fanSpeeds[0]), 24);
   Approach(model.boardTemperature, kRoom + heat / 3 * kHalvingSpeed / (kHalvingSpeed + caseAir), 48);
-  for (size_t channel = 0; channel < kFanChannels; ++channel) Approach(model.fanSpeeds[channel], TargetSpeed(channel), 2);
+  for (size_t channel = 0; channel < kFanChannels; ++channel)
+    Approach(model.fanSpeeds[channel], TargetSpeed(channel), 2);
   ++model.ticks;
 }
 
@@ -55,7 +59,8 @@ int32_t Ripple(SensorId sensor, int32_t step) {
 
 int32_t ReadTemperature(SensorId sensor) {
   switch (sensor) {
-    case SensorId::kProcessorTemperature: return (model.processorTemperature + Operating().temperatureOffset * kDegree) / 100;
+    case SensorId::kProcessorTemperature:
+      return (model.processorTemperature + Operating().temperatureOffset * kDegree) / 100;
     case SensorId::kBoardTemperature: return model.boardTemperature / 100;
     default: return 0;
   }
@@ -84,7 +89,8 @@ int32_t ReadFanSpeed(SensorId sensor) {
 
 template <int32_t OperatingPoint::*voltage>
 EFI_STATUS InstallRegulator(EFI_HANDLE& handle, const EFI_GUID& guid) {
-  static constexpr VoltageReadingProtocol kReading{[](uint64_t* millivolts) { *millivolts = static_cast<uint64_t>(Operating().*voltage); }};
+  static constexpr VoltageReadingProtocol kReading{
+      [](uint64_t* millivolts) { *millivolts = static_cast<uint64_t>(Operating().*voltage); }};
   return InstallProtocol(handle, &kReading, guid);
 }
 

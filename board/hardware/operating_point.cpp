@@ -7,7 +7,19 @@ namespace {
 
 enum CoreVoltageMode : uint8_t { kAuto, kFixed, kOffset };
 
-constexpr OperatingPoint kStock{.baseClock = 100, .ratio = 36, .memoryClock = 2400, .coreVoltage = 1200, .socVoltage = 1000, .memoryVoltage = 1200, .temperatureOffset = 0, .casLatency = 16, .readDelay = 17, .writeDelay = 17, .precharge = 17, .activeTime = 39, .cycleTime = 56};
+constexpr OperatingPoint kStock{.baseClock = 100,
+                                .ratio = 36,
+                                .memoryClock = 2400,
+                                .coreVoltage = 1200,
+                                .socVoltage = 1000,
+                                .memoryVoltage = 1200,
+                                .temperatureOffset = 0,
+                                .casLatency = 16,
+                                .readDelay = 17,
+                                .writeDelay = 17,
+                                .precharge = 17,
+                                .activeTime = 39,
+                                .cycleTime = 56};
 constexpr uint32_t kPresetRatioStep = 4;
 constexpr int32_t kMillivoltsPerRatio = 20;
 

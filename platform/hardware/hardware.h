@@ -19,7 +19,8 @@ void MmioWrite32(uint64_t address, uint32_t value);
 
 // The address of a PCI configuration register, for the functions above.
 constexpr uint64_t PciRegister(PciLocation location, uint32_t offset) {
-  return settings::kPciConfigurationBase + (uint64_t{location.bus} << 20 | location.device << 15 | location.function << 12 | offset);
+  return settings::kPciConfigurationBase +
+         (uint64_t{location.bus} << 20 | location.device << 15 | location.function << 12 | offset);
 }
 
 uint64_t ReadMsr(uint32_t index);

@@ -26,7 +26,8 @@ struct EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL {
   static constexpr EFI_GUID kGuid = "2F707EBB-4A1A-11D4-9A38-0090273FC14D"_guid;
 
   struct Access {
-    EFI_STATUS (*Read)(EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL* self, EFI_PCI_WIDTH width, uint64_t address, size_t count, void* buffer);
+    EFI_STATUS(*Read)
+    (EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL* self, EFI_PCI_WIDTH width, uint64_t address, size_t count, void* buffer);
     void* Write;
   };
 

@@ -49,7 +49,9 @@ constexpr uint16_t kLastDriveStrengthToken = 2126;
 
 constexpr uint64_t DctRegister(uint32_t offset) { return PciRegister({0, 24, 2}, offset); }
 
-void SelectDct(LiveValueKind channel) { MmioWrite32(kDctSelect, (MmioRead32(kDctSelect) & ~kDctSelectMask) | IsChannelB(channel)); }
+void SelectDct(LiveValueKind channel) {
+  MmioWrite32(kDctSelect, (MmioRead32(kDctSelect) & ~kDctSelectMask) | IsChannelB(channel));
+}
 
 bool IsDctPopulated(LiveValueKind channel) {
   SelectDct(channel);
@@ -67,7 +69,8 @@ uint32_t ReadDctExtraField(const TimingField& field, LiveValueKind channel) {
   SelectDct(channel);
   MmioWrite32(DctRegister(kExtraIndex), field.offset);
   for (int poll = 0; poll < kExtraAccessPolls; ++poll) {
-    if (MmioRead32(DctRegister(kExtraIndex)) & kExtraAccessDone) return MmioRead32(DctRegister(kExtraData)) & field.mask;
+    if (MmioRead32(DctRegister(kExtraIndex)) & kExtraAccessDone)
+      return MmioRead32(DctRegister(kExtraData)) & field.mask;
   }
   return 0;
 }
@@ -77,11 +80,16 @@ struct Resistance {
   const char16_t* ohms;
 };
 
-constexpr Resistance kDriveStrengths[] = {{1, u"  120"}, {3, u"   60"}, {7, u"   40"}, {15, u"   30"}, {31, u"   24"}, {63, u"   20"}};
-constexpr Resistance kTerminations[] = {{1, u"  480"}, {4, u"  240"}, {5, u"  160"}, {12, u"  120"}, {13, u"   96"}, {15, u"   80"}, {21, u"   68"}, {48, u"   60"}, {49, u" 53.3"}, {52, u"   48"}, {53, u" 43.6"}, {112, u"   40"}, {113, u" 36.9"}, {116, u" 34.3"}, {117, u"   32"}, {124, u"   30"}, {125, u" 28.2"}, {127, u" 26.7"}};
+constexpr Resistance kDriveStrengths[] = {{1, u"  120"},  {3, u"   60"},  {7, u"   40"},
+                                          {15, u"   30"}, {31, u"   24"}, {63, u"   20"}};
+constexpr Resistance kTerminations[] = {
+    {1, u"  480"},   {4, u"  240"},   {5, u"  160"},   {12, u"  120"},  {13, u"   96"},  {15, u"   80"},
+    {21, u"   68"},  {48, u"   60"},  {49, u" 53.3"},  {52, u"   48"},  {53, u" 43.6"},  {112, u"   40"},
+    {113, u" 36.9"}, {116, u" 34.3"}, {117, u"   32"}, {124, u"   30"}, {125, u" 28.2"}, {127, u" 26.7"}};
 
 std::u16string DctText(uint16_t token, LiveValueKind channel) {
-  if (const TimingField* field = FindRow(DctTimingFieldTable, token)) return NumberText(ReadDctTimingField(*field, channel));
+  if (const TimingField* field = FindRow(DctTimingFieldTable, token))
+    return NumberText(ReadDctTimingField(*field, channel));
   const TimingField* field = FindRow(DctExtraFieldTable, token);
   if (!field) return NumberText(0);
   const auto table = token <= kLastDriveStrengthToken ? std::span<const Resistance>(kDriveStrengths) : kTerminations;
@@ -103,7 +111,8 @@ uint32_t ReadUmcField(MemoryController controller, const TimingField& field, Liv
 }
 
 bool IsPopulated(MemoryController controller, LiveValueKind channel) {
-  return controller == MemoryController::kDct ? IsDctPopulated(channel) : ReadUmcField(controller, kUmcClockRatio, channel) != 0;
+  return controller == MemoryController::kDct ? IsDctPopulated(channel)
+                                              : ReadUmcField(controller, kUmcClockRatio, channel) != 0;
 }
 
 bool IsTiming(MemoryController controller, uint16_t token) {

@@ -37,7 +37,8 @@ constexpr Topology kTopologies[] = {
     {0x870F00, {0, 8, 3}, 0, {0, 1, 3}, 5},
 };
 
-constexpr PciLocation kRootPorts[] = {{0, 2, 1}, {0, 2, 2}, {0, 2, 3}, {0, 2, 4}, {0, 2, 5}, {0, 1, 1}, {0, 1, 2}, {0, 1, 3}, {0, 1, 4}, {0, 1, 5}, {0, 1, 6}, {0, 1, 7}};
+constexpr PciLocation kRootPorts[] = {{0, 2, 1}, {0, 2, 2}, {0, 2, 3}, {0, 2, 4}, {0, 2, 5}, {0, 1, 1},
+                                      {0, 1, 2}, {0, 1, 3}, {0, 1, 4}, {0, 1, 5}, {0, 1, 6}, {0, 1, 7}};
 constexpr uint8_t kChipsetSataFunction = 1;
 constexpr uint32_t kChipsetSataIds[] = {0x43B51022, 0x43B61022, 0x43B71022, 0x43B81022, 0x43C81022, 0x43BD1022};
 constexpr uint8_t kPortOfChipsetChannel[] = {0, 1, 4, 5, 2, 3, 6, 7};
@@ -78,7 +79,8 @@ std::optional<PciLocation> ChipsetController() {
 bool IsInIdeMode(PciLocation controller) {
   auto* bridge = LocateProtocol<EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL>();
   uint8_t subclass = 0;
-  if (bridge) bridge->Pci.Read(bridge, EfiPciWidthUint8, EFI_PCI_ADDRESS(controller, PCI_SUBCLASS_OFFSET), 1, &subclass);
+  if (bridge)
+    bridge->Pci.Read(bridge, EfiPciWidthUint8, EFI_PCI_ADDRESS(controller, PCI_SUBCLASS_OFFSET), 1, &subclass);
   return subclass == kIdeSubclass;
 }
 
@@ -98,7 +100,8 @@ std::optional<size_t> PortOf(EFI_DISK_INFO_PROTOCOL& disk, ByteView path, const 
   if (onChipset && !IsOtherAhciOrNvmeController(path)) {
     controller = ChipsetController();
   } else if (firstNode == topology.sata) {
-    controller = topology.sataFunctionBehindPort ? Behind(topology.sata, *topology.sataFunctionBehindPort) : topology.sata;
+    controller =
+        topology.sataFunctionBehindPort ? Behind(topology.sata, *topology.sataFunctionBehindPort) : topology.sata;
   }
   uint32_t channel = 0, device = 0;
   if (!controller || EFI_ERROR(disk.WhichIde(&disk, &channel, &device))) return std::nullopt;
@@ -110,7 +113,9 @@ std::optional<size_t> PortOf(EFI_DISK_INFO_PROTOCOL& disk, ByteView path, const 
 
 std::u16string SataLabel(size_t port) { return Format(u"SATA6G_%d: ", port + 1); }
 std::u16string Label(size_t port) { return port == kM2Port ? u"M.2: " : SataLabel(port); }
-std::u16string Entry(const std::u16string& label, std::u16string_view value) { return Format(u"%s%s%s%s", kLabelColourEscape, label, kValueColourEscape, value); }
+std::u16string Entry(const std::u16string& label, std::u16string_view value) {
+  return Format(u"%s%s%s%s", kLabelColourEscape, label, kValueColourEscape, value);
+}
 
 std::u16string DiskEntry(size_t port, const AtaIdentity& disk) {
   constexpr uint64_t kTenthOfGigabyte = 100'000'000;
@@ -129,7 +134,8 @@ void ScanStoragePorts() {
     auto& disk = *HandleProtocol<EFI_DISK_INFO_PROTOCOL>(handle);
     const std::optional<size_t> port = PortOf(disk, DevicePathOfHandle(handle), *topology);
     if (!port || *port >= kStoragePorts) continue;
-    if (const std::optional<AtaIdentity> identity = IdentifyAtaDrive(disk)) portTexts[*port] = DiskEntry(*port, *identity);
+    if (const std::optional<AtaIdentity> identity = IdentifyAtaDrive(disk))
+      portTexts[*port] = DiskEntry(*port, *identity);
   }
 }
 

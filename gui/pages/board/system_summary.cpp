@@ -30,7 +30,9 @@ constexpr SafeRange kMemoryVoltageRange = AtMost(2000);
 constexpr SafeRange kProcessorTemperatureRange = AtMost(84);
 constexpr SafeRange kBoardTemperatureRange = AtMost(59);
 
-const char16_t* Warning(int64_t value, SafeRange range) { return value < range.lowest || value > range.highest ? WarningColourEscape : u""; }
+const char16_t* Warning(int64_t value, SafeRange range) {
+  return value < range.lowest || value > range.highest ? WarningColourEscape : u"";
+}
 
 std::u16string Volts(int64_t millivolts) { return Format(u"%d.%03d V", millivolts / 1000, millivolts % 1000); }
 
@@ -90,7 +92,8 @@ std::optional<std::u16string> GetSystemSummaryText(SystemSummaryIndex index, int
     case kCoreVoltage: return VoltageText(Sensor::kCoreVoltage, kCoreVoltageRange);
     case kProcessorTemperature: return TemperatureText(Sensor::kProcessorTemperature, kProcessorTemperatureRange);
     case kBoardTemperature: return TemperatureText(Sensor::kBoardTemperature, kBoardTemperatureRange);
-    case kMemorySizeAndClock: return Format(u"%d MB (DDR4 %dMHz)", GetSensorValue(Sensor::kMemorySize), GetSensorValue(Sensor::kMemoryClock));
+    case kMemorySizeAndClock:
+      return Format(u"%d MB (DDR4 %dMHz)", GetSensorValue(Sensor::kMemorySize), GetSensorValue(Sensor::kMemoryClock));
     case kMemoryClock: return Format(u"%d MHz", GetSensorValue(Sensor::kMemoryClock));
     case kMemoryVoltage: return VoltageText(Sensor::kMemoryVoltage, kMemoryVoltageRange);
     case kUnusedVoltage: return Volts(0);
@@ -107,10 +110,12 @@ std::optional<std::u16string> GetSystemSummaryText(SystemSummaryIndex index, int
 }
 
 std::u16string GetDimmSlotText(size_t slot) {
-  const std::u16string label = Format(u"%s%s: %s", kLabelColourEscape, slot == 0 ? u"DIMM_A1" : u"DIMM_B1", kValueColourEscape);
+  const std::u16string label =
+      Format(u"%s%s: %s", kLabelColourEscape, slot == 0 ? u"DIMM_A1" : u"DIMM_B1", kValueColourEscape);
   const auto* modules = LocateProtocol<DimmInfoProtocol>();
   if (!modules) return label;
   DimmInfo module{};
   if (EFI_ERROR(modules->GetModule(slot, &module))) return label + u"N/A";
-  return Format(u"%s%s %dMB %dMHz", label, Utf16FromBytes(BytesOf(module.text)), module.size, module.speed).substr(0, kMaximumTextLength);
+  return Format(u"%s%s %dMB %dMHz", label, Utf16FromBytes(BytesOf(module.text)), module.size, module.speed)
+      .substr(0, kMaximumTextLength);
 }
