@@ -9,6 +9,7 @@ EFI_STATUS BootManagerEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 EFI_STATUS ConsoleControlEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 EFI_STATUS FormsEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 EFI_STATUS HardwareEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
+EFI_STATUS KeyboardEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 EFI_STATUS KeysEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 EFI_STATUS LauncherEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 EFI_STATUS PicturesEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);

@@ -36,7 +36,7 @@ sim::Volume& InstallGuiDevices(sim::GraphicsAdapter::Size screen) {
   sim::Mouse().Install();
   sim::Display().Install({{800, 600}, screen}, 0);
   sim::Volume& volume = sim::Volume::Install(sim::ReadHostFile(BRIX_GENERATED_DIR "/brix.fv"));
-  for (const auto entry : {board::ConsoleControlEntry, board::KeysEntry, board::PicturesEntry}) {
+  for (const auto entry : {board::ConsoleControlEntry, board::KeysEntry, board::KeyboardEntry, board::PicturesEntry}) {
     entry(gImageHandle, gST);
   }
   return volume;

@@ -1,0 +1,109 @@
+#include "driver/graphical_setup.h"
+
+#include "engine/browser/browser.h"
+#include "engine/hooks/hooks.h"
+#include "engine/post_state.h"
+#include "engine/vars/save.h"
+#include "gui/pages/builtin_pages.h"
+#include "gui/pages/dialogs/message_box.h"
+#include "gui/pages/dialogs/popup_list.h"
+#include "gui/pages/dialogs/progress_dialog.h"
+#include "gui/pages/setup_start.h"
+#include "gui/runtime/application.h"
+#include "gui/runtime/compositor.h"
+#include "gui/runtime/screen_output.h"
+#include "gui/runtime/session.h"
+#include "platform/base/hob.h"
+#include "platform/base/scope.h"
+#include "platform/base/status.h"
+#include "platform/base/variable.h"
+#include "platform/hardware/hardware.h"
+#include "platform/protocols/boot_flow.h"
+#include "post/boot/boot_popup.h"
+#include "post/flow/post_flow.h"
+#include "post/flow/post_manager.h"
+#include "post/screens/graphics.h"
+#include "update/flash/flash_utility.h"
+
+namespace {
+
+// The POST manager's operations with those that would draw over the GUI replaced.
+PostManagerProtocol WithGraphicalPopups(PostManagerProtocol operations) {
+  operations.DisplayPostMenu = GuiDisplayPostMenu;
+  operations.DisplayMessageBox = GuiDisplayMessageBox;
+  operations.DisplayProgressBox = GuiDisplayProgressBox;
+  operations.InitProgressBar = [](uint64_t, uint64_t, uint64_t, uint64_t, uint64_t) { return EFI_SUCCESS; };
+  operations.AdvanceProgressBar = [] { return EFI_SUCCESS; };
+  return operations;
+}
+
+void RunBootMenuPage() {
+  ShowBootMenuBackdrop();
+  ChooseBootMenuEntry(GuiDisplayPostMenu);
+}
+
+// Returns when the user asks for setup, or when nothing could be booted.
+void ShowGraphicalBootMenu() {
+  const Resolution resolution = GetScreenResolution();
+  GetScreenOutput().SaveScreen();
+  PrepareBootPopup();
+  RunBootMenuPage();
+
+  CPointerDevice& pointer = *GetApplication().GetPointerDevice();
+  pointer.Pause();
+  HookBootPopupSelection();
+  pointer.Resume();
+  SetClosestGraphicsMode(resolution);
+  GetScreenOutput().RestoreScreen();
+}
+
+void RunGuiApplication() {
+  BuildBuiltInPages();
+  const ScopedValue popups(PostManager, WithGraphicalPopups(PostManager));
+
+  if (PostStatus == PostPhase::kBootMenuRequested) {
+    EnterSetupRequested = false;
+    ShowGraphicalBootMenu();
+    EnterSetupRequested = true;
+  }
+  PostStatus = PostPhase::kGraphicalSetup;
+
+  const EFI_BOOT_MODE bootMode = GetBootMode();
+  if (bootMode == BOOT_ON_FLASH_UPDATE || bootMode == BOOT_IN_RECOVERY_MODE) {
+    StartLumoFlash();
+  } else {
+    StartSetupPages();
+  }
+  if (ReadVariableAs<uint8_t>({kEnterLumoUpdateName, kEnterLumoUpdateGuid}) == 1) StartLumoFlash();
+  // Run would forget the request, and then show nothing for ever.
+  if (GetApplication().IsExitRequested()) return;
+
+  // Prompts and changes of mode have had the screen since the last frame.
+  GetCompositor().GetScreenElement()->AddDirtyRegion();
+  GetApplication().Run();
+}
+
+void ResetAfterSetup() {
+  constexpr uint16_t kResetControlPort = 0xCF9;
+  constexpr uint8_t kFullReset = 0x08;  // set by whoever needs the power cycled
+  constexpr uint8_t kResetNow = 0x06;
+  HookBeforeReset();
+  if (IoRead8(kResetControlPort) & kFullReset) {
+    IoWrite8(kResetControlPort, kFullReset | kResetNow);
+  } else {
+    gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
+  }
+}
+
+}  // namespace
+
+EFI_STATUS RunGraphicalSetup() {
+  RETURN_IF_ERROR(StartGui());
+  RunGuiApplication();
+  ReleaseSetupPages();
+  ShutdownGui();
+
+  if (std::exchange(PagesBuilt, false)) BrowserTeardown(EFI_SUCCESS);
+  if (ResetRequired) ResetAfterSetup();
+  return EFI_SUCCESS;
+}

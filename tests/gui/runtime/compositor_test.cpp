@@ -1,0 +1,124 @@
+#include "gui/runtime/compositor.h"
+
+#include <gmock/gmock.h>
+
+#include <random>
+
+#include "gui/runtime/image_store.h"
+#include "gui/runtime/pointer_cursor.h"
+#include "gui/runtime/screen_output.h"
+#include "gui/runtime/text_label.h"
+#include "tests/support/gui_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Area = sim::GraphicsAdapter::Area;
+using Compositor = GuiFixture;
+
+TEST_F(Compositor, SendsOnlyWhatChanged) {
+  CElement* page = AddElement(Root(), {0, 0, 1024, 768}, 0xFF102030);
+  MoveTo({100, 100});
+  sim::Display().drawn.clear();
+  Place(page, {0, 0, 1024, 768});
+  page->SetBackgroundColor(0xFF102030);
+  SetCursorShape(CursorShape::kArrow);
+  Wait(1s);
+  EXPECT_THAT(sim::Display().drawn, testing::IsEmpty());
+
+  MoveTo({300, 200});
+  EXPECT_THAT(sim::Display().drawn, testing::ElementsAre(Area{100, 100, 32, 32}, Area{300, 200, 32, 32}));
+  EXPECT_EQ(ScreenPixel(304, 210), gfx::kWhite);
+}
+
+TEST_F(Compositor, DirtyRectanglesNeverOverlapAndGiveWayToTheWholeScreen) {
+  CCompositor& compositor = GetCompositor();
+  for (const gfx::Rect rect : {gfx::Rect{0, 0, 10, 10}, {20, 0, 30, 30}, {0, 20, 25, 25}, {2000, 0, 2010, 10}}) {
+    compositor.AddDirtyRect(rect);
+  }
+  EXPECT_THAT(compositor.GetDirtyRects(), testing::ElementsAre(gfx::Rect{0, 0, 30, 30}));
+  for (int i = 0; i < 40; ++i) compositor.AddDirtyRect(gfx::Rect::FromSize(20 * i, 100, 10, 10));
+  EXPECT_THAT(compositor.GetDirtyRects(), testing::ElementsAre(gfx::Rect{0, 0, 1024, 768}));
+}
+
+TEST_F(Compositor, AlphaMultipliesDownTheTreeWithOrWithoutACache) {
+  CElement* parent = AddElement(Root(), {0, 0, 20, 20});
+  parent->SetAlpha(128);
+  AddElement(parent, {0, 0, 20, 20}, gfx::kWhite)->SetAlpha(128);
+  for (const bool cached : {false, true}) {
+    parent->SetCached(cached);
+    Settle();
+    EXPECT_EQ(ScreenPixel(5, 5), gfx::Rgb(64, 64, 64));
+  }
+}
+
+TEST_F(Compositor, ABlurredBackdropDoesNotAccumulate) {
+  AddElement(Root(), {0, 0, 100, 100}, gfx::kWhite);
+  CElement* dialog = AddElement(Root(), {300, 300, 400, 400}, gfx::kWhite);
+  dialog->SetBlurredBackdrop(true);
+  for (int32_t x : {10, 20}) {
+    MoveTo({x, 500});
+    EXPECT_EQ(ScreenPixel(100, 50), gfx::Rgb(121, 121, 121));
+    EXPECT_EQ(ScreenPixel(400, 350), gfx::kBlack);
+  }
+  dialog->SetVisible(false);
+  Settle();
+  EXPECT_EQ(ScreenPixel(100, 50), gfx::kBlack);
+}
+
+class SmallScreen : public GuiFixture {
+ protected:
+  SmallScreen() : GuiFixture({1024, 120}) {}
+};
+
+TEST_F(SmallScreen, IncrementalFramesEqualFullRepaints) {
+  EXPECT_FLOAT_EQ(ScreenScaleY, 120.0f / 768);
+  std::mt19937 random(7);
+  const auto pick = [&](int32_t low, int32_t high) { return std::uniform_int_distribution(low, high)(random); };
+  const auto color = [&] { return static_cast<gfx::Color>(random()) | (pick(0, 1) ? gfx::kBlack : 0); };
+  const auto area = [&] { return gfx::Rect::FromSize(pick(-30, 90), pick(-30, 60), pick(0, 140), pick(0, 100)); };
+  std::vector<Weak<CElement>> elements;
+  const auto addTo = [&](CElement* parent) {
+    auto* label = CreateControl<CTextLabel>(parent);
+    Place(label->GetElement(), area());
+    label->GetElement()->SetForegroundColor(color());
+    if (pick(0, 1)) label->SetText(u"Some words");
+    elements.emplace_back(label->GetElement());
+  };
+  const std::function<void(CElement*)> changes[] = {
+      addTo,
+      [&](CElement*) { addTo(Root()); },
+      [&](CElement* e) { e->GetParent()->RemoveChild(e); },
+      [&](CElement* e) { Place(e, area()); },
+      [&](CElement* e) { e->SetY(pick(-150, 150)); },
+      [&](CElement* e) { e->SetBackgroundColor(color()); },
+      [&](CElement* e) { e->SetBackgroundColor(gfx::kTransparent); },
+      [&](CElement* e) { e->SetAlpha(pick(0, 1) ? 255 : pick(0, 255)); },
+      [&](CElement* e) { e->SetVisible(pick(0, 3) != 0); },
+      [&](CElement* e) { e->SetClipChildren(pick(0, 1)); },
+      [&](CElement* e) { e->SetRotation(pick(0, 2) ? 0 : pick(0, 359)); },
+      [&](CElement* e) { e->SetOwnerPaintFlag1(pick(0, 1)); },
+      [&](CElement* e) { pick(0, 1) ? e->BringToFront() : e->SendToBack(); },
+      [&](CElement* e) {
+        e->SetImageById(DefaultImageSetGuid, static_cast<uint16_t>(CursorShape::kHand));
+        e->ShowImage(pick(0, 1));
+      },
+  };
+
+  for (int frame = 0; frame < 400; ++frame) {
+    for (int i = pick(1, 3); i > 0; --i) {
+      std::erase_if(elements, [](const Weak<CElement>& element) { return !element; });
+      if (elements.size() < 8) addTo(Root());
+      changes[pick(0, std::size(changes) - 1)](elements[pick(0, elements.size() - 1)]);
+    }
+    Settle();
+    const std::vector<uint32_t> incremental = sim::Display().Pixels();
+    Root()->ReleaseLayers();
+    Root()->Invalidate();
+    Root()->AddDirtyRegion();
+    Settle();
+    ASSERT_TRUE(sim::Display().Pixels() == incremental) << "frame " << frame;
+  }
+}
+
+}  // namespace

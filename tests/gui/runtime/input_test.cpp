@@ -1,0 +1,161 @@
+#include <gmock/gmock.h>
+
+#include "gui/runtime/compositor.h"
+#include "gui/runtime/input_dispatcher.h"
+#include "gui/runtime/kinetic_scroller.h"
+#include "gui/runtime/resize_tracker.h"
+#include "tests/firmware/keyboard.h"
+#include "tests/firmware/mouse.h"
+#include "tests/gui/runtime/probe.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::StartsWith;
+
+class Input : public ProbeFixture {
+ protected:
+  CApplication& app_ = GetApplication();
+  Probe* a_ = AddProbe(Root(), "a", {0, 0, 100, 100});
+  Probe* b_ = AddProbe(Root(), "b", {100, 0, 200, 100});
+};
+
+TEST_F(Input, AClickMovesTheFocusFirst) {
+  app_.FocusFirst();
+  MoveTo({50, 50});
+  Click({110, 20});
+  EXPECT_THAT(log_, ElementsAre("a focus", "a enter", "a leave", "b enter", "b down", "a up elsewhere", "b up",
+                                "a blur", "b focus", "b click 10,20", "b enter"));
+}
+
+TEST_F(Input, OnlyAStillReleaseNearThePressClicks) {
+  const auto clicks = [&](const std::function<void()>& gesture) {
+    log_.clear();
+    GetInputDispatcher().OnButtonDown({50, 50});
+    gesture();
+    EXPECT_THAT(log_, Contains("a up"));
+    return testing::Value(log_, Contains(StartsWith("a click")));
+  };
+  EXPECT_TRUE(clicks([] { GetInputDispatcher().OnButtonUp({70, 30}); }));
+  EXPECT_FALSE(clicks([] { GetInputDispatcher().OnButtonUp({71, 50}); }));
+  EXPECT_FALSE(clicks([] { GetApplication().ReleasePointerListeners(); }));
+  EXPECT_FALSE(clicks([] {
+    GetInputDispatcher().OnMove({51, 50});
+    GetInputDispatcher().OnButtonUp({50, 50});
+  }));
+  app_.SetFocus(b_->GetElement());
+  EXPECT_FALSE(clicks([] { GetInputDispatcher().OnButtonUp({-5, -5}); }));
+}
+
+TEST_F(Input, HitTestsHonourOrderTargetsAndClipping) {
+  CElement* cover = AddElement(Root(), {0, 0, 200, 100});
+  CElement* stray = AddProbe(a_->GetElement(), "stray", {0, 150, 10, 160})->GetElement();
+  EXPECT_EQ(Root()->HitTest(5, 5, HitFilter::kAnyElement), cover);
+  EXPECT_EQ(Root()->HitTest(5, 5, HitFilter::kPointerTargets), a_->GetElement());
+  EXPECT_EQ(Root()->HitTest(5, 155, HitFilter::kPointerTargets), stray);
+  a_->GetElement()->SetClipChildren(true);
+  EXPECT_EQ(Root()->HitTest(5, 155, HitFilter::kPointerTargets), Root());
+}
+
+TEST_F(Input, KeysClimbFromTheFocusAndPiledUpOnesAreDropped) {
+  GetCompositor().SetCurrentPageElement(b_->GetElement());
+  CElement* inner = AddProbe(a_->GetElement(), "inner")->GetElement();
+  a_->usesKeys = true;
+  sim::Keys().Type(u"\r\b\b");
+  Settle();
+  app_.SetFocus(inner);
+  sim::Mouse().Wheel(PointerCode::kWheelDown);
+  Settle();
+  std::erase(log_, "a enter");
+  EXPECT_THAT(TakeLog(), ElementsAre("b key 9", "inner focus", "inner key 4", "a key 4"));
+
+  app_.SetFocus(b_->GetElement());
+  b_->GetElement()->SetFocusRedirect(true);
+  log_.clear();
+  Press(SCAN_ESC);
+  EXPECT_THAT(log_, ElementsAre("inner key 13"));
+}
+
+TEST_F(Input, TheFocusOrderFollowsItsEdits) {
+  CElement *a = a_->GetElement(), *b = b_->GetElement(), *c = AddProbe(Root(), "c")->GetElement();
+  CElement* extra[] = {CElement::Create(Root()), CElement::Create(Root())};
+  const auto order = [&] {
+    std::vector<CElement*> elements;
+    app_.FocusFirst();
+    for (auto kind = FocusNeighbour::kFocused; CElement* next = app_.FindFocusNeighbour(kind);
+         kind = FocusNeighbour::kNext) {
+      app_.SetFocus(elements.emplace_back(next));
+    }
+    return elements;
+  };
+  app_.AddFocusable(b, false);
+  EXPECT_THAT(order(), ElementsAre(a, c));
+  app_.SetFocus(b);
+  EXPECT_EQ(app_.FindFocusNeighbour(FocusNeighbour::kFocused), c);
+  EXPECT_EQ(app_.FindFocusNeighbour(FocusNeighbour::kPrevious), a);
+
+  app_.AddFocusable(b, true);
+  app_.ReorderFocus(std::array{c, b});
+  app_.InsertFocusAfter(b, extra);
+  EXPECT_THAT(order(), ElementsAre(a, c, b, extra[0], extra[1]));
+  app_.RemoveFocusAfter(b, extra);
+  EXPECT_EQ(app_.FindFocusNeighbour(FocusNeighbour::kFocused), nullptr);
+  Root()->RemoveChild(c);
+  EXPECT_THAT(order(), ElementsAre(a, b));
+}
+
+TEST_F(Input, AControlMayRemoveItselfAndOpenADialogFromItsOwnHandler) {
+  a_->reaction = [&](const std::string& event) {
+    if (event != "up") return;
+    Root()->RemoveChild(a_->GetElement());
+    app_.RunModal();
+  };
+  Click({50, 50});
+  log_.clear();
+  Root()->RemoveChild(AddProbe(Root(), "dialog's")->GetElement());
+  Settle();
+  EXPECT_THAT(TakeLog(), ElementsAre("dialog's destroyed"));
+
+  app_.RequestModalExit();
+  Settle();
+  EXPECT_THAT(log_, ElementsAre("a up", "a destroyed"));
+}
+
+TEST_F(Input, AQuickDragFlingsToASnapPointWithinItsLimits) {
+  CElement* content = AddElement(Root(), {300, 0, 400, 100});
+  CKineticScroller scroller(DragAxis::kVertical, content);
+  scroller.SetSnapSteps({0, 100});
+  const auto drag = [&](int steps) {
+    content->SetY(0);
+    MoveTo({350, 50});
+    scroller.BeginDrag();
+    for (int step = 1; step <= steps; ++step) {
+      sim::Advance(20ms);
+      sim::Mouse().MoveTo(360, 50 + 14 * step);  // 700 pixels a second
+      app_.PollPointer();
+    }
+    scroller.EndDrag();
+    Wait(1s);
+    return content->GetY();
+  };
+  EXPECT_EQ(drag(4), 56);
+  EXPECT_EQ(drag(6), 300);  // 84 + 175
+  scroller.SetFlingLimits({.maxY = 120});
+  EXPECT_EQ(drag(6), 120);
+  EXPECT_EQ(content->GetX(), 300);
+}
+
+TEST_F(Input, AResizeFollowsThePointerUntilThePageChanges) {
+  CResizeTracker tracker(b_->GetElement());
+  tracker.SetLimits({.minX = 80});
+  MoveTo({200, 100});
+  tracker.BeginResize();
+  MoveTo({150, 130});
+  app_.ReleasePointerListeners();
+  MoveTo({400, 400});
+  EXPECT_EQ(b_->GetElement()->GetScreenRect(), (gfx::Rect{100, 0, 180, 130}));
+}
+
+}  // namespace

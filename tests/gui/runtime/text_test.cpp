@@ -1,0 +1,115 @@
+#include <gmock/gmock.h>
+
+#include "gui/runtime/fonts.h"
+#include "gui/runtime/root_control.h"
+#include "gui/runtime/text_label.h"
+#include "gui/runtime/tooltip.h"
+#include "tests/support/gui_fixture.h"
+
+namespace {
+
+constexpr int32_t kLineHeight = 22;
+
+class Text : public GuiFixture {
+ protected:
+  Text() {
+    Place(element_, kArea);
+    element_->SetForegroundColor(gfx::kWhite);
+  }
+
+  // The box around the pixels of one colour, or of any but black.
+  static gfx::Rect Ink(std::optional<gfx::Color> color = {}) {
+    Settle();
+    gfx::Rect ink;
+    for (int32_t y = 0; y < kArea.bottom; ++y) {
+      for (int32_t x = 0; x < kArea.right; ++x) {
+        const gfx::Color pixel = ScreenPixel(x, y);
+        if (color ? pixel == *color : pixel != gfx::kBlack) ink = ink.United({x, y, x + 1, y + 1});
+      }
+    }
+    return ink;
+  }
+  int32_t Width(std::u16string_view text) const { return MeasureText(text, label_->TextPaint()); }
+
+  static constexpr gfx::Rect kArea{0, 0, 200, 100};
+  CTextLabel* label_ = CreateControl<CTextLabel>(Root());
+  CElement* element_ = label_->GetElement();
+};
+
+TEST_F(Text, LinesBreakBetweenWordsWhereTheyCan) {
+  const struct {
+    std::u16string_view text;
+    std::u16string_view fits;
+    size_t length;
+  } cases[] = {{u"ab cd", u"ab c", 3}, {u"ab   cd", u"ab", 5}, {u"abcdef", u"abc", 3},
+               {u"abc", u"", 1},       {u"a\nb", u"abcd", 2},  {u"\U0001F600x", u"", 2}};
+  for (const auto& [text, fits, length] : cases) {
+    EXPECT_EQ(CountLineChars(text, label_->TextPaint(), Width(fits)), length) << testing::PrintToString(text);
+  }
+  EXPECT_EQ(CountCharsInWidth(u"ab cd", label_->TextPaint(), Width(u"ab c")), 4u);
+}
+
+TEST_F(Text, EscapesColourWhatFollowsAndAreNotDrawn) {
+  label_->SetFontSize(40);
+  label_->SetText(u"I\\x1b[;44;mI\x1b[31mI\x1b[;31;mI");
+  EXPECT_EQ(label_->GetTextWidth(), Width(u"IIII"));
+  EXPECT_LE(Ink(gfx::kWhite).right, Width(u"I"));
+  EXPECT_GT(Ink(0xFFFFFF10).Width(), Width(u"I"));
+  EXPECT_GE(Ink(0xFFFF0037).left, Width(u"III"));
+
+  label_->SetText(u"\\x1b[123456789m");
+  EXPECT_EQ(label_->GetTextWidth(), Width(u"\\x1b[123456789m"));
+}
+
+TEST_F(Text, EachLineIsAlignedAndNoneIsLost) {
+  label_->SetText(u"Two lines of words that wrap");
+  const gfx::Rect topLeft = Ink();
+  EXPECT_GT(topLeft.Height(), kLineHeight);
+  label_->SetHorizontalMode(gfx::TextAlign::kCenter);
+  label_->SetVerticalMode(VerticalTextAlign::kCenter);
+  EXPECT_NEAR(Ink().left, kArea.right - Ink().right, 3);
+  EXPECT_EQ(Ink().top, topLeft.top + (100 - 2 * kLineHeight) / 2);
+  label_->SetHorizontalMode(gfx::TextAlign::kRight);
+  label_->SetVerticalMode(VerticalTextAlign::kBottom);
+  EXPECT_NEAR(Ink().right, kArea.right, 2);
+  EXPECT_EQ(Ink().Height(), topLeft.Height());
+}
+
+TEST_F(Text, TheCaretFollowsTheLines) {
+  label_->SetCaretShown(true);
+  const gfx::Rect empty = Ink();
+  EXPECT_EQ(empty.Width() * empty.Height(), 16);
+  label_->SetText(u"  \n");
+  label_->SetCaretIndex(2);
+  EXPECT_EQ(Ink(), empty.Moved(Width(u"  "), 0));
+  label_->SetCaretIndex(3);
+  EXPECT_EQ(Ink(), empty.Moved(0, kLineHeight));
+}
+
+TEST_F(Text, LabelsAndTheTooltipSizeThemselves) {
+  element_->SetAutoSize(true);
+  label_->SetPadding(10, 10);
+  label_->SetText(u"Hi");
+  EXPECT_EQ(element_->GetScreenRect(), (gfx::Rect{0, 0, Width(u"Hi") + 20, kLineHeight + 24}));
+  label_->SetText(std::u16string(60, u'\n'));
+  EXPECT_EQ(element_->GetHeight(), 50 * kLineHeight + 24);
+
+  CTooltip* tooltip = GetRootControl().GetTooltip();
+  tooltip->SetText(u"A help text that is a little too long for one line of the bubble to hold.");
+  EXPECT_EQ(tooltip->GetElement()->GetScreenRect(), (gfx::Rect{0, 0, 306, 2 * 16 + 4 + 6}));
+}
+
+TEST_F(Text, MissingFontsFallBackToTheFirstAndThenToTheBuiltInOne) {
+  EXPECT_NE(FindGuiFont(GuiFontFileGuids[1]), FindGuiFont({}));
+  volume_.Find(GuiFontFileGuids[1])->sections[0].data.resize(100);
+  LoadGuiFonts();
+  EXPECT_EQ(FindGuiFont(GuiFontFileGuids[1]), FindGuiFont({}));
+
+  volume_.files.clear();
+  LoadGuiFonts();
+  label_->SetText(u"Still readable");
+  EXPECT_NEAR(Ink().right, Width(u"Still readable"), 2);
+  EXPECT_GT(Ink().Width(), 80);
+}
+
+}  // namespace
