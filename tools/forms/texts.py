@@ -63,5 +63,5 @@ class Texts:
         self._used.add(english)
         texts = {ENGLISH: english, **self._translations.get(english, {})}
         if missing := [language for language in LANGUAGES if language not in texts]:
-            self._translations and warn(f"{line.place}: {piece} lacks {', '.join(missing)}")
+            warn(f"{line.place}: {piece} lacks {', '.join(missing)}")
         return {language: texts.get(language, english) for language in LANGUAGES}
