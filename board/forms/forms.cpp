@@ -1,5 +1,6 @@
 // Publishes the board's form set, which is compiled from resources/forms, and answers setup's calls about it.
 
+#include "board/edited.h"
 #include "board/entries.h"
 #include "board/forms/stores.h"
 #include "board/forms/texts.h"
@@ -10,7 +11,6 @@
 #include "platform/base/protocol.h"
 #include "platform/base/status.h"
 #include "platform/protocols/board_variables.h"
-#include "platform/protocols/setup_helper.h"
 #include "platform/protocols/setup_signals.h"
 
 namespace board {
@@ -26,16 +26,6 @@ constexpr EFI_GUID kFormsFile = "D4196B3E-7C52-4A80-B9E6-35F0A8C7D21B"_guid;
 constexpr uint32_t kHighestProcessorClock = 5000;
 
 EFI_HII_HANDLE formsHandle = nullptr;
-
-// The values being edited; null before setup has started.
-template <typename Store>
-Store* Edited() {
-  const auto* setup = LocateProtocol<BrixSetupHelperProtocol>();
-  void* data = nullptr;
-  uint64_t size = 0;
-  if (!setup || EFI_ERROR(setup->FindCachedVariable(Store::kId.name, &Store::kId.guid, &data, &size))) return nullptr;
-  return size < sizeof(Store) ? nullptr : static_cast<Store*>(data);
-}
 
 void LimitRatio(uint8_t& ratio) {
   const auto* tuning = Edited<forms::Overclocking>();

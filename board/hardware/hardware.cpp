@@ -38,6 +38,8 @@ EFI_STATUS HardwareEntry(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   RETURN_IF_ERROR(InstallProtocol(&kProcessors));
   RETURN_IF_ERROR(InstallProtocol(&kModules));
   RETURN_IF_ERROR(InstallChipset());
+  RETURN_IF_ERROR(InstallMemoryProfiles());
+  RETURN_IF_ERROR(InstallFanController());
   return InstallMonitor();
 }
 

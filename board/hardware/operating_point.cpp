@@ -31,6 +31,12 @@ void Override(T& value, uint32_t setting) {
 
 OperatingPoint Choose(const forms::Overclocking& settings) {
   OperatingPoint point = kStock;
+  if (settings.memoryProfile < std::size(kMemoryProfiles)) {
+    const MemoryProfile& profile = kMemoryProfiles[settings.memoryProfile];
+    point.memoryClock = profile.clock;
+    point.casLatency = profile.casLatency;
+    point.memoryVoltage = profile.voltage;
+  }
   if (settings.performanceBoost) point.ratio += kPresetRatioStep;
   if (settings.powerSaving) point.ratio -= kPresetRatioStep;
   if (settings.mode != kAuto) {

@@ -5,6 +5,15 @@
 
 namespace board {
 
+struct MemoryProfile {
+  uint32_t clock;
+  uint32_t casLatency;
+  int32_t voltage;
+};
+
+// What the modules offer beyond their standard speed.
+inline constexpr MemoryProfile kMemoryProfiles[] = {{3200, 16, 1350}, {3600, 18, 1400}};
+
 struct OperatingPoint {
   uint32_t baseClock;  // MHz
   uint32_t ratio;

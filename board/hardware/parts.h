@@ -11,4 +11,10 @@ EFI_STATUS InstallChipset();
 // Temperatures, voltages and fan speeds.
 EFI_STATUS InstallMonitor();
 
+// The fan controller's registers, and its answer to a request for calibration.
+EFI_STATUS InstallFanController();
+
+// The profiles of the memory modules.
+EFI_STATUS InstallMemoryProfiles();
+
 }  // namespace board

@@ -52,9 +52,11 @@ static_assert(sizeof(LedVariable) == 4);
 struct FanVariable {
   static constexpr VariableId kId{u"Sylfa", kSetupVariableGuid};
 
+  enum Control : uint8_t { kFullSpeed = 0, kAutomatic = 1, kDc = 2, kPwm = 3 };
+
   // The arrays are indexed by output mode. Duties are in percent.
   struct Fan {
-    uint8_t control;
+    Control control;
     uint8_t profile;
     uint8_t board2[2];
     uint8_t lowSpeedLimit;  // in hundreds of RPM, less one; 0 never warns
@@ -71,3 +73,20 @@ struct FanVariable {
   Fan fans[3];
 };
 static_assert(sizeof(FanVariable::Fan) == 18 && offsetof(FanVariable::Fan, fanStop) == 15);
+
+struct FanPresetVariable {
+  static constexpr VariableId kId{u"SylfaConfig", kSetupVariableGuid};
+
+  // Duties are out of 255; the fifth is always full.
+  struct Curve {
+    uint8_t temperature[5];
+    uint8_t duty[4];
+  };
+
+  // By fan, then by output mode.
+  Curve standard[3][2];
+  // By output mode, then by point: how many degrees earlier and later than on the standard curve it lies.
+  uint8_t turboDecrement[2][5];
+  uint8_t silentIncrement[2][5];
+};
+static_assert(sizeof(FanPresetVariable) == 74);

@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/uefi/types.h"
+
+// Installed with the records of the three fans, one after the other, as its interface.
+inline constexpr EFI_GUID SylfaFanTableProtocol = "668A01C6-3A88-4C0A-9152-A1B83FB84196"_guid;
+
 enum class FanProfile : uint32_t { kStandard = 0, kSilent = 1, kTurbo = 2, kManual = 3, kFullSpeed = 4 };
 
 // On a chart the same record holds pixels: x in place of the temperatures and y in place of the duties.
