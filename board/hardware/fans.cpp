@@ -36,7 +36,8 @@ Curve StoredCurve(const FanVariable::Fan& fan, const FanPresetVariable& presets,
   const auto profile = static_cast<FanProfile>(fan.profile);
   const auto point = [](uint8_t degrees, uint8_t percent) { return Point{degrees, percent * kFullDuty / 100}; };
   if (profile == FanProfile::kManual) {
-    return {point(fan.firstTemperature[mode], fan.firstDuty[mode]), point(fan.secondTemperature[mode], fan.secondDuty[mode]), point(fan.thirdTemperature, fan.thirdDuty)};
+    return {point(fan.firstTemperature[mode], fan.firstDuty[mode]),
+            point(fan.secondTemperature[mode], fan.secondDuty[mode]), point(fan.thirdTemperature, fan.thirdDuty)};
   }
   Curve curve;
   for (size_t i = 0; i < curve.size(); ++i) {
@@ -57,7 +58,8 @@ void StartChannel(size_t channel, const FanVariable::Fan& fan, const FanPresetVa
   const FanChannelRegisters location = RegistersOf(channel);
   const auto [start, bend, full] = StoredCurve(fan, presets, channel);
   const auto set = [](FanRegister target, int32_t value) { At(target) = static_cast<uint8_t>(value); };
-  const bool mayStop = fan.fanStop && fan.control == FanVariable::kDc && fan.profile == static_cast<uint8_t>(FanProfile::kManual);
+  const bool mayStop =
+      fan.fanStop && fan.control == FanVariable::kDc && fan.profile == static_cast<uint8_t>(FanProfile::kManual);
   set(location.stopBelow, mayStop ? start.degrees : location.kHighBit);
   set(location.startTemperature, start.degrees);
   set(location.startDuty, fan.control == FanVariable::kFullSpeed ? kFullDuty : start.duty);

@@ -21,7 +21,8 @@ void GetSelection(uint8_t* index) {
   }
   *index = settings->memoryProfile;
   const auto [clock, casLatency, voltage] = kMemoryProfiles[*index];
-  CopyToField(protocol.description, Format(u"DDR4-%d CL%d %d.%02dV", clock, casLatency, voltage / 1000, voltage % 1000 / 10));
+  CopyToField(protocol.description,
+              Format(u"DDR4-%d CL%d %d.%02dV", clock, casLatency, voltage / 1000, voltage % 1000 / 10));
 }
 
 void Select(uint8_t index) {
@@ -34,7 +35,9 @@ void Select(uint8_t index) {
 }  // namespace
 
 EFI_STATUS InstallMemoryProfiles() {
-  protocol.GetSupport = []() -> uint8_t { return BoardFeatureProtocol::kFirstProfile | BoardFeatureProtocol::kSecondProfile; };
+  protocol.GetSupport = []() -> uint8_t {
+    return BoardFeatureProtocol::kFirstProfile | BoardFeatureProtocol::kSecondProfile;
+  };
   protocol.Select = Select;
   protocol.GetSelection = GetSelection;
   return InstallProtocol(&protocol);

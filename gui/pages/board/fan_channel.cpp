@@ -73,7 +73,9 @@ uint8_t FanChannel::Read(FanRegister location) const {
   return value;
 }
 
-void FanChannel::Write(FanRegister location, int value) const { controller_.WriteRegister(location.bank, location.index, static_cast<uint8_t>(value)); }
+void FanChannel::Write(FanRegister location, int value) const {
+  controller_.WriteRegister(location.bank, location.index, static_cast<uint8_t>(value));
+}
 
 void FanChannel::WriteEnds(FanPoint start, uint8_t fullSpeedTemperature) const {
   Write(registers_.startTemperature, start.temperature);
@@ -104,7 +106,9 @@ void SetFanGpioMode(size_t header, FanOutputMode mode) {
   constexpr uint64_t kOutputLevel = 0xFEC30008;
   constexpr uint32_t kPins[] = {1 << 2, 1 << 3, 1 << 4, 1 << 3, 1 << 3, 1 << 2};
   if (header >= std::size(kPins)) return;
-  const auto set = [pin = kPins[header]](uint64_t address, bool high) { MmioWrite32(address, high ? MmioRead32(address) | pin : MmioRead32(address) & ~pin); };
+  const auto set = [pin = kPins[header]](uint64_t address, bool high) {
+    MmioWrite32(address, high ? MmioRead32(address) | pin : MmioRead32(address) & ~pin);
+  };
   if (mode == FanOutputMode::kDc) {
     set(kOutputEnable, true);
     set(kOutputLevel, false);

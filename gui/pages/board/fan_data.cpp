@@ -56,7 +56,8 @@ uint32_t MinimumDuty(size_t fan, FanOutputMode mode) {
   const auto data = ReadVariableAs<FanCalibrateData>(FanCalibrateData::kId);
   const auto flag = ReadVariableAs<FanCalibrateFlag>(FanCalibrateFlag::kId);
   const auto wanted = mode == FanOutputMode::kDc ? FanCalibrateFlag::kDc : FanCalibrateFlag::kPwm;
-  return data && flag && flag->mode[fan] == wanted ? DutyFromPercent(data->minimumPercent[fan]) : kUsualMinimumDuty[IndexOf(mode)];
+  return data && flag && flag->mode[fan] == wanted ? DutyFromPercent(data->minimumPercent[fan])
+                                                   : kUsualMinimumDuty[IndexOf(mode)];
 }
 
 void LoadPresetCurves(FanSettingRecord& record, size_t fan, const FanPresetVariable& presets) {
@@ -76,8 +77,10 @@ void LoadPresetCurves(FanSettingRecord& record, size_t fan, const FanPresetVaria
 void LoadManualCurve(FanSettingRecord& record, const FanVariable::Fan& settings) {
   const size_t mode = IndexOf(record.outputMode);
   FanCurve& curve = CurveOf(record, FanProfile::kManual);
-  curve.temperature = {record.minimumTemperature, settings.firstTemperature[mode], settings.secondTemperature[mode], settings.thirdTemperature, kHighestFanTemperature};
-  curve.duty = {record.minimumDuty, DutyFromPercent(settings.firstDuty[mode]), DutyFromPercent(settings.secondDuty[mode]), DutyFromPercent(settings.thirdDuty), kFullDuty};
+  curve.temperature = {record.minimumTemperature, settings.firstTemperature[mode], settings.secondTemperature[mode],
+                       settings.thirdTemperature, kHighestFanTemperature};
+  curve.duty = {record.minimumDuty, DutyFromPercent(settings.firstDuty[mode]),
+                DutyFromPercent(settings.secondDuty[mode]), DutyFromPercent(settings.thirdDuty), kFullDuty};
   ClampFanCurveLimits(curve, static_cast<uint8_t>(record.minimumTemperature));
 }
 
@@ -86,7 +89,8 @@ void LoadFan(size_t fan, const FanVariable::Fan& settings, const FanPresetVariab
   FanSettingRecord& chosen = FanDefaultRecords[fan][IndexOf(mode)];
   chosen.minimumDuty = MinimumDuty(fan, mode);
   for (FanSettingRecord& record : FanDefaultRecords[fan]) {
-    record.profile = settings.control == FanVariable::kFullSpeed ? FanProfile::kFullSpeed : FanProfile{settings.profile};
+    record.profile =
+        settings.control == FanVariable::kFullSpeed ? FanProfile::kFullSpeed : FanProfile{settings.profile};
     record.fanStopOn = record.fanStopSupported ? settings.fanStop : 0;
     LoadPresetCurves(record, fan, presets);
     LoadManualCurve(record, settings);
@@ -101,7 +105,8 @@ void StoreManualCurve(FanVariable::Fan& settings, size_t mode, const FanCurve& p
   settings.thirdTemperature = byte(std::min(points.temperature[3], kHighestFanTemperature));
   settings.firstDuty[mode] = byte(PercentFromDuty(std::max(points.duty[1], minimumDuty)));
   settings.secondDuty[mode] = byte(PercentFromDuty(points.duty[2]));
-  settings.thirdDuty = byte(points.duty[3] < minimumDuty ? 100 : std::min<uint32_t>(PercentFromDuty(points.duty[3]), 100));
+  settings.thirdDuty =
+      byte(points.duty[3] < minimumDuty ? 100 : std::min<uint32_t>(PercentFromDuty(points.duty[3]), 100));
 }
 
 void ApplyFanProfile(const FanChannel& channel, FanSettingRecord& record, FanProfile profile, bool fanStop) {
@@ -122,7 +127,8 @@ void LoadFanData() {
   const auto* settings = FindCached<FanVariable>();
   const auto* presets = FindCached<FanPresetVariable>();
   for (size_t fan = 0; fan < FanCount; ++fan) {
-    LoadFan(fan, settings && presets ? settings->fans[fan] : FanVariable::Fan{}, presets ? *presets : FanPresetVariable{});
+    LoadFan(fan, settings && presets ? settings->fans[fan] : FanVariable::Fan{},
+            presets ? *presets : FanPresetVariable{});
   }
   // Installing again tells listeners that the records have changed. The handle is reused, so that none piles up.
   static EFI_HANDLE handle = nullptr;
@@ -140,7 +146,8 @@ void SetFanControlMode(uint32_t fanNumber, FanOutputMode mode) {
   FanWorkingRecords[fan] = FanDefaultRecords[fan][IndexOf(mode)];
 }
 
-void ApplyFanSettings(uint32_t fanNumber, FanProfile profile, const FanCurve& points, FanOutputMode mode, bool fanStop) {
+void ApplyFanSettings(uint32_t fanNumber, FanProfile profile, const FanCurve& points, FanOutputMode mode,
+                      bool fanStop) {
   const size_t fan = fanNumber - kFirstFanNumber;
   auto* variable = FindCached<FanVariable>();
   if (!variable || fan >= FanCount || IndexOf(mode) >= kModeCount || !FanCurveSlot(profile)) return;
@@ -161,6 +168,7 @@ void ApplyFanSettings(uint32_t fanNumber, FanProfile profile, const FanCurve& po
     StoreManualCurve(settings, IndexOf(mode), points, working.minimumDuty);
   }
   if (const auto* controller = LocateProtocol<FanRegisterProtocol>()) {
-    ApplyFanProfile(FanChannel(*controller, static_cast<uint8_t>(fan + 1)), record, profile, fanStop && record.fanStopSupported);
+    ApplyFanProfile(FanChannel(*controller, static_cast<uint8_t>(fan + 1)), record, profile,
+                    fanStop && record.fanStopSupported);
   }
 }

@@ -1,0 +1,40 @@
+"""The forms compiler's complaints. The engine's tests show that it agrees with the driver's own parser."""
+
+import pytest
+
+from tools.forms.__main__ import compile_forms
+from tools.forms.syntax import Mistake
+
+PREAMBLE = """\
+formset 7B59104A-C00D-4158-87FF-F04D6396A915 'Setup' ''
+  store Setup saved EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9 index=0
+    u8 mode
+  form Root 1 'Root'
+"""
+
+
+@pytest.mark.parametrize("statement, reason", [
+    ("checkbox Setup.mood 'Mode'", "no field Setup.mood"),
+    ("checkbox Setup.mode 'Mode", "not closed"),
+    ("checkbox Setup.mode 'Mode' rest", "does not take rest"),
+    ("numeric Setup.mode 'Mode' range=0..300", "300 does not fit"),
+    ("numeric Setup.mode 'Mode' range=1..5", "default, 0, is out of range"),
+    ("oneof Setup.mode 'Mode'", "one must be the default"),
+    ("suppress Setup.mode < 2", "cannot hold"),
+    ("list Setup.mode", "not in a special store"),
+    ("goto Nowhere", "no form Nowhere"),
+    ("use Missing", "no template Missing"),
+    ("slider Setup.mode", "does not belong"),
+])
+def test_a_mistake_is_reported_with_its_file_and_line(tmp_path, statement, reason):
+    description = tmp_path / "test.forms"
+    description.write_text(f"{PREAMBLE}    {statement}\n")
+    with pytest.raises(Mistake, match=f"^test.forms:5: .*{reason}"):
+        compile_forms(description, {})
+
+
+def test_a_missing_translation_is_reported(tmp_path):
+    description = tmp_path / "test.forms"
+    description.write_text(f'{PREAMBLE}    subtitle "Clocks"\n')
+    with pytest.warns(UserWarning, match="test.forms:5: .* lacks zh-cht"):
+        compile_forms(description, {"Clocks": {"fr-FR": "Horloges"}})
