@@ -42,6 +42,11 @@ struct EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL {
 struct EFI_PCI_IO_PROTOCOL {
   static constexpr EFI_GUID kGuid = "4CF5B200-68B8-4CA5-9EEC-B23E3F50029A"_guid;
 
-  void* AccessAndMemoryServices[14];
+  void* PollMemAndIoServices[6];
+  struct {
+    EFI_STATUS (*Read)(EFI_PCI_IO_PROTOCOL* self, EFI_PCI_WIDTH width, uint32_t offset, size_t count, void* buffer);
+    void* Write;
+  } Pci;
+  void* MemoryServices[6];
   EFI_STATUS (*GetLocation)(EFI_PCI_IO_PROTOCOL* self, size_t* segment, size_t* bus, size_t* device, size_t* function);
 };

@@ -20,6 +20,8 @@ class LabelControl : public TextClass<LabelControl, TextControlBase> {
   EFI_STATUS OnDraw();
   EFI_STATUS OnAction(TEXT_ACTION& action);
 
+  // Without a limit, a text that needs more rows than the label has runs on below it.
+  void SetLineLimit(size_t lines) { lineLimit_ = lines; }
   size_t LinesShown() const { return linesShown_; }
 
  private:
@@ -27,6 +29,7 @@ class LabelControl : public TextClass<LabelControl, TextControlBase> {
 
   SyntheticOpcode opcode_;
   TextAlignment justification_ = TextAlignment::kLeft;
+  size_t lineLimit_ = SIZE_MAX;
   size_t linesShown_ = 0;
   size_t scrollOffset_ = 0;
   RefreshCountdown countdown_;

@@ -1,13 +1,12 @@
 // The source of actions for a text-mode loop: keys, and a tick every 0.1 s for as long as the reader lives.
 #pragma once
 
-#include "platform/uefi/types.h"
+#include "platform/base/event.h"
 #include "textui/input/text_action.h"
 
 class TextInputReader {
  public:
   TextInputReader();
-  ~TextInputReader();
   TextInputReader(const TextInputReader&) = delete;
   TextInputReader& operator=(const TextInputReader&) = delete;
 
@@ -15,8 +14,8 @@ class TextInputReader {
   EFI_STATUS GetNextAction();
   void ClearAction() { action.Clear(); }
 
-  // Drops the pending action and waits for another.
-  TEXT_ACTION& WaitForAction();
+  // Drops the pending action and waits for a key. For loops that have no use for ticks.
+  TEXT_ACTION& WaitForKey();
 
   TEXT_ACTION action;
 
@@ -24,5 +23,5 @@ class TextInputReader {
   static void InputTickNotify(EFI_EVENT event, void* reader);
 
   volatile uint32_t ticks_ = 0;
-  EFI_EVENT timer_ = nullptr;
+  Event timer_;
 };

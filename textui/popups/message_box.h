@@ -31,7 +31,6 @@ class TextMessageBox : public TextClass<TextMessageBox, TextPopupBase> {
  private:
   void FitHeight();
   void DrawMessageBoxButtons() const;
-  void DrawButton(size_t index, size_t at, std::u16string_view text) const;
   void DrawProgressBar() const;
 
   LabelControl label_;
@@ -45,7 +44,8 @@ class TextMessageBox : public TextClass<TextMessageBox, TextPopupBase> {
 };
 
 // Both return the button that was chosen. Esc counts as the second one.
-uint8_t RunMessageBoxModal(TextMessageBox& box);
+// A key that `endsBox` accepts gives nothing instead.
+std::optional<uint8_t> RunMessageBoxModal(TextMessageBox& box, const std::function<bool(const TextKeyRecord&)>& endsBox = {});
 uint8_t ShowDescriptorMessageBox(const MessageBoxDescriptor& descriptor, uint8_t style);
 inline uint8_t ShowDescriptorMessageBox(MESSAGE_BOX_ID id, uint8_t style) {
   return ShowDescriptorMessageBox(MessageBoxDescriptorTable[id], style);

@@ -26,4 +26,15 @@ void ClearConsole(uint8_t attribute);
 void SetConsoleAttribute(uint8_t attribute);
 void ShowCursor(bool visible);
 void ShowCursorAt(size_t column, size_t row);
-bool IsCursorVisible();
+
+// Puts the console's attribute and the visibility of its cursor back when a scope ends.
+class ScopedConsoleLook {
+ public:
+  ScopedConsoleLook();
+  ~ScopedConsoleLook();
+  ScopedConsoleLook(const ScopedConsoleLook&) = delete;
+  ScopedConsoleLook& operator=(const ScopedConsoleLook&) = delete;
+
+ private:
+  EFI_SIMPLE_TEXT_OUTPUT_MODE mode_{};
+};

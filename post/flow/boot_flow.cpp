@@ -1,0 +1,187 @@
+#include "post/flow/boot_flow.h"
+
+#include "engine/browser/message_box.h"
+#include "engine/setup/setup_data.h"
+#include "engine/strings/hii_protocols.h"
+#include "gfx/codecs/bmp.h"
+#include "platform/base/hob.h"
+#include "platform/base/protocol.h"
+#include "platform/base/status.h"
+#include "platform/base/variable.h"
+#include "platform/protocols/post_signals.h"
+#include "platform/uefi/storage.h"
+#include "post/boot/launch.h"
+#include "post/flow/hot_keys.h"
+#include "post/flow/post_flow.h"
+#include "post/screens/graphics.h"
+#include "post/security/passwords.h"
+#include "textui/popups/post_popups.h"
+
+namespace {
+
+constexpr VariableId kBootFlow{kBootFlowName, kBootFlowGuid};
+constexpr EFI_GUID kBuiltInShellFile = "C57AD6B7-0515-40A8-9D21-551652854E37"_guid;
+
+EFI_STATUS BootHotKeyOption(const BootFlowEntry&) {
+  return HotKeyBootOption ? BootOptionByNumber(*HotKeyBootOption) : EFI_NOT_FOUND;
+}
+
+EFI_STATUS SetBootFlowSeven(const BootFlowEntry&) {
+  CurrentBootFlow = BootFlowCode::kFastBoot;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS StartBootMenuFlow(const BootFlowEntry&) {
+  const InstalledPasswords installed = GetInstalledPasswords();
+  if (installed.user && (!installed.administrator || SystemAccessLevel == AccessLevel::kUser)) return EFI_SUCCESS;
+  PostStatus = PostPhase::kBootMenuRequested;
+  EnterSetupRequested = true;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS ShowBootFlowBitmap(const BootFlowEntry&) {
+  auto* provider = LocateProtocol<BootFlowBitmapProtocol>();
+  if (!provider) return EFI_NOT_FOUND;
+  int64_t x = 0;
+  int64_t y = 0;
+  const uint8_t* file = nullptr;
+  RETURN_IF_ERROR(provider->GetBitmap(&x, &y, &file));
+  if (file && file[0] == 'B' && file[1] == 'M') {
+    const size_t size = LoadUnsigned({file + 2, sizeof(uint32_t)});
+    if (const std::optional picture = gfx::ConvertBmpToBlt({file, size})) DrawBltImage(*picture, Placement::kCustom, x, y);
+  }
+  return provider->Proceed();
+}
+
+constexpr uint16_t kMainClass = 1;
+constexpr uint16_t kStartForm = 0x2714;
+
+constexpr BootFlowEntry kBuiltInFlows[] = {
+    {.code = BootFlowCode::kNormal},
+    {.code = BootFlowCode::kUpdate, .formSetClass = kMainClass, .formId = kStartForm, .openSetupPage = true},
+    {.code = BootFlowCode::kUpdateAgain, .formSetClass = kMainClass, .formId = kStartForm, .openSetupPage = true},
+    {.code = BootFlowCode::kStayInSetup,
+     .formSetClass = 0xF00C,
+     .formId = 1,
+     .openSetupPage = true,
+     .returnCallbackStatus = false,
+     .tryFallbackBoot = true},
+    {.code = BootFlowCode::kErrorPage, .formSetClass = 0x40, .formId = 1, .openSetupPage = true, .tryFallbackBoot = true},
+    {.code = BootFlowCode::kNoticePage, .formSetClass = 0x79, .formId = 1, .openSetupPage = true, .tryFallbackBoot = true},
+    {.code = BootFlowCode::kFirmwareUi,
+     .formSetClass = kMainClass,
+     .formId = kStartForm,
+     .openSetupPage = true,
+     .tryFallbackBoot = true},
+    {.code = BootFlowCode::kBitmap, .callback = ShowBootFlowBitmap},
+    {.code = BootFlowCode::kHotKey, .callback = BootHotKeyOption},
+    {.code = BootFlowCode::kBootMenu, .callback = StartBootMenuFlow},
+    {.code = BootFlowCode::kBoardDefined},
+    {.code = BootFlowCode::kNoWait, .notStartedAfterFailure = true, .noWait = true},
+    {.code = BootFlowCode::kFastBoot, .tryFallbackBoot = true, .noWait = true, .callback = SetBootFlowSeven},
+};
+
+const BootFlowEntry* FindEffectiveFlow() {
+  BootFlowCode code = ReadVariableAs<BootFlowCode>({kTpmBootFlowName, kTpmBootFlowGuid}).value_or(BootFlowCode::kNormal);
+  if (code == BootFlowCode::kNormal) code = ReadBootFlowVariable();
+  const auto entry = std::ranges::find(BootFlowTable, code, &BootFlowEntry::code);
+  return entry == BootFlowTable.end() ? nullptr : &*entry;
+}
+
+void ShowBootFlowMessage(const BootFlowEntry& entry) {
+  if (!gST->ConOut) return;
+  SwitchConsoleToText();
+  gST->ConOut->Reset(gST->ConOut, false);
+  SetTextLayout(QueryConsoleLayout().value_or(kFallbackLayout));
+  ClearScreen();
+  ShowTimedMessageBox({.handle = kOwnPackageList, .message = entry.message}, entry.messageSeconds);
+}
+
+struct FormName {
+  EFI_GUID formSet;
+  uint16_t formId;
+
+  bool operator==(const FormName&) const = default;
+};
+
+constexpr FormName SECURE_BOOT_TOP_LEVEL_FORMS[] = {
+    {kSetupFormSetGuid, 0x2713}, {kSetupFormSetGuid, 0x2714}, {kSetupFormSetGuid, 0x2719}, {kSetupFormSetGuid, 0x271A},
+    {kSetupFormSetGuid, 0x271D}, {kSetupFormSetGuid, 0x271F}, {kSetupFormSetGuid, 0x2721}, {kSetupFormSetGuid, 0x2722},
+};
+constexpr FormName SECURE_BOOT_ADDED_FORMS[] = {
+    {kSetupFormSetGuid, 0x2711}, {kSetupFormSetGuid, 0x2723}, {"941BC855-BF7E-4FCB-882F-7AEAD15C9D47"_guid, 0}};
+
+}  // namespace
+
+std::span<const BootFlowEntry> BootFlowTable = kBuiltInFlows;
+
+BootFlowCode ReadBootFlowVariable() { return ReadVariableAs<BootFlowCode>(kBootFlow).value_or(BootFlowCode::kNormal); }
+
+EFI_STATUS WriteBootFlowVariable(BootFlowCode flow) { return WriteVariableAs(kBootFlow, kVolatileBootOnly, flow); }
+
+EFI_STATUS RunBootFlowBeforeWait() {
+  const BootFlowEntry* entry = FindEffectiveFlow();
+  if (!entry) return EFI_SUCCESS;
+  const EFI_STATUS status = entry->callback ? entry->callback(*entry) : EFI_SUCCESS;
+  if (entry->message) ShowBootFlowMessage(*entry);
+  if (entry->openSetupPage && entry->formSetClass) SelectBootFlowPage(*entry);
+  if (entry->noWait) {
+    EnterSetupRequested = false;
+    return EFI_NOT_STARTED;
+  }
+  return entry->returnCallbackStatus ? status : EFI_UNSUPPORTED;
+}
+
+EFI_STATUS RunBootFlowAfterBootFailure() {
+  const BootFlowEntry* entry = FindEffectiveFlow();
+  if (!entry) return EFI_SUCCESS;
+  if (entry->formSetClass) {
+    SelectBootFlowPage(*entry);
+    return EFI_NOT_STARTED;
+  }
+  if (entry->tryFallbackBoot) {
+    BootFilePathOnAnyFileSystem(EFI_REMOVABLE_MEDIA_FILE_NAME);
+    SignalProtocolGuid(BOOT_FALLBACK_SIGNAL_GUID);
+    BootFirmwareVolumeFile(kBuiltInShellFile);
+  }
+  return entry->notStartedAfterFailure ? EFI_NOT_STARTED : EFI_UNSUPPORTED;
+}
+
+void SelectBootFlowPage(const BootFlowEntry& entry) {
+  const auto page = std::ranges::find_if(PageList, [&](const PageRecord& page) {
+    if (page.formId != entry.formId || page.formSet >= FormSetIdentityList.size()) return false;
+    const FormSetIdentity& formSet = FormSetIdentityList[page.formSet];
+    return formSet.formSetClass == entry.formSetClass && formSet.subclass == entry.formSetSubclass;
+  });
+  if (page == PageList.end()) return;
+  BootFlowStartPage = static_cast<uint32_t>(page - PageList.begin());
+  EnterSetupRequested = true;
+}
+
+EFI_STATUS ApplyOsIndications() {
+  constexpr VariableId kSupported{u"OsIndicationsSupported", EFI_GLOBAL_VARIABLE};
+  constexpr VariableId kRequested{u"OsIndications", EFI_GLOBAL_VARIABLE};
+  RETURN_IF_ERROR(WriteVariableAs(kSupported, kVolatileRuntime, EFI_OS_INDICATIONS_BOOT_TO_FW_UI));
+
+  uint32_t attributes = 0;
+  std::optional<Bytes> requested = ReadVariable(kRequested, &attributes);
+  if (!requested) return WriteVariableAs(kRequested, kNonVolatileRuntime, uint64_t{0});
+  if (!(LoadUnsigned(*requested) & EFI_OS_INDICATIONS_BOOT_TO_FW_UI)) return EFI_SUCCESS;
+  WriteBootFlowVariable(BootFlowCode::kFirmwareUi);
+  requested->front() &= static_cast<uint8_t>(~EFI_OS_INDICATIONS_BOOT_TO_FW_UI);
+  return WriteVariable(kRequested, attributes, *requested);
+}
+
+void PrepareSetupEntryPages() {
+  for (PageRecord& page : PageList) {
+    const FormName name{page.FormSetGuid(), page.formId};
+    if (std::ranges::count(SECURE_BOOT_TOP_LEVEL_FORMS, name)) page.parent = kRootPage;
+    if (std::ranges::count(SECURE_BOOT_ADDED_FORMS, name)) {
+      page.flags = (page.flags | PAGE_FLAG_ADDED) & ~PAGE_FLAG_FIXED_PARENT;
+    }
+  }
+}
+
+void ResetOnFlashUpdateBootMode() {
+  if (GetBootMode() == BOOT_ON_FLASH_UPDATE) gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
+}

@@ -1,0 +1,257 @@
+#include "post/flow/post_flow.h"
+
+#include "engine/browser/browser.h"
+#include "engine/hooks/hooks.h"
+#include "engine/strings/hii_strings.h"
+#include "engine/vars/defaults.h"
+#include "generated/strings.h"
+#include "platform/base/protocol.h"
+#include "platform/base/scope.h"
+#include "platform/base/variable.h"
+#include "platform/hardware/hardware.h"
+#include "platform/protocols/post_signals.h"
+#include "post/boot/boot_options.h"
+#include "post/boot/boot_order.h"
+#include "post/boot/launch.h"
+#include "post/boot/legacy_bios.h"
+#include "post/boot/legacy_dev_order.h"
+#include "post/flow/boot_flow.h"
+#include "post/flow/hot_keys.h"
+#include "post/flow/post_manager.h"
+#include "post/flow/post_notice.h"
+#include "post/screens/post_screen.h"
+#include "post/screens/version_strings.h"
+#include "post/security/passwords.h"
+#include "textui/input/application_tpl.h"
+#include "textui/input/keys.h"
+#include "textui/screen/console.h"
+
+namespace {
+
+constexpr VariableId kBootNext{u"BootNext", EFI_GLOBAL_VARIABLE};
+
+// The hot-key wait, in tenths of a second.
+constexpr uint32_t kWaitForEver = 0xFFFF;
+constexpr uint32_t kLongestWait = 0xFFFE;
+constexpr uint16_t kDefaultTimeoutSeconds = 10;
+
+bool IsFastBoot() { return CurrentBootFlow == BootFlowCode::kFastBoot; }
+
+// A fast boot has no wait, so a key that is already down gets a second in which to arrive.
+void CatchKeyOfFastBoot() {
+  constexpr uint16_t kKeyboardStatusPort = 0x64;
+  constexpr uint16_t kPostCodePort = 0x80;
+  constexpr uint8_t kOutputBufferFull = 0x01;
+  constexpr size_t kGraceMicroseconds = 1'000'000;
+
+  if (EnterSetupRequested || ReadBootFlowVariable() != BootFlowCode::kFastBoot) return;
+  if (!(IoRead8(kKeyboardStatusPort) & kOutputBufferFull)) return;
+  Event poll;
+  poll.StartTimer(TimerPeriodic, Milliseconds(100), [](EFI_EVENT, void*) { HookPollPostKeys(); });
+  IoWrite8(kPostCodePort, IoRead8(kKeyboardStatusPort));
+  gBS->Stall(kGraceMicroseconds);
+  HookPollPostKeys();
+}
+
+void PrepareFlow() {
+  if (ReadVariableAs<uint8_t>({kEnterLumoUpdateName, kEnterLumoUpdateGuid}) == 1) {
+    CurrentBootFlow = BootFlowCode::kUpdate;
+  }
+  HookPostStart();
+  if (!ConsoleControl) InitPostScreen();
+  if (CurrentValueCache.empty()) SetupVarCacheLoad();
+  StopPostHotKeyTimer();
+  CatchKeyOfFastBoot();
+
+  DropToApplicationTpl();
+  ScanBootOptions();
+  BuildLanguageList();
+  RefreshSignOnStrings();
+  PostStatus = PostPhase::kWaiting;
+}
+
+uint32_t ReadWaitTenths() {
+  std::optional<uint16_t> seconds = ReadAt<uint16_t>(SetupVarRead(SETUP_VAR_TIMEOUT));
+  if (!seconds) {
+    seconds = kDefaultTimeoutSeconds;
+    SetupVarWrite(SETUP_VAR_TIMEOUT, BytesOf(*seconds));
+  }
+  return *seconds == kWaitForEver ? kWaitForEver : std::min(*seconds * 10u, kLongestWait);
+}
+
+// A flow that another driver has chosen comes before an early hot key. False when the key calls off a fast boot.
+bool ReconcileEarlyRequest() {
+  if (!IsPostRequestPending()) return true;
+  const BootFlowCode stored = ReadBootFlowVariable();
+  if (stored == BootFlowCode::kFastBoot && (!IsFastBoot() || EnterSetupRequested)) return false;
+  if (stored == BootFlowCode::kNormal) {
+    WriteBootFlowVariable(CurrentBootFlow);
+  } else {
+    CurrentBootFlow = BootFlowCode::kNormal;
+  }
+  return true;
+}
+
+void WaitForHotKeys(uint32_t tenths) {
+  Event timer;
+  if (tenths != 0 && tenths != kWaitForEver && EFI_ERROR(timer.StartTimer(TimerRelative, Milliseconds(100) * tenths))) {
+    tenths = 0;
+  }
+  SignalProtocolGuid(POST_WAIT_START_SIGNAL_GUID);
+  while (tenths != 0 && !IsPostRequestPending() && !timer.Check()) {
+    HookPollPostKeys();
+    HookPostWaitTick();
+  }
+  SignalProtocolGuid(POST_WAIT_END_SIGNAL_GUID);
+}
+
+// False when the boot manager is to take over again, because a fast boot is not possible.
+bool RunWaitPhase() {
+  uint32_t tenths = ReadWaitTenths();
+  HookPollPostKeys();
+  if (!ReconcileEarlyRequest()) return false;
+  ShowPostNotice();
+
+  const EFI_STATUS verdict = RunBootFlowBeforeWait();
+  if (verdict == EFI_NOT_STARTED) tenths = 0;
+  if (verdict == EFI_UNSUPPORTED) {
+    tenths = kWaitForEver;
+    BootFlowUnsupported = true;
+  }
+  if (!IsFastBoot()) CurrentBootFlow = BootFlowCode::kNormal;
+  if (IsFastBoot() && SystemAccessLevel == AccessLevel::kNone && GetInstalledPasswords().user) return false;
+
+  WaitForHotKeys(tenths);
+  if (!BootFlowUnsupported && CurrentBootFlow != BootFlowCode::kNormal) {
+    WriteBootFlowVariable(CurrentBootFlow);
+    RunBootFlowBeforeWait();
+  }
+  return true;
+}
+
+EFI_STATUS EnterSetupIfRequested() {
+  if (SystemAccessLevel == AccessLevel::kUser) EnterSetupRequested = false;
+  if (!EnterSetupRequested) return EFI_UNSUPPORTED;
+
+  if (PostStatus != PostPhase::kBootMenuRequested) PostStatus = PostPhase::kSetupEntered;
+  const ScopedValue silence(PostMessagesEnabled, false);
+  const ScopedValue running(SetupRunning, true);
+  DropPendingKeys();
+  const EFI_STATUS status = RunSetup();
+  SignalProtocolGuid(SETUP_FROM_POST_EXIT_SIGNAL_GUID);
+  return status;
+}
+
+// The password record is made from the forms' defaults, so the very first boot has to parse them.
+void CreateFirstBootSettings() {
+  if (SetupVarReadCachedOrStored(SETUP_VAR_PASSWORDS).size() >= sizeof(SetupPasswordRecord)) return;
+  BrowserTeardown(LoadSetupDataAndCaches());
+}
+
+std::optional<uint16_t> TakeBootNext() {
+  const std::optional<Bytes> value = ReadVariable(kBootNext);
+  if (!value || value->size() != sizeof(uint16_t)) return std::nullopt;
+  DeleteVariable(kBootNext);
+  return ReadAt<uint16_t>(*value);
+}
+
+bool IsActiveOption(uint16_t number) {
+  const BootOptionRecord* option = FindBootOption(number);
+  return option && option->IsActive();
+}
+
+bool IsBootable(uint16_t number) {
+  if (!IsActiveOption(number)) return false;
+  const BootOptionRecord& option = *FindBootOption(number);
+  if (!option.IsLegacyGroup()) return true;
+  const std::optional<LegacyGroup> group =
+      ParseLegacyGroup(SetupVarRead(SETUP_VAR_LEGACY_DEV_ORDER), option.legacyGroupOffset);
+  return group && !group->entries.empty() && !LegacyGroup::IsDisabled(group->entries.front());
+}
+
+// True when the user has asked for setup.
+bool ReportNothingToBoot() {
+  for (EFI_STATUS verdict = RunBootFlowAfterBootFailure(); verdict == EFI_NOT_STARTED;) {
+    if (gST->ConOut) gST->ConOut->OutputString(gST->ConOut, LoadDriverString(STR_NO_BOOT_OPTION).c_str());
+    WaitUntilKeyIsPending();
+    HookPollPostKeys();
+    if (EnterSetupRequested) return true;
+    verdict = RunBootFlowAfterBootFailure();
+    CurrentBootFlow = BootFlowCode::kNormal;
+  }
+  return false;
+}
+
+class BootSequence {
+ public:
+  // Gives a status when a fast boot has had its one attempt. Otherwise nothing has booted, and setup is next.
+  std::optional<EFI_STATUS> Run() {
+    CreateFirstBootSettings();
+    PostStatus = PostPhase::kBooting;
+    HookBeforeBoot();
+
+    if (const std::optional<uint16_t> next = TakeBootNext()) {
+      if (IsFastBoot()) return EFI_SUCCESS;
+      BootOptionByNumber(*next);
+    }
+
+    OptionOrder order = ReadBootOrder();
+    order.erase(std::ranges::find_if_not(order, IsActiveOption), order.end());
+    if (order.empty() && ReportNothingToBoot()) return std::nullopt;
+
+    for (size_t position = 0; position < order.size();) {
+      const std::span<const uint16_t> rest = std::span(order).subspan(position++);
+      if (!IsBootable(rest.front())) continue;
+      const EFI_STATUS status = BootOptionByNumber(rest.front(), rest);
+      if (!std::exchange(attempted_, true)) SignalProtocolGuid(FIRST_BOOT_ATTEMPT_SIGNAL_GUID);
+      if (IsFastBoot()) return status;
+      if (position == order.size() && RunBootFlowAfterBootFailure() == EFI_NOT_STARTED) {
+        HookPollPostKeys();
+        if (EnterSetupRequested) return std::nullopt;
+        position = 0;
+      }
+    }
+
+    if (SystemAccessLevel != AccessLevel::kUser) {
+      EnterSetupRequested = true;
+    } else if (EFI_LEGACY_BIOS_PROTOCOL* bios = LocateLegacyBios()) {
+      bios->LegacyBoot(bios, nullptr, 0, nullptr);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  bool attempted_ = false;
+};
+
+}  // namespace
+
+EFI_STATUS RunPostFlow() {
+  if (PostFlowNesting++ != 0) {
+    EnterSetupRequested = true;
+    const EFI_STATUS status = EnterSetupIfRequested();
+    --PostFlowNesting;
+    return status;
+  }
+
+  PrepareFlow();
+  if (!RunWaitPhase()) {
+    ResetBootFlow();
+    return EFI_UNSUPPORTED;
+  }
+  for (BootSequence boot;;) {
+    EnterSetupIfRequested();
+    if (BootFlowUnsupported) {
+      EnterSetupRequested = true;
+    } else if (const std::optional<EFI_STATUS> status = boot.Run()) {
+      ResetBootFlow();
+      return *status;
+    }
+  }
+}
+
+EFI_STATUS ResetBootFlow() {
+  CurrentBootFlow = BootFlowCode::kNormal;
+  --PostFlowNesting;
+  return WriteBootFlowVariable(BootFlowCode::kNormal);
+}
