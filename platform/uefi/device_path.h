@@ -41,7 +41,9 @@ constexpr uint8_t MSG_IPv6_DP = 0x0D;
 constexpr uint8_t MSG_UART_DP = 0x0E;
 constexpr uint8_t MSG_USB_CLASS_DP = 0x0F;
 constexpr uint8_t MSG_USB_WWID_DP = 0x10;
+constexpr uint8_t MSG_DEVICE_LOGICAL_UNIT_DP = 0x11;
 constexpr uint8_t MSG_SATA_DP = 0x12;
+constexpr uint8_t MSG_ISCSI_DP = 0x13;
 constexpr uint8_t MSG_NVME_NAMESPACE_DP = 0x17;
 
 constexpr uint8_t MEDIA_DEVICE_PATH = 0x04;

@@ -53,7 +53,8 @@ void SetBbsPrioritiesForOption(const BootOptionRecord& option, std::span<const u
 
 EFI_STATUS SetBbsPriorityForDevice(const BootOptionRecord& group, size_t device) {
   const std::optional<BbsInfo> bbs = GetBbsInfo();
-  BBS_TABLE* chosen = bbs && device < group.legacyDevices.size() ? bbs->Entry(group.legacyDevices[device].bbsIndex) : nullptr;
+  BBS_TABLE* chosen =
+      bbs && device < group.legacyDevices.size() ? bbs->Entry(group.legacyDevices[device].bbsIndex) : nullptr;
   if (!chosen) return EFI_NOT_FOUND;
   PriorityAssigner assigner(*bbs);
   assigner.PutNext(*chosen);

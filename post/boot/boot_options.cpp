@@ -106,7 +106,8 @@ EFI_STATUS ScanBootOptions() {
   const bool fastBoot = ReadBootFlowVariable() == BootFlowCode::kFastBoot;
   for (const std::u16string& name : fastBoot ? FirstOptionName() : GlobalVariableNames()) {
     if (const auto number = OptionNumber(collation, name, u"Boot")) AddLoadOption(BootOptionTable.boot, name, *number);
-    if (const auto number = OptionNumber(collation, name, u"Driver")) AddLoadOption(BootOptionTable.driver, name, *number);
+    if (const auto number = OptionNumber(collation, name, u"Driver"))
+      AddLoadOption(BootOptionTable.driver, name, *number);
     if (OptionNumber(collation, name, u"Key")) AddHotKeyOption(name);
   }
   for (BootOptionRecord& option : BootOptionTable.boot) {
@@ -157,7 +158,9 @@ void BuildLanguageList() {
 
   LanguageList.clear();
   for (const std::string_view code : wanted) {
-    LanguageList.push_back({.code = std::string(code), .name = LoadHiiString(DriverHiiHandle, STR_LANGUAGE_NAME, code)});
+    LanguageList.push_back(
+        {.code = std::string(code), .name = LoadHiiString(DriverHiiHandle, STR_LANGUAGE_NAME, code)});
   }
-  for (LanguageEntry& language : LanguageList) language.token = NewHiiStringAllLanguages(DriverHiiHandle, language.name);
+  for (LanguageEntry& language : LanguageList)
+    language.token = NewHiiStringAllLanguages(DriverHiiHandle, language.name);
 }

@@ -14,6 +14,8 @@ struct LegacyDeviceEntry {
   std::u16string name;
 };
 
+bool IsLegacyDevicePath(const EFI_DEVICE_PATH_PROTOCOL* path);
+
 // A legacy group option stands for all legacy devices of one type; every other option for one UEFI image.
 struct BootOptionRecord {
   uint16_t number = 0;

@@ -22,7 +22,8 @@ bool MatchesOrAny(T wanted, T actual) {
 std::u16string ReadSerialNumber(EFI_USB_IO_PROTOCOL* usb, const EFI_USB_DEVICE_DESCRIPTOR& device) {
   uint16_t* languages = nullptr;
   uint16_t size = 0;
-  if (!device.StrSerialNumber || EFI_ERROR(usb->UsbGetSupportedLanguages(usb, &languages, &size)) || size == 0) return {};
+  if (!device.StrSerialNumber || EFI_ERROR(usb->UsbGetSupportedLanguages(usb, &languages, &size)) || size == 0)
+    return {};
   PoolPtr<char16_t> text;
   usb->UsbGetStringDescriptor(usb, languages[0], device.StrSerialNumber, text.Out());
   return text ? text.get() : u"";
@@ -45,7 +46,8 @@ bool UsbDeviceMatches(EFI_USB_IO_PROTOCOL* usb, const DevicePathNode& node) {
   }
   const std::optional kind = NodeAs<USB_CLASS_DEVICE_PATH>(node);
   return kind && MatchesOrAny(kind->VendorId, device.IdVendor) && MatchesOrAny(kind->ProductId, device.IdProduct) &&
-         MatchesOrAny(kind->DeviceClass, device.DeviceClass) && MatchesOrAny(kind->DeviceSubClass, device.DeviceSubClass) &&
+         MatchesOrAny(kind->DeviceClass, device.DeviceClass) &&
+         MatchesOrAny(kind->DeviceSubClass, device.DeviceSubClass) &&
          MatchesOrAny(kind->DeviceProtocol, device.DeviceProtocol);
 }
 
@@ -78,7 +80,8 @@ std::optional<Bytes> ExpandHardDriveDevicePath(ByteView path) {
     if (nodes.empty() || !HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(handle)->Media->LogicalPartition) continue;
     const std::optional partition = NodeAs<HARDDRIVE_DEVICE_PATH>(nodes.back());
     if (partition && partition->PartitionNumber == wanted->PartitionNumber &&
-        partition->SignatureType == wanted->SignatureType && std::ranges::equal(partition->Signature, wanted->Signature)) {
+        partition->SignatureType == wanted->SignatureType &&
+        std::ranges::equal(partition->Signature, wanted->Signature)) {
       return JoinDevicePaths(partitionPath, path.subspan(wanted->Header.Length));
     }
   }

@@ -62,8 +62,8 @@ std::optional<std::u16string> GetDeviceSizeText(const EFI_DEVICE_PATH_PROTOCOL* 
   constexpr int kMegabyteShift = 20;
   const ByteView bytes = DevicePathBytes(path);
   if (std::ranges::none_of(DevicePathNodes(bytes), LeadsToDisk)) return std::nullopt;
-  const auto* disk =
-      HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(FindWholeDiskHandle(LocateHandleOnPath(EFI_BLOCK_IO_PROTOCOL::kGuid, bytes)));
+  const auto* disk = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(
+      FindWholeDiskHandle(LocateHandleOnPath(EFI_BLOCK_IO_PROTOCOL::kGuid, bytes)));
   if (!disk || !disk->Media->MediaPresent || disk->Media->BlockSize == kUnknownBlockSize) return std::nullopt;
   return Format(u" (%ldMB) ", (disk->Media->LastBlock + 1) * disk->Media->BlockSize >> kMegabyteShift);
 }
@@ -101,7 +101,8 @@ std::optional<unsigned> GetDrivePortNumber(EFI_HANDLE disk) {
     return std::nullopt;
   }
   if (bus == MSG_ATAPI_DP) {
-    return LookUpPort(IDE_PORT_TABLE, channel + 2 * (uint64_t{device} + (slot->Function == kSecondIdeFunction ? 2 : 0)));
+    return LookUpPort(IDE_PORT_TABLE,
+                      channel + 2 * (uint64_t{device} + (slot->Function == kSecondIdeFunction ? 2 : 0)));
   }
 
   auto* pci = HandleProtocol<EFI_PCI_IO_PROTOCOL>(LocateHandleOnPath(EFI_PCI_IO_PROTOCOL::kGuid, path));
@@ -114,7 +115,8 @@ std::optional<std::u16string> NameBootOptionForPort(const EFI_DEVICE_PATH_PROTOC
                                                     const std::u16string& description) {
   const std::optional<Bytes> full = ExpandHardDriveDevicePath(DevicePathBytes(path));
   if (!full) return std::nullopt;
-  if (!LocateHandleOnPath(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::kGuid, *full)) return Format(u"%s (Drive not present)", description);
+  if (!LocateHandleOnPath(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::kGuid, *full))
+    return Format(u"%s (Drive not present)", description);
   const EFI_HANDLE partition = LocateHandleOnPath(EFI_BLOCK_IO_PROTOCOL::kGuid, *full);
   const EFI_HANDLE disk = FindWholeDiskHandle(partition);
   if (disk == partition) return std::nullopt;

@@ -67,8 +67,8 @@ void ShowSecurityViolationBox() {
   PostHotKey key;
   PostManager.DisplayMessageBoxEx(LoadDriverString(STR_SECURE_BOOT_VIOLATION).c_str(),
                                   LoadDriverString(STR_SECURE_BOOT_VIOLATION_TEXT).c_str(), nullptr,
-                                  MESSAGE_BOX_COLOUR_CRITICAL, MESSAGE_BOX_CUSTOM, kButtons, std::size(kButtons), nullptr,
-                                  0, &selection, &key);
+                                  MESSAGE_BOX_COLOUR_CRITICAL, MESSAGE_BOX_CUSTOM, kButtons, std::size(kButtons),
+                                  nullptr, 0, &selection, &key);
 }
 
 void ShowBootFailureSecurityBox(EFI_STATUS status) {
@@ -253,7 +253,8 @@ EFI_STATUS BootMenuEntryLaunch(size_t entry) {
 }
 
 EFI_STATUS BootFirmwareVolumeFile(const EFI_GUID& file) {
-  return LaunchOnEachVolume(EFI_FIRMWARE_VOLUME2_PROTOCOL::kGuid, MakeNode(MEDIA_FW_VOL_FILEPATH_DEVICE_PATH{{}, file}));
+  return LaunchOnEachVolume(EFI_FIRMWARE_VOLUME2_PROTOCOL::kGuid,
+                            MakeNode(MEDIA_FW_VOL_FILEPATH_DEVICE_PATH{{}, file}));
 }
 
 EFI_STATUS BootFilePathOnAnyFileSystem(std::u16string_view path) {

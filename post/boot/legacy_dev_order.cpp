@@ -5,7 +5,8 @@
 #include "platform/base/variable.h"
 
 void LegacyGroup::AppendTo(std::vector<uint8_t>& value) const {
-  Append(value, ByteWriter().U32(type).U16(static_cast<uint16_t>(Size() - sizeof type)).Bytes(ElementBytes(entries)).View());
+  Append(value,
+         ByteWriter().U32(type).U16(static_cast<uint16_t>(Size() - sizeof type)).Bytes(ElementBytes(entries)).View());
 }
 
 std::optional<LegacyGroup> ParseLegacyGroup(std::span<const uint8_t> value, size_t offset) {

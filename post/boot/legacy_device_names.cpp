@@ -33,16 +33,18 @@ constexpr struct {
     {MSG_I2O_DP, STR_DEVICE_I2O, {4, 4}},                 // target
     {MSG_INFINIBAND_DP, STR_DEVICE_INFINIBAND, {40, 8}},  // device
     {MSG_VENDOR_DP, STR_DEVICE_VENDOR},
-    {MSG_IPv4_DP, STR_DEVICE_IPV4, {12, 2}},                       // local port
-    {MSG_IPv6_DP, STR_DEVICE_IPV6, {36, 2}},                       // local port
-    {MSG_UART_DP, STR_DEVICE_UART, {8, 8}},                        // baud rate
+    {MSG_IPv4_DP, STR_DEVICE_IPV4, {12, 2}},                        // local port
+    {MSG_IPv6_DP, STR_DEVICE_IPV6, {36, 2}},                        // local port
+    {MSG_UART_DP, STR_DEVICE_UART, {8, 8}},                         // baud rate
     {MSG_DEVICE_LOGICAL_UNIT_DP, STR_DEVICE_LOGICAL_UNIT, {4, 1}},  // unit
-    {MSG_SATA_DP, STR_DEVICE_SATA, {4, 2}},                        // port
-    {MSG_ISCSI_DP, STR_DEVICE_ISCSI, {8, 8}},                      // unit
+    {MSG_SATA_DP, STR_DEVICE_SATA, {4, 2}},                         // port
+    {MSG_ISCSI_DP, STR_DEVICE_ISCSI, {8, 8}},                       // unit
 };
 
 uint64_t FieldOf(const DevicePathNode& node, NodeField field) {
-  return RangeFits(field.offset, field.size, node.bytes.size()) ? LoadUnsigned(node.bytes.subspan(field.offset, field.size)) : 0;
+  return RangeFits(field.offset, field.size, node.bytes.size())
+             ? LoadUnsigned(node.bytes.subspan(field.offset, field.size))
+             : 0;
 }
 
 // Entry 0 of the table is the floppy; two entries for each controller follow.
@@ -130,9 +132,9 @@ std::u16string DescribeLegacyDevice(const BbsInfo& bbs, size_t index) {
   const BBS_TABLE* entry = bbs.Entry(index);
   if (!entry) return OrUnknown({});
   const uint32_t description = entry->DescStringSegment * 16u + entry->DescStringOffset;
-  std::u16string name = description
-                            ? ReadRealModeText(description)
-                            : OrUnknown(GetLegacyDeviceName(bbs, index)) + u' ' + OrUnknown(TypeText(entry->DeviceType));
+  std::u16string name =
+      description ? ReadRealModeText(description)
+                  : OrUnknown(GetLegacyDeviceName(bbs, index)) + u' ' + OrUnknown(TypeText(entry->DeviceType));
   name = name.substr(0, kLongestName);
 
   const ByteView path = FindDiskPath(*entry);

@@ -201,7 +201,8 @@ std::optional<std::vector<uint8_t>> BuildDefaultLegacyDevOrder(std::span<const u
   const Bytes stored = ReadLegacyDevOrder();
   const std::optional storedGroups = ParseLegacyDevOrder(stored);
   const std::optional defaultGroups = ParseLegacyDevOrder(defaults);
-  if (!bbs || stored.empty() || stored.size() != defaults.size() || !storedGroups || !defaultGroups) return std::nullopt;
+  if (!bbs || stored.empty() || stored.size() != defaults.size() || !storedGroups || !defaultGroups)
+    return std::nullopt;
 
   // USB sticks and internal disks form two groups of the same type.
   const auto isUsbDisk = [&](const LegacyGroup& group) {

@@ -48,7 +48,8 @@ EFI_STATUS ShowBootFlowBitmap(const BootFlowEntry&) {
   RETURN_IF_ERROR(provider->GetBitmap(&x, &y, &file));
   if (file && file[0] == 'B' && file[1] == 'M') {
     const size_t size = LoadUnsigned({file + 2, sizeof(uint32_t)});
-    if (const std::optional picture = gfx::ConvertBmpToBlt({file, size})) DrawBltImage(*picture, Placement::kCustom, x, y);
+    if (const std::optional picture = gfx::ConvertBmpToBlt({file, size}))
+      DrawBltImage(*picture, Placement::kCustom, x, y);
   }
   return provider->Proceed();
 }
@@ -66,8 +67,16 @@ constexpr BootFlowEntry kBuiltInFlows[] = {
      .openSetupPage = true,
      .returnCallbackStatus = false,
      .tryFallbackBoot = true},
-    {.code = BootFlowCode::kErrorPage, .formSetClass = 0x40, .formId = 1, .openSetupPage = true, .tryFallbackBoot = true},
-    {.code = BootFlowCode::kNoticePage, .formSetClass = 0x79, .formId = 1, .openSetupPage = true, .tryFallbackBoot = true},
+    {.code = BootFlowCode::kErrorPage,
+     .formSetClass = 0x40,
+     .formId = 1,
+     .openSetupPage = true,
+     .tryFallbackBoot = true},
+    {.code = BootFlowCode::kNoticePage,
+     .formSetClass = 0x79,
+     .formId = 1,
+     .openSetupPage = true,
+     .tryFallbackBoot = true},
     {.code = BootFlowCode::kFirmwareUi,
      .formSetClass = kMainClass,
      .formId = kStartForm,
@@ -82,7 +91,8 @@ constexpr BootFlowEntry kBuiltInFlows[] = {
 };
 
 const BootFlowEntry* FindEffectiveFlow() {
-  BootFlowCode code = ReadVariableAs<BootFlowCode>({kTpmBootFlowName, kTpmBootFlowGuid}).value_or(BootFlowCode::kNormal);
+  BootFlowCode code =
+      ReadVariableAs<BootFlowCode>({kTpmBootFlowName, kTpmBootFlowGuid}).value_or(BootFlowCode::kNormal);
   if (code == BootFlowCode::kNormal) code = ReadBootFlowVariable();
   const auto entry = std::ranges::find(BootFlowTable, code, &BootFlowEntry::code);
   return entry == BootFlowTable.end() ? nullptr : &*entry;

@@ -11,7 +11,9 @@ inline bool& PostScreenStarted = PostFlags.postScreenStarted;
 // Consoles that are already present are noticed before this returns.
 EFI_STATUS RegisterConsoleNotifications();
 
-// Sets GraphicsOutput, but only when a real display stands behind the protocol.
+// The first handle that has Graphics Output and is a device; null when there is none.
+EFI_HANDLE FindDisplayHandle();
+// Sets GraphicsOutput, but only when there is such a device.
 void LocateGraphicsOutput();
 
 bool IsGraphicsConsolePresent();

@@ -1,5 +1,7 @@
 #include "post/flow/default_handlers.h"
 
+#include <utility>
+
 #include "engine/vars/save.h"
 #include "platform/base/text.h"
 #include "platform/uefi/services.h"

@@ -30,7 +30,8 @@ void HandlePostKey(const TextKeyRecord& key) {
   if (std::ranges::any_of(kSetupKeys, matches)) {
     EnterSetupRequested = true;
   } else if (matches(kBootMenuKey)) {
-    if (!std::exchange(BootMenuMessageShown, true)) DisplayPostMessage(LoadDriverString(STR_ENTERING_BOOT_MENU).c_str());
+    if (!std::exchange(BootMenuMessageShown, true))
+      DisplayPostMessage(LoadDriverString(STR_ENTERING_BOOT_MENU).c_str());
     CurrentBootFlow = BootFlowCode::kBootMenu;
   } else if (option != HotKeyOptionTable.end()) {
     HotKeyBootOption = option->option;
@@ -68,7 +69,8 @@ EFI_STATUS PollPostHotKeys() {
 void StartPostHotKeyTimer() {
   if (PostHotKeyTimerEvent) return;
   Event timer;
-  if (EFI_ERROR(timer.StartTimer(TimerPeriodic, Milliseconds(500), [](EFI_EVENT, void*) { HookPollPostKeys(); }))) return;
+  if (EFI_ERROR(timer.StartTimer(TimerPeriodic, Milliseconds(500), [](EFI_EVENT, void*) { HookPollPostKeys(); })))
+    return;
   PostHotKeyTimerEvent = timer.Release();
   gBS->SignalEvent(PostHotKeyTimerEvent);
 }

@@ -10,6 +10,8 @@ inline BootFlowCode CurrentBootFlow = BootFlowCode::kNormal;
 // The boot flow allows no boot: the system stays in setup.
 inline bool BootFlowUnsupported = false;
 
+inline bool IsPostRequestPending() { return EnterSetupRequested || CurrentBootFlow != BootFlowCode::kNormal; }
+
 // The number of RunPostFlow calls in progress.
 inline size_t PostFlowNesting = 0;
 

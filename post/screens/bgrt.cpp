@@ -42,7 +42,8 @@ PoolPtr<uint8_t> CaptureLogoAsBmp(const gfx::Rect& area) {
 
   uint8_t* row = std::ranges::copy(BytesOf(header), file.get()).out;
   for (int32_t y = logo->Height(); y-- > 0; row += rowSize) {
-    for (int32_t x = 0; x < logo->Width(); ++x) StoreUnsigned({row + x * kBytesPerPixel, kBytesPerPixel}, logo->Row(y)[x]);
+    for (int32_t x = 0; x < logo->Width(); ++x)
+      StoreUnsigned({row + x * kBytesPerPixel, kBytesPerPixel}, logo->Row(y)[x]);
   }
   return file;
 }

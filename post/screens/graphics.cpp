@@ -27,7 +27,8 @@ gfx::Point Place(const gfx::Rect& picture, Placement placement, int32_t x, int32
     case Placement::kLeftBottom: return {x, spareY - y};
     case Placement::kCenterLeft: return {x, spareY / 2};
     case Placement::kCenter: {
-      const bool small = picture.Width() <= LogoBoxSide(screen.Width()) && picture.Height() <= LogoBoxSide(screen.Height());
+      const bool small =
+          picture.Width() <= LogoBoxSide(screen.Width()) && picture.Height() <= LogoBoxSide(screen.Height());
       return {spareX / 2, small ? LogoTop(screen.Height(), picture.Height()) : spareY / 2};
     }
     default: return {x, y};
@@ -78,7 +79,9 @@ void SetClosestGraphicsMode(Resolution wanted) {
 }
 
 gfx::Rect DrawBltImage(const gfx::Bitmap& picture, Placement placement, int64_t x, int64_t y) {
-  const auto tame = [](int64_t offset) { return static_cast<int32_t>(std::clamp<int64_t>(offset, INT16_MIN, INT16_MAX)); };
+  const auto tame = [](int64_t offset) {
+    return static_cast<int32_t>(std::clamp<int64_t>(offset, INT16_MIN, INT16_MAX));
+  };
   const gfx::Point at = Place(picture.Bounds(), placement, tame(x), tame(y));
   const gfx::Rect drawn = picture.Bounds().Moved(at.x, at.y).Intersected(ScreenBounds());
   if (drawn.IsEmpty()) return drawn;

@@ -15,6 +15,10 @@ struct Resolution {
   bool operator==(const Resolution&) const = default;
 };
 
+inline Resolution SizeOf(const gfx::Bitmap& picture) {
+  return {static_cast<uint32_t>(picture.Width()), static_cast<uint32_t>(picture.Height())};
+}
+
 // Zero by zero without a display.
 Resolution GetScreenResolution();
 // By mode number; nothing for a mode that does not answer.
@@ -27,6 +31,7 @@ gfx::Rect DrawBltImage(const gfx::Bitmap& picture, Placement placement, int64_t 
 // Only on the logo screen.
 void FillScreenRectangle(size_t x, size_t y, size_t width, size_t height, EFI_GRAPHICS_OUTPUT_BLT_PIXEL colour);
 std::optional<gfx::Bitmap> ReadScreenArea(const gfx::Rect& area);
+std::optional<gfx::Bitmap> ReadWholeScreen();
 
 // Keeps the logo screen across a prompt. There is nothing to keep of the text screen, which is drawn again instead.
 std::optional<gfx::Bitmap> CaptureGraphicsScreen();

@@ -52,7 +52,8 @@ void ScaleIntoLogoBox(gfx::Bitmap& picture) {
 
 // By the stored variable: the cache may hold an edit that was never saved.
 bool WantsNativeResolution() {
-  const std::optional record = ReadVariableAs<SetupPasswordRecord>({SetupPasswordRecord::kName, SetupPasswordRecord::kGuid});
+  const std::optional record =
+      ReadVariableAs<SetupPasswordRecord>({SetupPasswordRecord::kName, SetupPasswordRecord::kGuid});
   return record && record->quietBoot == QuietBoot::kNativeResolutionLogo;
 }
 
@@ -87,7 +88,8 @@ bool DrawBadges(bool mayChangeMode) {
       size_t size = 0, x = 0, y = 0;
       Placement placement{};
       if (EFI_ERROR(badging->GetImage(badging, &instance, &format, data.Out(), &size, &placement, &x, &y))) break;
-      allDrawn &= !EFI_ERROR(DisplayLogoImage({data.get(), size}, placement, x, y, std::exchange(mayChangeMode, false)));
+      allDrawn &=
+          !EFI_ERROR(DisplayLogoImage({data.get(), size}, placement, x, y, std::exchange(mayChangeMode, false)));
     }
   }
   return allDrawn;
@@ -102,7 +104,8 @@ bool DrawLogos() {
 
   LogoScaledMode = WantsNativeResolution();
   if (LogoScaledMode) SelectQuietBootGraphicsMode();
-  const EFI_STATUS status = DisplayLogoImage(file, LogoScaledMode ? Placement::kCenterTop : Placement::kCenter, 0, 0, true);
+  const EFI_STATUS status =
+      DisplayLogoImage(file, LogoScaledMode ? Placement::kCenterTop : Placement::kCenter, 0, 0, true);
   return DrawBadges(false) && !EFI_ERROR(status);
 }
 

@@ -15,6 +15,12 @@ inline bool LogoScaledMode = true;
 inline Resolution LogoResolution;
 inline gfx::Rect LogoBoundingBox;
 
+// Operating systems expect a logo that takes at most 40 % of each side, with its centre 38.2 % down the screen.
+constexpr int32_t LogoBoxSide(int32_t screenSide) { return screenSide * 4 / 10; }
+constexpr int32_t LogoTop(int32_t screenHeight, int32_t logoHeight) {
+  return screenHeight * 382 / 1000 - logoHeight / 2;
+}
+
 void TrackLogoBounds(const gfx::Rect& drawn);
 
 // Draws a BMP or JPEG file. With `fit`, a picture too large for the screen changes the mode. `size` receives the size

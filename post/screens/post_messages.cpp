@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "textui/screen/boxes.h"
 #include "textui/screen/text.h"
@@ -20,7 +21,9 @@ struct {
 
 bool PostMessageAutoFlush = false;
 
-std::span<ScreenCell> Row(size_t row) { return std::span(ActiveScreenBuffer).subspan(CellIndex(0, row), ScreenColumns); }
+std::span<ScreenCell> Row(size_t row) {
+  return std::span(ActiveScreenBuffer).subspan(CellIndex(0, row), ScreenColumns);
+}
 
 void ShowRows(size_t last) {
   AddDirtyRows(PostMessageWindow.top, last);
@@ -83,7 +86,8 @@ void ScrollPostMessageArea() {
   const size_t last = PostMessageWindow.LastRow();
   if (PostMessageWindow.top >= last) return;
   const size_t width = PostMessageWindow.Width();
-  for (size_t row = PostMessageWindow.top; row < last; ++row) std::copy_n(Row(row + 1).begin(), width, Row(row).begin());
+  for (size_t row = PostMessageWindow.top; row < last; ++row)
+    std::copy_n(Row(row + 1).begin(), width, Row(row).begin());
   for (ScreenCell& cell : Row(last).first(width)) cell.character = u' ';
 }
 

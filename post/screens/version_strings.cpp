@@ -35,13 +35,16 @@ std::optional<std::u16string> FormatFirmwareVersionString(const std::u16string& 
   }
   const std::string_view record = text;
   if (record.size() < std::string_view("0.00.0000.0000").size()) return std::nullopt;
-  const auto field = [&](size_t start, size_t digits) { return ParseUnsigned(record.substr(start, digits), 16).value_or(0); };
+  const auto field = [&](size_t start, size_t digits) {
+    return ParseUnsigned(record.substr(start, digits), 16).value_or(0);
+  };
   return Format(format, field(0, 1), field(2, 2), field(5, 4), field(10, 4));
 }
 
 void RefreshVersionString() {
   FillInEveryLanguage(STR_VERSION_LINE, [](const std::u16string& format) {
-    return FormatFirmwareVersionString(format).value_or(Format(format, kMajorVersion, kMinorVersion, kBuildNumber, kBuildYear));
+    return FormatFirmwareVersionString(format).value_or(
+        Format(format, kMajorVersion, kMinorVersion, kBuildNumber, kBuildYear));
   });
 }
 

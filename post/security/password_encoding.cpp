@@ -44,7 +44,8 @@ bool DeriveKey(ByteView text, ByteView salt, MutableByteView key) {
   const ScopeExit release([&] { mbedtls_md_free(&hmac); });
   return mbedtls_md_setup(&hmac, mbedtls_md_info_from_type(MBEDTLS_MD_SHA256), true) == 0 &&
          mbedtls_pkcs5_pbkdf2_hmac(&hmac, text.data(), text.size(), salt.data(), salt.size(),
-                                   settings::kPasswordHashIterations, static_cast<uint32_t>(key.size()), key.data()) == 0;
+                                   settings::kPasswordHashIterations, static_cast<uint32_t>(key.size()),
+                                   key.data()) == 0;
 }
 
 Bytes PaddedCopy(std::u16string_view text, size_t size) {

@@ -15,6 +15,8 @@ void EncodePassword(std::span<uint8_t> field);
 // The stored form of a text, `size` bytes wide. It differs on every call, so never compare two of them.
 std::vector<uint8_t> EncodePasswordCopy(std::u16string_view text, size_t size);
 
+bool IsPasswordStored(std::span<const uint8_t> field);
+
 // The one way to check a password, in constant time. False when none is stored. `encoded` is false for the passwords of
 // other drivers, which are stored as they were typed.
 bool PasswordMatches(std::u16string_view text, std::span<const uint8_t> stored, bool encoded = true);

@@ -133,7 +133,8 @@ EFI_STATUS LocateBootPasswordPolicy() {
 
 bool RegisterHddSecurityNotify() {
   Event event;
-  if (HddSecurityNotifyArmed || EFI_ERROR(event.NotifyOnProtocol(HDD_SECURITY_READY_PROTOCOL_GUID, OnHddSecurityInstalled))) {
+  if (HddSecurityNotifyArmed ||
+      EFI_ERROR(event.NotifyOnProtocol(HDD_SECURITY_READY_PROTOCOL_GUID, OnHddSecurityInstalled))) {
     return false;
   }
   HddSecurityNotifyArmed = true;

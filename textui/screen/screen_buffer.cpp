@@ -24,7 +24,8 @@ class RowWriter {
 
   void FlushRow(size_t row) {
     const size_t start = CellIndex(0, row);
-    if (std::equal(&ActiveScreenBuffer[start], &ActiveScreenBuffer[start] + ScreenColumns, &ShadowScreenBuffer[start])) {
+    if (std::equal(&ActiveScreenBuffer[start], &ActiveScreenBuffer[start] + ScreenColumns,
+                   &ShadowScreenBuffer[start])) {
       return;
     }
     // Writing the bottom-right cell would scroll the console.

@@ -70,8 +70,6 @@ void ForgetConsoleContents();
 void ClearScreen();
 
 void FlushScreenBuffer();
-// Writes rows cell by cell, whatever the console shows.
-void FlushScreenRows(size_t first, size_t last);
 
 SavedScreen SaveScreenBuffer();
 // Writes the whole screen again. Does nothing without a copy.

@@ -1,6 +1,7 @@
 #include "textui/screen/text.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/strings/string_images.h"
 #include "textui/screen/boxes.h"
@@ -157,12 +158,12 @@ void DrawString(size_t column, size_t row, std::u16string_view text, uint8_t att
   }
 }
 
-void DrawAlignedString(size_t left, size_t right, size_t row, Alignment alignment, std::u16string_view text,
+void DrawAlignedString(size_t left, size_t right, size_t row, TextAlignment alignment, std::u16string_view text,
                        uint8_t attribute) {
   const size_t room = Remaining(right, left);
   const size_t columns = TextColumns(text);
-  if (alignment == Alignment::kRight) left += Remaining(room, columns);
-  if (alignment == Alignment::kCenter) {
+  if (alignment == TextAlignment::kRight) left += Remaining(room, columns);
+  if (alignment == TextAlignment::kCenter) {
     left += CenteredStart(room, columns);
     text = CutToWidth(text, room);
   }
