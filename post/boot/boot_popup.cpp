@@ -59,7 +59,8 @@ EFI_STATUS RunBootMenuPopup() {
 }
 
 void BootPopupSelectionHook() {
-  WriteVariableAs({u"BbsPopupCalled", "B540A530-6978-4DA7-91CB-7207D764D262"_guid}, kVolatileBootOnly, uint32_t{0x55AA55AA});
+  WriteVariableAs({u"BbsPopupCalled", "B540A530-6978-4DA7-91CB-7207D764D262"_guid}, kVolatileBootOnly,
+                  uint32_t{0x55AA55AA});
   BootPopupSelection();
 }
 

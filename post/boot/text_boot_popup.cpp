@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "engine/hooks/hooks.h"
+#include "platform/uefi/services.h"
 #include "post/boot/boot_popup.h"
 #include "textui/input/keys.h"
 #include "textui/screen/boxes.h"
@@ -31,11 +34,14 @@ void DrawBootPopup() {
   DrawBoxSeparator(kLeft, kTitleRow + 1, kWidth);
   DrawString(kTitleColumn, kTitleRow, u"BBS MENU", kWhiteOnBlack);
   for (size_t entry = firstShown; entry < firstShown + rows; ++entry) {
-    DrawString(kNameColumn, kFirstNameRow + entry - firstShown, ShortenText(BootMenuEntries[entry], kLongestName, kLongestName - 3),
+    DrawString(kNameColumn, kFirstNameRow + entry - firstShown,
+               ShortenText(BootMenuEntries[entry], kLongestName, kLongestName - 3),
                entry == highlighted ? kWhiteOnBlack : kGrayOnBlack);
   }
-  if (count > rows && highlighted != 0) SetScreenCell(GEOMETRICSHAPE_UP_TRIANGLE, CellIndex(kArrowColumn, kFirstNameRow));
-  if (firstShown + rows < count) SetScreenCell(GEOMETRICSHAPE_DOWN_TRIANGLE, CellIndex(kArrowColumn, kFirstNameRow + rows - 1));
+  if (count > rows && highlighted != 0)
+    SetScreenCell(GEOMETRICSHAPE_UP_TRIANGLE, CellIndex(kArrowColumn, kFirstNameRow));
+  if (firstShown + rows < count)
+    SetScreenCell(GEOMETRICSHAPE_DOWN_TRIANGLE, CellIndex(kArrowColumn, kFirstNameRow + rows - 1));
   AddAllDirtyRows();
   FlushScreenBuffer();
 }

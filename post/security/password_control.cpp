@@ -26,13 +26,16 @@ EFI_STATUS PasswordControl::Initialize(const ControlRecord& control) {
 
 std::optional<size_t> PasswordControl::GetControlHeight(const TextFrame* frame) {
   const size_t columns = frame ? Remaining(frame->layout.width, 2) : width;
-  return std::max<size_t>(WrapTextToWidth(LoadHiiString(record.handle, IfrGetPromptToken(record.opcode)), columns).size(), 1);
+  return std::max<size_t>(
+      WrapTextToWidth(LoadHiiString(record.handle, IfrGetPromptToken(record.opcode)), columns).size(), 1);
 }
 
 EFI_STATUS PasswordControl::OnDraw() {
   const CONTROL_STATE state = EvaluateControlConditions(record);
   if (state != CONTROL_SHOWN && state != CONTROL_GRAYED) return EFI_UNSUPPORTED;
-  const uint8_t attribute = state == CONTROL_GRAYED ? background | EFI_DARKGRAY : focused ? focusAttribute_ : Attribute();
+  const uint8_t attribute = state == CONTROL_GRAYED ? background | EFI_DARKGRAY
+                            : focused               ? focusAttribute_
+                                                    : Attribute();
   DrawPrompt(LoadHiiString(record.handle, IfrGetPromptToken(record.opcode)), width, attribute);
   AddDirtyRows(row, row + Remaining(height, 1));
   return state;
@@ -72,7 +75,8 @@ std::optional<SecretText> PasswordControl::AskForNewPassword(bool hasPassword) c
   std::optional<SecretText> password = PromptPasswordPopup(STR_CREATE_NEW_PASSWORD);
   // A drive has rules of its own for empty and short passwords.
   while (password && !IsDrivePassword() && password->IsEmpty() && hasPassword) {
-    if (ShowDescriptorMessageBox(MSGBOX_CLEAR_OLD_PASSWORD, MESSAGE_BOX_YES_NO) == kMessageBoxConfirmed) return password;
+    if (ShowDescriptorMessageBox(MSGBOX_CLEAR_OLD_PASSWORD, MESSAGE_BOX_YES_NO) == kMessageBoxConfirmed)
+      return password;
     password = PromptPasswordPopup(STR_CREATE_NEW_PASSWORD);
   }
   if (!password) return std::nullopt;

@@ -1,5 +1,7 @@
 #include "post/setup/option_lists.h"
 
+#include <utility>
+
 #include "engine/browser/special_controls.h"
 #include "engine/ifr/accessors.h"
 #include "engine/strings/hii_strings.h"
@@ -24,7 +26,8 @@ struct NameTokenCache {
     if (package != handle) return NewHiiStringAllLanguages(package, name);
     tokens.resize(std::max(tokens.size(), position + 1), kInvalidStringToken);
     uint16_t& token = tokens[position];
-    const std::optional text = ValuesChanged || token == kInvalidStringToken ? std::nullopt : FindHiiString(handle, token);
+    const std::optional text =
+        ValuesChanged || token == kInvalidStringToken ? std::nullopt : FindHiiString(handle, token);
     if (!text) {
       token = NewHiiStringAllLanguages(handle, name);
     } else if (*text != name) {
@@ -37,7 +40,8 @@ struct NameTokenCache {
 NameTokenCache bootNames;
 NameTokenCache driverNames;
 
-void SetOrderOptions(ControlRecord& question, std::vector<GeneratedOption> options, size_t position, uint16_t disabled) {
+void SetOrderOptions(ControlRecord& question, std::vector<GeneratedOption> options, size_t position,
+                     uint16_t disabled) {
   if (position < options.size()) options[position].isDefault = true;
   options.push_back({NewHiiStringAllLanguages(question.handle, LoadDriverString(STR_DISABLED)), disabled});
   SetControlOptions(question, options);
@@ -66,7 +70,8 @@ void BuildLanguageOneOfOptions(ControlRecord& question) {
   const auto adopt = [&](uint16_t token) {
     const uint16_t copy = NewHiiStringAllLanguages(DriverHiiHandle, LoadHiiString(question.handle, token));
     for (const LanguageEntry& language : LanguageList) {
-      SetHiiStringForLanguage(DriverHiiHandle, copy, language.code, LoadHiiString(question.handle, token, language.code));
+      SetHiiStringForLanguage(DriverHiiHandle, copy, language.code,
+                              LoadHiiString(question.handle, token, language.code));
     }
     return copy;
   };
@@ -83,8 +88,8 @@ void BuildBootOrderOneOfOptions(ControlRecord& question, size_t position) {
 
 void BuildDriverOrderOneOfOptions(ControlRecord& question, size_t position) {
   driverNames.UsePackage(question.handle);
-  SetOrderOptions(question, ListLoadOptions(BootOptionTable.driver, question.handle, GetDriverOptionNameToken), position,
-                  DriverOrderDisabledValue);
+  SetOrderOptions(question, ListLoadOptions(BootOptionTable.driver, question.handle, GetDriverOptionNameToken),
+                  position, DriverOrderDisabledValue);
 }
 
 void BuildBbsPriorityOneOfOptions(ControlRecord& question, size_t position) {

@@ -51,17 +51,12 @@ uint32_t FindControlConditionData(const ControlRecord& control) {
 bool RunSpecialControlAction(const ControlRecord& control) {
   const SpecialCondition special = ConditionEqValue(control);
   if (!special) return false;
-  if (!(special.store->attributes & SPECIAL_FLAG_ACTION)) return HasStoreFile(*special.store) && BootFileFromSetup(*special.store);
+  if (!(special.store->attributes & SPECIAL_FLAG_ACTION))
+    return HasStoreFile(*special.store) && BootFileFromSetup(*special.store);
 
   switch (special.store->varStoreId) {
-    case SPECIAL_KIND_BOOT_MENU:
-      BootMenuEntryFromSetup(special.value);
-      return true;
-    case SPECIAL_KIND_EXIT_ACTION:
-      RunExitAction(special.value);
-      return true;
-    default:
-      RunSelectionAction(control, special);
-      return false;
+    case SPECIAL_KIND_BOOT_MENU: BootMenuEntryFromSetup(special.value); return true;
+    case SPECIAL_KIND_EXIT_ACTION: RunExitAction(special.value); return true;
+    default: RunSelectionAction(control, special); return false;
   }
 }

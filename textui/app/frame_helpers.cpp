@@ -89,12 +89,8 @@ void LegendAreaClick(TextApplication& application, const TextHotClick& click) {
   if (line < kSaveAndExit && application.currentPage == kRootPage) return;
 
   switch (line) {
-    case kHelp:
-      ShowDescriptorMessageBox(MSGBOX_GENERAL_HELP, MESSAGE_BOX_OK | MESSAGE_BOX_ALIGN_LEFT);
-      break;
-    case kPreviousValues:
-      LoadPreviousValues(true);
-      break;
+    case kHelp: ShowDescriptorMessageBox(MSGBOX_GENERAL_HELP, MESSAGE_BOX_OK | MESSAGE_BOX_ALIGN_LEFT); break;
+    case kPreviousValues: LoadPreviousValues(true); break;
     case kDefaults:
       HookLoadOptimizedDefaults(StdDefaultsCache, &MessageBoxDescriptorTable[MSGBOX_LOAD_OPTIMIZED_DEFAULTS]);
       break;
@@ -102,8 +98,6 @@ void LegendAreaClick(TextApplication& application, const TextHotClick& click) {
       application.exitAnswer = SaveAllChanges(&MessageBoxDescriptorTable[MSGBOX_SAVE_AND_EXIT]);
       StickyResetRequired |= application.exitAnswer;
       break;
-    case kExit:
-      application.LeaveCurrentPage();
-      break;
+    case kExit: application.LeaveCurrentPage(); break;
   }
 }

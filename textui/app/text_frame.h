@@ -22,7 +22,9 @@ class TextFrame : public TextClass<TextFrame, TextObject> {
   EFI_STATUS MakeFrameLabel();
 
   size_t ControlWidth() const { return Remaining(layout.width, ControlIndent + 2); }
-  TextControlBase* FocusedControl() const { return focused && *focused < controls.size() ? controls[*focused].get() : nullptr; }
+  TextControlBase* FocusedControl() const {
+    return focused && *focused < controls.size() ? controls[*focused].get() : nullptr;
+  }
 
   EFI_STATUS OnDraw();
   EFI_STATUS OnAction(TEXT_ACTION& action);

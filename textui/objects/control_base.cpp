@@ -25,7 +25,8 @@ void TextControlBase::SetAttributes(uint8_t newForeground, uint8_t newBackground
 }
 
 bool TextControlBase::Contains(const TextPointerRecord& pointer) const {
-  return pointer.row >= row && pointer.row < row + height && pointer.column >= column && pointer.column < column + width;
+  return pointer.row >= row && pointer.row < row + height && pointer.column >= column &&
+         pointer.column < column + width;
 }
 
 BROWSER_ACTION TextControlBase::CodeFor(const TEXT_ACTION& action) const {

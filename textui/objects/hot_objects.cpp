@@ -12,9 +12,11 @@ EFI_STATUS TextHotKey::OnAction(TEXT_ACTION& action) {
 }
 
 EFI_STATUS TextHotClick::OnAction(TEXT_ACTION& action) {
-  if (!action.IsPointer() || !CurrentTextPage() || IsModalPage(TextApplicationInstance->currentPage)) return EFI_UNSUPPORTED;
+  if (!action.IsPointer() || !CurrentTextPage() || IsModalPage(TextApplicationInstance->currentPage))
+    return EFI_UNSUPPORTED;
   const TextPointerRecord& at = action.pointer;
-  if (at.column < area.left || at.column > area.right || at.row < area.top || at.row > area.bottom) return EFI_UNSUPPORTED;
+  if (at.column < area.left || at.column > area.right || at.row < area.top || at.row > area.bottom)
+    return EFI_UNSUPPORTED;
   Report(ControlCallbackRecord{});
   action.Clear();
   return EFI_SUCCESS;

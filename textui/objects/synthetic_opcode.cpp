@@ -6,7 +6,8 @@
 template <typename Opcode>
 ControlRecord SyntheticOpcode::Store(const Opcode& opcode, EFI_HII_HANDLE handle, CONTROL_KIND kind) {
   std::ranges::copy(BytesOf(opcode), bytes_.begin());
-  return {.handle = handle, .kind = kind, .flags = CONTROL_FLAG_VISIBLE, .opcode = IfrOp({bytes_.data(), sizeof opcode})};
+  return {
+      .handle = handle, .kind = kind, .flags = CONTROL_FLAG_VISIBLE, .opcode = IfrOp({bytes_.data(), sizeof opcode})};
 }
 
 ControlRecord SyntheticOpcode::Subtitle(EFI_HII_HANDLE handle, uint16_t text) {
@@ -15,8 +16,9 @@ ControlRecord SyntheticOpcode::Subtitle(EFI_HII_HANDLE handle, uint16_t text) {
 }
 
 ControlRecord SyntheticOpcode::String(EFI_HII_HANDLE handle, uint16_t prompt, uint8_t maximumLength) {
-  const EFI_IFR_STRING opcode{
-      .Header = {EFI_IFR_STRING_OP, sizeof opcode}, .Question = {.Header = {.Prompt = prompt}}, .MaxSize = maximumLength};
+  const EFI_IFR_STRING opcode{.Header = {EFI_IFR_STRING_OP, sizeof opcode},
+                              .Question = {.Header = {.Prompt = prompt}},
+                              .MaxSize = maximumLength};
   return Store(opcode, handle, CONTROL_KIND_STRING);
 }
 

@@ -107,7 +107,8 @@ void TextMenuList::DrawEntry(size_t index) const {
   const size_t onRow = row + 1 + index - top_;
   if (framed && item.token == PostMenuItem::kSeparatorToken) {
     if (!HasScrollBar()) return DrawBoxSeparator(column, onRow, width);
-    return DrawString(column, onRow, BOXDRAW_VERTICAL_RIGHT + std::u16string(width - 3, BOXDRAW_HORIZONTAL), kKeepAttribute);
+    return DrawString(column, onRow, BOXDRAW_VERTICAL_RIGHT + std::u16string(width - 3, BOXDRAW_HORIZONTAL),
+                      kKeepAttribute);
   }
   uint8_t attribute = index == selected_ ? kWhiteOnBlack : Attribute();
   if (item.kind == POST_MENU_ITEM_DISABLED) attribute = background | EFI_LIGHTGRAY;
@@ -119,9 +120,7 @@ EFI_STATUS TextMenuList::OnAction(TEXT_ACTION& action) {
   const size_t page = Remaining(ShownRows(), 1);
   switch (const BROWSER_ACTION code = action.Code()) {
     case BROWSER_ACTION_UP:
-    case BROWSER_ACTION_DOWN:
-      MoveSelection(code == BROWSER_ACTION_UP);
-      break;
+    case BROWSER_ACTION_DOWN: MoveSelection(code == BROWSER_ACTION_UP); break;
     case BROWSER_ACTION_PAGE_UP:
       if (!framed) Select(Remaining(selected_, page));
       break;
@@ -131,11 +130,8 @@ EFI_STATUS TextMenuList::OnAction(TEXT_ACTION& action) {
     case BROWSER_ACTION_SELECT:
       if (selected_ < visibleCount_) ReportChoice(selected_);
       break;
-    case BROWSER_ACTION_ESCAPE:
-      Report(nullptr);
-      break;
-    default:
-      HandleHotKey(action.key);
+    case BROWSER_ACTION_ESCAPE: Report(nullptr); break;
+    default: HandleHotKey(action.key);
   }
   return EFI_SUCCESS;
 }

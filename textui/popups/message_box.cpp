@@ -147,7 +147,8 @@ void TextMessageBox::DrawProgressBar() const {
   const size_t share = kComplete / length;
   const size_t blocks = percentage_ == kComplete ? room : std::min((percentage_ + share - 1) / share, room);
   DrawString(column + 1, row + height - 2, std::u16string(blocks, BLOCKELEMENT_FULL_BLOCK), background | EFI_CYAN);
-  DrawAlignedString(column, column + width, row + height - 3, TextAlignment::kCenter, Format(u"%d%%", percentage_), Attribute());
+  DrawAlignedString(column, column + width, row + height - 3, TextAlignment::kCenter, Format(u"%d%%", percentage_),
+                    Attribute());
   DrawAlignedString(column + 1, column + width - 1, row + height - 1, TextAlignment::kCenter, legend_, Attribute());
 }
 
@@ -168,13 +169,13 @@ EFI_STATUS TextMessageBox::OnAction(TEXT_ACTION& action) {
       Report({.kind = CONTROL_EVENT_CHOICE, .choice = selected_});
       action.Clear();
       break;
-    default:
-      break;
+    default: break;
   }
   return EFI_SUCCESS;
 }
 
-std::optional<uint8_t> RunMessageBoxModal(TextMessageBox& box, const std::function<bool(const TextKeyRecord&)>& endsBox) {
+std::optional<uint8_t> RunMessageBoxModal(TextMessageBox& box,
+                                          const std::function<bool(const TextKeyRecord&)>& endsBox) {
   std::optional<uint8_t> chosen;
   box.SetCallback([&](TextObject&, const ControlCallbackRecord* button) { chosen = button->choice; });
   for (TextInputReader reader; !chosen;) {

@@ -45,7 +45,8 @@ class TextMessageBox : public TextClass<TextMessageBox, TextPopupBase> {
 
 // Both return the button that was chosen. Esc counts as the second one.
 // A key that `endsBox` accepts gives nothing instead.
-std::optional<uint8_t> RunMessageBoxModal(TextMessageBox& box, const std::function<bool(const TextKeyRecord&)>& endsBox = {});
+std::optional<uint8_t> RunMessageBoxModal(TextMessageBox& box,
+                                          const std::function<bool(const TextKeyRecord&)>& endsBox = {});
 uint8_t ShowDescriptorMessageBox(const MessageBoxDescriptor& descriptor, uint8_t style);
 inline uint8_t ShowDescriptorMessageBox(MESSAGE_BOX_ID id, uint8_t style) {
   return ShowDescriptorMessageBox(MessageBoxDescriptorTable[id], style);

@@ -49,7 +49,9 @@ void TextPopupBase::DrawPopupTitle(std::u16string_view text, size_t onRow) const
                     u' ' + ShortenText(shown, width, Remaining(width, 7)) + u' ', kKeepAttribute);
 }
 
-void TextPopupBase::AddDirtyPopupRows() const { AddDirtyRows(Remaining(row, TitleRows()), row + height + FooterRows()); }
+void TextPopupBase::AddDirtyPopupRows() const {
+  AddDirtyRows(Remaining(row, TitleRows()), row + height + FooterRows());
+}
 
 void TextPopupBase::TakePopupColors() {
   const ControlColors colors = HookGetControlColors();

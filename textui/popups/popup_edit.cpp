@@ -56,12 +56,9 @@ EFI_STATUS TextPopupEdit::OnAction(TEXT_ACTION& action) {
     case BROWSER_ACTION_RIGHT:
     case BROWSER_ACTION_UP:
     case BROWSER_ACTION_DOWN:
-    case BROWSER_ACTION_NEXT_FIELD:
-      break;
+    case BROWSER_ACTION_NEXT_FIELD: break;
     case BROWSER_ACTION_SELECT:
-    case BROWSER_ACTION_ESCAPE:
-      Finish(code == BROWSER_ACTION_SELECT);
-      break;
+    case BROWSER_ACTION_ESCAPE: Finish(code == BROWSER_ACTION_SELECT); break;
     case BROWSER_ACTION_BACKSPACE:
       if (!text_.IsEmpty()) BeginChange();
       text_.RemoveLast();
@@ -79,7 +76,8 @@ void TextPopupEdit::BeginChange() {
 
 void TextPopupEdit::Type(const TextKeyRecord& key) {
   const char16_t character = key.unicodeChar;
-  const bool lockKey = key.physicalKey == EfiKeyCapsLock || key.physicalKey == EfiKeyNLck || key.physicalKey == EfiKeySLck;
+  const bool lockKey =
+      key.physicalKey == EfiKeyCapsLock || key.physicalKey == EfiKeyNLck || key.physicalKey == EfiKeySLck;
   if (character == CHAR_NULL && (lockKey || key.scanCode == SCAN_NULL)) return;
   const bool allowed = masked_ ? IsPrintableAscii(character) : character >= u' ';
   if (!allowed || text_.Length() == text_.Capacity()) return HookKeyRejected();

@@ -92,5 +92,6 @@ class PostMenu {
 EFI_STATUS RunTextMenuPopup(EFI_HII_HANDLE handle, uint16_t title, uint16_t help, PostMenuItem* items, uint16_t count,
                             uint16_t* selection) {
   if (!items || !selection) return EFI_INVALID_PARAMETER;
-  return PostMenu({.handle = handle ? handle : DriverHiiHandle, .title = title, .footer = help}, {items, count}).Run(*selection);
+  return PostMenu({.handle = handle ? handle : DriverHiiHandle, .title = title, .footer = help}, {items, count})
+      .Run(*selection);
 }

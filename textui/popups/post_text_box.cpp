@@ -119,7 +119,8 @@ class TextBox {
       case TEXT_BOX_LETTERS: return IsAsciiLetter(character);
       case TEXT_BOX_LETTERS_AND_DIGITS: return IsDigit(character) || IsAsciiLetter(character);
       case TEXT_BOX_VALIDATED:
-        return !validator_ || validator_(static_cast<uint16_t>(current_), character, lines_[current_].edit.Text().Terminated());
+        return !validator_ ||
+               validator_(static_cast<uint16_t>(current_), character, lines_[current_].edit.Text().Terminated());
       default: return true;
     }
   }
