@@ -1,6 +1,8 @@
 #include "post/security/password_encoding.h"
 
+extern "C" {
 #include <mbedtls/constant_time.h>
+}
 #include <mbedtls/pkcs5.h>
 #include <mbedtls/sha256.h>
 
