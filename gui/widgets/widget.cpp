@@ -38,6 +38,8 @@ CWidget::CWidget(CElement* parent) : CWidgetBase(parent) {
   SetPadding({0, 0});
   CElement* element = GetElement();
   element->SetPointerTarget(true);
+  // The state starts as normal, which is enabled.
+  element->SetEnabled(true);
   element->SetOwnerPaintFlag1(false);
   element->SetOwnerPaintFlag2(false);
   element->SetOwnerPaintFlag3(false);
