@@ -55,6 +55,7 @@ class CDateTimePicker : public CLabelWidget {
   bool HandleEditorArrow(BROWSER_ACTION action);
   void StepField(size_t field, int32_t step);
   void ShowField(size_t field);
+  void HighlightField(size_t field);
   void Accept();
   void Cancel();
 
@@ -69,6 +70,7 @@ class CDateTimePicker : public CLabelWidget {
   Fields fields_ = {};
   gfx::Point fieldSize_;
   int32_t leastEditorHeight_ = 0;
+  int32_t closedHeight_ = 0;
   bool open_ = false;
 };
 

@@ -27,7 +27,7 @@ class CDropDown final : public CLabelWidget {
   void OnBlur() override;
   void OnWidthChanged() override;
   void OnHeightChanged() override;
-  void OnNotify(uint32_t) override {}
+  void OnNotify(WIDGET_NOTIFY) override {}
 
  private:
   // What the properties asked for, which the tags of an option override for as long as it is shown.

@@ -51,6 +51,8 @@ class COptionList final : public CWidget {
   Weak<COptionItem> litRow_;
   size_t chosen_ = 0;
   size_t highlighted_ = 0;
+  LookColors listText_;
+  LookColors listBackground_;
   LookColors rowText_;
   LookColors rowBackground_;
   bool hidesStatusRow_ = false;

@@ -45,4 +45,5 @@ class CIconTextItem : public CLabelWidget {
   bool fitsText_ = false;
   gfx::Color labelBackground_ = 0;
   gfx::Color labelFocusBackground_ = 0;
+  uint8_t savedAlpha_ = gfx::kOpaque;
 };
