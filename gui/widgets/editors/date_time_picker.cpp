@@ -369,6 +369,8 @@ void CDateTimePicker::OnButtonUpElsewhere(const PointerEvent& event) {
 
 void CDateTimePicker::OnWidthChanged() {
   CWidget::OnWidthChanged();
+  // Also called while the parts are being made.
+  if (!label_) return;
   CElement* label = label_->GetElement();
   if (!label->IsAutoWidth() && !label->IsAutoSize()) label->SetWidth(Inner()->GetWidth());
 }

@@ -291,6 +291,8 @@ void CDropDown::OnBlur() {
 
 void CDropDown::OnWidthChanged() {
   CWidget::OnWidthChanged();
+  // Also called while the parts are being made.
+  if (!list_) return;
   CElement* label = label_->GetElement();
   if (!label->IsAutoWidth() && !label->IsAutoSize()) label->SetWidth(Inner()->GetWidth());
   LayOutParts();
@@ -298,6 +300,8 @@ void CDropDown::OnWidthChanged() {
 
 void CDropDown::OnHeightChanged() {
   CWidget::OnHeightChanged();
+  // Also called while the parts are being made.
+  if (!list_) return;
   CElement* label = label_->GetElement();
   if (!label->IsAutoHeight() && !label->IsAutoSize()) label->SetHeight(Inner()->GetHeight());
   LayOutParts();

@@ -306,12 +306,16 @@ void CEditBox::OnBlur() {
 
 void CEditBox::OnWidthChanged() {
   CWidget::OnWidthChanged();
+  // Also called while the parts are being made.
+  if (!label_) return;
   CElement* labelElement = label_->GetElement();
   if (!labelElement->IsAutoWidth() && !labelElement->IsAutoSize()) labelElement->SetWidth(Inner()->GetWidth());
 }
 
 void CEditBox::OnHeightChanged() {
   CWidget::OnHeightChanged();
+  // Also called while the parts are being made.
+  if (!label_) return;
   CElement* labelElement = label_->GetElement();
   if (!labelElement->IsAutoHeight() && !labelElement->IsAutoSize()) labelElement->SetHeight(Inner()->GetHeight());
 }

@@ -276,6 +276,8 @@ void COptionList::OnBlur() {
 
 void COptionList::OnWidthChanged() {
   CWidget::OnWidthChanged();
+  // Also called while the parts are being made.
+  if (!scrollView_) return;
   const int32_t width = Inner()->GetWidth() - kScrollViewRoom;
   CElement* view = scrollView_->GetElement();
   view->SetX(1);
@@ -289,6 +291,8 @@ void COptionList::OnWidthChanged() {
 
 void COptionList::OnHeightChanged() {
   CWidget::OnHeightChanged();
+  // Also called while the parts are being made.
+  if (!scrollView_) return;
   const int32_t height = Inner()->GetHeight();
   CElement* view = scrollView_->GetElement();
   view->SetY(panel_.inset);

@@ -163,11 +163,15 @@ void CIconTextItem::LayOutIconAbove(std::u16string_view text) {
 
 void CIconTextItem::OnWidthChanged() {
   CWidget::OnWidthChanged();
+  // Also called while the parts are being made.
+  if (!textHolder_) return;
   textHolder_->SetWidth(Inner()->GetWidth());
 }
 
 void CIconTextItem::OnHeightChanged() {
   CWidget::OnHeightChanged();
+  // Also called while the parts are being made.
+  if (!textHolder_) return;
   textHolder_->SetHeight(Inner()->GetHeight());
 }
 
