@@ -108,8 +108,10 @@ void CIconTextItem::LayOutTextOnly(std::u16string_view text) {
   if (growsWithText_) {
     labelElement->SetWidth(labelWidth_);
     label_->SetText(text);
-    textHolder_->SetWidth(labelElement->GetWidth());
-    element->SetWidth(labelElement->GetWidth());
+    // The text keeps the same room on its right as on its left.
+    const int32_t width = 2 * labelElement->GetX() + labelElement->GetWidth();
+    textHolder_->SetWidth(width);
+    element->SetWidth(width + 2 * GetPadding().x);
     return;
   }
   label_->SetText(text);
