@@ -210,7 +210,8 @@ Look CIconTextItem::ShowLook(Look look) {
       labelElement->SetBackgroundColor(labelBackground);
     }
   }
-  textHolder_->SetAlpha(onlySelected ? kSelectedAlpha : savedAlpha_);
+  // A selected item keeps whatever alpha its text has; only its background is faint.
+  if (!onlySelected) textHolder_->SetAlpha(savedAlpha_);
 
   const ImageRef& icon = style_.icon[shown];
   if (iconPlacement_ != ICON_NONE && icon.id != 0) {
