@@ -121,7 +121,7 @@ TEST_F(EditBox, LeavingAnEditedBoxCommitsIt) {
 // Stands for the page: it moves the focus on when a password box passes Enter down.
 class FieldHolder final : public CControl {
  public:
-  using CControl::CControl;
+  explicit FieldHolder(CElement* parent) : CControl(parent) {}
   bool HandleKey(BROWSER_ACTION action) override {
     keys.push_back(action);
     return action == BROWSER_ACTION_DOWN;
