@@ -14,6 +14,12 @@ constexpr int32_t kToggleZone = 20;
 constexpr gfx::Color kFocusBar = 0x55FFFFFF;
 constexpr gfx::Color kHoverBar = 0x33FFFFFF;
 
+// Events give positions relative to the element that was hit first, which may be a row of the node.
+gfx::Point PointerIn(const CElement* element) {
+  const gfx::Point pointer = GetApplication().GetPointerPosition();
+  return {pointer.x - element->GetScreenX(), pointer.y - element->GetScreenY()};
+}
+
 }  // namespace
 
 CTreeNodeContainer::CTreeNodeContainer(CElement* parent) : CContainer(parent) {
@@ -24,6 +30,7 @@ CTreeNodeContainer::CTreeNodeContainer(CElement* parent) : CContainer(parent) {
   title_ = CreateLabel(host_, gfx::kWhite, VerticalTextAlign::kTop, kDefaultFontSize);
   title_->SetFontSize(ScaleY(kDefaultFontSize));
   title_->GetElement()->SetAutoWidth(true);
+  title_->GetElement()->SetHeight(kTitleHeight);
   MakeSingleLine(title_);
   layout_ = AttachLayout<CTreeLayout>(host_);
   collapsedIcon_ = 0;
@@ -162,7 +169,8 @@ void CTreeNodeContainer::Paint(gfx::Canvas& canvas) {
 void CTreeNodeContainer::OnPointerEnter(const PointerEvent& event) {
   if (!IsEnabled()) return;
   const int32_t width = Inner()->GetWidth();
-  const bool onBadge = event.x > width - 15 && event.x <= width - 5 && event.y >= 7 && event.y <= 21;
+  const gfx::Point at = PointerIn(Inner());
+  const bool onBadge = at.x > width - 15 && at.x <= width - 5 && at.y >= 7 && at.y <= 21;
   if (onBadge == pointerOnBadge_ && hovered_) return;
   pointerOnBadge_ = onBadge;
   CWidget::OnPointerEnter(event);
@@ -178,14 +186,17 @@ void CTreeNodeContainer::OnPointerLeave(const PointerEvent& event) {
   GetElement()->Invalidate();
 }
 
-void CTreeNodeContainer::OnClick(const PointerEvent& event) {
+void CTreeNodeContainer::OnClick(const PointerEvent&) {
   if (!IsEnabled()) return;
-  if (event.x <= kToggleZone) {
+  const gfx::Point at = PointerIn(Inner());
+  // Clicks on the rows below belong to the rows.
+  if (at.y > kTitleHeight) return;
+  if (at.x <= kToggleZone) {
     if (expandable_) SetExpanded(!expanded_);
     return;
   }
   const int32_t width = Inner()->GetWidth();
-  if (event.x > width - 23 && event.x <= width && event.y >= 1 && event.y <= kTitleHeight) Activate();
+  if (at.x > width - 23 && at.x <= width && at.y >= 1) Activate();
 }
 
 void CTreeNodeContainer::OnFocus() {

@@ -1,4 +1,6 @@
 #include "gui/widgets/items/tree_caption_item.h"
+
+#include "gui/runtime/application.h"
 #include "gui/widgets/element_tree.h"
 
 namespace {
@@ -7,6 +9,12 @@ constexpr uint16_t kScanF4 = 0x0E;
 constexpr uint16_t kScanDelete = 0x08;
 constexpr int32_t kActionZone = 23;
 constexpr int32_t kBadgeSize = 10;
+
+// Events give positions relative to the element that was hit first, which may be one of the row's parts.
+gfx::Point PointerIn(const CElement* element) {
+  const gfx::Point pointer = GetApplication().GetPointerPosition();
+  return {pointer.x - element->GetScreenX(), pointer.y - element->GetScreenY()};
+}
 
 }  // namespace
 
@@ -59,17 +67,17 @@ bool CTreeCaptionItem::HandleKey(BROWSER_ACTION action) {
   }
 }
 
-bool CTreeCaptionItem::IsInActionZone(const PointerEvent& event) const {
+bool CTreeCaptionItem::IsInActionZone(const PointerEvent&) const {
   const CElement* inner = Inner();
-  return event.x > inner->GetWidth() - kActionZone && event.x <= inner->GetWidth() && event.y > 0 &&
-         event.y <= inner->GetHeight();
+  const gfx::Point at = PointerIn(inner);
+  return at.x > inner->GetWidth() - kActionZone && at.x <= inner->GetWidth() && at.y > 0 && at.y <= inner->GetHeight();
 }
 
-bool CTreeCaptionItem::IsOnBadge(const PointerEvent& event) const {
+bool CTreeCaptionItem::IsOnBadge(const PointerEvent&) const {
   const CElement* inner = Inner();
+  const gfx::Point at = PointerIn(inner);
   const int32_t middle = inner->GetHeight() / 2;
-  return event.x > inner->GetWidth() - 15 && event.x <= inner->GetWidth() - 5 && event.y > middle - 5 &&
-         event.y <= middle + 10;
+  return at.x > inner->GetWidth() - 15 && at.x <= inner->GetWidth() - 5 && at.y > middle - 5 && at.y <= middle + 10;
 }
 
 void CTreeCaptionItem::OnClick(const PointerEvent& event) {
