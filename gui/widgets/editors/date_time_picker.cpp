@@ -61,15 +61,12 @@ bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || yea
 
 int32_t DaysInMonth(int32_t month, int32_t year) {
   switch (month) {
-    case 2:
-      return IsLeapYear(year) ? 29 : 28;
+    case 2: return IsLeapYear(year) ? 29 : 28;
     case 4:
     case 6:
     case 9:
-    case 11:
-      return 30;
-    default:
-      return 31;
+    case 11: return 30;
+    default: return 31;
   }
 }
 
@@ -159,29 +156,14 @@ void CDateTimePicker::StyleButtons(PropertyList properties) {
     for (CButtonItem* button : {setButton_, cancelButton_}) {
       WidgetStyle& style = button->Style();
       switch (property.id) {
-        case PROP_TEXT_COLOR:
-          style.text.normal = property.Color();
-          break;
-        case PROP_BACKGROUND_COLOR:
-          style.background.normal = property.Color();
-          break;
-        case PROP_FONT_GUID:
-          style.font = property.Guid();
-          break;
-        case PROP_FONT_SIZE:
-          style.fontSize = property.Int();
-          break;
-        case PROP_FOCUS_TEXT_COLOR:
-          style.text.focused = property.Color();
-          break;
-        case PROP_DISABLED_TEXT_COLOR:
-          style.text.disabled = property.Color();
-          break;
-        case PROP_HOVER_TEXT_COLOR:
-          style.text.hover = property.Color();
-          break;
-        default:
-          break;
+        case PROP_TEXT_COLOR: style.text.normal = property.Color(); break;
+        case PROP_BACKGROUND_COLOR: style.background.normal = property.Color(); break;
+        case PROP_FONT_GUID: style.font = property.Guid(); break;
+        case PROP_FONT_SIZE: style.fontSize = property.Int(); break;
+        case PROP_FOCUS_TEXT_COLOR: style.text.focused = property.Color(); break;
+        case PROP_DISABLED_TEXT_COLOR: style.text.disabled = property.Color(); break;
+        case PROP_HOVER_TEXT_COLOR: style.text.hover = property.Color(); break;
+        default: break;
       }
     }
     for (size_t field = 0; field < kFieldCount; ++field) {
@@ -243,16 +225,10 @@ bool CDateTimePicker::HandleKey(BROWSER_ACTION action) {
     case BROWSER_ACTION_LEFT:
     case BROWSER_ACTION_RIGHT:
     case BROWSER_ACTION_UP:
-    case BROWSER_ACTION_DOWN:
-      return HandleEditorArrow(action);
-    case BROWSER_ACTION_SELECT:
-      Accept();
-      return true;
-    case BROWSER_ACTION_ESCAPE:
-      CloseEditor();
-      return true;
-    default:
-      return false;
+    case BROWSER_ACTION_DOWN: return HandleEditorArrow(action);
+    case BROWSER_ACTION_SELECT: Accept(); return true;
+    case BROWSER_ACTION_ESCAPE: CloseEditor(); return true;
+    default: return false;
   }
 }
 
@@ -335,20 +311,11 @@ bool CDateTimePicker::HandleEditorArrow(BROWSER_ACTION action) {
   for (size_t field = 0; field < kFieldCount; ++field) {
     if (focused != fieldLabels_[field]->GetElement()) continue;
     switch (action) {
-      case BROWSER_ACTION_LEFT:
-        HighlightField((field + kFieldCount - 1) % kFieldCount);
-        break;
-      case BROWSER_ACTION_RIGHT:
-        HighlightField((field + 1) % kFieldCount);
-        break;
-      case BROWSER_ACTION_UP:
-        StepField(field, +1);
-        break;
-      case BROWSER_ACTION_DOWN:
-        StepField(field, -1);
-        break;
-      default:
-        break;
+      case BROWSER_ACTION_LEFT: HighlightField((field + kFieldCount - 1) % kFieldCount); break;
+      case BROWSER_ACTION_RIGHT: HighlightField((field + 1) % kFieldCount); break;
+      case BROWSER_ACTION_UP: StepField(field, +1); break;
+      case BROWSER_ACTION_DOWN: StepField(field, -1); break;
+      default: break;
     }
     return true;
   }
@@ -402,6 +369,8 @@ void CDateTimePicker::OnButtonUpElsewhere(const PointerEvent& event) {
 
 void CDateTimePicker::OnWidthChanged() {
   CWidget::OnWidthChanged();
+  // Also called while the parts are being made.
+  if (!label_) return;
   CElement* label = label_->GetElement();
   if (!label->IsAutoWidth() && !label->IsAutoSize()) label->SetWidth(Inner()->GetWidth());
 }
@@ -420,7 +389,9 @@ void CDateTimePicker::UpdateVisualState() {
   for (CTextLabel* field : fieldLabels_) SetTextColor(field, color);
 }
 
-CDateTimePicker::Fields CDatePicker::ReadFields(const EFI_TIME& time) const { return {time.Day, time.Month, time.Year}; }
+CDateTimePicker::Fields CDatePicker::ReadFields(const EFI_TIME& time) const {
+  return {time.Day, time.Month, time.Year};
+}
 
 void CDatePicker::WriteFields(const Fields& fields, EFI_TIME& time) const {
   time.Day = static_cast<uint8_t>(fields[0]);
@@ -433,8 +404,7 @@ CDateTimePicker::FieldRange CDatePicker::RangeOf(size_t field, const Fields& fie
     case 0:
       // A day left above a shorter month's end wraps on the next step up.
       return {1, DaysInMonth(fields[1], fields[2]), true};
-    case 1:
-      return {1, 12, true};
+    case 1: return {1, 12, true};
     default:
       // A year from outside the range walks towards it without wrapping.
       return {kFirstYear, kLastYear};

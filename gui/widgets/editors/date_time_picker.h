@@ -59,9 +59,9 @@ class CDateTimePicker : public CLabelWidget {
   void Accept();
   void Cancel();
 
-  CTextLabel* label_;
-  CElement* editor_;
-  CTileLayout* editorLayout_;
+  CTextLabel* label_ = nullptr;
+  CElement* editor_ = nullptr;
+  CTileLayout* editorLayout_ = nullptr;
   std::array<CButtonItem*, kFieldCount> upButtons_ = {};
   std::array<CTextLabel*, kFieldCount> fieldLabels_ = {};
   std::array<CButtonItem*, kFieldCount> downButtons_ = {};

@@ -60,38 +60,21 @@ void CDropDown::ApplyProperties(PropertyList properties) {
     ApplyFieldProperty(label_, property);
     list_->ApplyColorProperty(property);
     switch (property.id) {
-      case PROP_FONT_GUID:
-        listStyle.font = property.Guid();
-        break;
-      case PROP_FONT_SIZE:
-        listStyle.fontSize = property.Int();
-        break;
-      case PROP_IMAGE_FILE:
-        buttonStyle.image.normal.file = property.Guid();
-        break;
-      case PROP_FOCUS_IMAGE_FILE:
-        buttonStyle.image.focused.file = property.Guid();
-        break;
-      case PROP_HOVER_IMAGE_FILE:
-        buttonStyle.image.hover.file = property.Guid();
-        break;
+      case PROP_FONT_GUID: listStyle.font = property.Guid(); break;
+      case PROP_FONT_SIZE: listStyle.fontSize = property.Int(); break;
+      case PROP_IMAGE_FILE: buttonStyle.image.normal.file = property.Guid(); break;
+      case PROP_FOCUS_IMAGE_FILE: buttonStyle.image.focused.file = property.Guid(); break;
+      case PROP_HOVER_IMAGE_FILE: buttonStyle.image.hover.file = property.Guid(); break;
       case PROP_FOCUSABLE:
         if (property.Flag()) {
           button->SetFocusable(true);
           list_->GetElement()->SetFocusable(true);
         }
         break;
-      case PROP_OPEN_UPWARD:
-        mayOpenUpward_ = property.Flag();
-        break;
-      case PROP_BUTTON_HEIGHT:
-        button->SetHeight(property.Int());
-        break;
-      case PROP_BUTTON_WIDTH:
-        button->SetWidth(property.Int());
-        break;
-      default:
-        break;
+      case PROP_OPEN_UPWARD: mayOpenUpward_ = property.Flag(); break;
+      case PROP_BUTTON_HEIGHT: button->SetHeight(property.Int()); break;
+      case PROP_BUTTON_WIDTH: button->SetWidth(property.Int()); break;
+      default: break;
     }
   }
   // The drop-down's own picture properties belong to its button.
@@ -262,10 +245,8 @@ bool CDropDown::HandleKey(BROWSER_ACTION action) {
       OpenList();
       return true;
     case BROWSER_ACTION_PLUS:
-    case BROWSER_ACTION_MINUS:
-      return IsEnabled() && list_->HandleKey(action);
-    default:
-      return CWidget::HandleKey(action);
+    case BROWSER_ACTION_MINUS: return IsEnabled() && list_->HandleKey(action);
+    default: return CWidget::HandleKey(action);
   }
 }
 
@@ -310,6 +291,8 @@ void CDropDown::OnBlur() {
 
 void CDropDown::OnWidthChanged() {
   CWidget::OnWidthChanged();
+  // Also called while the parts are being made.
+  if (!list_) return;
   CElement* label = label_->GetElement();
   if (!label->IsAutoWidth() && !label->IsAutoSize()) label->SetWidth(Inner()->GetWidth());
   LayOutParts();
@@ -317,6 +300,8 @@ void CDropDown::OnWidthChanged() {
 
 void CDropDown::OnHeightChanged() {
   CWidget::OnHeightChanged();
+  // Also called while the parts are being made.
+  if (!list_) return;
   CElement* label = label_->GetElement();
   if (!label->IsAutoHeight() && !label->IsAutoSize()) label->SetHeight(Inner()->GetHeight());
   LayOutParts();

@@ -46,9 +46,9 @@ class CDropDown final : public CLabelWidget {
   void ShowOption(const OptionListContent& content, const std::u16string& optionText);
   void UpdateDecoration();
 
-  CTextLabel* label_;
-  CButtonItem* button_;
-  COptionList* list_;
+  CTextLabel* label_ = nullptr;
+  CButtonItem* button_ = nullptr;
+  COptionList* list_ = nullptr;
   UntaggedLook untagged_;
   bool open_ = false;
   bool showsStatus_ = false;

@@ -97,28 +97,17 @@ bool CEditBox::HandleKey(BROWSER_ACTION action) {
     case BROWSER_ACTION_RIGHT:
     case BROWSER_ACTION_UP:
     case BROWSER_ACTION_DOWN:
-    case BROWSER_ACTION_NEXT_FIELD:
-      return CWidget::HandleKey(action);
-    case BROWSER_ACTION_SELECT:
-      return Commit();
-    default:
-      break;
+    case BROWSER_ACTION_NEXT_FIELD: return CWidget::HandleKey(action);
+    case BROWSER_ACTION_SELECT: return Commit();
+    default: break;
   }
   bool handled = false;
   switch (action) {
     case BROWSER_ACTION_PLUS:
-    case BROWSER_ACTION_MINUS:
-      handled = HandlePlusOrMinus(action);
-      break;
-    case BROWSER_ACTION_BACKSPACE:
-      handled = EraseCharacter();
-      break;
-    case BROWSER_ACTION_SPACE:
-      handled = TypeSpace();
-      break;
-    default:
-      handled = TypeCharacter(action);
-      break;
+    case BROWSER_ACTION_MINUS: handled = HandlePlusOrMinus(action); break;
+    case BROWSER_ACTION_BACKSPACE: handled = EraseCharacter(); break;
+    case BROWSER_ACTION_SPACE: handled = TypeSpace(); break;
+    default: handled = TypeCharacter(action); break;
   }
   if (handled) ShowText();
   return handled;
@@ -317,12 +306,16 @@ void CEditBox::OnBlur() {
 
 void CEditBox::OnWidthChanged() {
   CWidget::OnWidthChanged();
+  // Also called while the parts are being made.
+  if (!label_) return;
   CElement* labelElement = label_->GetElement();
   if (!labelElement->IsAutoWidth() && !labelElement->IsAutoSize()) labelElement->SetWidth(Inner()->GetWidth());
 }
 
 void CEditBox::OnHeightChanged() {
   CWidget::OnHeightChanged();
+  // Also called while the parts are being made.
+  if (!label_) return;
   CElement* labelElement = label_->GetElement();
   if (!labelElement->IsAutoHeight() && !labelElement->IsAutoSize()) labelElement->SetHeight(Inner()->GetHeight());
 }

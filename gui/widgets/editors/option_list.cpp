@@ -14,9 +14,8 @@ constexpr int32_t kRowIndent = 10;
 constexpr int32_t kFrameRoom = 8;
 constexpr int32_t kScrollViewRoom = 4;
 
-constexpr ByLook<WIDGET_PROPERTY> kListText = {.normal = PROP_LIST_TEXT_COLOR,
-                                               .focused = PROP_LIST_FOCUS_TEXT_COLOR,
-                                               .hover = PROP_LIST_HOVER_TEXT_COLOR};
+constexpr ByLook<WIDGET_PROPERTY> kListText = {
+    .normal = PROP_LIST_TEXT_COLOR, .focused = PROP_LIST_FOCUS_TEXT_COLOR, .hover = PROP_LIST_HOVER_TEXT_COLOR};
 constexpr ByLook<WIDGET_PROPERTY> kListBackground = {.normal = PROP_LIST_BACKGROUND_COLOR,
                                                      .focused = PROP_LIST_FOCUS_BACKGROUND_COLOR,
                                                      .hover = PROP_LIST_HOVER_BACKGROUND_COLOR};
@@ -186,22 +185,17 @@ std::optional<ScrollRequest> COptionList::RequestToReveal(size_t row) const {
 
 bool COptionList::HandleKey(BROWSER_ACTION action) {
   if (action == BROWSER_ACTION_NEXT_FIELD) return CWidget::HandleKey(action);
-  const bool known = action == BROWSER_ACTION_SELECT || action == BROWSER_ACTION_UP ||
-                     action == BROWSER_ACTION_DOWN || action == BROWSER_ACTION_PAGE_UP ||
-                     action == BROWSER_ACTION_PAGE_DOWN || action == BROWSER_ACTION_HOME ||
-                     action == BROWSER_ACTION_END || action == BROWSER_ACTION_PLUS ||
+  const bool known = action == BROWSER_ACTION_SELECT || action == BROWSER_ACTION_UP || action == BROWSER_ACTION_DOWN ||
+                     action == BROWSER_ACTION_PAGE_UP || action == BROWSER_ACTION_PAGE_DOWN ||
+                     action == BROWSER_ACTION_HOME || action == BROWSER_ACTION_END || action == BROWSER_ACTION_PLUS ||
                      action == BROWSER_ACTION_MINUS || action == BROWSER_ACTION_ESCAPE;
   if (!known) return false;
   if (rows_.empty()) return true;
   highlighted_ = std::min(highlighted_, rows_.size() - 1);
   const size_t last = rows_.size() - 1;
   switch (action) {
-    case BROWSER_ACTION_SELECT:
-      rows_[highlighted_]->Activate();
-      break;
-    case BROWSER_ACTION_UP:
-      Highlight(highlighted_ == 0 ? 0 : highlighted_ - 1);
-      break;
+    case BROWSER_ACTION_SELECT: rows_[highlighted_]->Activate(); break;
+    case BROWSER_ACTION_UP: Highlight(highlighted_ == 0 ? 0 : highlighted_ - 1); break;
     case BROWSER_ACTION_DOWN:
       if (highlighted_ < last) Highlight(highlighted_ + 1);
       break;
@@ -211,23 +205,12 @@ bool COptionList::HandleKey(BROWSER_ACTION action) {
     case BROWSER_ACTION_PAGE_DOWN:
       if (!hidesStatusRow_) PageDown();
       break;
-    case BROWSER_ACTION_HOME:
-      Highlight(0);
-      break;
-    case BROWSER_ACTION_END:
-      Highlight(last);
-      break;
-    case BROWSER_ACTION_PLUS:
-      StepTo(highlighted_ == last ? 0 : highlighted_ + 1);
-      break;
-    case BROWSER_ACTION_MINUS:
-      StepTo(highlighted_ == 0 ? last : highlighted_ - 1);
-      break;
-    case BROWSER_ACTION_ESCAPE:
-      Cancel();
-      break;
-    default:
-      break;
+    case BROWSER_ACTION_HOME: Highlight(0); break;
+    case BROWSER_ACTION_END: Highlight(last); break;
+    case BROWSER_ACTION_PLUS: StepTo(highlighted_ == last ? 0 : highlighted_ + 1); break;
+    case BROWSER_ACTION_MINUS: StepTo(highlighted_ == 0 ? last : highlighted_ - 1); break;
+    case BROWSER_ACTION_ESCAPE: Cancel(); break;
+    default: break;
   }
   return true;
 }
@@ -293,6 +276,8 @@ void COptionList::OnBlur() {
 
 void COptionList::OnWidthChanged() {
   CWidget::OnWidthChanged();
+  // Also called while the parts are being made.
+  if (!scrollView_) return;
   const int32_t width = Inner()->GetWidth() - kScrollViewRoom;
   CElement* view = scrollView_->GetElement();
   view->SetX(1);
@@ -306,6 +291,8 @@ void COptionList::OnWidthChanged() {
 
 void COptionList::OnHeightChanged() {
   CWidget::OnHeightChanged();
+  // Also called while the parts are being made.
+  if (!scrollView_) return;
   const int32_t height = Inner()->GetHeight();
   CElement* view = scrollView_->GetElement();
   view->SetY(panel_.inset);

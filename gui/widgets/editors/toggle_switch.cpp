@@ -33,7 +33,6 @@ ImageRef Picture(uint16_t id) { return {.id = id}; }
 }  // namespace
 
 CToggleSwitch::CToggleSwitch(CElement* parent) : CLabelWidget(parent) {
-  SetPadding({0, 0});
   face_ = CElement::Create(Inner());
   SetSize(face_, kFaceWidth, kFaceHeight);
   onLabel_ = CreateLabel(face_, kHalfTextColor, VerticalTextAlign::kTop, kHalfFontSize);
@@ -49,6 +48,7 @@ CToggleSwitch::CToggleSwitch(CElement* parent) : CLabelWidget(parent) {
   faces_.hover = {Picture(kPictureSwitchOnHover), Picture(kPictureSwitchOffHover)};
   faces_.hoverFocused = faces_.focused;
   GetElement()->SetFocusable(true);
+  SetPadding({0, 0});
 }
 
 void CToggleSwitch::ApplyProperties(PropertyList properties) {
@@ -99,7 +99,7 @@ void CToggleSwitch::NameHalves(std::u16string_view on, std::u16string_view off) 
 }
 
 void CToggleSwitch::LayOutHalves() {
-  if (labels_ == SWITCH_LABELS_NONE) return;
+  if (labels_ == SWITCH_LABELS_NONE || !offLabel_) return;
   const int32_t width = face_->GetWidth();
   const int32_t height = face_->GetHeight();
   CElement* on = onLabel_->GetElement();
@@ -126,12 +126,14 @@ void CToggleSwitch::OnHoverEnd(const PointerEvent&) { ReportIfClickable({EVENT_H
 
 void CToggleSwitch::OnWidthChanged() {
   CWidget::OnWidthChanged();
+  if (!face_) return;
   face_->SetWidth(Inner()->GetWidth());
   LayOutHalves();
 }
 
 void CToggleSwitch::OnHeightChanged() {
   CWidget::OnHeightChanged();
+  if (!face_) return;
   face_->SetHeight(Inner()->GetHeight());
   LayOutHalves();
 }

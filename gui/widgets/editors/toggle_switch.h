@@ -34,9 +34,9 @@ class CToggleSwitch final : public CLabelWidget {
   void NameHalves(std::u16string_view on, std::u16string_view off);
   void LayOutHalves();
 
-  CElement* face_;
-  CTextLabel* onLabel_;
-  CTextLabel* offLabel_;
+  CElement* face_ = nullptr;
+  CTextLabel* onLabel_ = nullptr;
+  CTextLabel* offLabel_ = nullptr;
   ByLook<Faces> faces_;
   Look faceLook_ = Look::kNormal;
   SWITCH_LABELS labels_ = SWITCH_LABELS_ON_OFF;

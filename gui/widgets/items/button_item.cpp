@@ -2,17 +2,10 @@
 
 void CButtonItem::ApplyItemProperty(const ItemProperty& property) {
   switch (property.id) {
-    case PROP_ACTIVATE_ON_FOCUS:
-      activatesOnFocus_ = property.Flag();
-      break;
-    case PROP_ACTIVATE_UNFOCUSABLE:
-      activatesUnfocusable_ = property.Flag();
-      break;
-    case PROP_REPORT_HOVER:
-      reportsHover_ = property.Flag();
-      break;
-    default:
-      break;
+    case PROP_ACTIVATE_ON_FOCUS: activatesOnFocus_ = property.Flag(); break;
+    case PROP_ACTIVATE_UNFOCUSABLE: activatesUnfocusable_ = property.Flag(); break;
+    case PROP_REPORT_HOVER: reportsHover_ = property.Flag(); break;
+    default: break;
   }
 }
 

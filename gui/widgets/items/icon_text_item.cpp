@@ -13,12 +13,9 @@ constexpr uint8_t kSelectedAlpha = 0x14;
 
 Alignment AlignmentOf(const ItemProperty& property) {
   switch (property.As<uint8_t>()) {
-    case TEXT_ALIGN_CENTER:
-      return Alignment::kCenter;
-    case TEXT_ALIGN_RIGHT:
-      return Alignment::kEnd;
-    default:
-      return Alignment::kStart;
+    case TEXT_ALIGN_CENTER: return Alignment::kCenter;
+    case TEXT_ALIGN_RIGHT: return Alignment::kEnd;
+    default: return Alignment::kStart;
   }
 }
 
@@ -40,12 +37,8 @@ void CIconTextItem::ApplyProperties(PropertyList properties) {
   CElement* labelElement = label_->GetElement();
   for (const ItemProperty& property : properties) {
     switch (property.id) {
-      case PROP_TEXT_ALIGN:
-        labelElement->SetHorizontalAlign(AlignmentOf(property));
-        break;
-      case PROP_TEXT_VALIGN:
-        labelElement->SetVerticalAlign(AlignmentOf(property));
-        break;
+      case PROP_TEXT_ALIGN: labelElement->SetHorizontalAlign(AlignmentOf(property)); break;
+      case PROP_TEXT_VALIGN: labelElement->SetVerticalAlign(AlignmentOf(property)); break;
       case PROP_AUTO_HEIGHT:
       case PROP_MULTI_LINE:
         // The text breaks into lines at the holder's width, and the holder grows with them.
@@ -53,34 +46,21 @@ void CIconTextItem::ApplyProperties(PropertyList properties) {
         textHolder_->SetAutoHeight(true);
         fitsText_ = true;
         break;
-      case PROP_AUTO_SIZE:
-        labelElement->SetAutoSize(property.Flag());
-        break;
-      case PROP_LABEL_X:
-        labelElement->SetX(property.Int());
-        break;
+      case PROP_AUTO_SIZE: labelElement->SetAutoSize(property.Flag()); break;
+      case PROP_LABEL_X: labelElement->SetX(property.Int()); break;
       case PROP_TEXT_AUTO_SIZE:
         textHolder_->SetAutoSize(property.Flag());
         growsWithText_ = property.Flag();
         break;
-      case PROP_ICON_SIZE:
-        SetSize(icon_, property.Int(), property.Int());
-        break;
+      case PROP_ICON_SIZE: SetSize(icon_, property.Int(), property.Int()); break;
       case PROP_LABEL_WIDTH:
         labelWidth_ = property.Int();
         element->SetWidth(labelWidth_);
         break;
-      case PROP_ICON_PLACEMENT:
-        iconPlacement_ = property.As<ICON_PLACEMENT>();
-        break;
-      case PROP_LABEL_BACKGROUND_COLOR:
-        labelBackground_ = property.Color();
-        break;
-      case PROP_LABEL_FOCUS_BACKGROUND_COLOR:
-        labelFocusBackground_ = property.Color();
-        break;
-      default:
-        break;
+      case PROP_ICON_PLACEMENT: iconPlacement_ = property.As<ICON_PLACEMENT>(); break;
+      case PROP_LABEL_BACKGROUND_COLOR: labelBackground_ = property.Color(); break;
+      case PROP_LABEL_FOCUS_BACKGROUND_COLOR: labelFocusBackground_ = property.Color(); break;
+      default: break;
     }
     ApplyItemProperty(property);
   }
@@ -102,13 +82,10 @@ void CIconTextItem::SetValue(WidgetValue value) {
     return;
   }
   switch (iconPlacement_) {
-    case ICON_ABOVE:
-      return LayOutIconAbove(*text);
+    case ICON_ABOVE: return LayOutIconAbove(*text);
     case ICON_LEFT:
-    case ICON_RIGHT:
-      return LayOutIconBeside(*text);
-    default:
-      return LayOutTextOnly(*text);
+    case ICON_RIGHT: return LayOutIconBeside(*text);
+    default: return LayOutTextOnly(*text);
   }
 }
 
@@ -186,11 +163,15 @@ void CIconTextItem::LayOutIconAbove(std::u16string_view text) {
 
 void CIconTextItem::OnWidthChanged() {
   CWidget::OnWidthChanged();
+  // Also called while the parts are being made.
+  if (!textHolder_) return;
   textHolder_->SetWidth(Inner()->GetWidth());
 }
 
 void CIconTextItem::OnHeightChanged() {
   CWidget::OnHeightChanged();
+  // Also called while the parts are being made.
+  if (!textHolder_) return;
   textHolder_->SetHeight(Inner()->GetHeight());
 }
 

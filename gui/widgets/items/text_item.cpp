@@ -71,12 +71,16 @@ void CTextItem::OnClick(const PointerEvent&) {
 
 void CTextItem::OnWidthChanged() {
   CWidget::OnWidthChanged();
+  // Also called while the parts are being made.
+  if (!label_) return;
   CElement* labelElement = label_->GetElement();
   if (!labelElement->IsAutoWidth() && !labelElement->IsAutoSize()) labelElement->SetWidth(Inner()->GetWidth());
 }
 
 void CTextItem::OnHeightChanged() {
   CWidget::OnHeightChanged();
+  // Also called while the parts are being made.
+  if (!label_) return;
   CElement* labelElement = label_->GetElement();
   if (!labelElement->IsAutoHeight() && !labelElement->IsAutoSize()) labelElement->SetHeight(Inner()->GetHeight());
 }

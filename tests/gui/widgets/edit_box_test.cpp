@@ -26,13 +26,17 @@ class EditBox : public EditorFixture {
     return numbers;
   }
 
-  // The notice about a number out of range, which the user dismisses.
+  // The notices about numbers out of range, which the user dismisses. The page that shows them then gives the box the
+  // focus again.
   int DismissNotices() {
     int notices = 0;
     while (ModalDialogRunning && notices < 5) {
       ++notices;
       Press(u'\r');
     }
+    GetApplication().AddFocusable(box_->GetElement(), true);
+    GetApplication().SetFocus(box_->GetElement());
+    Settle();
     return notices;
   }
 
@@ -40,11 +44,11 @@ class EditBox : public EditorFixture {
 };
 
 TEST_F(EditBox, ARangeSnapsDownToItsStepAndRefusesWhatLiesOutside) {
-  box_ = MakeBox({.properties = kCommitsOnLeave,
-                  .content = NumericRangeContent{.minimum = 10, .maximum = 200, .step = 5,
-                                                 .display = NumberDisplay::kUnsigned},
-                  .kind = VALUE_UINT8,
-                  .value = uint64_t{100}});
+  box_ = MakeBox(
+      {.properties = kCommitsOnLeave,
+       .content = NumericRangeContent{.minimum = 10, .maximum = 200, .step = 5, .display = NumberDisplay::kUnsigned},
+       .kind = VALUE_UINT8,
+       .value = uint64_t{100}});
   Type(u"13\r");
   EXPECT_EQ(Shown(), u"10");
   EXPECT_THAT(Committed(), ElementsAre(10));
@@ -67,11 +71,12 @@ TEST_F(EditBox, ARangeSnapsDownToItsStepAndRefusesWhatLiesOutside) {
 }
 
 TEST_F(EditBox, AHexadecimalBoxTakesOnlyHexadecimalDigits) {
-  box_ = MakeBox({.properties = kCommitsOnLeave,
-                  .content = NumericRangeContent{.minimum = 0, .maximum = 0xFFFF, .step = 0,
-                                                 .display = NumberDisplay::kHexadecimal},
-                  .kind = VALUE_UINT16,
-                  .value = uint64_t{0x20}});
+  box_ = MakeBox(
+      {.properties = kCommitsOnLeave,
+       .content =
+           NumericRangeContent{.minimum = 0, .maximum = 0xFFFF, .step = 0, .display = NumberDisplay::kHexadecimal},
+       .kind = VALUE_UINT16,
+       .value = uint64_t{0x20}});
   EXPECT_EQ(Shown(), u"20");
   Type(u"1ga\r");
   EXPECT_EQ(Shown(), u"1A");
@@ -131,9 +136,8 @@ class FieldHolder final : public CControl {
 
 TEST_F(EditBox, APasswordShowsOnlyMasksAndReportsEveryKey) {
   storesValues_ = false;
-  box_ = MakeBox({.content = TextRangeContent{.minimumLength = 0, .maximumLength = 20},
-                  .kind = VALUE_PASSWORD,
-                  .value = u""});
+  box_ = MakeBox(
+      {.content = TextRangeContent{.minimumLength = 0, .maximumLength = 20}, .kind = VALUE_PASSWORD, .value = u""});
   auto* holder = CreateControl<FieldHolder>(Root());
   holder->GetElement()->AppendChild(box_->GetElement());
 
@@ -154,14 +158,14 @@ TEST_F(EditBox, APasswordShowsOnlyMasksAndReportsEveryKey) {
   // Emptied and left, it still shows no secret.
   box_->SetValue(u"****");
   Type(u"\b\b\b\b");
-  Click({600, 600});
+  GetApplication().ReleaseFocus(box_->GetElement());
+  Settle();
   EXPECT_EQ(Shown(), u"****");
 }
 
 TEST_F(EditBox, TheOwnerMayRefuseAPasswordCharacter) {
-  box_ = MakeBox({.content = TextRangeContent{.minimumLength = 0, .maximumLength = 20},
-                  .kind = VALUE_PASSWORD,
-                  .value = u""});
+  box_ = MakeBox(
+      {.content = TextRangeContent{.minimumLength = 0, .maximumLength = 20}, .kind = VALUE_PASSWORD, .value = u""});
   box_->SetEventCallback([](ItemDescriptor*, WidgetEvent& event) {
     if (event.key && event.key->character == u'x') event.key->character = kDroppedCharacter;
   });
