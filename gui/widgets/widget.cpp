@@ -1,15 +1,11 @@
 #include "gui/widgets/widget.h"
 
-#include "gui/runtime/compositor.h"
+#include "gui/runtime/pointer_cursor.h"
 #include "gui/widgets/notifications.h"
 
 Weak<CElement> LastFocusedElement;
 
 namespace {
-
-// The pictures of the pointer over something that can be clicked, and over anything else.
-constexpr uint16_t kArrowCursorImage = 2560;
-constexpr uint16_t kHandCursorImage = 2561;
 
 // The image properties that show their picture at once, by look.
 constexpr ByLook<WIDGET_PROPERTY> kShownImageIds[] = {
@@ -27,10 +23,6 @@ std::optional<Look> ShownImageLook(WIDGET_PROPERTY id) {
   return std::nullopt;
 }
 
-void SetCursorImage(uint16_t image) {
-  if (CElement* cursor = GetCompositor().GetPointerCursorElement()) cursor->SetImageById(DefaultImageSetGuid, image);
-}
-
 }  // namespace
 
 CWidget::CWidget(CElement* parent) : CWidgetBase(parent) {
@@ -38,6 +30,8 @@ CWidget::CWidget(CElement* parent) : CWidgetBase(parent) {
   SetPadding({0, 0});
   CElement* element = GetElement();
   element->SetPointerTarget(true);
+  // The state starts as normal, which is enabled.
+  element->SetEnabled(true);
   element->SetOwnerPaintFlag1(false);
   element->SetOwnerPaintFlag2(false);
   element->SetOwnerPaintFlag3(false);
@@ -134,13 +128,13 @@ void CWidget::OnPointerEnter(const PointerEvent&) {
   if (hovered_) return;
   hovered_ = true;
   GetElement()->PostNotification(NOTIFY_POINTER_ENTER);
-  if (IsClickable()) SetCursorImage(kHandCursorImage);
+  if (IsClickable()) SetCursorShape(CursorShape::kHand);
 }
 
 void CWidget::OnPointerLeave(const PointerEvent&) {
   hovered_ = false;
   GetElement()->PostNotification(NOTIFY_POINTER_LEAVE);
-  if (IsClickable()) SetCursorImage(kArrowCursorImage);
+  if (IsClickable()) SetCursorShape(CursorShape::kArrow);
 }
 
 void CWidget::OnNotify(WIDGET_NOTIFY code) {
