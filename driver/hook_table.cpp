@@ -8,7 +8,6 @@
 #include "post/flow/boot_flow.h"
 #include "post/flow/default_handlers.h"
 #include "post/flow/hot_keys.h"
-#include "post/policies/driver_health.h"
 #include "post/policies/hook_handlers.h"
 #include "post/screens/logo.h"
 #include "post/screens/post_screen.h"
@@ -40,8 +39,7 @@ std::vector<HookRun> HookTable = {
     {HOOK_SHOW_POST_LOGO,
      Run<ShowPostLogo, ApplyPendingResetRequest, ShowLargeScreenLogo, SignalConsoleInReady, DrawUhdBoardImage>()},
     {HOOK_CHECK_BOOT_PASSWORD, Handlers<CheckHook>{CheckUserPasswordHook, RegisterHddSecurityNotify}},
-    {HOOK_BEFORE_SETUP_ENTRY,
-     Run<CheckSetupPassword, NameBootOptionsByPort, NotifyOsLoaderPolicyAtSetup, PublishDriverHealthDriverCount>()},
+    {HOOK_BEFORE_SETUP_ENTRY, Run<CheckSetupPassword, NameBootOptionsByPort, NotifyOsLoaderPolicyAtSetup>()},
     {HOOK_BEFORE_BOOT, Run<>()},
     {HOOK_INIT_COMPLETE, Run<InitPostMessageArea, InstallPostKeyStateProtocol>()},
     {HOOK_POST_START, Run<>()},

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr VariableId kControllerCount{u"DrvHealthCtrlCnt", "58279C2D-FB19-466E-B42E-CD437016DC25"_guid};
-constexpr VariableId kDriverCount{u"DriverHealthCount", "7459A7D4-6533-4480-BBA7-79E25A4443C9"_guid};
 
 constexpr std::array<std::u16string_view, 6> kHealthTexts = {
     u"Healthy", u"Repair Required", u"Configuration Required", u"Failed", u"Reconnect Required", u"Reboot Required",
@@ -255,15 +254,6 @@ EFI_STATUS CountDriverHealthControllers(size_t position) {
   const uint64_t count = BuildDriverHealthControllerList(position) & 0xFFFF;
   const EFI_STATUS status = WriteVariableAs(kControllerCount, kVolatileBootOnly, count);
   if (const std::optional<uint32_t> index = FindSetupVariable(kControllerCount.name, kControllerCount.guid)) {
-    SetupVarCacheReload(*index);
-  }
-  return status;
-}
-
-EFI_STATUS PublishDriverHealthDriverCount() {
-  const auto count = static_cast<uint16_t>(ListHealthDrivers().size());
-  const EFI_STATUS status = WriteVariableAs(kDriverCount, kVolatileBootOnly, count);
-  if (const std::optional<uint32_t> index = FindSetupVariable(kDriverCount.name, kDriverCount.guid)) {
     SetupVarCacheReload(*index);
   }
   return status;

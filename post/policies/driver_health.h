@@ -13,8 +13,6 @@ std::optional<std::u16string> GetDriverHealthControllerText(size_t controller);
 
 // Lists the devices of a driver, and tells the forms how many there are.
 EFI_STATUS CountDriverHealthControllers(size_t driver);
-// Tells the forms how many drivers report on their devices.
-EFI_STATUS PublishDriverHealthDriverCount();
 void RepairDriverHealthController(const ControlRecord& control, size_t controller);
 
 // At most the first fifteen, in one message box. The list ends with a null HII handle.

@@ -158,7 +158,9 @@ enum class PhaseEnd { kUnlocked, kGaveUp, kPowerCycle };
 PhaseEnd AskForDrivePassword(HddSecurityDriveRecord& drive, bool user, size_t& attempts, size_t limit,
                              SecretText& text) {
   const uint16_t prompt = user ? STR_ENTER_HDD_USER_PASSWORD : STR_ENTER_HDD_MASTER_PASSWORD;
-  const size_t width = std::max(kPromptColumns, PromptWidth(prompt));
+  // The user's prompt has the hint below its field, and the box holds both.
+  const size_t width =
+      std::max({kPromptColumns, PromptWidth(prompt), user ? PromptWidth(STR_HDD_MASTER_HINT) : size_t{0}});
   PromptField field = DrawPromptFrame(drive.displayName, width);
   while (attempts < limit) {
     const std::optional<uint16_t> status = ReadSecurityStatus(*drive.protocol);
@@ -169,7 +171,7 @@ PhaseEnd AskForDrivePassword(HddSecurityDriveRecord& drive, bool user, size_t& a
       return PhaseEnd::kPowerCycle;
     }
     ShowPromptText(field, width, prompt, -1);
-    if (user) ShowPromptText(field, std::max(width, PromptWidth(STR_HDD_MASTER_HINT)), STR_HDD_MASTER_HINT, 1);
+    if (user) ShowPromptText(field, width, STR_HDD_MASTER_HINT, 1);
     if (EFI_ERROR(ReadPasswordField(text.Units(), field))) return PhaseEnd::kGaveUp;
     ++attempts;
     const bool unlocked = !EFI_ERROR(VerifyHddPassword(text.View(), drive, user));
