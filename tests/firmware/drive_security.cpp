@@ -105,11 +105,15 @@ SecureDrive::Password SecureDrive::AsSent(std::string_view text) {
   return password;
 }
 
-void SecureDrive::Lock(std::string_view user, std::optional<std::string_view> master) {
+void SecureDrive::Protect(std::string_view user, std::optional<std::string_view> master) {
   user_ = AsSent(user);
   if (master) master_ = AsSent(*master);
-  locked_ = true;
   failures_ = 0;
+}
+
+void SecureDrive::Lock(std::string_view user, std::optional<std::string_view> master) {
+  Protect(user, master);
+  locked_ = true;
 }
 
 uint16_t SecureDrive::Status() const {

@@ -30,7 +30,9 @@ class SecureDrive {
   // Pulls the drive out.
   void Detach();
 
-  // Sets a password and locks the drive, as after a power cycle. Passwords are compared as the drive gets them.
+  // Sets the passwords, as the drive would get them, and leaves it unlocked.
+  void Protect(std::string_view user, std::optional<std::string_view> master = std::nullopt);
+  // The same, and locks it, as after a power cycle.
   void Lock(std::string_view user, std::optional<std::string_view> master = std::nullopt);
   static Password AsSent(std::string_view text);
 
