@@ -68,7 +68,7 @@ struct DigestProtocol {
 
   void* Reserved0;
   void* Reserved1;
-  EFI_STATUS (*Hash)
+  EFI_STATUS(*Hash)
   (DigestProtocol* self, const EFI_GUID* algorithm, uint64_t count, const uint8_t** data, const uint64_t* sizes,
    uint8_t* digest);
 };
