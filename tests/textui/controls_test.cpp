@@ -4,7 +4,9 @@
 #include "engine/browser/conditions.h"
 #include "engine/browser/questions.h"
 #include "engine/ifr/accessors.h"
+#include "engine/strings/hii_strings.h"
 #include "engine/vars/cache.h"
+#include "engine/vars/save.h"
 #include "platform/base/text.h"
 #include "tests/textui/text_setup_fixture.h"
 #include "textui/controls/calendar.h"
@@ -75,6 +77,94 @@ TEST_F(Controls, DateTakesTypedDigitsWhenTheFieldIsLeft) {
   ASSERT_EQ(gRT->GetTime(&stored, nullptr), EFI_SUCCESS);
   EXPECT_EQ(stored.Month, 12);
   EXPECT_THAT(Narrow(RowWith(u"System Date")), testing::HasSubstr("[Friday 12/20/2024]"));
+}
+
+}  // namespace
+
+namespace {
+
+const ControlRecord* QuestionStartingWith(std::u16string_view prompt) {
+  return TextSetupFixture::FindControl([&](const ControlRecord& control) {
+    return LoadHiiString(control.handle, IfrGetPromptToken(control.opcode)).starts_with(prompt);
+  });
+}
+
+TEST_F(Controls, SignedNumericTestsTheTypedValueBeforeItIsCut) {
+  const ControlRecord* offset = QuestionStartingWith(u"Temperature Offset");
+  ASSERT_TRUE(offset);
+  ASSERT_EQ(IfrGetStorageWidth(offset->opcode), 1u);
+  Start(FormOf(*offset));
+  ASSERT_TRUE(FocusQuestion(*offset)) << Dump();
+  ResetRequired = false;
+
+  // The text is "0": one Backspace empties it, and then '-' is typed rather than stepping.
+  Press(u'\b');
+  Type(u"-5\r");
+  EXPECT_EQ(CachedNumber(*offset), 0xFBu);
+  EXPECT_THAT(Narrow(RowWith(u"Temperature Offset")), testing::HasSubstr(" -5 "));
+  EXPECT_TRUE(ResetRequired);
+
+  // -236 is 20 in one byte, which the range would take.
+  Press(u'\b');
+  Press(u'\b');
+  Type(u"-236\r");
+  EXPECT_TRUE(Screen().Shows(u"Invalid Input Range")) << Dump();
+  Press(u'\r');
+  EXPECT_EQ(CachedNumber(*offset), 0xFBu);
+
+  Press(u'+');
+  EXPECT_EQ(CachedNumber(*offset), 0xFCu);
+}
+
+TEST_F(Controls, StringIsEditedInAPopupAndStoredAtFullWidth) {
+  const ControlRecord* tag = FindQuestion(u"Asset Tag");
+  ASSERT_TRUE(tag);
+  Start(FormOf(*tag));
+  ASSERT_TRUE(FocusQuestion(*tag)) << Dump();
+  Press(u'\r');
+  Type(u"Rack 7\r");
+  EXPECT_EQ(GetControlString(*tag), u"Rack 7");
+  const std::vector<uint8_t> stored = GetControlBytes(*tag);
+  ASSERT_EQ(stored.size(), IfrGetStorageWidth(tag->opcode));
+  EXPECT_TRUE(std::all_of(stored.begin() + 12, stored.end(), [](uint8_t byte) { return byte == 0; }));
+  EXPECT_THAT(Narrow(RowWith(u"Asset Tag")), testing::HasSubstr("Rack 7"));
+
+  // Esc in the popup keeps the text.
+  Press(u'\r');
+  Type(u"X");
+  Press(SCAN_ESC);
+  EXPECT_EQ(GetControlString(*tag), u"Rack 7");
+}
+
+TEST_F(Controls, CheckboxAndTimeStepWithPlusAndMinus) {
+  const ControlRecord* numLock = FindQuestion(u"Num Lock at Start");
+  ASSERT_TRUE(numLock);
+  Start(FormOf(*numLock));
+  ASSERT_TRUE(FocusQuestion(*numLock)) << Dump();
+  const uint64_t before = CachedNumber(*numLock);
+  Press(u'+');
+  EXPECT_EQ(CachedNumber(*numLock), before ^ 1);
+  Press(u'-');
+  EXPECT_EQ(CachedNumber(*numLock), before);
+}
+
+TEST_F(Controls, TimeStepsAndTypesItsFields) {
+  Start(10004);
+  ASSERT_TRUE(FocusPrompt(u"System Time")) << Dump();
+  EFI_TIME now{};
+  gRT->GetTime(&now, nullptr);
+  now.Hour = 23;
+  now.Minute = 5;
+  gRT->SetTime(&now);
+  Press(u'+');
+  gRT->GetTime(&now, nullptr);
+  EXPECT_EQ(now.Hour, 0);
+  Press(u'\t');
+  Type(u"12");
+  EXPECT_THAT(Narrow(RowWith(u"System Time")), testing::HasSubstr(":12:"));
+  Press(u'\t');
+  gRT->GetTime(&now, nullptr);
+  EXPECT_EQ(now.Minute, 12);
 }
 
 }  // namespace
