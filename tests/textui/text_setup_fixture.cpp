@@ -2,6 +2,7 @@
 
 #include "board/entries.h"
 #include "driver/entry.h"
+#include "engine/browser/browser.h"
 #include "engine/browser/questions.h"
 #include "engine/strings/hii_strings.h"
 #include "engine/vars/defaults.h"
@@ -32,6 +33,7 @@ TextSetupFixture::TextSetupFixture() {
   }
   const EFI_HANDLE image = volume.CreateImageHandle(kDriverFile, sim::ReadHostFile(BRIX_GENERATED_DIR "/strings.hii"));
   EXPECT_EQ(DriverEntry(image, gST), EFI_SUCCESS);
+  PrepareSetupEntry();
   EXPECT_EQ(LoadSetupDataAndCaches(), EFI_SUCCESS);
   RefreshSignOnStrings();
   ApplyTextLayout();

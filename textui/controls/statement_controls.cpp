@@ -206,7 +206,7 @@ void TextStatementControl::TextStatementSetTexts(const std::u16string* prompt, c
 bool TextStatementControl::ReloadTexts() {
   const bool text = record.opcode.Code() == EFI_IFR_TEXT_OP;
   const std::optional<std::u16string> prompt =
-      FindHiiString(record.handle, text ? IfrGetPromptToken(record.opcode) : 0);
+      FindHiiString(record.handle, text ? record.opcode.As<uint16_t>(kStatementPromptOffset) : 0);
   const std::optional<std::u16string> second =
       FindHiiString(record.handle, text ? IfrGetTextTwoToken(record.opcode) : 0);
   TextStatementSetTexts(prompt ? &*prompt : nullptr, second ? &*second : nullptr);
