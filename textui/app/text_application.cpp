@@ -56,6 +56,7 @@ EFI_STATUS TextApplication::Initialize() {
     AddPage(PageList[number]);
   }
   currentPage = 0;
+  pageChangeRequested = true;
   hotKeys.clear();
   // The function keys of the graphical setup act on its own pages, so here they do what their legend lines do.
   for (const auto& [scanCode, line] : kFunctionKeys) {
@@ -153,5 +154,17 @@ void TextApplication::Run() {
     const uint16_t shown = currentPage;
     if (page->HandleAction(reader.action) != EFI_SUCCESS && currentPage == shown) HandleAction(reader.action);
     reader.ClearAction();
+    if (std::exchange(pagesStale, false)) RebuildPages();
   }
+}
+
+void TextApplication::RebuildPages() {
+  const uint16_t shown = currentPage;
+  pages.clear();
+  for (size_t number = 0; number < PageList.size(); ++number) {
+    currentPage = static_cast<uint16_t>(number);
+    AddPage(PageList[number]);
+  }
+  currentPage = Page(shown) ? shown : 0;
+  RequestPageChange(PageChange::kTopLevel);
 }

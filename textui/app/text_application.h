@@ -55,9 +55,11 @@ class TextApplication : public TextClass<TextApplication, TextObject>, public Te
   PageChange pageChangeKind = PageChange::kNone;
   bool redrawRequested = true;
   bool exitRequested = false;
+  bool pagesStale = false;  // form sets came or went
 
  private:
   void ShowCurrentPage();
+  void RebuildPages();
 };
 
 inline TextApplication* TextApplicationInstance = nullptr;

@@ -82,7 +82,11 @@ EFI_STATUS TextPage::OnAction(TEXT_ACTION& action) {
   }
   if (status != EFI_SUCCESS) status = HandleEscape(action);
 
-  if (PackageChangesPending() && !PageHasControlInEdit(this)) status = ApplyPendingPackageChanges();
+  if (PackageChangesPending() && !PageHasControlInEdit(this)) {
+    status = ApplyPendingPackageChanges();
+    // The pages are built again from the new setup data once this one is no longer busy.
+    if (status == EFI_SUCCESS && TextApplicationInstance) TextApplicationInstance->pagesStale = true;
+  }
   if (status == EFI_SUCCESS && TextApplicationInstance) {
     TextApplicationInstance->history.RecordPageTransition(record.number, TextApplicationInstance->currentPage);
   }
