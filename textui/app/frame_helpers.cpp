@@ -80,24 +80,29 @@ void MainAreaClick(TextApplication& application, const TextHotClick& click) {
   if (application.reader.action.pointer.click == ClickKind::kRightClick) application.exitAnswer = ExitWithoutSaving();
 }
 
+void RunLegendAction(TextApplication& application, LegendLine line) {
+  if (line < LegendLine::kSaveAndExit && application.currentPage == kRootPage) return;
+  switch (line) {
+    case LegendLine::kHelp:
+      ShowDescriptorMessageBox(MSGBOX_GENERAL_HELP, MESSAGE_BOX_OK | MESSAGE_BOX_ALIGN_LEFT);
+      break;
+    case LegendLine::kPreviousValues: LoadPreviousValues(true); break;
+    case LegendLine::kDefaults:
+      HookLoadOptimizedDefaults(StdDefaultsCache, &MessageBoxDescriptorTable[MSGBOX_LOAD_OPTIMIZED_DEFAULTS]);
+      break;
+    case LegendLine::kSaveAndExit:
+      application.exitAnswer = SaveAllChanges(&MessageBoxDescriptorTable[MSGBOX_SAVE_AND_EXIT]);
+      StickyResetRequired |= application.exitAnswer;
+      break;
+    case LegendLine::kExit: application.LeaveCurrentPage(); break;
+  }
+}
+
 void LegendAreaClick(TextApplication& application, const TextHotClick& click) {
-  enum LegendLine { kHelp = 4, kPreviousValues, kDefaults, kSaveAndExit, kExit };
   const TEXT_ACTION& action = application.reader.action;
   const BROWSER_ACTION code = action.Code();
   if (code != BROWSER_ACTION_POINTER_CLICK && code != BROWSER_ACTION_SELECT) return;
   const uint32_t line = action.pointer.row - click.area.top;
-  if (line < kSaveAndExit && application.currentPage == kRootPage) return;
-
-  switch (line) {
-    case kHelp: ShowDescriptorMessageBox(MSGBOX_GENERAL_HELP, MESSAGE_BOX_OK | MESSAGE_BOX_ALIGN_LEFT); break;
-    case kPreviousValues: LoadPreviousValues(true); break;
-    case kDefaults:
-      HookLoadOptimizedDefaults(StdDefaultsCache, &MessageBoxDescriptorTable[MSGBOX_LOAD_OPTIMIZED_DEFAULTS]);
-      break;
-    case kSaveAndExit:
-      application.exitAnswer = SaveAllChanges(&MessageBoxDescriptorTable[MSGBOX_SAVE_AND_EXIT]);
-      StickyResetRequired |= application.exitAnswer;
-      break;
-    case kExit: application.LeaveCurrentPage(); break;
-  }
+  if (line < static_cast<uint32_t>(LegendLine::kHelp) || line > static_cast<uint32_t>(LegendLine::kExit)) return;
+  RunLegendAction(application, static_cast<LegendLine>(line));
 }

@@ -14,9 +14,17 @@ class TextPage : public TextClass<TextPage, TextObject> {
     return nullptr;
   }
 
+  // Gives the label of a frame another text. Token 0 leaves it as it is.
+  void SetFrameLabelText(FRAME_TYPE type, EFI_HII_HANDLE handle, uint16_t token);
+  // The help of the focused control, or nothing.
+  void UpdateHelpFrame();
+
   EFI_STATUS OnDraw();
   EFI_STATUS OnAction(TEXT_ACTION& action);
 
   PageRecord record;
   std::vector<std::unique_ptr<TextFrame>> frames;  // in the order of the FrameLayoutTable
+
+ private:
+  EFI_STATUS HandleEscape(TEXT_ACTION& action);
 };

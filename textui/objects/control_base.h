@@ -4,8 +4,13 @@
 #include "engine/setup/setup_data.h"
 #include "textui/app/layout.h"
 #include "textui/objects/text_object.h"
+#include "textui/screen/text.h"
 
 class TextFrame;
+
+// What Draw returns for a control that it drew grayed, and the foreground that such a control has.
+inline constexpr EFI_STATUS kDrawnGrayed = 3;
+inline constexpr uint8_t kGrayedForeground = EFI_DARKGRAY;
 
 class TextControlBase : public TextClass<TextControlBase, TextObject> {
  public:

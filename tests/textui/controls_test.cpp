@@ -1,0 +1,170 @@
+// Editing each kind of question in the text-mode setup, over the board's forms.
+#include <gmock/gmock.h>
+
+#include "engine/browser/conditions.h"
+#include "engine/browser/questions.h"
+#include "engine/ifr/accessors.h"
+#include "engine/strings/hii_strings.h"
+#include "engine/vars/cache.h"
+#include "engine/vars/save.h"
+#include "platform/base/text.h"
+#include "tests/textui/text_setup_fixture.h"
+#include "textui/controls/calendar.h"
+
+namespace {
+
+using Controls = TextSetupFixture;
+
+const ControlRecord* NumericFrom0To100() {
+  return TextSetupFixture::FindControl([](const ControlRecord& control) {
+    return control.kind == CONTROL_KIND_NUMERIC && IfrGetMinimum(control.opcode) == 0 &&
+           IfrGetMaximum(control.opcode) == 100 && !control.Has(CONTROL_FLAG_READ_ONLY) &&
+           EvaluateControlConditions(control) == CONTROL_SHOWN;
+  });
+}
+
+TEST(Calendar, KnowsTheWeekday) { EXPECT_EQ(DayOfWeek({.Year = 2000, .Month = 1, .Day = 1}), 6u); }
+
+TEST_F(Controls, OneOfListShowsMoreQuestionsAndNumericRefusesAValueOutOfRange) {
+  const ControlRecord* profile = FindQuestion(u"CPU Fan Profile");
+  ASSERT_TRUE(profile);
+  Start(FormOf(*profile));
+  ASSERT_TRUE(FocusPrompt(u"CPU Fan Profile")) << Dump();
+  EXPECT_THAT(Narrow(RowWith(u"CPU Fan Profile")), testing::HasSubstr("[Standard]"));
+  Press(u'\r');
+  EXPECT_TRUE(Screen().Shows(u"Turbo")) << Dump();
+  Press(SCAN_DOWN);
+  Press(SCAN_DOWN);
+  Press(SCAN_DOWN);
+  Press(u'\r');
+  EXPECT_THAT(Narrow(RowWith(u"CPU Fan Profile")), testing::HasSubstr("[Manual]"));
+  EXPECT_EQ(CachedNumber(*profile), 3u);
+
+  const ControlRecord* duty = NumericFrom0To100();
+  ASSERT_TRUE(duty);
+  const uint64_t before = CachedNumber(*duty);
+  ASSERT_TRUE(FocusQuestion(*duty)) << Dump();
+  Type(u"200");
+  EXPECT_THAT(Narrow(RowWith(u"Lower Point (%)")), testing::HasSubstr(" 200 "));
+  Press(u'\r');
+  EXPECT_TRUE(Screen().Shows(u"Invalid Input Range")) << Dump();
+  Press(u'\r');
+  EXPECT_FALSE(Screen().Shows(u"Invalid Input Range")) << Dump();
+  EXPECT_EQ(CachedNumber(*duty), before);
+  EXPECT_THAT(Narrow(RowWith(u"Lower Point (%)")),
+              testing::AllOf(testing::HasSubstr(" 20 "), testing::Not(testing::HasSubstr("200"))));
+
+  Type(u"42\r");
+  EXPECT_EQ(CachedNumber(*duty), 42u);
+}
+
+TEST_F(Controls, DateTakesTypedDigitsWhenTheFieldIsLeft) {
+  EFI_TIME now{};
+  ASSERT_EQ(gRT->GetTime(&now, nullptr), EFI_SUCCESS);
+  now.Year = 2024;
+  now.Month = 5;
+  now.Day = 20;
+  ASSERT_EQ(gRT->SetTime(&now), EFI_SUCCESS);
+  Start(10004);
+  ASSERT_TRUE(FocusPrompt(u"System Date")) << Dump();
+  EXPECT_THAT(Narrow(RowWith(u"System Date")), testing::HasSubstr("[Monday 05/20/2024]"));
+  Press(u'1');
+  EXPECT_THAT(Narrow(RowWith(u"System Date")), testing::HasSubstr("51/20/2024"));
+  Press(u'2');
+  EXPECT_THAT(Narrow(RowWith(u"System Date")), testing::HasSubstr("12/20/2024"));
+  Press(u'\t');
+  EFI_TIME stored{};
+  ASSERT_EQ(gRT->GetTime(&stored, nullptr), EFI_SUCCESS);
+  EXPECT_EQ(stored.Month, 12);
+  EXPECT_THAT(Narrow(RowWith(u"System Date")), testing::HasSubstr("[Friday 12/20/2024]"));
+}
+
+}  // namespace
+
+namespace {
+
+const ControlRecord* QuestionStartingWith(std::u16string_view prompt) {
+  return TextSetupFixture::FindControl([&](const ControlRecord& control) {
+    return LoadHiiString(control.handle, IfrGetPromptToken(control.opcode)).starts_with(prompt);
+  });
+}
+
+TEST_F(Controls, SignedNumericTestsTheTypedValueBeforeItIsCut) {
+  const ControlRecord* offset = QuestionStartingWith(u"Temperature Offset");
+  ASSERT_TRUE(offset);
+  ASSERT_EQ(IfrGetStorageWidth(offset->opcode), 1u);
+  Start(FormOf(*offset));
+  ASSERT_TRUE(FocusQuestion(*offset)) << Dump();
+  ResetRequired = false;
+
+  // The text is "0": one Backspace empties it, and then '-' is typed rather than stepping.
+  Press(u'\b');
+  Type(u"-5\r");
+  EXPECT_EQ(CachedNumber(*offset), 0xFBu);
+  EXPECT_THAT(Narrow(RowWith(u"Temperature Offset")), testing::HasSubstr(" -5 "));
+  EXPECT_TRUE(ResetRequired);
+
+  // -236 is 20 in one byte, which the range would take.
+  Press(u'\b');
+  Press(u'\b');
+  Type(u"-236\r");
+  EXPECT_TRUE(Screen().Shows(u"Invalid Input Range")) << Dump();
+  Press(u'\r');
+  EXPECT_EQ(CachedNumber(*offset), 0xFBu);
+
+  Press(u'+');
+  EXPECT_EQ(CachedNumber(*offset), 0xFCu);
+}
+
+TEST_F(Controls, StringIsEditedInAPopupAndStoredAtFullWidth) {
+  const ControlRecord* tag = FindQuestion(u"Asset Tag");
+  ASSERT_TRUE(tag);
+  Start(FormOf(*tag));
+  ASSERT_TRUE(FocusQuestion(*tag)) << Dump();
+  Press(u'\r');
+  Type(u"Rack 7\r");
+  EXPECT_EQ(GetControlString(*tag), u"Rack 7");
+  const std::vector<uint8_t> stored = GetControlBytes(*tag);
+  ASSERT_EQ(stored.size(), IfrGetStorageWidth(tag->opcode));
+  EXPECT_TRUE(std::all_of(stored.begin() + 12, stored.end(), [](uint8_t byte) { return byte == 0; }));
+  EXPECT_THAT(Narrow(RowWith(u"Asset Tag")), testing::HasSubstr("Rack 7"));
+
+  // Esc in the popup keeps the text.
+  Press(u'\r');
+  Type(u"X");
+  Press(SCAN_ESC);
+  EXPECT_EQ(GetControlString(*tag), u"Rack 7");
+}
+
+TEST_F(Controls, CheckboxAndTimeStepWithPlusAndMinus) {
+  const ControlRecord* numLock = FindQuestion(u"Num Lock at Start");
+  ASSERT_TRUE(numLock);
+  Start(FormOf(*numLock));
+  ASSERT_TRUE(FocusQuestion(*numLock)) << Dump();
+  const uint64_t before = CachedNumber(*numLock);
+  Press(u'+');
+  EXPECT_EQ(CachedNumber(*numLock), before ^ 1);
+  Press(u'-');
+  EXPECT_EQ(CachedNumber(*numLock), before);
+}
+
+TEST_F(Controls, TimeStepsAndTypesItsFields) {
+  Start(10004);
+  ASSERT_TRUE(FocusPrompt(u"System Time")) << Dump();
+  EFI_TIME now{};
+  gRT->GetTime(&now, nullptr);
+  now.Hour = 23;
+  now.Minute = 5;
+  gRT->SetTime(&now);
+  Press(u'+');
+  gRT->GetTime(&now, nullptr);
+  EXPECT_EQ(now.Hour, 0);
+  Press(u'\t');
+  Type(u"12");
+  EXPECT_THAT(Narrow(RowWith(u"System Time")), testing::HasSubstr(":12:"));
+  Press(u'\t');
+  gRT->GetTime(&now, nullptr);
+  EXPECT_EQ(now.Minute, 12);
+}
+
+}  // namespace

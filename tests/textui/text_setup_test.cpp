@@ -1,0 +1,87 @@
+#include <gmock/gmock.h>
+
+#include "engine/browser/questions.h"
+#include "engine/vars/cache.h"
+#include "platform/base/text.h"
+#include "tests/firmware/clock.h"
+#include "tests/textui/text_setup_fixture.h"
+
+namespace {
+
+using TextSetup = TextSetupFixture;
+
+TEST_F(TextSetup, WalksIntoAPageAndBack) {
+  Start();
+  ASSERT_TRUE(FocusPrompt(u"Main"));
+  Press(u'\r');
+  EXPECT_TRUE(Screen().Shows(u"BIOS Information")) << Dump();
+  EXPECT_TRUE(Screen().Shows(u"System Date")) << Dump();
+  Press(SCAN_ESC);
+  EXPECT_TRUE(Screen().Shows(u"Tuning")) << Dump();
+  EXPECT_FALSE(Screen().Shows(u"BIOS Information")) << Dump();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextSetup, SetsAPasswordAndSavesOnF4) {
+  Start(10022);
+  ASSERT_TRUE(FocusPrompt(u"Administrator Password")) << Dump();
+  Press(u'\r');
+  Type(u"abcd\r");
+  Type(u"abcd\r");
+  const ControlRecord* password = FindQuestion(u"Administrator Password");
+  ASSERT_TRUE(password);
+  EXPECT_THAT(GetControlBytes(*password), testing::Contains(testing::Ne(0)));
+
+  Press(SCAN_F4);
+  EXPECT_TRUE(Screen().Shows(u"Save & Exit Setup")) << Dump();
+  Press(u'\r');
+  EXPECT_TRUE(sim::RunUntilStopped());
+  EXPECT_TRUE(application_->exitAnswer);
+  EXPECT_EQ(SetupVarRead(password->variable), SetupVarCacheCopy(password->variable));
+}
+
+TEST_F(TextSetup, ArrowsWrapRoundThePageAndHomeAndEndStop) {
+  Start(10004);
+  TextFrame* main = ShownPage()->FrameOfType(FRAME_TYPE_MAIN);
+  const std::optional<size_t> first = main->focused;
+  ASSERT_TRUE(first);
+  Press(SCAN_UP);
+  EXPECT_GT(main->focused.value_or(0), *first);
+  Press(SCAN_DOWN);
+  EXPECT_EQ(main->focused, first);
+  Press(SCAN_END);
+  Press(SCAN_HOME);
+  EXPECT_EQ(main->firstVisible, 0u);
+  EXPECT_TRUE(Running());
+}
+
+TEST_F(TextSetup, HelpFollowsTheFocus) {
+  Start(10004);
+  ASSERT_TRUE(FocusPrompt(u"System Date"));
+  EXPECT_TRUE(Screen().Shows(u"The date of the real-time")) << Dump();
+  Press(SCAN_DOWN);
+  EXPECT_TRUE(Screen().Shows(u"The time of the real-time")) << Dump();
+}
+
+TEST_F(TextSetup, CapsLockAloneIsConsumed) {
+  Start(10004);
+  const std::optional<size_t> focus = ShownPage()->FrameOfType(FRAME_TYPE_MAIN)->focused;
+  TEXT_ACTION action{.kind = TEXT_ACTION_KEY, .key = {.physicalKey = EfiKeyCapsLock}};
+  EXPECT_EQ(application_->HandleAction(action), EFI_SUCCESS);
+  EXPECT_EQ(ShownPage()->FrameOfType(FRAME_TYPE_MAIN)->focused, focus);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextSetup, ShowsTextStatementsWithTheirSecondText) {
+  Start(10004);
+  EXPECT_THAT(Narrow(RowWith(u"BIOS Version")), testing::HasSubstr("2202"));
+  EXPECT_THAT(Narrow(RowWith(u"Total Memory")), testing::HasSubstr("16384 MB"));
+}
+
+}  // namespace
