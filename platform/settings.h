@@ -3,11 +3,18 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
+
+#include "generated/update_key.h"
+#include "platform/uefi/types.h"
 
 // The build passes another version and date when it makes an update image.
 #ifndef BRIX_VERSION
 #define BRIX_VERSION "2202"
+#endif
+#ifndef BRIX_BOARD_MODEL
+#define BRIX_BOARD_MODEL "ZENTH Q910X-J"
 #endif
 #ifndef BRIX_BUILD_DATE
 #define BRIX_BUILD_DATE "12/26/2026"
@@ -15,7 +22,7 @@
 
 namespace settings {
 
-constexpr std::string_view kBoardModel = "ZENTH Q910X-J";
+constexpr std::string_view kBoardModel = BRIX_BOARD_MODEL;
 // Four decimal digits.
 constexpr std::string_view kFirmwareVersion = BRIX_VERSION;
 // MM/DD/YYYY.
@@ -35,5 +42,16 @@ constexpr std::array<std::array<uint8_t, 32>, 2> kKnownCertificateDigests = {{
     {0x43, 0xe0, 0xd9, 0x0c, 0x16, 0xeb, 0x41, 0x43, 0x61, 0xda, 0x08, 0xb0, 0x01, 0x55, 0xfc, 0x8e,
      0x87, 0xd0, 0xad, 0x7c, 0xc9, 0xb9, 0xd5, 0x91, 0x38, 0x4c, 0x2e, 0x65, 0x57, 0x4c, 0x60, 0x08},
 }};
+// The key whose signature an update image must carry, as DER; the build's BRIX_UPDATE_KEY chooses it. Empty when the
+// integrator chose none, and then unsigned images are taken.
+constexpr std::span<const uint8_t> kUpdatePublicKey = kUpdatePublicKeyDer;
+
+// The GUID-defined sections that an update image may hold. Each names the protocol that expands it, so only protocols
+// that are known to expand sections may be called: LZMA and CRC-32.
+constexpr EFI_GUID kSectionExtractionGuids[] = {"EE4E5898-3914-4259-9D6E-DC7BD79403CF"_guid,
+                                                "FC1BCDB0-7D31-49AA-936A-A4600D9DD083"_guid};
+
+// Keeps the keyboard locked while the flash is written: eleven characters.
+constexpr std::u16string_view kFlashLockPassword = u"Lumo#Flash3";
 
 }  // namespace settings
