@@ -26,4 +26,16 @@ constexpr uint64_t kPciConfigurationBase = 0xF8000000;
 // PBKDF2 rounds for a setup password. Changing the number invalidates the passwords that are stored.
 constexpr uint32_t kPasswordHashIterations = 10'000;
 
+// The online update. The update server's two names: the first serves the "/AM4/private/" index folder, the second
+// "/Z2/". The board's build points the fallback DNS server at its own network.
+constexpr std::string_view kUpdateServerHost = "update.brix.test";
+constexpr std::string_view kFactoryUpdateServerHost = "factory.brix.test";
+constexpr std::string_view kUpdateIndexHost = "index.brix.test";
+#ifndef BRIX_FALLBACK_DNS
+#define BRIX_FALLBACK_DNS 8, 8, 8, 8
+#endif
+constexpr uint8_t kFallbackDnsServer[4] = {BRIX_FALLBACK_DNS};
+// The Service-Name that PPPoE asks concentrators for.
+constexpr std::string_view kPppoeServiceName = "BIOS";
+
 }  // namespace settings

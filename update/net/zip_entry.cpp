@@ -65,8 +65,9 @@ UnzipResult UnzipFirstEntry(ByteView archive) {
   }
   if (header.method != kMethodDeflate || (header.flags & kUnsupportedFlags) != 0 ||
       header.uncompressedSize > kZipMaxUnpacked || header.uncompressedSize == 0) {
-    DebugPrint("Unzip: method %d, flags %x, size %d not supported\n", header.method, header.flags,
-               header.uncompressedSize);
+    const uint16_t method = header.method, flags = header.flags;
+    const uint32_t unpackedSize = header.uncompressedSize;
+    DebugPrint("Unzip: method %d, flags %x, size %d not supported\n", method, flags, unpackedSize);
     result.status = EFI_UNSUPPORTED;
     return result;
   }
@@ -78,8 +79,8 @@ UnzipResult UnzipFirstEntry(ByteView archive) {
     return result;
   }
   const uint32_t crc = static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
-  if (crc != header.crc32) {
-    DebugPrint("Check CRC32 error: %x != %x\n", header.crc32, crc);
+  if (const uint32_t expected = header.crc32; crc != expected) {
+    DebugPrint("Check CRC32 error: %x != %x\n", expected, crc);
     result.status = EFI_CRC_ERROR;
     return result;
   }
