@@ -53,5 +53,16 @@ constexpr EFI_GUID kSectionExtractionGuids[] = {"EE4E5898-3914-4259-9D6E-DC7BD79
 
 // Keeps the keyboard locked while the flash is written: eleven characters.
 constexpr std::u16string_view kFlashLockPassword = u"Lumo#Flash3";
+// The online update. The update server's two names: the first serves the "/AM4/private/" index folder, the second
+// "/Z2/". The board's build points the fallback DNS server at its own network.
+constexpr std::string_view kUpdateServerHost = "update.brix.test";
+constexpr std::string_view kFactoryUpdateServerHost = "factory.brix.test";
+constexpr std::string_view kUpdateIndexHost = "index.brix.test";
+#ifndef BRIX_FALLBACK_DNS
+#define BRIX_FALLBACK_DNS 8, 8, 8, 8
+#endif
+constexpr uint8_t kFallbackDnsServer[4] = {BRIX_FALLBACK_DNS};
+// The Service-Name that PPPoE asks concentrators for.
+constexpr std::string_view kPppoeServiceName = "BIOS";
 
 }  // namespace settings
