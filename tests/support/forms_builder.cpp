@@ -58,7 +58,7 @@ void FormDriver::Remove() {
 
 Bytes* FormDriver::Store(std::u16string_view config) {
   for (auto& [name, value] : stores) {
-    std::u16string field = u"NAME=";
+    std::u16string field = u"name=";
     for (char16_t character : name) field += Format(u"%04x", character);
     if (ToAsciiLower(std::u16string(config)).find(field + u"&") != std::u16string::npos) return &value;
   }

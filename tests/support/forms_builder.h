@@ -30,7 +30,8 @@ struct Question {
 class Ifr {
  public:
   template <typename Opcode>
-  Ifr& Op(Opcode opcode, bool scope = false, ByteView tail = {}) {
+  Ifr& Op(uint8_t code, Opcode opcode, bool scope = false, ByteView tail = {}) {
+    opcode.Header.OpCode = code;
     opcode.Header.Length = static_cast<uint8_t>(sizeof opcode + tail.size());
     opcode.Header.Scope = scope;
     Append(bytes, BytesOf(opcode));
@@ -51,43 +52,50 @@ class Ifr {
   Ifr& End() { return Raw(EFI_IFR_END_OP); }
 
   Ifr& FormSet(const EFI_GUID& guid, EFI_STRING_ID title, EFI_STRING_ID help = 0) {
-    return Op(EFI_IFR_FORM_SET{{}, guid, title, help, 1}, true, BytesOf(EFI_HII_PLATFORM_SETUP_FORMSET_GUID));
+    return Op(EFI_IFR_FORM_SET_OP, EFI_IFR_FORM_SET{{}, guid, title, help, 1}, true,
+              BytesOf(EFI_HII_PLATFORM_SETUP_FORMSET_GUID));
   }
-  Ifr& Form(EFI_FORM_ID id, EFI_STRING_ID title) { return Op(EFI_IFR_FORM{{}, id, title}, true); }
+  Ifr& Form(EFI_FORM_ID id, EFI_STRING_ID title) { return Op(EFI_IFR_FORM_OP, EFI_IFR_FORM{{}, id, title}, true); }
   Ifr& VarStore(EFI_VARSTORE_ID id, const EFI_GUID& guid, std::string_view name, uint16_t size) {
     Bytes tail(name.begin(), name.end());
     tail.push_back(0);
-    return Op(EFI_IFR_VARSTORE{{}, guid, id, size}, false, tail);
+    return Op(EFI_IFR_VARSTORE_OP, EFI_IFR_VARSTORE{{}, guid, id, size}, false, tail);
   }
   Ifr& VarStoreEfi(EFI_VARSTORE_ID id, const EFI_GUID& guid, std::string_view name, uint16_t size,
                    uint32_t attributes) {
     Bytes tail(name.begin(), name.end());
     tail.push_back(0);
-    return Op(EFI_IFR_VARSTORE_EFI{{}, id, guid, attributes, size}, false, tail);
+    return Op(EFI_IFR_VARSTORE_EFI_OP, EFI_IFR_VARSTORE_EFI{{}, id, guid, attributes, size}, false, tail);
   }
   Ifr& Checkbox(const Question& q, uint8_t flags = 0, bool scope = false) {
-    return Op(EFI_IFR_CHECKBOX{{}, Header(q), flags}, scope);
+    return Op(EFI_IFR_CHECKBOX_OP, EFI_IFR_CHECKBOX{{}, Header(q), flags}, scope);
   }
-  // A one-byte NUMERIC.
-  Ifr& Numeric(const Question& q, uint8_t minimum, uint8_t maximum, bool scope = false) {
-    EFI_IFR_NUMERIC numeric{{}, Header(q), EFI_IFR_NUMERIC_SIZE_1};
-    numeric.data.u8 = {minimum, maximum, 1};
-    return Op(numeric, scope, {});
+  // A NUMERIC of one or two bytes.
+  Ifr& Numeric(const Question& q, uint16_t minimum, uint16_t maximum, size_t width = 1, bool scope = false) {
+    EFI_IFR_NUMERIC numeric{{}, Header(q), width == 1 ? EFI_IFR_NUMERIC_SIZE_1 : EFI_IFR_NUMERIC_SIZE_2};
+    if (width == 1) {
+      numeric.data.u8 = {static_cast<uint8_t>(minimum), static_cast<uint8_t>(maximum), 1};
+    } else {
+      numeric.data.u16 = {minimum, maximum, 1};
+    }
+    return Op(EFI_IFR_NUMERIC_OP, numeric, scope, {});
   }
-  Ifr& Text(EFI_STRING_ID prompt) { return Op(EFI_IFR_TEXT{{}, {prompt, 0}, 0}); }
+  Ifr& Text(EFI_STRING_ID prompt) { return Op(EFI_IFR_TEXT_OP, EFI_IFR_TEXT{{}, {prompt, 0}, 0}); }
   Ifr& Ref(EFI_FORM_ID form, EFI_STRING_ID prompt, EFI_QUESTION_ID id = 0) {
-    return Op(EFI_IFR_REF{{}, Header({.prompt = prompt, .id = id}), form});
+    return Op(EFI_IFR_REF_OP, EFI_IFR_REF{{}, Header({.prompt = prompt, .id = id}), form});
   }
   Ifr& Default(uint16_t defaultId, uint8_t value) {
     EFI_IFR_DEFAULT fields{{}, defaultId, EFI_IFR_TYPE_NUM_SIZE_8};
     fields.Value.u8 = value;
-    return Op(fields);
+    return Op(EFI_IFR_DEFAULT_OP, fields);
   }
   Ifr& SuppressIf() { return Raw(EFI_IFR_SUPPRESS_IF_OP, {}, true); }
   Ifr& GrayOutIf() { return Raw(EFI_IFR_GRAY_OUT_IF_OP, {}, true); }
-  Ifr& NoSubmitIf(EFI_STRING_ID error) { return Op(EFI_IFR_NO_SUBMIT_IF{{}, error}, true); }
+  Ifr& NoSubmitIf(EFI_STRING_ID error) { return Op(EFI_IFR_NO_SUBMIT_IF_OP, EFI_IFR_NO_SUBMIT_IF{{}, error}, true); }
   Ifr& Bool(bool value) { return Raw(value ? EFI_IFR_TRUE_OP : EFI_IFR_FALSE_OP); }
-  Ifr& EqIdVal(EFI_QUESTION_ID question, uint16_t value) { return Op(EFI_IFR_EQ_ID_VAL{{}, question, value}); }
+  Ifr& EqIdVal(EFI_QUESTION_ID question, uint16_t value) {
+    return Op(EFI_IFR_EQ_ID_VAL_OP, EFI_IFR_EQ_ID_VAL{{}, question, value});
+  }
 
   Bytes bytes;
 
