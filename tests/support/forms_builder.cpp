@@ -44,7 +44,12 @@ FormDriver::FormDriver(const Ifr& forms, const std::vector<std::u16string>& stri
                              &hiiHandle_);
 }
 
-FormDriver::~FormDriver() { Remove(); }
+// The handle goes with the driver, or its device path would outlive the bytes that it points at.
+FormDriver::~FormDriver() {
+  Remove();
+  UninstallProtocol(handle_, static_cast<const EFI_HII_CONFIG_ACCESS_PROTOCOL*>(&access_));
+  UninstallProtocol(handle_, AsDevicePath(path_));
+}
 
 void FormDriver::Update(const Ifr& forms, const std::vector<std::u16string>& strings) {
   const Bytes list = MakePackageList(guid_, forms.bytes, strings);
