@@ -84,6 +84,11 @@ class Ifr {
   Ifr& Ref(EFI_FORM_ID form, EFI_STRING_ID prompt, EFI_QUESTION_ID id = 0) {
     return Op(EFI_IFR_REF_OP, EFI_IFR_REF{{}, Header({.prompt = prompt, .id = id}), form});
   }
+  // A REF into a form of any form set, without a device path.
+  Ifr& RefToFormSet(const EFI_GUID& formSet, EFI_FORM_ID form, EFI_STRING_ID prompt, EFI_QUESTION_ID id) {
+    const EFI_IFR_REF4 ref{{}, Header({.prompt = prompt, .id = id}), form, 0, formSet, 0};
+    return Raw(EFI_IFR_REF_OP, BytesOf(ref).subspan(sizeof(EFI_IFR_OP_HEADER), offsetof(EFI_IFR_REF4, DevicePath) - 2));
+  }
   Ifr& Default(uint16_t defaultId, uint8_t value) {
     EFI_IFR_DEFAULT fields{{}, defaultId, EFI_IFR_TYPE_NUM_SIZE_8};
     fields.Value.u8 = value;
