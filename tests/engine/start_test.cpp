@@ -94,7 +94,10 @@ TEST_F(StartTest, SavingWithoutAnEditChangesNoSetting) {
   const auto before = StoredVariables();
   sim::Variables().writes.clear();
   ASSERT_TRUE(SaveAllChangesNoConfirm());
-  EXPECT_EQ(StoredVariables(), before);
+  // A save counts itself, for the boot policies; that count is no setting.
+  auto after = StoredVariables();
+  std::erase_if(after, [](const auto& variable) { return variable.first == u"SetUpdateCountVar"; });
+  EXPECT_EQ(after, before);
   EXPECT_TRUE(Boxes().empty());
 }
 
