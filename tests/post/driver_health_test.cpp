@@ -59,6 +59,26 @@ TEST_F(DriverHealth, AHealthyDeviceIsNotRepairedAndADeviceOfNoSuchDriverIsLeftAl
   EXPECT_THAT(driver.languagesAsked, testing::Each(std::string("fr-FR")));
 }
 
+TEST_F(DriverHealth, DriversThatOpenEachOthersProtocolsDoNotMakeTheSearchLoop) {
+  sim::Disk& disk = sim::Disk::Attach(sim::SataPath(0));
+  HealthReporter& driver = HealthReporter::Install(u"SIM Storage Driver");
+  static constexpr EFI_GUID kToken = "0E5C2A71-3B84-4F69-9D02-7A1E6C8B5F34"_guid;
+  static int token;
+  EFI_HANDLE other = nullptr;
+  gBS->InstallProtocolInterface(&other, &kToken, EFI_NATIVE_INTERFACE, &token);
+  EFI_HANDLE driverHandle = driver.Handle();
+  gBS->InstallProtocolInterface(&driverHandle, &kToken, EFI_NATIVE_INTERFACE, &token);
+  void* interface = nullptr;
+  ASSERT_EQ(
+      gBS->OpenProtocol(driver.Handle(), &kToken, &interface, other, driver.Handle(), EFI_OPEN_PROTOCOL_BY_DRIVER),
+      EFI_SUCCESS);
+  ASSERT_EQ(gBS->OpenProtocol(other, &kToken, &interface, driver.Handle(), other, EFI_OPEN_PROTOCOL_BY_DRIVER),
+            EFI_SUCCESS);
+  StartDrivers();
+
+  EXPECT_EQ(RepairBootDeviceDriverHealth(AsDevicePath(disk.Path())), EFI_UNSUPPORTED);
+}
+
 TEST_F(DriverHealth, AStatusBeyondTheStandardsShowsTheNameAlone) {
   sim::Disk& disk = sim::Disk::Attach(sim::SataPath(0));
   HealthReporter& driver = HealthReporter::Install(u"SIM Storage Driver");
@@ -67,6 +87,39 @@ TEST_F(DriverHealth, AStatusBeyondTheStandardsShowsTheNameAlone) {
   EXPECT_EQ(GetDriverHealthDriverText(0), u"SIM Storage Driver");
   ASSERT_EQ(CountDriverHealthControllers(0), EFI_SUCCESS);
   EXPECT_EQ(GetDriverHealthControllerText(0), u"SIM Disk");
+}
+
+TEST_F(DriverHealth, ADeviceThatNeedsARebootIsRebootedOnceTheUserAgreesAndTheOthersAreRepairedFirst) {
+  sim::Disk& first = sim::Disk::Attach(sim::SataPath(0));
+  sim::Disk& second = sim::Disk::Attach(sim::SataPath(1));
+  HealthReporter& driver = HealthReporter::Install(u"SIM Storage Driver");
+  driver.Manage(first.Handle(), EfiDriverHealthStatusRebootRequired, u"SIM Disk 0");
+  HealthReporter::Device& broken = driver.Manage(second.Handle(), EfiDriverHealthStatusRepairRequired, u"SIM Disk 1");
+  StartDrivers();
+  ASSERT_EQ(CountDriverHealthControllers(0), EFI_SUCCESS);
+  EXPECT_EQ(GetDriverHealthControllerText(0), u"SIM Disk 0     Reboot Required");
+
+  sim::Start([] { RepairDriverHealthController(ControlRecord{}, 0); });
+  ASSERT_TRUE(WaitForScreen(u"Proceed with Sytem Reboot")) << sim::Console().Dump();
+  EXPECT_FALSE(sim::Observed().reset);
+  Type(u"\r");
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_EQ(sim::Observed().reset, EfiResetCold);
+  EXPECT_EQ(broken.repairs, 1u);
+}
+
+TEST_F(DriverHealth, ADeclinedRebootChangesNothing) {
+  sim::Disk& disk = sim::Disk::Attach(sim::SataPath(0));
+  HealthReporter& driver = HealthReporter::Install(u"SIM Storage Driver");
+  driver.Manage(disk.Handle(), EfiDriverHealthStatusRebootRequired, u"SIM Disk 0");
+  StartDrivers();
+  ASSERT_EQ(CountDriverHealthControllers(0), EFI_SUCCESS);
+
+  sim::Start([] { RepairDriverHealthController(ControlRecord{}, 0); });
+  ASSERT_TRUE(WaitForScreen(u"Proceed with Sytem Reboot")) << sim::Console().Dump();
+  Press(SCAN_ESC);
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_FALSE(sim::Observed().reset);
 }
 
 }  // namespace
