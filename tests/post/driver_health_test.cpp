@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "engine/strings/hii_strings.h"
 #include "platform/base/device_path.h"
+#include "platform/base/format.h"
 #include "platform/base/variable.h"
 #include "post/policies/driver_health.h"
 #include "tests/firmware/driver_health.h"
@@ -77,6 +79,25 @@ TEST_F(DriverHealth, DriversThatOpenEachOthersProtocolsDoNotMakeTheSearchLoop) {
   StartDrivers();
 
   EXPECT_EQ(RepairBootDeviceDriverHealth(AsDevicePath(disk.Path())), EFI_UNSUPPORTED);
+}
+
+TEST_F(DriverHealth, AHealthyDeviceShowsAtMostFifteenOfItsDriversMessages) {
+  sim::Disk& disk = sim::Disk::Attach(sim::SataPath(0));
+  HealthReporter& driver = HealthReporter::Install(u"SIM Storage Driver");
+  HealthReporter::Device& device = driver.Manage(disk.Handle(), EfiDriverHealthStatusHealthy, u"SIM Disk");
+  StartDrivers();
+  for (int number = 1; number <= 16; ++number) {
+    const uint16_t token = NewHiiStringAllLanguages(DriverHiiHandle, Format(u"Note %d of the driver", number));
+    device.messages.push_back({DriverHiiHandle, token, 0});
+  }
+  ASSERT_EQ(CountDriverHealthControllers(0), EFI_SUCCESS);
+
+  sim::Start([] { RepairDriverHealthController(ControlRecord{}, 0); });
+  ASSERT_TRUE(WaitForScreen(u"Note 15 of the driver")) << sim::Console().Dump();
+  EXPECT_TRUE(sim::Console().Shows(u"Note 1 of the driver"));
+  EXPECT_FALSE(sim::Console().Shows(u"Note 16 of the driver"));
+  Type(u"\r");
+  ASSERT_TRUE(sim::RunUntilStopped());
 }
 
 TEST_F(DriverHealth, AStatusBeyondTheStandardsShowsTheNameAlone) {
