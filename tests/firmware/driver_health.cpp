@@ -81,6 +81,7 @@ EFI_STATUS HealthReporter::GetHealthStatus(EFI_HANDLE controller, EFI_HANDLE chi
   const Device* device = Find(controller);
   if (!device) return EFI_UNSUPPORTED;
   *status = device->status;
+  if (form) *form = device->form;
   if (messages && !device->messages.empty()) {
     const size_t size = (device->messages.size() + 1) * sizeof(EFI_DRIVER_HEALTH_HII_MESSAGE);
     void* list = nullptr;

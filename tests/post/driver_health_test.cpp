@@ -100,6 +100,33 @@ TEST_F(DriverHealth, AHealthyDeviceShowsAtMostFifteenOfItsDriversMessages) {
   ASSERT_TRUE(sim::RunUntilStopped());
 }
 
+TEST_F(DriverHealth, ADeviceThatNeedsConfiguringLeadsToItsDriversForm) {
+  sim::Disk& disk = sim::Disk::Attach(sim::SataPath(0));
+  HealthReporter& driver = HealthReporter::Install(u"SIM Storage Driver");
+  HealthReporter::Device& device =
+      driver.Manage(disk.Handle(), EfiDriverHealthStatusConfigurationRequired, u"SIM Disk");
+  StartDrivers();
+  static int formsOfTheDriver;
+  device.form = &formsOfTheDriver;
+  // The driver's form, as the browser found it among the added form sets, and the entry that leads to it.
+  PageRecord& entryPage = PageList.emplace_back();
+  entryPage.number = static_cast<uint16_t>(PageList.size() - 1);
+  ControlRecord entry;
+  entry.page = entryPage.number;
+  entry.favouriteKeyA = 7;
+  entryPage.controls.push_back(&entry);
+  PageRecord& form = PageList.emplace_back();
+  form.handle = &formsOfTheDriver;
+  form.number = static_cast<uint16_t>(PageList.size() - 1);
+  form.flags = PAGE_FLAG_ADDED;
+  ASSERT_EQ(CountDriverHealthControllers(0), EFI_SUCCESS);
+
+  RepairDriverHealthController(entry, 0);
+  EXPECT_EQ(entry.targetPage, form.number);
+  EXPECT_EQ(form.parent, entryPage.number);
+  EXPECT_FALSE(form.Has(PAGE_FLAG_ADDED));
+}
+
 TEST_F(DriverHealth, AStatusBeyondTheStandardsShowsTheNameAlone) {
   sim::Disk& disk = sim::Disk::Attach(sim::SataPath(0));
   HealthReporter& driver = HealthReporter::Install(u"SIM Storage Driver");
