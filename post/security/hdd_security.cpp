@@ -155,18 +155,18 @@ size_t PromptWidth(uint16_t token) { return GetHiiStringColumns(DriverHiiHandle,
 enum class PhaseEnd { kUnlocked, kGaveUp, kPowerCycle };
 
 // One phase of the prompt: the user's password, or the master password. Counts the attempts of both phases.
-PhaseEnd AskForDrivePassword(HddSecurityDriveRecord& drive, bool user, size_t& attempts, size_t limit,
+PhaseEnd AskForDrivePassword(HddSecurityDriveRecord& drive, uint16_t name, bool user, size_t& attempts, size_t limit,
                              SecretText& text) {
   const uint16_t prompt = user ? STR_ENTER_HDD_USER_PASSWORD : STR_ENTER_HDD_MASTER_PASSWORD;
   // The user's prompt has the hint below its field, and the box holds both.
   const size_t width =
       std::max({kPromptColumns, PromptWidth(prompt), user ? PromptWidth(STR_HDD_MASTER_HINT) : size_t{0}});
-  PromptField field = DrawPromptFrame(drive.displayName, width);
+  PromptField field = DrawPromptFrame(name, width);
   while (attempts < limit) {
     const std::optional<uint16_t> status = ReadSecurityStatus(*drive.protocol);
     if (status && (*status & HDD_SECURITY_ATTEMPTS_EXPIRED)) {
       const size_t powerWidth = std::max(kPromptColumns, PromptWidth(STR_HDD_POWER_CYCLE));
-      field = DrawPromptFrame(drive.displayName, powerWidth);
+      field = DrawPromptFrame(name, powerWidth);
       ShowPromptLine(powerWidth, STR_HDD_POWER_CYCLE, field, true);
       return PhaseEnd::kPowerCycle;
     }
@@ -287,14 +287,14 @@ void PromptLockedDrives() {
   }
 }
 
-void UnlockHddsAtPost(uint16_t, HddSecurityDriveRecord& drive) {
+void UnlockHddsAtPost(uint16_t name, HddSecurityDriveRecord& drive) {
   HookPollPostKeys();
   DropPendingKeys();
   SignalProtocolGuid(HDD_PROMPT_START_SIGNAL_GUID);
 
   SecretText text(kHddPasswordBytes - 1);
   size_t attempts = 0;
-  PhaseEnd end = AskForDrivePassword(drive, /*user=*/true, attempts, kUserAttempts, text);
+  PhaseEnd end = AskForDrivePassword(drive, name, /*user=*/true, attempts, kUserAttempts, text);
   bool lockedOut = false;
   if (end == PhaseEnd::kGaveUp) {
     const std::optional<uint32_t> flags = ReadPasswordFlags(*drive.protocol);
@@ -303,14 +303,14 @@ void UnlockHddsAtPost(uint16_t, HddSecurityDriveRecord& drive) {
     } else if ((*flags & HDD_PASSWORD_MASTER_ALLOWED) && attempts < kAllAttempts) {
       ClearScreen();
       FlushScreenBuffer();
-      end = AskForDrivePassword(drive, /*user=*/false, attempts, kAllAttempts, text);
+      end = AskForDrivePassword(drive, name, /*user=*/false, attempts, kAllAttempts, text);
       lockedOut = end == PhaseEnd::kGaveUp;
     }
   }
   text.Clear();
   if (lockedOut) {
     const size_t width = std::max(kPromptColumns, PromptWidth(STR_HDD_LOCKED));
-    ShowPromptLine(width, STR_HDD_LOCKED, DrawPromptFrame(drive.displayName, width), true);
+    ShowPromptLine(width, STR_HDD_LOCKED, DrawPromptFrame(name, width), true);
     SendStatusCode(EFI_ERROR_CODE | EFI_ERROR_MAJOR, kStatusCodeDriveLocked);
   }
 

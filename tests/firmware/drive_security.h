@@ -35,6 +35,8 @@ class SecureDrive {
   // The same, and locks it, as after a power cycle.
   void Lock(std::string_view user, std::optional<std::string_view> master = std::nullopt);
   static Password AsSent(std::string_view text);
+  // As if so many wrong passwords had been tried since the drive was powered on.
+  void CountFailures(size_t failures) { failures_ = failures; }
 
   EFI_HANDLE Handle() const { return handle_; }
   const HddPasswordProtocol& Protocol() const { return protocol_; }

@@ -1,5 +1,6 @@
 #include "tests/firmware/driver_health.h"
 
+#include <cstring>
 #include <deque>
 
 #include "platform/base/protocol.h"
@@ -80,6 +81,15 @@ EFI_STATUS HealthReporter::GetHealthStatus(EFI_HANDLE controller, EFI_HANDLE chi
   const Device* device = Find(controller);
   if (!device) return EFI_UNSUPPORTED;
   *status = device->status;
+  if (form) *form = device->form;
+  if (messages && !device->messages.empty()) {
+    const size_t size = (device->messages.size() + 1) * sizeof(EFI_DRIVER_HEALTH_HII_MESSAGE);
+    void* list = nullptr;
+    if (EFI_ERROR(gBS->AllocatePool(EfiBootServicesData, size, &list))) return EFI_OUT_OF_RESOURCES;
+    std::memset(list, 0, size);
+    std::memcpy(list, device->messages.data(), size - sizeof(EFI_DRIVER_HEALTH_HII_MESSAGE));
+    *messages = static_cast<EFI_DRIVER_HEALTH_HII_MESSAGE*>(list);
+  }
   return EFI_SUCCESS;
 }
 

@@ -19,6 +19,10 @@ class HealthReporter {
     // Runs when a repair makes the device healthy.
     std::function<void()> onRepair;
     size_t repairs = 0;
+    // What GetHealthStatus hands out about the device, in a pool buffer that ends with a null HII handle.
+    std::vector<EFI_DRIVER_HEALTH_HII_MESSAGE> messages;
+    // The HII handle of the form that configures the device.
+    void* form = nullptr;
   };
 
   // A driver image with Driver Health and Component Name 2, named in each of `languages` ("en-US;fr-FR").

@@ -103,4 +103,21 @@ TEST_F(DrivePassword, EscapeGoesToTheMasterPromptOnlyWhenTheDriveAllowsIt) {
   EXPECT_EQ(loaderStarts_, 1u);
 }
 
+TEST_F(DrivePassword, ADriveThatTakesNoMoreAttemptsAsksForAPowerCycle) {
+  AttachBootDisk();
+  SecureDrive& drive = SecureDrive::Attach();
+  drive.Lock("ABC", "MASTER");
+  drive.CountFailures(5);
+  sim::DriveSecurityReady();
+  PowerOn();
+
+  ASSERT_TRUE(WaitForScreen(u"Power-off the system and then power it on to unlock the drive")) << sim::Console().Dump();
+  Type(u"\r");
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_TRUE(drive.unlocks.empty());
+  EXPECT_TRUE(drive.Locked());
+  EXPECT_EQ(StatusCodeCount(kStatusCodeDriveLocked), 0u);
+  EXPECT_EQ(loaderStarts_, 1u);
+}
+
 }  // namespace

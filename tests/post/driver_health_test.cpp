@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "engine/strings/hii_strings.h"
 #include "platform/base/device_path.h"
+#include "platform/base/format.h"
 #include "platform/base/variable.h"
 #include "post/policies/driver_health.h"
 #include "tests/firmware/driver_health.h"
@@ -59,6 +61,72 @@ TEST_F(DriverHealth, AHealthyDeviceIsNotRepairedAndADeviceOfNoSuchDriverIsLeftAl
   EXPECT_THAT(driver.languagesAsked, testing::Each(std::string("fr-FR")));
 }
 
+TEST_F(DriverHealth, DriversThatOpenEachOthersProtocolsDoNotMakeTheSearchLoop) {
+  sim::Disk& disk = sim::Disk::Attach(sim::SataPath(0));
+  HealthReporter& driver = HealthReporter::Install(u"SIM Storage Driver");
+  static constexpr EFI_GUID kToken = "0E5C2A71-3B84-4F69-9D02-7A1E6C8B5F34"_guid;
+  static int token;
+  EFI_HANDLE other = nullptr;
+  gBS->InstallProtocolInterface(&other, &kToken, EFI_NATIVE_INTERFACE, &token);
+  EFI_HANDLE driverHandle = driver.Handle();
+  gBS->InstallProtocolInterface(&driverHandle, &kToken, EFI_NATIVE_INTERFACE, &token);
+  void* interface = nullptr;
+  ASSERT_EQ(
+      gBS->OpenProtocol(driver.Handle(), &kToken, &interface, other, driver.Handle(), EFI_OPEN_PROTOCOL_BY_DRIVER),
+      EFI_SUCCESS);
+  ASSERT_EQ(gBS->OpenProtocol(other, &kToken, &interface, driver.Handle(), other, EFI_OPEN_PROTOCOL_BY_DRIVER),
+            EFI_SUCCESS);
+  StartDrivers();
+
+  EXPECT_EQ(RepairBootDeviceDriverHealth(AsDevicePath(disk.Path())), EFI_UNSUPPORTED);
+}
+
+TEST_F(DriverHealth, AHealthyDeviceShowsAtMostFifteenOfItsDriversMessages) {
+  sim::Disk& disk = sim::Disk::Attach(sim::SataPath(0));
+  HealthReporter& driver = HealthReporter::Install(u"SIM Storage Driver");
+  HealthReporter::Device& device = driver.Manage(disk.Handle(), EfiDriverHealthStatusHealthy, u"SIM Disk");
+  StartDrivers();
+  for (int number = 1; number <= 16; ++number) {
+    const uint16_t token = NewHiiStringAllLanguages(DriverHiiHandle, Format(u"Note %d of the driver", number));
+    device.messages.push_back({DriverHiiHandle, token, 0});
+  }
+  ASSERT_EQ(CountDriverHealthControllers(0), EFI_SUCCESS);
+
+  sim::Start([] { RepairDriverHealthController(ControlRecord{}, 0); });
+  ASSERT_TRUE(WaitForScreen(u"Note 15 of the driver")) << sim::Console().Dump();
+  EXPECT_TRUE(sim::Console().Shows(u"Note 1 of the driver"));
+  EXPECT_FALSE(sim::Console().Shows(u"Note 16 of the driver"));
+  Type(u"\r");
+  ASSERT_TRUE(sim::RunUntilStopped());
+}
+
+TEST_F(DriverHealth, ADeviceThatNeedsConfiguringLeadsToItsDriversForm) {
+  sim::Disk& disk = sim::Disk::Attach(sim::SataPath(0));
+  HealthReporter& driver = HealthReporter::Install(u"SIM Storage Driver");
+  HealthReporter::Device& device =
+      driver.Manage(disk.Handle(), EfiDriverHealthStatusConfigurationRequired, u"SIM Disk");
+  StartDrivers();
+  static int formsOfTheDriver;
+  device.form = &formsOfTheDriver;
+  // The driver's form, as the browser found it among the added form sets, and the entry that leads to it.
+  PageRecord& entryPage = PageList.emplace_back();
+  entryPage.number = static_cast<uint16_t>(PageList.size() - 1);
+  ControlRecord entry;
+  entry.page = entryPage.number;
+  entry.favouriteKeyA = 7;
+  entryPage.controls.push_back(&entry);
+  PageRecord& form = PageList.emplace_back();
+  form.handle = &formsOfTheDriver;
+  form.number = static_cast<uint16_t>(PageList.size() - 1);
+  form.flags = PAGE_FLAG_ADDED;
+  ASSERT_EQ(CountDriverHealthControllers(0), EFI_SUCCESS);
+
+  RepairDriverHealthController(entry, 0);
+  EXPECT_EQ(entry.targetPage, form.number);
+  EXPECT_EQ(form.parent, entryPage.number);
+  EXPECT_FALSE(form.Has(PAGE_FLAG_ADDED));
+}
+
 TEST_F(DriverHealth, AStatusBeyondTheStandardsShowsTheNameAlone) {
   sim::Disk& disk = sim::Disk::Attach(sim::SataPath(0));
   HealthReporter& driver = HealthReporter::Install(u"SIM Storage Driver");
@@ -67,6 +135,39 @@ TEST_F(DriverHealth, AStatusBeyondTheStandardsShowsTheNameAlone) {
   EXPECT_EQ(GetDriverHealthDriverText(0), u"SIM Storage Driver");
   ASSERT_EQ(CountDriverHealthControllers(0), EFI_SUCCESS);
   EXPECT_EQ(GetDriverHealthControllerText(0), u"SIM Disk");
+}
+
+TEST_F(DriverHealth, ADeviceThatNeedsARebootIsRebootedOnceTheUserAgreesAndTheOthersAreRepairedFirst) {
+  sim::Disk& first = sim::Disk::Attach(sim::SataPath(0));
+  sim::Disk& second = sim::Disk::Attach(sim::SataPath(1));
+  HealthReporter& driver = HealthReporter::Install(u"SIM Storage Driver");
+  driver.Manage(first.Handle(), EfiDriverHealthStatusRebootRequired, u"SIM Disk 0");
+  HealthReporter::Device& broken = driver.Manage(second.Handle(), EfiDriverHealthStatusRepairRequired, u"SIM Disk 1");
+  StartDrivers();
+  ASSERT_EQ(CountDriverHealthControllers(0), EFI_SUCCESS);
+  EXPECT_EQ(GetDriverHealthControllerText(0), u"SIM Disk 0     Reboot Required");
+
+  sim::Start([] { RepairDriverHealthController(ControlRecord{}, 0); });
+  ASSERT_TRUE(WaitForScreen(u"Proceed with Sytem Reboot")) << sim::Console().Dump();
+  EXPECT_FALSE(sim::Observed().reset);
+  Type(u"\r");
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_EQ(sim::Observed().reset, EfiResetCold);
+  EXPECT_EQ(broken.repairs, 1u);
+}
+
+TEST_F(DriverHealth, ADeclinedRebootChangesNothing) {
+  sim::Disk& disk = sim::Disk::Attach(sim::SataPath(0));
+  HealthReporter& driver = HealthReporter::Install(u"SIM Storage Driver");
+  driver.Manage(disk.Handle(), EfiDriverHealthStatusRebootRequired, u"SIM Disk 0");
+  StartDrivers();
+  ASSERT_EQ(CountDriverHealthControllers(0), EFI_SUCCESS);
+
+  sim::Start([] { RepairDriverHealthController(ControlRecord{}, 0); });
+  ASSERT_TRUE(WaitForScreen(u"Proceed with Sytem Reboot")) << sim::Console().Dump();
+  Press(SCAN_ESC);
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_FALSE(sim::Observed().reset);
 }
 
 }  // namespace
