@@ -41,7 +41,7 @@ void COptionItem::OnFocus() {
   UpdateVisualState();
 }
 
-CStandaloneOptionItem::CStandaloneOptionItem(CElement* parent) : COptionItem(parent, parent->GetWidth()) {
+CStandaloneOptionItem::CStandaloneOptionItem(CElement* parent) : COptionItem(parent, parent ? parent->GetWidth() : 0) {
   SetRowCallback([this](size_t) { ReportActivate(); }, 0);
 }
 

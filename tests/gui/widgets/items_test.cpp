@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "gui/widgets/editors/date_time_picker.h"
+#include "gui/widgets/editors/drop_down.h"
+#include "gui/widgets/editors/edit_box.h"
 #include "gui/widgets/editors/toggle_switch.h"
 #include "gui/widgets/factory.h"
 #include "gui/widgets/items/button_item.h"
@@ -148,6 +151,64 @@ TEST_F(Items, EveryEditorOfTheFactoryCanBeMade) {
   Settle();
   // Without a value or content, none of them has anything to report.
   EXPECT_THAT(Reported(EVENT_ACTIVATE), IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+constexpr ItemProperty kFieldLook[] = {{PROP_FONT_SIZE, 14},
+                                       {PROP_TEXT_ALIGN, TEXT_VALIGN_CENTER},
+                                       {PROP_LABEL_X, 8},
+                                       {PROP_TEXT_COLOR, 0xFFFFFFFF},
+                                       {PROP_FOCUS_TEXT_COLOR, 0xFF1CECFE},
+                                       {PROP_HOVER_TEXT_COLOR, 0xFFFFFFFF},
+                                       {PROP_HOVER_FOCUS_TEXT_COLOR, 0xFF1CECFE},
+                                       {PROP_DISABLED_TEXT_COLOR, 0xFF7C8185},
+                                       {PROP_PAINT_SHADOW, false},
+                                       {PROP_FRAME_COLOR, 0xFF55595C},
+                                       {PROP_FOCUS_FRAME_COLOR, 0xFF1CECFE},
+                                       {PROP_HOVER_FRAME_COLOR, 0xFFB4B9BD},
+                                       {PROP_DISABLED_FRAME_COLOR, 0xFF393B3D},
+                                       {PROP_FILL_COLOR, 0xFF141516},
+                                       {PROP_DISABLED_FILL_COLOR, 0xFF1D1E1F}};
+
+// Each editor in each of its looks, side by side, for the eye; the colours of the looks are checked.
+TEST_F(Items, EveryEditorShowsEachOfItsLooks) {
+  OptionListContent options;
+  options.options = {{u"Enabled"}, {u"Disabled"}};
+  const std::array<Binding, 4> bindings = {
+      Binding{.properties = kFieldLook, .content = options, .kind = VALUE_OPTION, .value = uint64_t{0}},
+      Binding{.properties = kFieldLook,
+              .content = TextRangeContent{.minimumLength = 0, .maximumLength = 12},
+              .kind = VALUE_STRING,
+              .value = u"Text"},
+      Binding{.properties = kFieldLook, .kind = VALUE_BOOLEAN, .value = uint64_t{1}},
+      Binding{.properties = kFieldLook, .kind = VALUE_DATE, .value = EFI_TIME{.Year = 2024, .Month = 1, .Day = 31}},
+  };
+  const std::array<const char*, 4> looks = {"normal", "focused", "hovered", "disabled"};
+  std::array<std::array<CLabelWidget*, 4>, 4> rows = {};
+  for (size_t look = 0; look < looks.size(); ++look) {
+    const int32_t y = 100 + static_cast<int32_t>(look) * 60;
+    rows[look] = {
+        Make<CDropDown>({40, y, 260, y + 28}, bindings[0]),
+        Make<CEditBox>({280, y, 500, y + 28}, bindings[1]),
+        Make<CToggleSwitch>({520, y, 616, y + 28}, bindings[2]),
+        Make<CDatePicker>({640, y, 860, y + 28}, bindings[3]),
+    };
+  }
+  GetApplication().ReleaseFocus(rows[3][3]->GetElement());
+  // Only one widget can hold the focus: the others are told directly, as a container tells the one that it lights.
+  for (CLabelWidget* widget : rows[1]) widget->OnFocus();
+  for (CLabelWidget* widget : rows[2]) widget->OnPointerEnter({});
+  for (CLabelWidget* widget : rows[3]) widget->SetState(WidgetState::kDisabled);
+  const auto& disabled = rows[3];
+  Settle();
+  Screenshot("editor_looks");
+  EXPECT_EQ(static_cast<CDropDown*>(disabled[0])->GetLabel()->GetElement()->GetForegroundColor(), 0xFF7C8185u);
+  EXPECT_EQ(static_cast<CEditBox*>(disabled[1])->GetLabel()->GetElement()->GetForegroundColor(), 0xFF7C8185u);
+  EXPECT_EQ(disabled[1]->GetPanel().frame, 0xFF393B3Du);
+  EXPECT_EQ(static_cast<CDatePicker*>(disabled[3])->GetLabel()->GetElement()->GetForegroundColor(), 0xFF7C8185u);
 }
 
 }  // namespace
