@@ -14,6 +14,7 @@ constexpr int kShortForm = 50;
 constexpr int kLongForm = 500;
 constexpr double kAim = 12;
 constexpr int kRuns = 20;
+constexpr int kPasses = 50;
 
 struct Costs {
   double build = 0;
@@ -38,7 +39,7 @@ Costs MeasureForm(CElement* root, int rows) {
 
   // A row near the top grows, and every row below it moves.
   const auto again = std::chrono::steady_clock::now();
-  for (int height : {60, 36}) made[1]->GetElement()->SetHeight(height);
+  for (int pass = 0; pass < kPasses; ++pass) made[1]->GetElement()->SetHeight(pass % 2 == 0 ? 60 : 36);
   costs.relayout = Since(again);
 
   root->RemoveChild(list->GetElement());
