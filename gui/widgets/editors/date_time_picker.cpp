@@ -142,6 +142,9 @@ void CDateTimePicker::ApplyProperties(PropertyList properties) {
     if (property.id == PROP_FIELD_WIDTH) fieldSize_.x = property.Int();
     if (property.id == PROP_FIELD_HEIGHT) fieldSize_.y = property.Int();
   }
+  // The picker sizes itself to its label, so its element must not also follow its children.
+  label_->GetElement()->SetAutoWidth(TakeAutoWidth());
+  TakeAutoHeight();
   ApplyFont(label_, style_);
   for (CTextLabel* field : fieldLabels_) ApplyFont(field, style_);
   SetBackgroundIfGiven(label_->GetElement(), style_.background.normal);

@@ -23,6 +23,8 @@ CDropDown::CDropDown(CElement* parent) : CLabelWidget(parent) {
   MakeSingleLine(label_);
   label_->GetElement()->SetAutoHeight(true);
   label_->GetElement()->SetWidth(kLabelWidth);
+  // One line, in the middle of the field.
+  label_->GetElement()->SetVerticalAlign(Alignment::kCenter);
 
   button_ = CreateControl<CButtonItem>(Inner());
   SetSize(button_->GetElement(), kButtonSize, kButtonSize);

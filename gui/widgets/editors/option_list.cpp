@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "gui/runtime/screen_output.h"
 #include "gui/widgets/editors/option_tags.h"
 #include "gui/widgets/layouts/list_layout.h"
 
@@ -171,16 +170,17 @@ void COptionList::Highlight(size_t row) {
 }
 
 std::optional<ScrollRequest> COptionList::RequestToReveal(size_t row) const {
+  const CElement* viewport = scrollView_->GetElement();
   const CElement* child = rows_[row]->GetElement();
-  const CElement* viewport = Inner();
-  const int32_t margin = ScaleY(panel_.inset);
-  if (child->GetScreenY() < viewport->GetScreenY() + margin) {
-    return ScrollRequest{rowHost_, child, viewport, margin, Axis::kVertical, ScrollPlacement::kStart};
+  const int32_t top = viewport->GetScreenY();
+  const int32_t bottom = top + viewport->GetHeight();
+  if (child->GetScreenY() < top) {
+    return ScrollRequest{rowHost_, child, viewport, 0, Axis::kVertical, ScrollPlacement::kStart};
   }
-  if (child->GetScreenY() + child->GetHeight() > viewport->GetScreenY() + viewport->GetHeight() - margin) {
-    return ScrollRequest{rowHost_, child, viewport, margin, Axis::kVertical, ScrollPlacement::kEnd};
-  }
-  return std::nullopt;
+  if (child->GetScreenY() + child->GetHeight() <= bottom) return std::nullopt;
+  // The list moves by whole rows: the row that ends the view when this one is its last comes to the top.
+  const size_t first = row + 1 >= VisibleRowCount() ? row + 1 - VisibleRowCount() : 0;
+  return ScrollRequest{rowHost_, rows_[first]->GetElement(), viewport, 0, Axis::kVertical, ScrollPlacement::kStart};
 }
 
 bool COptionList::HandleKey(BROWSER_ACTION action) {
@@ -216,7 +216,7 @@ bool COptionList::HandleKey(BROWSER_ACTION action) {
 }
 
 void COptionList::PageUp() {
-  const int32_t top = Inner()->GetScreenY();
+  const int32_t top = scrollView_->GetElement()->GetScreenY();
   for (size_t row = highlighted_ + 1; row-- > 0;) {
     if (rows_[row]->GetElement()->GetScreenY() >= top) continue;
     const size_t page = VisibleRowCount() - 1;
@@ -226,7 +226,8 @@ void COptionList::PageUp() {
 }
 
 void COptionList::PageDown() {
-  const int32_t bottom = Inner()->GetScreenY() + Inner()->GetHeight();
+  const CElement* view = scrollView_->GetElement();
+  const int32_t bottom = view->GetScreenY() + view->GetHeight();
   for (size_t row = highlighted_; row < rows_.size(); ++row) {
     const CElement* element = rows_[row]->GetElement();
     if (element->GetScreenY() + element->GetHeight() <= bottom) continue;

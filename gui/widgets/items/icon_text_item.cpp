@@ -108,8 +108,10 @@ void CIconTextItem::LayOutTextOnly(std::u16string_view text) {
   if (growsWithText_) {
     labelElement->SetWidth(labelWidth_);
     label_->SetText(text);
-    textHolder_->SetWidth(labelElement->GetWidth());
-    element->SetWidth(labelElement->GetWidth());
+    // The text keeps the same room on its right as on its left.
+    const int32_t width = 2 * labelElement->GetX() + labelElement->GetWidth();
+    textHolder_->SetWidth(width);
+    element->SetWidth(width + 2 * GetPadding().x);
     return;
   }
   label_->SetText(text);
@@ -208,7 +210,8 @@ Look CIconTextItem::ShowLook(Look look) {
       labelElement->SetBackgroundColor(labelBackground);
     }
   }
-  textHolder_->SetAlpha(onlySelected ? kSelectedAlpha : savedAlpha_);
+  // A selected item keeps whatever alpha its text has; only its background is faint.
+  if (!onlySelected) textHolder_->SetAlpha(savedAlpha_);
 
   const ImageRef& icon = style_.icon[shown];
   if (iconPlacement_ != ICON_NONE && icon.id != 0) {

@@ -123,6 +123,22 @@ TEST_F(EditBox, LeavingAnEditedBoxCommitsIt) {
   EXPECT_EQ(*committed[0].Text(), u"after");
 }
 
+TEST_F(EditBox, PlusAndMinusCommitAStringAndSayWhichKeyDidIt) {
+  box_ = MakeBox({.properties = kCommitsOnLeave,
+                  .content = TextRangeContent{.minimumLength = 0, .maximumLength = 8},
+                  .kind = VALUE_STRING,
+                  .value = u"one"});
+  std::vector<uint64_t> states;
+  box_->SetEventCallback([&states](ItemDescriptor*, WidgetEvent& event) {
+    if (event.code == EVENT_ACTIVATE) states.push_back(EditKeyState);
+  });
+  Type(u"two+");
+  Press(u'-');
+  EXPECT_THAT(states, ElementsAre(1, 2));
+  EXPECT_EQ(EditKeyState, 0u);
+  EXPECT_EQ(Shown(), u"two");
+}
+
 // Stands for the page: it moves the focus on when a password box passes Enter down.
 class FieldHolder final : public CControl {
  public:

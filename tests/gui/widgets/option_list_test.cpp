@@ -1,0 +1,89 @@
+#include "gui/widgets/editors/option_list.h"
+
+#include <gmock/gmock.h>
+
+#include "tests/gui/widgets/editor_fixture.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+constexpr ItemProperty kListStyle[] = {{PROP_FONT_SIZE, 14},
+                                       {PROP_LIST_AUTO_HEIGHT, true},
+                                       {PROP_CANCEL_ON_OUTSIDE_CLICK, true},
+                                       {PROP_ROW_TEXT_COLOR, 0xFFFFFFFF},
+                                       {PROP_ROW_FOCUS_BACKGROUND_COLOR, 0xFF15505A}};
+
+class OptionList : public EditorFixture {
+ protected:
+  COptionList* MakeList(size_t count) {
+    OptionListContent content;
+    for (size_t index = 0; index < count; ++index) {
+      content.options.push_back({u"Row " + Int64ToDecimalString(static_cast<int64_t>(index))});
+    }
+    return Make<COptionList>(
+        {100, 100, 400, 600},
+        {.properties = kListStyle, .content = content, .kind = VALUE_OPTION, .value = uint64_t{0}});
+  }
+
+  int32_t RowTop(const COptionList& list, size_t row) const {
+    return list.GetRows()[row]->GetElement()->GetScreenY() - list.GetElement()->GetScreenY();
+  }
+};
+
+TEST_F(OptionList, TenRowsShowAndTheKeysScrollTheRest) {
+  COptionList* list = MakeList(20);
+  int32_t tenRows = 0;
+  for (size_t row = 0; row < 10; ++row) tenRows += list->GetRows()[row]->GetElement()->GetHeight();
+  EXPECT_EQ(list->GetElement()->GetHeight(), tenRows + 8);
+
+  for (int press = 0; press < 9; ++press) Press(SCAN_DOWN);
+  EXPECT_EQ(list->GetHighlightedRow(), 9u);
+  const int32_t before = RowTop(*list, 0);
+  Press(SCAN_DOWN);
+  Wait(std::chrono::milliseconds(200));
+  const int32_t rowHeight = list->GetRows()[0]->GetElement()->GetHeight();
+  EXPECT_EQ(RowTop(*list, 0), before - rowHeight);
+
+  Press(SCAN_HOME);
+  Press(SCAN_PAGE_DOWN);
+  EXPECT_EQ(list->GetHighlightedRow(), 19u);
+  Wait(std::chrono::milliseconds(200));
+  EXPECT_EQ(RowTop(*list, 10), before);
+  Press(SCAN_PAGE_UP);
+  EXPECT_EQ(list->GetHighlightedRow(), 0u);
+  Press(SCAN_UP);
+  EXPECT_EQ(list->GetHighlightedRow(), 0u);
+  Press(SCAN_END);
+  Press(SCAN_DOWN);
+  EXPECT_EQ(list->GetHighlightedRow(), 19u);
+  Wait(std::chrono::milliseconds(200));
+  Screenshot("option_list_at_end");
+
+  Press(u'\r');
+  ASSERT_EQ(Reported(EVENT_ACTIVATE).size(), 1u);
+  EXPECT_EQ(*Reported(EVENT_ACTIVATE)[0].Number(), 19u);
+}
+
+TEST_F(OptionList, EscapeAndAClickElsewhereCancel) {
+  COptionList* list = MakeList(5);
+  Press(SCAN_DOWN);
+  Press(SCAN_ESC);
+  EXPECT_EQ(Reported(EVENT_CANCEL).size(), 1u);
+  Click({800, 700});
+  EXPECT_EQ(Reported(EVENT_CANCEL).size(), 2u);
+  Click(list->GetRows()[4]->GetElement());
+  ASSERT_EQ(Reported(EVENT_ACTIVATE).size(), 1u);
+  EXPECT_EQ(*Reported(EVENT_ACTIVATE)[0].Number(), 4u);
+}
+
+TEST_F(OptionList, AListWithoutOptionsTakesItsKeysAndDoesNothing) {
+  COptionList* list = MakeList(0);
+  for (const BROWSER_ACTION key : {BROWSER_ACTION_SELECT, BROWSER_ACTION_DOWN, BROWSER_ACTION_END, BROWSER_ACTION_PLUS,
+                                   BROWSER_ACTION_PAGE_DOWN}) {
+    EXPECT_TRUE(list->HandleKey(key));
+  }
+  EXPECT_TRUE(events_.empty());
+}
+
+}  // namespace
