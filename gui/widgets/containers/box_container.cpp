@@ -36,7 +36,6 @@ void CBoxContainer::FitHost() {
   } else {
     SetSize(host_, extent, Inner()->GetHeight() + extra);
   }
-  scrollView_->SetContent(host_);
 }
 
 void CBoxContainer::OnWidthChanged() {

@@ -10,7 +10,10 @@ class CBoxContainer final : public CScrollingContainer {
   explicit CBoxContainer(CElement* parent);
 
   // For after a refill.
-  void ResetScroll() { ScrollTo({0, 0}); }
+  void ResetScroll() {
+    scrollView_->SetContent(host_);
+    ScrollTo({0, 0});
+  }
 
   void ApplyProperties(PropertyList properties) override;
   void SetValue(WidgetValue value) override;

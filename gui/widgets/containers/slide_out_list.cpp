@@ -33,16 +33,21 @@ void CSlideOutListContainer::OnHeightChanged() {
   host_->SetHeight(Inner()->GetHeight());
 }
 
-void CSlideOutListContainer::OnPointerEnter(const PointerEvent& event) {
+void CSlideOutListContainer::OnPointerEnter(const PointerEvent&) {
   if (slide_.IsRunning() || slidIn_) return;
-  if (event.x < GetElement()->GetWidth() - kCornerZone || event.y > kCornerZone) return;
+  // The event's position is relative to whichever part of the panel was hit.
+  const CElement* element = GetElement();
+  const gfx::Point pointer = GetApplication().GetPointerPosition();
+  const int32_t x = pointer.x - element->GetScreenX();
+  const int32_t y = pointer.y - element->GetScreenY();
+  if (x < element->GetWidth() - kCornerZone || y > kCornerZone) return;
   if (!home_) home_ = PositionOf(GetElement());
   Slide(true);
 }
 
-void CSlideOutListContainer::OnPointerLeave(const PointerEvent& event) {
+void CSlideOutListContainer::OnPointerLeave(const PointerEvent&) {
   if (slide_.IsRunning() || !slidIn_ || !home_) return;
-  const int32_t screenX = event.x + (event.hit ? event.hit->GetScreenX() : GetElement()->GetScreenX());
+  const int32_t screenX = GetApplication().GetPointerPosition().x;
   // Only a leave to the left folds the panel; the home position is in the parent's pixels.
   const int32_t homeOnScreen = GetElement()->GetScreenX() - GetElement()->GetX() + home_->x;
   if (screenX >= homeOnScreen) return;

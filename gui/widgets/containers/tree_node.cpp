@@ -127,9 +127,12 @@ void CTreeNodeContainer::SetState(WidgetState state) {
   element->SetPointerTarget(shown);
   element->SetLayoutManaged(!shown);
   expanded_ = false;
+  layout_->SetOpen(false);
 }
 
 void CTreeNodeContainer::SetExpanded(bool expanded) {
+  // First, as each row that is shown lays the rows out again.
+  layout_->SetOpen(expanded);
   for (CElement* child = title_->GetElement()->GetNextSibling(); child; child = child->GetNextSibling()) {
     const CTreeNodeContainer* node = OwnerAs<CTreeNodeContainer>(child);
     if (node && !node->IsEnabled()) continue;

@@ -16,6 +16,18 @@ int32_t LengthAlong(const CElement* element, bool vertical) {
   return vertical ? element->GetHeight() : element->GetWidth();
 }
 
+// Children that change their size make the content lay out once, at the end of the pass, however many they are.
+class RelayoutListener final : public CElementListener {
+ public:
+  explicit RelayoutListener(CElement* content) : content_(content) {}
+  void Run() override {
+    if (content_) content_->RequestLayout();
+  }
+
+ private:
+  Weak<CElement> content_;
+};
+
 }  // namespace
 
 bool CReorderLayout::IsBeingDragged(const CElement* child) {
@@ -29,6 +41,9 @@ void CReorderLayout::OnChildAdded(CElement* element, CElement* child) {
   adding_ = child;
   CItemLayout::OnChildAdded(element, child);
   adding_ = nullptr;
+  // The children's moves are the layout's own business, so the element would not lay out when one grows.
+  if (!relayout_) relayout_ = MakeRef<RelayoutListener>(element);
+  child->AddListener(relayout_, ELEMENT_CHANGE_WIDTH | ELEMENT_CHANGE_HEIGHT);
   const Weak<CElement> content = element;
   const Weak<CElement> moved = child;
   child->AddListener(this, ELEMENT_CHANGE_X | ELEMENT_CHANGE_Y, [this, content, moved] {
@@ -57,9 +72,9 @@ size_t CReorderLayout::IndexOf(const CElement* child) const {
   return static_cast<size_t>(std::ranges::find(items_, child) - items_.begin());
 }
 
-void CReorderLayout::AssignSlot(CElement* child, gfx::Point slot) {
-  const size_t index = IndexOf(child);
+void CReorderLayout::AssignSlot(size_t index, gfx::Point slot) {
   if (index >= items_.size()) return;
+  CElement* child = items_[index];
   if (slots_.size() != items_.size()) slots_.resize(items_.size());
   slots_[index] = slot;
   MakeDraggable(child);
@@ -128,14 +143,15 @@ int32_t CFlowLayout::PlaceItems(CElement* element) {
   gfx::Point at = margin_;
   int32_t rowHeight = 0;
   int32_t bottom = 0;
-  for (CElement* child : items_) {
+  for (size_t i = 0; i < items_.size(); ++i) {
+    CElement* child = items_[i];
     if (!child->IsVisible()) continue;
     // A child too wide for any row still starts one of its own.
     if (at.x + child->GetWidth() + spacing_.x > element->GetWidth()) {
       at = {margin_.x, at.y + rowHeight + spacing_.y};
       rowHeight = 0;
     }
-    AssignSlot(child, at);
+    AssignSlot(i, at);
     rowHeight = std::max(rowHeight, child->GetHeight());
     bottom = std::max(bottom, at.y + child->GetHeight());
     at.x += child->GetWidth() + spacing_.x;
@@ -154,11 +170,12 @@ int32_t CBoxLayout::PlaceItems(CElement*) {
   int32_t at = margin_;
   std::optional<int32_t> start;
   int32_t end = 0;
-  for (CElement* child : items_) {
+  for (size_t i = 0; i < items_.size(); ++i) {
+    CElement* child = items_[i];
     if (!child->IsVisible()) continue;
     const gfx::Point position = PositionOf(child);
     const gfx::Point slot = vertical_ ? gfx::Point{position.x, at} : gfx::Point{at, position.y};
-    AssignSlot(child, slot);
+    AssignSlot(i, slot);
     const int32_t length = LengthAlong(child, vertical_);
     if (!start) start = at;
     end = at + length;

@@ -2,6 +2,7 @@
 // slot among them; when it passes the middle of a neighbour, the two exchange their slots.
 #pragma once
 
+#include "gui/runtime/element_listener.h"
 #include "gui/widgets/layouts/item_layout.h"
 
 // Every child must be a widget.
@@ -16,7 +17,7 @@ class CReorderLayout : public CItemLayout {
 
  protected:
   // For PlaceItems: the dragged child stays under the pointer.
-  void AssignSlot(CElement* child, gfx::Point slot);
+  void AssignSlot(size_t index, gfx::Point slot);
   gfx::Point SlotOf(const CElement* child) const;
 
   virtual bool ReordersVertically() const = 0;
@@ -36,6 +37,7 @@ class CReorderLayout : public CItemLayout {
   // The child that is being dragged, once a pass has seen it.
   Weak<CElement> dragged_;
   const CElement* adding_ = nullptr;
+  Ref<CElementListener> relayout_;
   // Where each item belongs, by its place in items_.
   std::vector<gfx::Point> slots_;
 };

@@ -9,6 +9,7 @@ int32_t CTreeLayout::PlaceItems(CElement* element) {
   std::optional<int32_t> top;
   int32_t bottom = 0;
   for (CElement* child : element->Children()) {
+    if (!open_ && child != element->GetFirstChild() && child->IsVisible()) child->SetVisible(false);
     if (!child->IsVisible() || child->IsLayoutManaged()) continue;
     Place(child, {margin_.x + kIndent, at});
     top = std::min(top.value_or(at), at);

@@ -7,6 +7,11 @@ class CTreeLayout final : public GridParameters<CItemLayout> {
  public:
   static constexpr int32_t kIndent = 20;
 
+  // A closed node shows only its title, whatever its rows were told since.
+  void SetOpen(bool open) { open_ = open; }
+
  private:
   int32_t PlaceItems(CElement* element) override;
+
+  bool open_ = false;
 };

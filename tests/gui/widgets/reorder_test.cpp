@@ -66,6 +66,12 @@ TEST_F(ReorderTest, BoxStacksItsChildrenAndReportsTheDraggedOrder) {
   box->SetValue(ItemOrder{1, 2, 3});
   EXPECT_EQ(Ys(children), (std::vector<int32_t>{8, 42, 76}));
   EXPECT_EQ(box->GetContentElement()->GetHeight(), 114);
+  // A child that grows moves those below it.
+  children[0]->GetElement()->SetHeight(50);
+  Settle();
+  EXPECT_EQ(Ys(children), (std::vector<int32_t>{8, 62, 96}));
+  children[0]->GetElement()->SetHeight(30);
+  Settle();
 
   // 20 pixels down: past the middle of the second child, which takes the first one's slot.
   const gfx::Point grip = Center(children[0]->GetElement());

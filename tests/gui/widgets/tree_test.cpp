@@ -60,6 +60,16 @@ TEST_F(TreeTest, ANodeOpensWithAClickOnItsLeftAndItsRowsTakeRoomOnlyThen) {
   Click({top_->GetElement()->GetScreenX() + 10, top_->GetElement()->GetScreenY() + 10});
   EXPECT_FALSE(top_->IsExpanded());
   EXPECT_EQ(top_->GetElement()->GetHeight(), folded);
+
+  // A refresh that enables a row of a closed node does not show it.
+  CWidget* row = CreateWidget(WIDGET_TREE_CAPTION, top_->GetContentElement());
+  const ItemProperty size[] = {{PROP_WIDTH, 300}, {PROP_HEIGHT, 30}};
+  row->ApplyProperties(size);
+  row->SetState(WidgetState::kNormal);
+  top_->GetContentElement()->RequestLayout();
+  Settle();
+  EXPECT_FALSE(row->GetElement()->IsVisible());
+  EXPECT_EQ(top_->GetElement()->GetHeight(), folded);
 }
 
 TEST_F(TreeTest, UpAndDownWalkTheShownNodesAndSkipDisabledOnes) {
