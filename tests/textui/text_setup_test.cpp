@@ -85,3 +85,16 @@ TEST_F(TextSetup, ShowsTextStatementsWithTheirSecondText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextSetup, RefreshesAQuestionOnTimerTicks) {
+  const ControlRecord* uptime = FindQuestion(u"Time Since Power-On (s)");
+  ASSERT_TRUE(uptime);
+  Start(FormOf(*uptime));
+  const std::u16string before = RowWith(u"Time Since Power-On");
+  sim::Run(std::chrono::seconds(3));
+  EXPECT_NE(RowWith(u"Time Since Power-On"), before) << Dump();
+}
+
+}  // namespace
