@@ -21,6 +21,15 @@ TEST_F(TextSetup, WalksIntoAPageAndBack) {
   EXPECT_FALSE(Screen().Shows(u"BIOS Information")) << Dump();
 }
 
+TEST_F(TextSetup, EscOnTheFirstPageOffersToLeave) {
+  Start();
+  Press(SCAN_ESC);
+  EXPECT_TRUE(Screen().Shows(u"Exit Without Saving")) << Dump();
+  Press(u'\r');
+  EXPECT_TRUE(sim::RunUntilStopped());
+  EXPECT_TRUE(application_->exitAnswer);
+}
+
 }  // namespace
 
 namespace {
