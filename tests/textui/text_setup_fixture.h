@@ -20,7 +20,8 @@
 
 class TextSetupFixture : public testing::Test {
  public:
-  TextSetupFixture();
+  // The console's text modes; the widest one is used.
+  explicit TextSetupFixture(std::vector<sim::TextScreen::Size> modes = {{80, 25}, {0, 0}, {100, 31}});
   ~TextSetupFixture() override;
 
   // Builds the application on the page with this form id and runs it beside the test.

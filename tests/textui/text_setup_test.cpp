@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/browser/conditions.h"
 #include "engine/browser/questions.h"
 #include "engine/vars/cache.h"
 #include "platform/base/text.h"
@@ -107,3 +108,5 @@ TEST_F(TextSetup, RefreshesAQuestionOnTimerTicks) {
 }
 
 }  // namespace
+
+namespace {}  // namespace
