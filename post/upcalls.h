@@ -5,3 +5,6 @@
 
 // Runs the handler that the ExitActionTable has for a key, if it has one.
 void RunExitAction(uint16_t key);
+
+// Lets the legacy BIOS region below 1 MB be written, and puts back what it was.
+void ToggleFixedMtrrDramAccess(bool enable);

@@ -36,7 +36,7 @@ std::optional<FormsPackage> FormsPackage::FromPackageList(std::span<const uint8_
     covered += op.Length();
     if (op.OpensScope()) ++depth;
     if (op.Code() == EFI_IFR_END_OP && depth > 0) --depth;
-    if (IfrIsForm(op)) package.formIds_.push_back(op.As<EFI_IFR_FORM>().FormId);
+    if (IfrIsForm(op)) package.formIds_.push_back(uint16_t{op.As<EFI_IFR_FORM>().FormId});
   }
   if (covered != bytes.size() || depth != 0) return std::nullopt;
   return package;

@@ -44,7 +44,8 @@ void PageParentTable::FollowRefs(IfrOp formSet) {
     if (IfrIsForm(op) && next != forms_.end()) ++next;
     if (op.Code() != EFI_IFR_REF_OP || next == forms_.begin()) continue;
     const auto holder = next - 1;
-    const auto target = std::ranges::find(forms_, op.As<EFI_IFR_REF>().FormId, &Entry::formId);
+    const uint16_t formId = op.As<EFI_IFR_REF>().FormId;  // A copy: the field is not aligned.
+    const auto target = std::ranges::find(forms_, formId, &Entry::formId);
     if (target == forms_.end() || target == forms_.begin() || target == holder) continue;
     const bool invisibleForwardLink = target > holder && IfrGetPromptToken(op) == 0;
     if (!invisibleForwardLink) target->parent = holder->page;

@@ -52,7 +52,8 @@ uint16_t FindOrAddFormSetIdentity(const FormSetIdentity& identity) {
 EFI_STATUS ReadFormMap(IfrOp map, PageRecord& page) {
   const auto methods = ReadArray<FormMapMethod>(map.BytesFrom(sizeof(EFI_IFR_FORM_MAP)));
   if (methods.empty()) return EFI_INVALID_PARAMETER;
-  const auto standard = std::ranges::find(methods, kStandardFormMethod, &FormMapMethod::method);
+  const auto standard = std::ranges::find_if(
+      methods, [](const FormMapMethod& method) { return EFI_GUID(method.method) == kStandardFormMethod; });
   if (standard != methods.end()) page.flags |= PAGE_FLAG_STANDARD_MAP;
   page.title = standard != methods.end() ? standard->title : methods.front().title;
   return EFI_SUCCESS;

@@ -1,20 +1,28 @@
-// The platform's policies at boot and at the exit from setup, as the hook table calls them.
+// The platform's policies at boot and at the exit from setup, as the hook table calls them. Each asks the board's
+// drivers through their protocols, and gives the status of the last step it made.
 #pragma once
 
+#include "platform/base/bytes.h"
 #include "platform/uefi/types.h"
 
 void SignalConsoleInReady();
-void RunBoardPostPoll();
-void NotifyOsLoaderPolicyAtSetup();
+EFI_STATUS RunBoardPostPoll();
+EFI_STATUS NotifyOsLoaderPolicyAtSetup();
 
-void ClearLegacyRsdpCopy();
+EFI_STATUS ClearLegacyRsdpCopy();
 EFI_STATUS CopyTablesToLegacyRegion();
-void NotifyBootPolicyBeforeBoot();
-void LaunchOsLoaderFromDisk();
-void NotifyBootPolicyAfterBoot();
+EFI_STATUS NotifyBootPolicyBeforeBoot();
+// Starts an operating system's boot manager from each fixed disk that has it, when a driver asks for that.
+EFI_STATUS LaunchOsLoaderFromDisk();
+EFI_STATUS NotifyBootPolicyAfterBoot();
 
-void PrepareCsmPolicy();
+// Arms the choice of the compatibility support module at the next save.
+EFI_STATUS PrepareCsmPolicy();
 EFI_STATUS IncrementSetupUpdateCount();
+// Sums up the secure-boot keys in "SecureVarPresent", and tells the browser.
 EFI_STATUS UpdateSecureVarPresent();
-void ApplyTpmPolicyAfterDefaults();
-void DisableDriveSettingsPreservation();
+EFI_STATUS ApplyTpmPolicyAfterDefaults();
+EFI_STATUS DisableDriveSettingsPreservation();
+
+// EFI_SUCCESS for a run of sound signature lists of the accepted types; `count` receives how many signatures they hold.
+EFI_STATUS ValidateSignatureLists(ByteView lists, uint64_t* count);

@@ -23,6 +23,9 @@ class CBoxContainer final : public CScrollingContainer {
  private:
   Axis StackAxis() const { return layout_->IsVertical() ? Axis::kVertical : Axis::kHorizontal; }
   void FitHost();
+  bool MoveFocus(Direction direction);
 
   CBoxLayout* layout_;
+  // Which way the properties stack the children; none until they have.
+  ORIENTATION orientation_ = ORIENTATION_NONE;
 };

@@ -1,0 +1,81 @@
+// What merging forms costs as they grow: a driver's form set of 200 questions against one of 2,000, beside the
+// board's own forms. The cost should grow about as the questions do.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+#include "engine/setup/merge.h"
+#include "engine/setup/setup_data.h"
+#include "tests/support/engine_setup.h"
+#include "tests/support/forms_builder.h"
+
+namespace {
+
+constexpr double kAllowedRatio = 12;
+constexpr int kRuns = 5;
+
+// Questions on forms of 50, each in a store of its own form.
+test::Ifr ManyQuestions(size_t count) {
+  constexpr EFI_GUID kFormSet = "2A6D8E14-7B3C-4F95-8D21-C4E7A9B06F53"_guid;
+  constexpr size_t kPerForm = 50;
+  test::Ifr forms;
+  forms.FormSet(kFormSet, 1);
+  const size_t formCount = (count + kPerForm - 1) / kPerForm;
+  for (size_t form = 0; form < formCount; ++form) {
+    forms.VarStore(static_cast<EFI_VARSTORE_ID>(form + 1), kFormSet, "Data", kPerForm);
+  }
+  for (size_t form = 0; form < formCount; ++form) {
+    forms.Form(static_cast<EFI_FORM_ID>(form + 1), 1);
+    if (form + 1 < formCount) forms.Ref(static_cast<EFI_FORM_ID>(form + 2), 2);
+    for (size_t k = 0; k < kPerForm && form * kPerForm + k < count; ++k) {
+      const auto id = static_cast<EFI_QUESTION_ID>(form * kPerForm + k + 1);
+      forms
+          .Checkbox({.prompt = 2,
+                     .id = id,
+                     .store = static_cast<EFI_VARSTORE_ID>(form + 1),
+                     .offset = static_cast<uint16_t>(k)},
+                    0, true)
+          .Default(EFI_HII_DEFAULT_CLASS_STANDARD, k % 2)
+          .End();
+    }
+    forms.End();
+  }
+  return forms.End();
+}
+
+// The fastest of a few merges, in microseconds. Without questions there is no driver.
+double MergeTime(size_t questions) {
+  constexpr EFI_GUID kName = "5C1B9E07-2D4A-4E63-A8F5-37B0D6C1E294"_guid;
+  std::optional<test::FormDriver> driver;
+  if (questions) driver.emplace(ManyQuestions(questions), std::vector<std::u16string>{u"Many", u"Question"}, kName);
+  double best = 1e18;
+  for (int run = 0; run < kRuns; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    BuildSetupData();
+    const auto end = std::chrono::steady_clock::now();
+    best = std::min(best, std::chrono::duration<double, std::micro>(end - start).count());
+    size_t merged = 0;
+    for (const ControlRecord* control : LiveControls()) merged += driver && control->handle == driver->HiiHandle();
+    if (merged < questions) std::printf("only %zu of %zu questions merged\n", merged, questions);
+    FreeSetupData();
+  }
+  return best;
+}
+
+}  // namespace
+
+int main() {
+  if (EFI_ERROR(test::StartDriver())) return 1;
+  MergeTime(200);  // Warms the caches and the allocator.
+  // The board's own forms are merged every time; what the questions add is what counts.
+  const double board = MergeTime(0);
+  const double small = MergeTime(200) - board;
+  const double large = MergeTime(2000) - board;
+  const double ratio = large / small;
+  std::printf("board's forms alone: %.0f us\n", board);
+  std::printf("200 more questions: %.0f us\n2000 more questions: %.0f us\n", small, large);
+  std::printf("2000 against 200: %.1f times (aim: at most %.0f)\n", ratio, kAllowedRatio);
+  return ratio <= kAllowedRatio ? 0 : 1;
+}

@@ -1,0 +1,106 @@
+// Saving and discarding: the boot order's write-back, the language, and writes that fail.
+#include <gmock/gmock.h>
+
+#include "engine/strings/languages.h"
+#include "engine/vars/cache.h"
+#include "engine/vars/defaults.h"
+#include "engine/vars/save.h"
+#include "generated/board_forms.h"
+#include "platform/base/byte_writer.h"
+#include "platform/base/format.h"
+#include "platform/base/text.h"
+#include "post/boot/boot_options.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+constexpr VariableId kBootOrder{u"BootOrder", EFI_GLOBAL_VARIABLE};
+constexpr VariableId kLanguage{u"PlatformLang", EFI_GLOBAL_VARIABLE};
+constexpr size_t kActiveCores = offsetof(board::forms::Setup, activeCores);
+
+void WriteBootOption(uint16_t number, uint32_t attributes) {
+  const Bytes end = {0x7F, 0xFF, 4, 0};
+  const std::u16string name = Format(u"Boot%04X", number);
+  const Bytes option =
+      ByteWriter().U32(attributes).U16(static_cast<uint16_t>(end.size())).Utf16String(u"Disk").Bytes(end).Take();
+  ASSERT_EQ(WriteVariable({name.c_str(), EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, option), EFI_SUCCESS);
+}
+
+uint32_t BootOptionAttributes(uint16_t number) {
+  const std::u16string name = Format(u"Boot%04X", number);
+  return ReadAt<uint32_t>(ReadVariable({name.c_str(), EFI_GLOBAL_VARIABLE}).value()).value();
+}
+
+Bytes Order(std::initializer_list<uint16_t> numbers) {
+  ByteWriter order;
+  for (uint16_t number : numbers) order.U16(number);
+  return order.Take();
+}
+
+using SaveTest = EngineTest;
+
+TEST_F(SaveTest, TheBootOrderDecidesWhichOptionsAreActive) {
+  PowerOnBoard();
+  WriteBootOption(1, LOAD_OPTION_ACTIVE);
+  WriteBootOption(2, 0);
+  WriteBootOption(3, LOAD_OPTION_ACTIVE | LOAD_OPTION_HIDDEN);
+  ASSERT_EQ(WriteVariable(kBootOrder, kNonVolatileRuntime, Order({1, 2, 3})), EFI_SUCCESS);
+  ASSERT_EQ(StartDriver(), EFI_SUCCESS);
+  ASSERT_EQ(ScanBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(LoadSetupDataAndCaches(), EFI_SUCCESS);
+
+  CurrentValueCache[SETUP_VAR_BOOT_ORDER] = Order({2, BootOrderDisabledValue, 3});
+  ASSERT_TRUE(SaveAllChangesNoConfirm());
+  EXPECT_EQ(ReadVariable(kBootOrder).value(), Order({2, 1, 3}));
+  EXPECT_EQ(BootOptionAttributes(1) & LOAD_OPTION_ACTIVE, 0u);
+  EXPECT_EQ(BootOptionAttributes(2) & LOAD_OPTION_ACTIVE, LOAD_OPTION_ACTIVE);
+  EXPECT_EQ(BootOptionAttributes(3), LOAD_OPTION_ACTIVE | LOAD_OPTION_HIDDEN);
+
+  // An order that was never read leaves the options as they are.
+  CurrentValueCache[SETUP_VAR_BOOT_ORDER].clear();
+  ASSERT_TRUE(SaveAllChangesNoConfirm());
+  EXPECT_EQ(ReadVariable(kBootOrder).value(), Order({2, 1, 3}));
+  EXPECT_EQ(BootOptionAttributes(2) & LOAD_OPTION_ACTIVE, LOAD_OPTION_ACTIVE);
+}
+
+TEST_F(SaveTest, ADiscardAfterASaveKeepsTheSavedLanguage) {
+  EnterSetup();
+  BuildLanguageList();
+  ASSERT_GT(LanguageList.size(), 2u);
+  const std::string entered = AsciiFromBytes(ReadVariable(kLanguage).value());
+  // The language goes to storage as soon as it is chosen.
+  ASSERT_EQ(SetupVarCacheWrite(SETUP_VAR_LANGUAGE, 0, ElementBytes(std::string_view("\2\0", 2))), EFI_SUCCESS);
+  const std::string second = AsciiFromBytes(ReadVariable(kLanguage).value());
+  ASSERT_NE(second, entered);
+  ASSERT_TRUE(SaveAllChangesNoConfirm());
+  ASSERT_TRUE(LoadPreviousValues(false));
+  EXPECT_EQ(AsciiFromBytes(ReadVariable(kLanguage).value()), second);
+
+  // A position beyond the languages is refused, and nothing is written.
+  const uint16_t beyond = 0x7FFF;
+  EXPECT_EQ(SetupVarCacheWrite(SETUP_VAR_LANGUAGE, 0, BytesOf(beyond)), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(AsciiFromBytes(ReadVariable(kLanguage).value()), second);
+  uint8_t narrow = 0xEE;
+  ASSERT_EQ(SetupVarCacheRead(SETUP_VAR_LANGUAGE, 0, MutableBytesOf(narrow)), EFI_SUCCESS);
+  EXPECT_EQ(narrow, 2);
+}
+
+TEST_F(SaveTest, AWriteThatFailsIsReportedAndTheRestIsSaved) {
+  EnterSetup();
+  sim::Variables().beforeWrite = [](const sim::StoredVariable& write) {
+    return write.name == u"Setup" ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
+  };
+  WriteCacheRange(CurrentValueCache, SETUP_VAR_SETUP, kActiveCores, Bytes{3});
+  const uint16_t timeout = 9;
+  WriteCacheRange(CurrentValueCache, SETUP_VAR_TIMEOUT, 0, BytesOf(timeout));
+  EXPECT_FALSE(SaveAllChangesNoConfirm());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(ReadVariableAs<uint16_t>({u"Timeout", EFI_GLOBAL_VARIABLE}), timeout);
+  EXPECT_NE(ReadVariable(board::forms::Setup::kId).value().at(kActiveCores), 3);
+  // What could not be written stays to be saved again.
+  EXPECT_EQ(CurrentValueCache[SETUP_VAR_SETUP][kActiveCores], 3);
+}
+
+}  // namespace

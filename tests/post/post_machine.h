@@ -1,0 +1,36 @@
+// A whole machine on the simulated firmware: the board's drivers, our driver, a text console and a keyboard, and a
+// disk to boot. Tests power it on and act at the prompts as a user would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "tests/firmware/clock.h"
+#include "tests/firmware/disk.h"
+#include "tests/firmware/firmware.h"
+#include "tests/firmware/text_screen.h"
+#include "tests/firmware/volume.h"
+
+class PostMachine : public testing::Test {
+ protected:
+  PostMachine();
+
+  // A fixed disk whose default loader counts its starts, and ends the boot by halting the machine.
+  sim::Disk& AttachBootDisk(uint16_t port = 0);
+  // Starts the board's drivers and ours.
+  void StartDrivers();
+  // Starts them, and lets the boot manager run the power-on flow.
+  void PowerOn();
+
+  // Waits until the screen shows the text.
+  static bool WaitForScreen(std::u16string_view text);
+  // Types, as fast as a person does, and lets the firmware take each key.
+  static void Type(std::u16string_view text);
+  static void Press(EFI_SCAN_CODE key);
+
+  static size_t StatusCodeCount(uint32_t value);
+
+  sim::Volume& volume_;
+  size_t loaderStarts_ = 0;
+};

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/byte_writer.h"
+#include "platform/base/protocol.h"
+#include "platform/protocols/pppoe_session.h"
+#include "tests/firmware/clock.h"
+#include "tests/firmware/network.h"
+#include "update/net/cable.h"
+#include "update/net/dns_client.h"
+#include "update/net/http_client.h"
+#include "update/net/pppoe_client.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr EFI_IPv4_ADDRESS kStation = {{10, 0, 2, 15}};
+constexpr EFI_IPv4_ADDRESS kMask = {{255, 255, 255, 0}};
+constexpr EFI_IPv4_ADDRESS kDnsServer = {{10, 0, 2, 3}};
+constexpr EFI_IPv4_ADDRESS kWebServer = {{10, 0, 2, 80}};
+
+std::string Text(ByteView bytes) { return {bytes.begin(), bytes.end()}; }
+
+// A DNS server that knows one name, and a web server with a few files.
+struct Servers : sim::NetworkPeer {
+  bool dnsAnswers = true;
+  std::vector<Bytes> queries;
+  std::map<std::string, std::string> files = {{"/pub/x/f.zip", "archive bytes"}};
+  std::vector<std::string> requests;
+  bool webAnswers = true;
+  size_t cutAfter = SIZE_MAX;
+
+  std::optional<sim::Lease> lease;
+  Bytes requestedOptions;
+
+  std::optional<sim::Lease> OfferLease(ByteView options) override {
+    requestedOptions = CopyOf(options);
+    return lease;
+  }
+
+  std::vector<Bytes> Datagram(const EFI_IPv4_ADDRESS& to, uint16_t port, ByteView query) override {
+    queries.push_back(CopyOf(query));
+    if (!dnsAnswers || port != 53 || query.size() < 17) return {};
+    ByteWriter answer;
+    answer.Bytes(query.first(2)).U8(0x81).U8(0x80).BigEndianU16(1).BigEndianU16(1).BigEndianU32(0);
+    answer.Bytes(query.subspan(12));
+    answer.U8(0xC0).U8(12).BigEndianU16(1).BigEndianU16(1).BigEndianU32(60).BigEndianU16(4).Write(kWebServer);
+    return {answer.Take()};
+  }
+
+  bool Accept(size_t, const EFI_IPv4_ADDRESS& to, uint16_t port) override {
+    return webAnswers && port == 80 && to.Addr[3] == kWebServer.Addr[3];
+  }
+
+  StreamReply Stream(size_t, ByteView data) override {
+    const std::string request = Text(data);
+    requests.push_back(request.substr(0, request.find("\r\n")));
+    const std::string path = request.substr(4, request.find(' ', 4) - 4);
+    const auto file = files.find(path);
+    if (file == files.end()) return {CopyOf(ElementBytes(std::string_view("HTTP/1.1 404 Not Found\r\n\r\n")))};
+    const std::string response =
+        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(file->second.size()) + "\r\n\r\n" + file->second;
+    if (cutAfter < response.size()) return {Bytes(response.begin(), response.begin() + cutAfter), true};
+    return {Bytes(response.begin(), response.end())};
+  }
+};
+
+TEST(DnsClient, ResolvesThroughTheServerAndCleansUp) {
+  Servers servers;
+  auto& network = sim::Network::Attach(servers);
+  {
+    DnsClient dns;
+    ASSERT_EQ(dns.Connect(network.Handle(), nullptr, kStation, kMask, kDnsServer), EFI_SUCCESS);
+    EFI_IPv4_ADDRESS address{};
+    ASSERT_EQ(dns.Resolve("update.brix.test", address), EFI_SUCCESS);
+    EXPECT_EQ(address.Addr[3], 80);
+    ASSERT_EQ(servers.queries.size(), 1u);
+    EXPECT_EQ(servers.queries[0][2], 0x01);
+    EXPECT_EQ(servers.queries[0][3], 0x00);
+  }
+  EXPECT_EQ(network.LiveChildren(), 0u);
+  EXPECT_EQ(network.UnrecycledReceives(), 0u);
+}
+
+TEST(DnsClient, ASilentServerTimesOut) {
+  Servers servers;
+  servers.dnsAnswers = false;
+  auto& network = sim::Network::Attach(servers);
+  DnsClient dns;
+  ASSERT_EQ(dns.Connect(network.Handle(), nullptr, kStation, kMask, kDnsServer), EFI_SUCCESS);
+  const auto start = sim::Now();
+  EFI_IPv4_ADDRESS address{};
+  EXPECT_EQ(dns.Resolve("update.brix.test", address), EFI_TIMEOUT);
+  EXPECT_GE(sim::Now() - start, 10s);
+  EXPECT_LT(sim::Now() - start, 11s);
+  EXPECT_EQ(dns.Resolve("bad..name", address), EFI_INVALID_PARAMETER);
+}
+
+TEST(HttpClient, FetchesFilesAndReconnectsAfterAnIdleClose) {
+  Servers servers;
+  auto& network = sim::Network::Attach(servers);
+  {
+    HttpClient http;
+    ASSERT_EQ(http.Connect(network.Handle(), nullptr, kStation, kMask, kWebServer), EFI_SUCCESS);
+    Bytes body;
+    ASSERT_EQ(http.Get("update.brix.test", "/pub/x/f.zip", body), EFI_SUCCESS);
+    EXPECT_EQ(Text(body), "archive bytes");
+    network.CloseConnections();
+    ASSERT_EQ(http.Get("update.brix.test", "/pub/x/f.zip", body), EFI_SUCCESS);
+    EXPECT_EQ(servers.requests, std::vector<std::string>(2, "GET /pub/x/f.zip HTTP/1.1"));
+    EXPECT_EQ(http.Get("update.brix.test", "/missing", body), EFI_NOT_FOUND);
+    servers.cutAfter = 50;
+    EXPECT_EQ(http.Get("update.brix.test", "/pub/x/f.zip", body), EFI_CONNECTION_FIN);
+    EXPECT_EQ(http.Total(), 0u);
+  }
+  EXPECT_EQ(network.LiveChildren(), 0u);
+}
+
+TEST(HttpClient, AServerThatNeverAnswersIsGivenUp) {
+  Servers servers;
+  servers.webAnswers = false;
+  auto& network = sim::Network::Attach(servers);
+  HttpClient http;
+  EXPECT_EQ(http.Connect(network.Handle(), nullptr, kStation, kMask, kWebServer), EFI_TIMEOUT);
+  EXPECT_EQ(network.LiveChildren(), 0u);
+}
+
+TEST(Cable, TakesTheLeaseWithTheRequestedOptions) {
+  Servers servers;
+  servers.lease = sim::Lease{kStation, kMask, {{10, 0, 2, 2}}};
+  auto& network = sim::Network::Attach(servers);
+  EFI_IP4_IPCONFIG_DATA config{};
+  ASSERT_EQ(CableInit(network.Handle(), config), EFI_SUCCESS);
+  EXPECT_EQ(servers.requestedOptions, Bytes({1, 3, 6}));
+  EXPECT_EQ(config.StationAddress.Addr[3], 15);
+  ASSERT_EQ(config.RouteTableSize, 1u);
+  EXPECT_EQ(config.RouteTable[0].GatewayAddress.Addr[3], 2);
+  gBS->FreePool(config.RouteTable);
+  // Bound already: no new exchange.
+  servers.requestedOptions.clear();
+  EFI_IP4_IPCONFIG_DATA again{};
+  ASSERT_EQ(CableInit(network.Handle(), again), EFI_SUCCESS);
+  EXPECT_TRUE(servers.requestedOptions.empty());
+  gBS->FreePool(again.RouteTable);
+  EXPECT_EQ(network.LiveChildren(), 0u);
+}
+
+TEST(Cable, NoServerIsATimeoutWithNothingFilledIn) {
+  Servers servers;
+  auto& network = sim::Network::Attach(servers);
+  EFI_IP4_IPCONFIG_DATA config{};
+  const auto start = sim::Now();
+  EXPECT_EQ(CableInit(network.Handle(), config), EFI_TIMEOUT);
+  EXPECT_GE(sim::Now() - start, 10s);
+  EXPECT_LE(sim::Now() - start, 12s);
+  EXPECT_EQ(config.RouteTable, nullptr);
+  EXPECT_EQ(network.LiveChildren(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include "update/net/http_client.h"
+
+namespace {
+
+constexpr size_t kSegmentSize = 4096;
+
+// Polls until the flag is raised or the deadline passes; cancels the token then.
+EFI_STATUS Wait(EFI_TCP4_PROTOCOL* tcp, FlagEvent& flag, EFI_TCP4_COMPLETION_TOKEN& token, uint64_t seconds) {
+  const Deadline deadline(seconds);
+  while (!flag.Raised()) {
+    if (deadline.Passed()) {
+      tcp->Cancel(tcp, &token);
+      return EFI_TIMEOUT;
+    }
+    tcp->Poll(tcp);
+  }
+  return token.Status;
+}
+
+}  // namespace
+
+EFI_STATUS HttpClient::Connect(EFI_HANDLE controller, const EFI_IP4_IPCONFIG_DATA* ipConfig,
+                               const EFI_IPv4_ADDRESS& station, const EFI_IPv4_ADDRESS& mask,
+                               const EFI_IPv4_ADDRESS& server) {
+  DebugPrint("HTTP Connect\n");
+  if (!controller) return EFI_ABORTED;
+  Disconnect();
+  controller_ = controller;
+  ipConfig_ = ipConfig;
+  access_ = {.StationAddress = station,
+             .SubnetMask = mask,
+             .RemoteAddress = server,
+             .RemotePort = kHttpPort,
+             .ActiveFlag = true};
+  options_ = {.ReceiveBufferSize = 0xFFFF,
+              .SendBufferSize = 0xFFFF,
+              .MaxSynBackLog = 5,
+              .ConnectionTimeout = 15,
+              .DataRetries = 12,
+              .FinTimeout = 2,
+              .TimeWaitTimeout = 1,
+              .KeepAliveProbes = 6,
+              .KeepAliveTime = 7200,
+              .KeepAliveInterval = 30,
+              .EnableNagle = true};
+  return Open();
+}
+
+EFI_STATUS HttpClient::Open() {
+  EFI_STATUS status = child_.Create(controller_, EFI_TCP4_SERVICE_BINDING_GUID, EFI_TCP4_PROTOCOL::kGuid);
+  if (EFI_ERROR(status)) {
+    DebugPrint("Open Tcp4 Protocol Fail\n");
+    return status;
+  }
+  auto* tcp = child_.As<EFI_TCP4_PROTOCOL>();
+  const EFI_TCP4_CONFIG_DATA config{.TimeToLive = 128, .AccessPoint = access_, .ControlOption = &options_};
+  DebugPrint("RemoteAddr = %a \nRemotePort = %d\n", AddressText(access_.RemoteAddress), kHttpPort);
+  status = tcp->Configure(tcp, &config);
+  if (EFI_ERROR(status)) {
+    DebugPrint("TCP Configure Fail\n");
+    child_.Destroy();
+    return status;
+  }
+  if (ipConfig_) {
+    DebugPrint("HTTP Route\n");
+    status = AddRoutes(tcp, *ipConfig_);
+    if (EFI_ERROR(status)) {
+      DebugPrint("HTTP add route table fail\n");
+      Abort();
+      return status;
+    }
+  }
+  DebugPrint("TCP Connect\n");
+  FlagEvent connected;
+  status = connected.Create();
+  if (EFI_ERROR(status)) {
+    Abort();
+    return status;
+  }
+  EFI_TCP4_CONNECTION_TOKEN token{{.Event = connected.Get(), .Status = EFI_NOT_READY}};
+  status = tcp->Connect(tcp, &token);
+  if (!EFI_ERROR(status)) status = Wait(tcp, connected, token.CompletionToken, kConnectSeconds);
+  if (EFI_ERROR(status)) {
+    DebugPrint("Connect to Flag Fail=%r\n", status);
+    Abort();
+    return status;
+  }
+  DebugPrint("HTTP Start\n");
+  connected_ = true;
+  return EFI_SUCCESS;
+}
+
+void HttpClient::Abort() {
+  if (auto* tcp = child_.As<EFI_TCP4_PROTOCOL>()) tcp->Configure(tcp, nullptr);
+  child_.Destroy();
+  connected_ = false;
+}
+
+void HttpClient::Disconnect() {
+  auto* tcp = child_.As<EFI_TCP4_PROTOCOL>();
+  if (!tcp) return;
+  if (connected_) {
+    FlagEvent closed;
+    EFI_TCP4_CLOSE_TOKEN token{{.Event = nullptr, .Status = EFI_NOT_READY}, false};
+    if (!EFI_ERROR(closed.Create())) {
+      token.CompletionToken.Event = closed.Get();
+      if (!EFI_ERROR(tcp->Close(tcp, &token))) Wait(tcp, closed, token.CompletionToken, 5);
+    }
+  }
+  Abort();
+}
+
+EFI_STATUS HttpClient::Send(std::string_view request) {
+  auto* tcp = child_.As<EFI_TCP4_PROTOCOL>();
+  if (!tcp || !connected_) return EFI_NOT_STARTED;
+  FlagEvent sent;
+  EFI_STATUS status = sent.Create();
+  if (EFI_ERROR(status)) return status;
+  EFI_TCP4_TRANSMIT_DATA data{
+      .Push = true,
+      .DataLength = static_cast<uint32_t>(request.size()),
+      .FragmentCount = 1,
+      .FragmentTable = {{static_cast<uint32_t>(request.size()), const_cast<char*>(request.data())}}};
+  EFI_TCP4_IO_TOKEN token{{.Event = sent.Get(), .Status = EFI_NOT_READY}, {}};
+  token.Packet.TxData = &data;
+  DebugPrint("Tcp4pack->TxData.DataLength = %d\n", data.DataLength);
+  status = tcp->Transmit(tcp, &token);
+  if (EFI_ERROR(status)) return status;
+  return Wait(tcp, sent, token.CompletionToken, kIdleSeconds);
+}
+
+EFI_STATUS HttpClient::Receive(HttpResponseReader& response) {
+  auto* tcp = child_.As<EFI_TCP4_PROTOCOL>();
+  Bytes segment(kSegmentSize);
+  while (response.GetState() == HttpResponseReader::State::Receiving) {
+    FlagEvent received;
+    EFI_STATUS status = received.Create();
+    if (EFI_ERROR(status)) return status;
+    EFI_TCP4_RECEIVE_DATA data{
+        .DataLength = kSegmentSize, .FragmentCount = 1, .FragmentTable = {{kSegmentSize, segment.data()}}};
+    EFI_TCP4_IO_TOKEN token{{.Event = received.Get(), .Status = EFI_NOT_READY}, {}};
+    token.Packet.RxData = &data;
+    status = tcp->Receive(tcp, &token);
+    if (!EFI_ERROR(status)) status = Wait(tcp, received, token.CompletionToken, kIdleSeconds);
+    if (EFI_ERROR(status)) {
+      DebugPrint("HTTP Receive Fail: %r\n", status);
+      if (status == EFI_CONNECTION_FIN || status == EFI_CONNECTION_RESET) connected_ = false;
+      return status;
+    }
+    response.Feed(ByteView(segment).first(std::min<size_t>(data.FragmentTable[0].FragmentLength, kSegmentSize)));
+    total_ = response.Total();
+    received_ = response.Received();
+  }
+  return response.GetState() == HttpResponseReader::State::Complete ? EFI_SUCCESS : EFI_PROTOCOL_ERROR;
+}
+
+EFI_STATUS HttpClient::Get(std::string_view host, std::string_view path, Bytes& body) {
+  const auto request = BuildHttpGet(host, path);
+  if (!request) {
+    DebugPrint("HTTP: refused to ask for that path\n");
+    return EFI_INVALID_PARAMETER;
+  }
+  DebugPrint("TransferData = %a\n", std::string_view(*request).substr(0, request->find('\r')));
+  EFI_STATUS status = EFI_NOT_STARTED;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    // Servers close idle connections, for instance while the user decides.
+    if (attempt == 1 || !connected_) {
+      Abort();
+      status = Open();
+      if (EFI_ERROR(status)) break;
+    }
+    HttpResponseReader response;
+    status = Send(*request);
+    if (!EFI_ERROR(status)) status = Receive(response);
+    total_ = 0;
+    received_ = 0;
+    DebugPrint("ReceiveFile fin, Status = %r\n", status);
+    if (!EFI_ERROR(status)) {
+      body = response.TakeBody();
+      return EFI_SUCCESS;
+    }
+    if (response.StatusCode() != 0 && response.StatusCode() != 200) return EFI_NOT_FOUND;
+    // Only a connection that ended before any answer is worth a second try.
+    const bool closedBeforeAnswer = response.StatusCode() == 0 && response.Received() == 0 &&
+                                    (status == EFI_CONNECTION_FIN || status == EFI_CONNECTION_RESET ||
+                                     status == EFI_NOT_STARTED || status == EFI_ABORTED);
+    if (!closedBeforeAnswer) break;
+  }
+  return status;
+}

@@ -1,0 +1,612 @@
+#include "update/net/ppp_link.h"
+
+#include <mbedtls/md5.h>
+
+#include "platform/base/byte_reader.h"
+#include "platform/base/byte_writer.h"
+#include "platform/base/debug.h"
+
+namespace {
+
+enum LcpCode : uint8_t {
+  kConfigureRequest = 1,
+  kConfigureAck = 2,
+  kConfigureNak = 3,
+  kConfigureReject = 4,
+  kTerminateRequest = 5,
+  kTerminateAck = 6,
+  kCodeReject = 7,
+  kProtocolReject = 8,
+  kEchoRequest = 9,
+  kEchoReply = 10,
+  kDiscardRequest = 11,
+};
+
+enum LcpOption : uint8_t {
+  kMru = 1,
+  kAccm = 2,
+  kAuthProtocol = 3,
+  kQualityProtocol = 4,
+  kMagicNumber = 5,
+  kProtocolCompression = 7,
+  kAddressCompression = 8,
+  kFcsAlternatives = 9,
+};
+
+enum IpcpOption : uint8_t { kIpAddress = 3, kPrimaryDns = 129, kSecondaryDns = 131 };
+
+constexpr uint8_t kChapMd5 = 5;
+constexpr uint16_t kMinMru = 64;
+
+struct Option {
+  uint8_t type;
+  ByteView whole;  // Type, length and value.
+  ByteView value;
+};
+
+// The options of a Configure packet; nothing when one has a length below 2 or runs past the end.
+std::optional<std::vector<Option>> ParseOptions(ByteView data) {
+  std::vector<Option> options;
+  ByteReader reader(data);
+  while (!reader.AtEnd()) {
+    const size_t start = reader.Position();
+    const uint8_t type = reader.U8();
+    const uint8_t length = reader.U8();
+    if (length < 2) return std::nullopt;
+    const ByteView value = reader.Bytes(length - 2u);
+    if (!reader.Ok()) return std::nullopt;
+    options.push_back({type, data.subspan(start, length), value});
+  }
+  return options;
+}
+
+uint16_t BigEndian16(ByteView bytes) { return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]); }
+
+EFI_IPv4_ADDRESS AddressOf(ByteView value) {
+  EFI_IPv4_ADDRESS address;
+  std::ranges::copy(value.first(4), address.Addr);
+  return address;
+}
+
+bool IsZero(const EFI_IPv4_ADDRESS& address) {
+  return std::ranges::all_of(address.Addr, [](uint8_t b) { return !b; });
+}
+
+bool IsDown(PppState state) {
+  return state == PppState::Starting || state == PppState::Closed || state == PppState::Stopped ||
+         state == PppState::Stopping;
+}
+
+}  // namespace
+
+std::array<uint8_t, 16> Md5(ByteView input) {
+  std::array<uint8_t, 16> digest{};
+  mbedtls_md5_ret(input.data(), input.size(), digest.data());
+  return digest;
+}
+
+PppLink::PppLink(Config config) : config_(std::move(config)), mru_(config_.mru ? config_.mru : 1492) {
+  magic_ = NewMagic();
+}
+
+PppLink::~PppLink() { WipeCredentials(); }
+
+void PppLink::WipeCredentials() {
+  Wipe(config_.password);
+  Wipe(config_.login);
+}
+
+uint32_t PppLink::NewMagic() {
+  // A magic number of 0 means none, which would leave loops undetected.
+  uint32_t magic = config_.random ? config_.random() : 0;
+  if (magic == 0 || magic == magic_) magic = magic_ * 2654435761u + 0x9E3779B9u;
+  return magic ? magic : 1;
+}
+
+void PppLink::Fail(PppFailure failure) {
+  if (failure_ != PppFailure::None) return;
+  failure_ = failure;
+  DebugPrint(failure == PppFailure::Lcp    ? "LCP_FAIL\n"
+             : failure == PppFailure::Pap  ? "PAP_FAIL\n"
+             : failure == PppFailure::Chap ? "CHAP_FAIL\n"
+                                           : "IPCP_FAIL\n");
+}
+
+void PppLink::Send(uint16_t protocol, uint8_t code, uint8_t identifier, ByteView data) {
+  // Nothing bigger than the peer takes.
+  const size_t room = std::max<size_t>(peerMru_, kMinMru) - 4;
+  data = data.first(std::min(data.size(), room));
+  ByteWriter packet;
+  packet.U8(code).U8(identifier).BigEndianU16(static_cast<uint16_t>(data.size() + 4)).Bytes(data);
+  output_.push_back({protocol, packet.Take()});
+}
+
+void PppLink::SendCodeReject(const Received& packet) {
+  DebugPrint("PPP Code-Reject of code %d\n", packet.code);
+  Send(packet.protocol, kCodeReject, packet.identifier, packet.packet);
+}
+
+void PppLink::SendTerminateAck(const Received& packet) {
+  Send(packet.protocol, kTerminateAck, packet.identifier, packet.data);
+}
+
+void PppLink::Start() {
+  DebugPrint("!!PPP LCP Configure Request!!\n");
+  lcpRequests_ = 0;
+  SetLcpState(PppState::ReqSent);
+  SendLcpRequest();
+}
+
+void PppLink::Receive(ByteView payload) {
+  if (payload.empty()) return;
+  // A compressed protocol field is odd in its only byte: IPv4 at most, which another driver carries.
+  if (payload[0] & 1) return;
+  if (payload.size() < 2) return;
+  const uint16_t protocol = BigEndian16(payload);
+  if (protocol == kPppIpv4) return;
+  const ByteView body = payload.subspan(2);
+  if (protocol != kPppLcp && protocol != kPppPap && protocol != kPppChap && protocol != kPppIpcp) {
+    if (lcpState_ != PppState::Opened) return;
+    DebugPrint("PPP Protocol-Reject of %x\n", protocol);
+    ByteWriter data;
+    data.BigEndianU16(protocol).Bytes(body);
+    Send(kPppLcp, kProtocolReject, ++identifier_, data.View());
+    return;
+  }
+  if (body.size() < 4) return;
+  const uint16_t length = BigEndian16(body.subspan(2));
+  if (length < 4 || length > body.size()) {
+    DebugPrint("PPP packet of length %d in %d bytes dropped\n", length, body.size());
+    return;
+  }
+  const Received packet{.protocol = protocol,
+                        .code = body[0],
+                        .identifier = body[1],
+                        .packet = body.first(length),
+                        .data = body.subspan(4, length - 4u)};
+  switch (protocol) {
+    case kPppLcp: return ReceiveLcp(packet);
+    case kPppPap: return ReceivePap(packet);
+    case kPppChap: return ReceiveChap(packet);
+    default: return ReceiveIpcp(packet);
+  }
+}
+
+void PppLink::Tick() {
+  if (failure_ != PppFailure::None) return;
+  if (lcpState_ == PppState::ReqSent || lcpState_ == PppState::AckRcvd || lcpState_ == PppState::AckSent) {
+    if (++lcpTicks_ >= kRestartTicks) {
+      if (lcpRequests_ >= kMaxRequests) {
+        SetLcpState(PppState::Stopped);
+        return;
+      }
+      if (lcpState_ == PppState::AckRcvd) SetLcpState(PppState::ReqSent);
+      SendLcpRequest();
+    }
+  }
+  if (papState_ == 1 && ++papTicks_ >= kRestartTicks) {
+    if (papRequests_ >= kMaxRequests) {
+      papState_ = 3;
+      return Fail(PppFailure::Pap);
+    }
+    SendPapRequest();
+  }
+  if (ipcpState_ == PppState::ReqSent || ipcpState_ == PppState::AckRcvd || ipcpState_ == PppState::AckSent) {
+    if (++ipcpTicks_ >= kRestartTicks) {
+      if (ipcpRequests_ >= kMaxRequests) {
+        SetIpcpState(PppState::Stopped);
+        return;
+      }
+      if (ipcpState_ == PppState::AckRcvd) SetIpcpState(PppState::ReqSent);
+      SendIpcpRequest();
+    }
+  }
+}
+
+// LCP
+
+void PppLink::SetLcpState(PppState state) {
+  if (lcpState_ == state) return;
+  lcpState_ = state;
+  DebugPrint("LCPCurrentState = %x\n", static_cast<int>(state));
+  if (state == PppState::Opened) LcpOpened();
+  if (IsDown(state)) Fail(PppFailure::Lcp);
+}
+
+void PppLink::SendLcpRequest() {
+  DebugPrint("PPP LCP Configure Request\n");
+  ByteWriter options;
+  if (wantMru_) options.U8(kMru).U8(4).BigEndianU16(mru_);
+  if (magic_ != 0) options.U8(kMagicNumber).U8(6).BigEndianU32(magic_);
+  lcpRequestId_ = ++identifier_;
+  lcpTicks_ = 0;
+  ++lcpRequests_;
+  Send(kPppLcp, kConfigureRequest, lcpRequestId_, options.View());
+}
+
+bool PppLink::CheckLcpRequest(const Received& packet) {
+  DebugPrint("LCP_Configure_Req_Check\n");
+  const auto options = ParseOptions(packet.data);
+  if (!options) {
+    DebugPrint("LCP Configure-Request malformed, dropped\n");
+    return false;
+  }
+  ByteWriter nak, reject;
+  PppAuthKind kind = PppAuthKind::None;
+  uint16_t peerMru = 1500;
+  for (const Option& option : *options) {
+    switch (option.type) {
+      case kMru:
+        if (option.value.size() != 2) {
+          reject.Bytes(option.whole);
+          break;
+        }
+        peerMru = BigEndian16(option.value);
+        break;
+      case kAccm:
+      case kProtocolCompression:
+      case kAddressCompression:
+      case kFcsAlternatives: break;
+      case kAuthProtocol: {
+        const uint16_t protocol = option.value.size() >= 2 ? BigEndian16(option.value) : 0;
+        if (protocol == kPppPap && option.value.size() == 2) {
+          DebugPrint("PPP_PAP_PROTOCOL\n");
+          kind = PppAuthKind::Pap;
+        } else if (protocol == kPppChap && option.value.size() == 3 && option.value[2] == kChapMd5) {
+          DebugPrint("PPP_CHAP_PROTOCOL\n");
+          kind = PppAuthKind::Chap;
+        } else if (protocol == kPppChap) {
+          // CHAP, but with an algorithm that we cannot answer: offer MD5.
+          nak.U8(kAuthProtocol).U8(5).BigEndianU16(kPppChap).U8(kChapMd5);
+        } else {
+          nak.U8(kAuthProtocol).U8(4).BigEndianU16(kPppPap);
+        }
+        break;
+      }
+      case kMagicNumber:
+        if (option.value.size() != 4) {
+          reject.Bytes(option.whole);
+          break;
+        }
+        if (ReadAt<uint32_t>(option.value).value() == __builtin_bswap32(magic_)) {
+          // Our own number: perhaps a looped-back line. Suggest another one.
+          nak.U8(kMagicNumber).U8(6).BigEndianU32(NewMagic());
+        }
+        break;
+      default: reject.Bytes(option.whole); break;
+    }
+  }
+  if (nak.Size() != 0) {
+    Send(kPppLcp, kConfigureNak, packet.identifier, nak.View());
+    return false;
+  }
+  if (reject.Size() != 0) {
+    Send(kPppLcp, kConfigureReject, packet.identifier, reject.View());
+    return false;
+  }
+  peerMru_ = std::max(peerMru, kMinMru);
+  authKind_ = kind;
+  Send(kPppLcp, kConfigureAck, packet.identifier, packet.data);
+  return true;
+}
+
+void PppLink::AdoptLcpNak(const Received& packet) {
+  const auto options = ParseOptions(packet.data).value_or(std::vector<Option>{});
+  for (const Option& option : options) {
+    if (option.type == kMru && option.value.size() == 2) {
+      const uint16_t mru = BigEndian16(option.value);
+      if (mru >= kMinMru && mru <= (config_.mru ? config_.mru : 1492)) mru_ = mru;
+    } else if (option.type == kMagicNumber && option.value.size() == 4) {
+      magic_ = NewMagic();
+    }
+  }
+}
+
+void PppLink::DropRejectedLcpOptions(const Received& packet) {
+  const auto options = ParseOptions(packet.data).value_or(std::vector<Option>{});
+  for (const Option& option : options) {
+    if (option.type == kMru) wantMru_ = false;
+    if (option.type == kMagicNumber) magic_ = 0;
+  }
+}
+
+void PppLink::LcpOpened() {
+  DebugPrint("Set LCPCurrentState to OPEND\n");
+  if (lcpWasOpened_) return;
+  lcpWasOpened_ = true;
+  switch (authKind_) {
+    case PppAuthKind::Pap:
+      DebugPrint("!!PPP PAP Configure Request!!\n");
+      papRequests_ = 0;
+      SendPapRequest();
+      break;
+    case PppAuthKind::Chap: DebugPrint("!!PPP CHAP Configure Request!!\n"); break;
+    case PppAuthKind::None: Authenticated(); break;
+  }
+}
+
+void PppLink::ReceiveLcp(const Received& packet) {
+  DebugPrint("PPP_LCP_Interpret\n");
+  const PppState state = lcpState_;
+  if (state < PppState::Closing) return;
+  const bool closing = state == PppState::Closing || state == PppState::Stopping;
+  const bool answersOurRequest = packet.identifier == lcpRequestId_;
+  switch (packet.code) {
+    case kConfigureRequest:
+      if (closing) return;
+      if (state == PppState::Opened) {
+        SendLcpRequest();
+        return SetLcpState(CheckLcpRequest(packet) ? PppState::AckSent : PppState::ReqSent);
+      }
+      if (CheckLcpRequest(packet)) {
+        if (state != PppState::AckSent) SetLcpState(state == PppState::AckRcvd ? PppState::Opened : PppState::AckSent);
+      } else if (state == PppState::AckSent) {
+        SetLcpState(PppState::ReqSent);
+      }
+      return;
+    case kConfigureAck:
+      if (closing || !answersOurRequest) return;
+      if (state == PppState::ReqSent) return SetLcpState(PppState::AckRcvd);
+      if (state == PppState::AckSent) return SetLcpState(PppState::Opened);
+      SendLcpRequest();
+      return SetLcpState(PppState::ReqSent);
+    case kConfigureNak:
+    case kConfigureReject:
+      if (closing || !answersOurRequest) return;
+      if (packet.code == kConfigureNak)
+        AdoptLcpNak(packet);
+      else
+        DropRejectedLcpOptions(packet);
+      SendLcpRequest();
+      if (state == PppState::AckRcvd || state == PppState::Opened) SetLcpState(PppState::ReqSent);
+      return;
+    case kTerminateRequest:
+      if (state == PppState::Opened) SetLcpState(PppState::Stopping);
+      SendTerminateAck(packet);
+      if (state == PppState::Stopping) SetLcpState(PppState::Starting);
+      if (state == PppState::AckRcvd || state == PppState::AckSent) SetLcpState(PppState::ReqSent);
+      return;
+    case kTerminateAck:
+      if (state == PppState::Closing) return SetLcpState(PppState::Closed);
+      if (state == PppState::Stopping) return SetLcpState(PppState::Stopped);
+      if (state == PppState::AckRcvd) return SetLcpState(PppState::ReqSent);
+      if (state == PppState::Opened) {
+        SendLcpRequest();
+        SetLcpState(PppState::ReqSent);
+      }
+      return;
+    case kCodeReject:
+      if (state == PppState::Closing) return SetLcpState(PppState::Closed);
+      if (state == PppState::Opened) {
+        Send(kPppLcp, kTerminateRequest, ++identifier_, {});
+        return SetLcpState(PppState::Stopping);
+      }
+      return SetLcpState(PppState::Stopped);
+    case kEchoRequest: {
+      if (closing || packet.data.size() < 4) return;
+      // The reply carries the magic number that we negotiated, then the request's own data.
+      ByteWriter reply;
+      reply.BigEndianU32(magic_).Bytes(packet.data.subspan(4));
+      Send(kPppLcp, kEchoReply, packet.identifier, reply.View());
+      return;
+    }
+    case kEchoReply:
+      if (state != PppState::Opened) SendCodeReject(packet);
+      return;
+    case kDiscardRequest: return;
+    default:  // Protocol-Reject and codes that LCP does not have.
+      return SendCodeReject(packet);
+  }
+}
+
+// Authentication
+
+void PppLink::SendPapRequest() {
+  DebugPrint("PAP Send Authentication\n");
+  const size_t nameLength = std::min<size_t>(config_.login.size(), 255);
+  const size_t passwordLength = std::min<size_t>(config_.password.size(), 255);
+  Bytes data;
+  data.reserve(2 + nameLength + passwordLength);
+  data.push_back(static_cast<uint8_t>(nameLength));
+  Append(data, ViewBytes(config_.login.data(), nameLength));
+  data.push_back(static_cast<uint8_t>(passwordLength));
+  Append(data, ViewBytes(config_.password.data(), passwordLength));
+  papRequestId_ = ++identifier_;
+  papState_ = 1;
+  papTicks_ = 0;
+  ++papRequests_;
+  Send(kPppPap, 1, papRequestId_, data);
+  WipeMemory(data.data(), data.size());
+}
+
+void PppLink::ReceivePap(const Received& packet) {
+  DebugPrint("PPP_PAP_Interpret\n");
+  if (papState_ != 1 || packet.identifier != papRequestId_) return;
+  if (packet.code == 2) {
+    DebugPrint("Authentication Success\n");
+    papState_ = 0;
+    Authenticated();
+  } else if (packet.code == 3) {
+    papState_ = 3;
+    Fail(PppFailure::Pap);
+  }
+}
+
+void PppLink::ReceiveChap(const Received& packet) {
+  DebugPrint("PPP_CHAP_Interpret\n");
+  if (lcpState_ != PppState::Opened || authKind_ != PppAuthKind::Chap) return;
+  switch (packet.code) {
+    case 1: {
+      ByteReader reader(packet.data);
+      const uint8_t size = reader.U8();
+      const ByteView challenge = reader.Bytes(size);
+      if (!reader.Ok() || size == 0) {
+        DebugPrint("CHAP Challenge malformed, dropped\n");
+        return;
+      }
+      Bytes input;
+      input.push_back(packet.identifier);
+      Append(input, ElementBytes(config_.password));
+      Append(input, challenge);
+      const auto digest = Md5(input);
+      WipeMemory(input.data(), input.size());
+      Bytes response;
+      response.push_back(static_cast<uint8_t>(digest.size()));
+      Append(response, digest);
+      Append(response, ElementBytes(config_.login));
+      Send(kPppChap, 2, packet.identifier, response);
+      return;
+    }
+    case 3: DebugPrint("CHAP Success\n"); return Authenticated();
+    case 4: return Fail(PppFailure::Chap);
+    default: return;
+  }
+}
+
+void PppLink::Authenticated() {
+  // A repeated Success (or a later challenge's) must not restart IPCP.
+  if (authenticated_) return;
+  authenticated_ = true;
+  DebugPrint("!!PPP IPCP Configure Request!!\n");
+  ipcpTicks_ = 0;
+  ipcpRequests_ = 0;
+  SetIpcpState(PppState::ReqSent);
+}
+
+// IPCP
+
+void PppLink::SetIpcpState(PppState state) {
+  if (ipcpState_ == state) return;
+  ipcpState_ = state;
+  DebugPrint("IPCP Current State = %d\n", static_cast<int>(state));
+  if (IsDown(state)) Fail(PppFailure::Ipcp);
+}
+
+void PppLink::SendIpcpRequest() {
+  DebugPrint("NCP_IP_Send_Config_Req\n");
+  ByteWriter options;
+  options.U8(kIpAddress).U8(6).Write(localAddress_);
+  if (wantPrimaryDns_) options.U8(kPrimaryDns).U8(6).Write(primaryDns_);
+  if (wantSecondaryDns_) options.U8(kSecondaryDns).U8(6).Write(secondaryDns_);
+  ipcpRequestId_ = ++identifier_;
+  ipcpRequestSent_ = true;
+  ipcpTicks_ = 0;
+  ++ipcpRequests_;
+  Send(kPppIpcp, kConfigureRequest, ipcpRequestId_, options.View());
+}
+
+bool PppLink::CheckIpcpRequest(const Received& packet) {
+  DebugPrint("NCP_Configure_Req_Check\n");
+  const auto options = ParseOptions(packet.data);
+  if (!options) return false;
+  ByteWriter reject;
+  for (const Option& option : *options) {
+    const bool address = option.value.size() == 4;
+    if (option.type == kIpAddress && address) {
+      // The server's own address: proposed back in our next request, which the server then corrects.
+      if (!IsZero(AddressOf(option.value))) localAddress_ = AddressOf(option.value);
+    } else if ((option.type == kPrimaryDns || option.type == kSecondaryDns) && address &&
+               !IsZero(AddressOf(option.value))) {
+      (option.type == kPrimaryDns ? primaryDns_ : secondaryDns_) = AddressOf(option.value);
+    } else {
+      reject.Bytes(option.whole);
+    }
+  }
+  if (reject.Size() != 0) {
+    Send(kPppIpcp, kConfigureReject, packet.identifier, reject.View());
+    return false;
+  }
+  Send(kPppIpcp, kConfigureAck, packet.identifier, packet.data);
+  return true;
+}
+
+void PppLink::AdoptIpcpNak(const Received& packet) {
+  const auto options = ParseOptions(packet.data).value_or(std::vector<Option>{});
+  for (const Option& option : options) {
+    if (option.value.size() != 4) continue;
+    if (option.type == kIpAddress) localAddress_ = AddressOf(option.value);
+    if (option.type == kPrimaryDns) primaryDns_ = AddressOf(option.value);
+    if (option.type == kSecondaryDns) secondaryDns_ = AddressOf(option.value);
+  }
+}
+
+bool PppLink::DropRejectedIpcpOptions(const Received& packet) {
+  DebugPrint("NCP_IP_Configure_Reject_Check\n");
+  const auto options = ParseOptions(packet.data).value_or(std::vector<Option>{});
+  for (const Option& option : options) {
+    if (option.type == kIpAddress) return false;
+    if (option.type == kPrimaryDns) wantPrimaryDns_ = false;
+    if (option.type == kSecondaryDns) wantSecondaryDns_ = false;
+  }
+  return true;
+}
+
+void PppLink::ReceiveIpcp(const Received& packet) {
+  DebugPrint("PPP NCP IP Interpret\n");
+  const PppState state = ipcpState_;
+  if (state < PppState::Stopping || lcpState_ != PppState::Opened) return;
+  const bool stopping = state == PppState::Stopping;
+  const bool answersOurRequest = ipcpRequestSent_ && packet.identifier == ipcpRequestId_;
+  switch (packet.code) {
+    case kConfigureRequest: {
+      if (stopping) return;
+      if (state == PppState::Opened) SendIpcpRequest();
+      const bool acked = CheckIpcpRequest(packet);
+      if (state == PppState::ReqSent && acked) {
+        SetIpcpState(PppState::AckSent);
+        // We propose our own configuration once the server has proposed its own.
+        if (!ipcpRequestSent_) SendIpcpRequest();
+      } else if (state == PppState::AckRcvd && acked) {
+        SetIpcpState(PppState::Opened);
+      } else if ((state == PppState::AckSent || state == PppState::Opened) && !acked) {
+        SetIpcpState(PppState::ReqSent);
+      } else if (state == PppState::Opened) {
+        SetIpcpState(PppState::AckSent);
+      }
+      return;
+    }
+    case kConfigureAck:
+      if (stopping || !answersOurRequest) return;
+      if (state == PppState::ReqSent) return SetIpcpState(PppState::AckRcvd);
+      if (state == PppState::AckSent) {
+        DebugPrint("IPCP Current State = OPENED\n");
+        return SetIpcpState(PppState::Opened);
+      }
+      SendIpcpRequest();
+      return SetIpcpState(PppState::ReqSent);
+    case kConfigureNak:
+      if (stopping || !answersOurRequest) return;
+      AdoptIpcpNak(packet);
+      SendIpcpRequest();
+      if (state == PppState::AckRcvd || state == PppState::Opened) SetIpcpState(PppState::ReqSent);
+      return;
+    case kConfigureReject:
+      if (!answersOurRequest) return;
+      if (!DropRejectedIpcpOptions(packet)) {
+        // Without an address there is nothing to configure.
+        lcpState_ = PppState::Stopped;
+        return SetIpcpState(PppState::Stopped);
+      }
+      if (stopping) return;
+      SendIpcpRequest();
+      if (state == PppState::AckRcvd || state == PppState::Opened) SetIpcpState(PppState::ReqSent);
+      return;
+    case kTerminateRequest:
+      if (state == PppState::Opened) SetIpcpState(PppState::Stopping);
+      SendTerminateAck(packet);
+      if (state == PppState::AckRcvd || state == PppState::AckSent) SetIpcpState(PppState::ReqSent);
+      return;
+    case kTerminateAck:
+      if (state == PppState::Stopping) return SetIpcpState(PppState::Stopped);
+      if (state == PppState::AckRcvd) return SetIpcpState(PppState::ReqSent);
+      if (state == PppState::Opened) {
+        SendIpcpRequest();
+        SetIpcpState(PppState::ReqSent);
+      }
+      return;
+    case kEchoReply:
+      if (!stopping) SendCodeReject(packet);
+      return;
+    default: return SendCodeReject(packet);
+  }
+}

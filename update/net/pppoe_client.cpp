@@ -1,0 +1,276 @@
+#include "update/net/pppoe_client.h"
+
+#include "platform/base/pool.h"
+#include "platform/base/protocol.h"
+#include "platform/protocols/pppoe_session.h"
+#include "platform/settings.h"
+#include "update/net/dns_message.h"
+
+namespace {
+
+constexpr size_t kMaxFrame = 1536;
+constexpr uint16_t kAllTypes = 0;
+
+struct PendingSend {
+  EFI_MANAGED_NETWORK_COMPLETION_TOKEN token{};
+  EFI_MANAGED_NETWORK_TRANSMIT_DATA data{};
+  Bytes frame;
+  Event event;
+};
+
+uint32_t RandomFromClock() {
+  EFI_TIME time{};
+  gRT->GetTime(&time, nullptr);
+  return TimeBasedRandom(time);
+}
+
+}  // namespace
+
+EFI_STATUS PppoeClient::Init(EFI_HANDLE controller, std::string login, std::string password) {
+  DebugPrint("PPPOE Start\n");
+  if (!controller) return EFI_ABORTED;
+  Stop();
+  login_ = std::move(login);
+  password_ = std::move(password);
+  controller_ = controller;
+  EFI_STATUS status =
+      mnp_.Create(controller, EFI_MANAGED_NETWORK_SERVICE_BINDING_GUID, EFI_MANAGED_NETWORK_PROTOCOL::kGuid);
+  if (EFI_ERROR(status)) {
+    DebugPrint("Create Mnp Child Fail= %r\n", status);
+    return status;
+  }
+  status = ConfigureMnp(kEtherTypePppoeDiscovery);
+  if (EFI_ERROR(status)) {
+    DebugPrint("Include Mnp Configuration Table Fail = %r\n", status);
+    return status;
+  }
+  auto* mnp = mnp_.As<EFI_MANAGED_NETWORK_PROTOCOL>();
+  status = mnp->GetModeData(mnp, nullptr, &mode_);
+  if (EFI_ERROR(status)) {
+    DebugPrint("Get Underlayer Mode(SnpMode) Fail = %r\n", status);
+    return status;
+  }
+  if (mode_.MediaHeaderSize != 14) return EFI_UNSUPPORTED;
+  MacAddress client;
+  std::copy_n(mode_.CurrentAddress.Addr, client.size(), client.begin());
+  discovery_ = std::make_unique<PppoeDiscovery>(client, settings::kPppoeServiceName);
+  DebugPrint("ConfigPtr->Login_Name = %a\n", login_);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS PppoeClient::ConfigureMnp(uint16_t etherType) {
+  auto* mnp = mnp_.As<EFI_MANAGED_NETWORK_PROTOCOL>();
+  const EFI_MANAGED_NETWORK_CONFIG_DATA config{.ProtocolTypeFilter = etherType,
+                                               .EnableUnicastReceive = true,
+                                               .EnableBroadcastReceive = true,
+                                               .FlushQueuesOnReset = true};
+  etherType_ = etherType;
+  return mnp->Configure(mnp, &config);
+}
+
+void PppoeClient::OnSent(EFI_EVENT, void* context) { delete static_cast<PendingSend*>(context); }
+
+void PppoeClient::Send(Bytes frame) {
+  auto* mnp = mnp_.As<EFI_MANAGED_NETWORK_PROTOCOL>();
+  if (!mnp || frame.size() < kPppoeHeaderSize) return;
+  auto* pending = new PendingSend;
+  pending->frame = std::move(frame);
+  if (EFI_ERROR(pending->event.Create(EVT_NOTIFY_SIGNAL, &OnSent, pending))) {
+    delete pending;
+    return;
+  }
+  pending->data.HeaderLength = static_cast<uint16_t>(mode_.MediaHeaderSize);
+  pending->data.DataLength = static_cast<uint32_t>(pending->frame.size() - mode_.MediaHeaderSize);
+  pending->data.FragmentCount = 1;
+  pending->data.FragmentTable[0] = {static_cast<uint32_t>(pending->frame.size()), pending->frame.data()};
+  pending->token.Event = pending->event.Get();
+  pending->token.Status = EFI_NOT_READY;
+  pending->token.Packet.TxData = &pending->data;
+  if (EFI_ERROR(mnp->Transmit(mnp, &pending->token))) {
+    DebugPrint("Mnp Transmit Fail\n");
+    delete pending;
+  }
+}
+
+void PppoeClient::SendPppOutput() {
+  if (!link_) return;
+  for (const PppPacket& packet : link_->TakeOutput()) {
+    Bytes frame = discovery_->BuildSessionFrame(packet.protocol, packet.data);
+    Send(std::move(frame));
+  }
+}
+
+EFI_STATUS PppoeClient::PostReceive() {
+  auto* mnp = mnp_.As<EFI_MANAGED_NETWORK_PROTOCOL>();
+  receiveToken_ = {.Event = receiveEvent_.Get(), .Status = EFI_NOT_READY};
+  const EFI_STATUS status = mnp->Receive(mnp, &receiveToken_);
+  receivePosted_ = !EFI_ERROR(status);
+  return status;
+}
+
+void PppoeClient::OnFrame(EFI_EVENT, void* context) { static_cast<PppoeClient*>(context)->HandleFrame(); }
+
+void PppoeClient::HandleFrame() {
+  receivePosted_ = false;
+  EFI_MANAGED_NETWORK_RECEIVE_DATA* data = receiveToken_.Packet.RxData;
+  if (EFI_ERROR(receiveToken_.Status) || !data) {
+    DebugPrint("Mnp error, Status=%r.\n", receiveToken_.Status);
+    return;
+  }
+  Bytes frame;
+  if (data->MediaHeader && data->HeaderLength == mode_.MediaHeaderSize && data->PacketData &&
+      data->DataLength <= kMaxFrame) {
+    frame.reserve(data->HeaderLength + data->DataLength);
+    Append(frame, ViewBytes(data->MediaHeader, data->HeaderLength));
+    Append(frame, ViewBytes(data->PacketData, data->DataLength));
+  }
+  gBS->SignalEvent(data->RecycleEvent);
+  if (const auto parsed = ParsePppoeFrame(frame)) {
+    if (parsed->etherType == kEtherTypePppoeDiscovery) {
+      const bool wasSession = discovery_->GetState() == PppoeDiscovery::State::Session;
+      if (auto reply = discovery_->Receive(*parsed)) Send(std::move(*reply));
+      if (!wasSession && discovery_->GetState() == PppoeDiscovery::State::Session) {
+        // Session frames now, and still discovery frames, for the server's PADT.
+        const EFI_STATUS status = ConfigureMnp(kAllTypes);
+        if (EFI_ERROR(status)) DebugPrint("Mnp Configuration Data Fail = %r\n", status);
+      }
+    } else if (discovery_->IsOurSessionFrame(*parsed) && link_) {
+      link_->Receive(parsed->payload);
+      SendPppOutput();
+    }
+  }
+  if (EFI_ERROR(PostReceive())) DebugPrint("Mnp Receive Fail\n");
+}
+
+void PppoeClient::OnTick(EFI_EVENT, void* context) {
+  auto& self = *static_cast<PppoeClient*>(context);
+  if (!self.discovery_) return;
+  if (auto frame = self.discovery_->Tick()) self.Send(std::move(*frame));
+  if (self.link_) {
+    self.link_->Tick();
+    self.SendPppOutput();
+  }
+}
+
+EFI_STATUS PppoeClient::Discovery() {
+  if (!discovery_) return EFI_NOT_STARTED;
+  if (receiveEvent_) return EFI_ALREADY_STARTED;
+  EFI_STATUS status = receiveEvent_.Create(EVT_NOTIFY_SIGNAL, &OnFrame, this);
+  if (EFI_ERROR(status)) return status;
+  {
+    ScopedTpl callback(TPL_CALLBACK);
+    status = PostReceive();
+    if (EFI_ERROR(status)) return status;
+    Send(discovery_->Start());
+    status = timer_.StartTimer(TimerPeriodic, Milliseconds(500), &OnTick, this);
+    if (EFI_ERROR(status)) {
+      DebugPrint("Set Timer Error, %r\n", status);
+      return status;
+    }
+  }
+  auto* mnp = mnp_.As<EFI_MANAGED_NETWORK_PROTOCOL>();
+  while (discovery_->GetState() != PppoeDiscovery::State::Session) {
+    if (discovery_->Failed()) {
+      DebugPrint("Discovery fail\n");
+      return EFI_UNSUPPORTED;
+    }
+    mnp->Poll(mnp);
+  }
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS PppoeClient::Session(EFI_IPv4_ADDRESS& localAddress, EFI_IPv4_ADDRESS& dnsServer) {
+  DebugPrint("PPPOE Session Phase start\n");
+  if (!discovery_ || discovery_->GetState() != PppoeDiscovery::State::Session) return EFI_NOT_READY;
+  {
+    ScopedTpl callback(TPL_CALLBACK);
+    link_ =
+        std::make_unique<PppLink>(PppLink::Config{.login = login_, .password = password_, .random = RandomFromClock});
+    Wipe(password_);
+    link_->Start();
+    SendPppOutput();
+  }
+  auto* mnp = mnp_.As<EFI_MANAGED_NETWORK_PROTOCOL>();
+  const Deadline deadline(kSessionSeconds);
+  while (true) {
+    mnp->Poll(mnp);
+    ScopedTpl callback(TPL_CALLBACK);
+    if (link_->Up()) break;
+    if (discovery_->Failed()) {
+      DebugPrint("PPPOE session ended by the server\n");
+      return EFI_UNSUPPORTED;
+    }
+    switch (link_->Failure()) {
+      case PppFailure::None: break;
+      case PppFailure::Pap:
+      case PppFailure::Chap: return EFI_INVALID_PARAMETER;
+      default: return EFI_UNSUPPORTED;
+    }
+    if (deadline.Passed()) {
+      DebugPrint("PPP took too long\n");
+      return EFI_TIMEOUT;
+    }
+  }
+  localAddress = link_->LocalAddress();
+  dnsServer = link_->PrimaryDns();
+  link_->WipeCredentials();
+  DebugPrint("!!PPP Connect IpConfig!! %a, DNS %a\n", AddressText(localAddress), AddressText(dnsServer));
+  const EFI_STATUS status = Publish();
+  if (EFI_ERROR(status)) DebugPrint("Init_MnpConfig = %r\n", status);
+  return status;
+}
+
+EFI_STATUS PppoeClient::Publish() {
+  auto* record = LocateProtocol<BrixPppoeData>();
+  if (!record) {
+    record = static_cast<BrixPppoeData*>(PoolAllocZeroed(sizeof(BrixPppoeData)));
+    if (!record) return EFI_OUT_OF_RESOURCES;
+    EFI_HANDLE handle = gImageHandle;
+    const EFI_STATUS status = InstallProtocol(handle, record);
+    DebugPrint("BrixPppoeData InstallProtocolInterface Status=%r\n", status);
+    if (EFI_ERROR(status)) {
+      gBS->FreePool(record);
+      return status;
+    }
+  }
+  std::ranges::copy(discovery_->ClientAddress(), record->ClientAddress);
+  std::ranges::copy(discovery_->ServerAddress(), record->ServerAddress);
+  record->Reserved = 0;
+  record->EtherType = kEtherTypePppoeSession;
+  record->VersionType = 0x11;
+  record->Code = 0;
+  record->SessionId[0] = static_cast<uint8_t>(discovery_->SessionId() >> 8);
+  record->SessionId[1] = static_cast<uint8_t>(discovery_->SessionId());
+  record->PppProtocol = kPppIpv4;
+  record->Active = 1;
+  return EFI_SUCCESS;
+}
+
+void PppoeClient::Stop() {
+  if (auto* record = LocateProtocol<BrixPppoeData>()) record->Active = 0;
+  {
+    ScopedTpl callback(TPL_CALLBACK);
+    timer_.Close();
+    if (discovery_) {
+      if (auto padt = discovery_->Terminate()) Send(std::move(*padt));
+    }
+    if (link_) link_->WipeCredentials();
+  }
+  if (auto* mnp = mnp_.As<EFI_MANAGED_NETWORK_PROTOCOL>()) {
+    // Let the PADT go before the queues are reset.
+    for (int i = 0; i < 10; ++i) mnp->Poll(mnp);
+    if (receivePosted_) mnp->Cancel(mnp, &receiveToken_);
+    mnp->Configure(mnp, nullptr);
+  }
+  receivePosted_ = false;
+  mnp_.Destroy();
+  receiveEvent_.Close();
+  {
+    ScopedTpl callback(TPL_CALLBACK);
+    link_.reset();
+    discovery_.reset();
+  }
+  Wipe(login_);
+  Wipe(password_);
+  controller_ = nullptr;
+}
