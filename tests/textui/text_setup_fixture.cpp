@@ -22,7 +22,7 @@ constexpr EFI_GUID kDriverFile = "B7A1C3E2-5D48-4F09-9C6E-2F81D0A4B653"_guid;
 
 }  // namespace
 
-TextSetupFixture::TextSetupFixture(std::vector<sim::TextScreen::Size> modes) {
+TextSetupFixture::TextSetupFixture(std::vector<sim::TextScreen::Size> modes, const std::function<void()>& devices) {
   sim::PowerOn();
   sim::Console().Install(std::move(modes));
   sim::Keys().Install();
@@ -31,6 +31,7 @@ TextSetupFixture::TextSetupFixture(std::vector<sim::TextScreen::Size> modes) {
        {board::VariablesEntry, board::ConsoleControlEntry, board::KeysEntry, board::HardwareEntry, board::FormsEntry}) {
     EXPECT_EQ(entry(gImageHandle, gST), EFI_SUCCESS);
   }
+  if (devices) devices();
   const EFI_HANDLE image = volume.CreateImageHandle(kDriverFile, sim::ReadHostFile(BRIX_GENERATED_DIR "/strings.hii"));
   EXPECT_EQ(DriverEntry(image, gST), EFI_SUCCESS);
   PrepareSetupEntry();
