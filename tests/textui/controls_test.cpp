@@ -168,3 +168,35 @@ TEST_F(Controls, TimeStepsAndTypesItsFields) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Controls, HexadecimalNumericTakesOnlyHexDigits) {
+  const ControlRecord* serial = FindQuestion(u"Serial Number");
+  ASSERT_TRUE(serial);
+  Start(FormOf(*serial));
+  ASSERT_TRUE(FocusQuestion(*serial)) << Dump();
+  Type(u"1g");
+  Type(u"F\r");
+  EXPECT_EQ(CachedNumber(*serial), 0x1Fu);
+  EXPECT_THAT(Narrow(RowWith(u"Serial Number")), testing::HasSubstr(" 1f "));
+}
+
+TEST_F(Controls, NumericStepsOnlyWithinItsRange) {
+  const ControlRecord* limit = QuestionStartingWith(u"Power Limit");
+  ASSERT_TRUE(limit);
+  Start(FormOf(*limit));
+  ASSERT_TRUE(FocusQuestion(*limit)) << Dump();
+  Type(u"249800\r");
+  ASSERT_EQ(CachedNumber(*limit), 249800u);
+  // One more step would pass the maximum.
+  Press(u'+');
+  EXPECT_EQ(CachedNumber(*limit), 249800u);
+  Press(u'-');
+  EXPECT_EQ(CachedNumber(*limit), 249300u);
+  // Leaving the field with Tab stores what was typed.
+  Type(u"40000\t");
+  EXPECT_EQ(CachedNumber(*limit), 40000u);
+}
+
+}  // namespace

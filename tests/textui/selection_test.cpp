@@ -7,6 +7,7 @@
 #include "generated/strings.h"
 #include "platform/base/bytes.h"
 #include "tests/textui/text_setup_fixture.h"
+#include "textui/controls/numeric_control.h"
 #include "textui/controls/selection_controls.h"
 
 namespace {
@@ -118,6 +119,33 @@ TEST_F(SyntheticQuestion, OneOfStepsRoundItsOptions) {
   EXPECT_THAT(Stored(1), ElementsAre(1));
   Key(u'-');
   EXPECT_THAT(Stored(1), ElementsAre(3));
+}
+
+}  // namespace
+
+namespace {
+
+using LargeNumber = TextSetupFixture;
+
+TEST_F(LargeNumber, UnsignedValuesFromTwoToTheSixtyThirdPrintAsUnsigned) {
+  const size_t offset = SetupVariableList[SETUP_VAR_SETUP].size;
+  EFI_IFR_NUMERIC opcode{.Header = {EFI_IFR_NUMERIC_OP, sizeof(EFI_IFR_NUMERIC), 0},
+                         .Question = {.Header = {.Prompt = STR_OK}, .QuestionId = 0x7002},
+                         .Flags = EFI_IFR_NUMERIC_SIZE_8 | EFI_IFR_DISPLAY_UINT_DEC};
+  opcode.Question.VarStoreInfo = static_cast<uint16_t>(offset);
+  opcode.data.u64 = {.MinValue = 0, .MaxValue = UINT64_MAX, .Step = 1};
+  const ControlRecord record{.handle = DriverHiiHandle,
+                             .kind = CONTROL_KIND_NUMERIC,
+                             .flags = CONTROL_FLAG_VISIBLE,
+                             .questionId = 0x7002,
+                             .variable = SETUP_VAR_SETUP,
+                             .opcode = IfrOp({reinterpret_cast<const uint8_t*>(&opcode), sizeof opcode})};
+  const uint64_t value = (uint64_t{1} << 63) + 5;
+  ASSERT_EQ(SetupVarCacheWriteNumber(SETUP_VAR_SETUP, offset, sizeof value, value), EFI_SUCCESS);
+
+  NumericControl control;
+  ASSERT_EQ(control.Initialize(record), EFI_SUCCESS);
+  EXPECT_EQ(control.Text(), u"9223372036854775813");
 }
 
 }  // namespace

@@ -22,15 +22,16 @@ constexpr EFI_GUID kDriverFile = "B7A1C3E2-5D48-4F09-9C6E-2F81D0A4B653"_guid;
 
 }  // namespace
 
-TextSetupFixture::TextSetupFixture() {
+TextSetupFixture::TextSetupFixture(std::vector<sim::TextScreen::Size> modes, const std::function<void()>& devices) {
   sim::PowerOn();
-  sim::Console().Install({{80, 25}, {0, 0}, {100, 31}});
+  sim::Console().Install(std::move(modes));
   sim::Keys().Install();
   sim::Volume& volume = sim::Volume::Install(sim::ReadHostFile(BRIX_GENERATED_DIR "/brix.fv"));
   for (const auto entry :
        {board::VariablesEntry, board::ConsoleControlEntry, board::KeysEntry, board::HardwareEntry, board::FormsEntry}) {
     EXPECT_EQ(entry(gImageHandle, gST), EFI_SUCCESS);
   }
+  if (devices) devices();
   const EFI_HANDLE image = volume.CreateImageHandle(kDriverFile, sim::ReadHostFile(BRIX_GENERATED_DIR "/strings.hii"));
   EXPECT_EQ(DriverEntry(image, gST), EFI_SUCCESS);
   PrepareSetupEntry();

@@ -20,7 +20,10 @@
 
 class TextSetupFixture : public testing::Test {
  public:
-  TextSetupFixture();
+  // The console's text modes; the widest one is used.
+  // `devices` adds what the test needs before the driver starts.
+  explicit TextSetupFixture(std::vector<sim::TextScreen::Size> modes = {{80, 25}, {0, 0}, {100, 31}},
+                            const std::function<void()>& devices = {});
   ~TextSetupFixture() override;
 
   // Builds the application on the page with this form id and runs it beside the test.

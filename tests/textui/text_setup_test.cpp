@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/browser/conditions.h"
 #include "engine/browser/questions.h"
 #include "engine/vars/cache.h"
 #include "platform/base/text.h"
@@ -19,6 +20,15 @@ TEST_F(TextSetup, WalksIntoAPageAndBack) {
   Press(SCAN_ESC);
   EXPECT_TRUE(Screen().Shows(u"Tuning")) << Dump();
   EXPECT_FALSE(Screen().Shows(u"BIOS Information")) << Dump();
+}
+
+TEST_F(TextSetup, EscOnTheFirstPageOffersToLeave) {
+  Start();
+  Press(SCAN_ESC);
+  EXPECT_TRUE(Screen().Shows(u"Exit Without Saving")) << Dump();
+  Press(u'\r');
+  EXPECT_TRUE(sim::RunUntilStopped());
+  EXPECT_TRUE(application_->exitAnswer);
 }
 
 }  // namespace
@@ -85,3 +95,18 @@ TEST_F(TextSetup, ShowsTextStatementsWithTheirSecondText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextSetup, RefreshesAQuestionOnTimerTicks) {
+  const ControlRecord* uptime = FindQuestion(u"Time Since Power-On (s)");
+  ASSERT_TRUE(uptime);
+  Start(FormOf(*uptime));
+  const std::u16string before = RowWith(u"Time Since Power-On");
+  sim::Run(std::chrono::seconds(3));
+  EXPECT_NE(RowWith(u"Time Since Power-On"), before) << Dump();
+}
+
+}  // namespace
+
+namespace {}  // namespace

@@ -30,6 +30,8 @@ constexpr std::pair<uint16_t, LegendLine> kFunctionKeys[] = {
     {SCAN_F2, LegendLine::kPreviousValues},
     {SCAN_F3, LegendLine::kDefaults},
     {SCAN_F4, LegendLine::kSaveAndExit},
+    // Only an Esc that no page used reaches the application: that of a top-level page with nowhere to go back to.
+    {SCAN_ESC, LegendLine::kExit},
 };
 
 bool IsLockKey(const TextKeyRecord& key) {

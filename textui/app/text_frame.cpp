@@ -194,35 +194,73 @@ EFI_STATUS TextFrame::OnDraw() {
 
 void TextFrame::DrawScrollBar() {
   if (blankLine_.empty()) return;
-  size_t total = 0;
-  size_t above = 0;
-  size_t shown = 0;
+  int64_t total = 0;
+  int64_t above = 0;
+  int64_t upto = 0;
+  size_t lastShown = 0;
   for (size_t index = 0; index < controls.size(); ++index) {
     if (!IsShown(index)) continue;
-    total += controls[index]->height;
-    if (index < firstVisible) above += controls[index]->height;
-    if (index >= firstVisible && index <= lastVisible) shown += controls[index]->height;
+    const auto rows = static_cast<int64_t>(controls[index]->height);
+    total += rows;
+    if (index < firstVisible) above += rows;
+    if (index < lastVisible) upto += rows;
+    lastShown = index;
   }
+  const auto top = static_cast<int64_t>(layout.top);
+  const auto height = static_cast<int64_t>(layout.height);
   const size_t column = layout.left + layout.width;
-  const size_t rows = Remaining(layout.height, 1);
-  if (scrollBar_ && total + 1 <= layout.height) {
+  if (scrollBar_ && total + 1 <= height) {
     scrollBar_ = false;
-    for (size_t line = 0; line < rows; ++line) DrawBlanks(column, layout.top + line, 1, layout.background);
-  } else if (!scrollBar_ && controls.size() > 1 && total >= layout.height) {
+    for (int64_t line = 0; line + 1 < height; ++line) {
+      DrawBlanks(column, static_cast<size_t>(top + line), 1, layout.background);
+    }
+  } else if (!scrollBar_ && controls.size() > 1 && total >= height) {
     scrollBar_ = true;
   }
-  if (!scrollBar_ || rows < 3 || total == 0) return;
+  if (!scrollBar_ || height < 3) return;
 
-  // Between the two arrows, a thumb whose size and place stand for the rows shown.
-  const size_t track = rows - 2;
-  const size_t length = std::clamp<size_t>(track * shown / total, 1, track);
-  const size_t start = std::min(track * above / total, track - length);
-  for (size_t line = 0; line < rows; ++line) {
+  // The thumb's place and size stand for the rows above and on the page; it keeps clear of the two arrows.
+  const int64_t h1 = height - 1;
+  const int64_t track = height - 2;
+  bool adjusted = false;
+  if (total == height) {
+    ++total;
+    adjusted = true;
+  }
+  int64_t start = 0;
+  int64_t end = 0;
+  int64_t length = 0;
+  int64_t extra = 0;
+  if (total != 0) {
+    start = top + h1 * above / total;
+    end = top + h1 * upto / total;
+    length = h1 * track / total;
+    extra = track / 2 < ((h1 * track) % total) * track ? 1 : 0;
+  }
+  const bool atAnEnd = (lastVisible + 1 < controls.size() && start > height - 2) || lastVisible == lastShown ||
+                       (firstVisible != 0 && start == top);
+  if (atAnEnd && top + above < height - 2 && adjusted) {
+    start = top + above;
+    end = start + length + 1;
+  }
+  if (end - start < 2 || length == 0) length = 1;
+  if (end - start - 1 != length) {
+    if (start + length + 1 > top + height - 2) start = top + height - length - 3;
+    end = start + length + 1;
+  }
+  int64_t thumb = length + extra;
+  for (int64_t step = 1; step <= height - 1; ++step) {
+    const int64_t line = top + step - 1;
     char16_t glyph = kScrollTrack;
-    if (line == 0) glyph = kScrollUp;
-    if (line == rows - 1) glyph = kScrollDown;
-    if (line > 0 && line < rows - 1 && line - 1 >= start && line - 1 < start + length) glyph = kScrollThumb;
-    DrawString(column, layout.top + line, std::u16string(1, glyph), kScrollBarAttribute);
+    if (step == 1) {
+      glyph = kScrollUp;
+    } else if (step == height - 1) {
+      glyph = kScrollDown;
+    } else if (thumb > 0 && start < line && line < end) {
+      glyph = kScrollThumb;
+      --thumb;
+    }
+    DrawString(column, static_cast<size_t>(line), std::u16string(1, glyph), kScrollBarAttribute);
   }
 }
 
