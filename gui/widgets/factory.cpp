@@ -4,6 +4,14 @@
 #include "gui/widgets/containers/horizontal_list.h"
 #include "gui/widgets/containers/page_container.h"
 #include "gui/widgets/containers/vertical_list.h"
+#include "gui/widgets/editors/date_time_picker.h"
+#include "gui/widgets/editors/drop_down.h"
+#include "gui/widgets/editors/edit_box.h"
+#include "gui/widgets/editors/option_list.h"
+#include "gui/widgets/editors/toggle_switch.h"
+#include "gui/widgets/items/button_item.h"
+#include "gui/widgets/items/option_item.h"
+#include "gui/widgets/items/text_item.h"
 #include "gui/widgets/widget.h"
 
 namespace {
@@ -25,7 +33,16 @@ class CBareHost final : public CWidget {
 
 CWidget* CreateWidget(WIDGET_TYPE type, CElement* parent) {
   switch (type) {
+    case WIDGET_TEXT: return CreateControl<CTextItem>(parent);
+    case WIDGET_BUTTON: return CreateControl<CButtonItem>(parent);
+    case WIDGET_TOGGLE_SWITCH: return CreateControl<CToggleSwitch>(parent);
+    case WIDGET_OPTION_LIST: return CreateControl<COptionList>(parent);
+    case WIDGET_EDIT_BOX: return CreateControl<CEditBox>(parent);
     case WIDGET_BARE_ELEMENT: return new CBareHost();
+    case WIDGET_DROP_DOWN: return CreateControl<CDropDown>(parent);
+    case WIDGET_DATE_PICKER: return CreateControl<CDatePicker>(parent);
+    case WIDGET_TIME_PICKER: return CreateControl<CTimePicker>(parent);
+    case WIDGET_STANDALONE_OPTION: return CreateControl<CStandaloneOptionItem>(parent);
     case WIDGET_PAGE: return CreateControl<CPageContainer>(parent);
     case WIDGET_VERTICAL_LIST: return CreateControl<CVerticalListContainer>(parent);
     case WIDGET_HORIZONTAL_LIST: return CreateControl<CHorizontalListContainer>(parent);
