@@ -1,17 +1,33 @@
 #include "gui/widgets/factory.h"
 
 #include "gui/runtime/screen_output.h"
+#include "gui/widgets/containers/box_container.h"
+#include "gui/widgets/containers/flow_container.h"
 #include "gui/widgets/containers/horizontal_list.h"
 #include "gui/widgets/containers/page_container.h"
+#include "gui/widgets/containers/slide_out_list.h"
+#include "gui/widgets/containers/tile_container.h"
+#include "gui/widgets/containers/tree_node.h"
 #include "gui/widgets/containers/vertical_list.h"
+#include "gui/widgets/displays/animated_image.h"
+#include "gui/widgets/displays/busy_spinner.h"
+#include "gui/widgets/displays/clock_display.h"
+#include "gui/widgets/displays/dial_gauge.h"
+#include "gui/widgets/displays/line_graph.h"
+#include "gui/widgets/displays/value_bar.h"
 #include "gui/widgets/editors/date_time_picker.h"
 #include "gui/widgets/editors/drop_down.h"
 #include "gui/widgets/editors/edit_box.h"
 #include "gui/widgets/editors/option_list.h"
 #include "gui/widgets/editors/toggle_switch.h"
 #include "gui/widgets/items/button_item.h"
+#include "gui/widgets/items/captioned_image.h"
+#include "gui/widgets/items/image_button.h"
+#include "gui/widgets/items/image_item.h"
 #include "gui/widgets/items/option_item.h"
+#include "gui/widgets/items/separator_line.h"
 #include "gui/widgets/items/text_item.h"
+#include "gui/widgets/items/tree_caption_item.h"
 #include "gui/widgets/widget.h"
 
 namespace {
@@ -48,6 +64,22 @@ CWidget* CreateWidget(WIDGET_TYPE type, CElement* parent) {
     case WIDGET_HORIZONTAL_LIST: return CreateControl<CHorizontalListContainer>(parent);
     case WIDGET_POPUP_PAGE: return CreateControl<CPopupPageContainer>(parent);
     case WIDGET_SETUP_PAGE: return CreateControl<CBrixSetupPageContainer>(parent);
+    case WIDGET_IMAGE: return CreateControl<CImageItem>(parent);
+    case WIDGET_CAPTIONED_IMAGE: return CreateControl<CCaptionedImage>(parent);
+    case WIDGET_IMAGE_BUTTON: return CreateControl<CImageButton>(parent);
+    case WIDGET_SEPARATOR: return CreateControl<CSeparatorLine>(parent);
+    case WIDGET_DIAL_GAUGE: return CreateControl<CDialGauge>(parent);
+    case WIDGET_VALUE_BAR: return CreateControl<CValueBar>(parent);
+    case WIDGET_LINE_GRAPH: return CreateControl<CLineGraph>(parent);
+    case WIDGET_CLOCK: return CreateControl<CClockDisplay>(parent);
+    case WIDGET_ANIMATED_IMAGE: return CreateControl<CAnimatedImage>(parent);
+    case WIDGET_BUSY_SPINNER: return CreateControl<CBusySpinner>(parent);
+    case WIDGET_TREE_CAPTION: return CreateControl<CTreeCaptionItem>(parent);
+    case WIDGET_TILE: return CreateControl<CTileContainer>(parent);
+    case WIDGET_SLIDE_OUT_LIST: return CreateControl<CSlideOutListContainer>(parent);
+    case WIDGET_FLOW: return CreateControl<CFlowContainer>(parent);
+    case WIDGET_BOX: return CreateControl<CBoxContainer>(parent);
+    case WIDGET_TREE_NODE: return CreateControl<CTreeNodeContainer>(parent);
     case WIDGET_NONE:
     default: return nullptr;
   }
