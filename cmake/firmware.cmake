@@ -88,3 +88,17 @@ foreach(source IN LISTS test_images)
   add_dependencies(test_images ${name})
 endforeach()
 target_link_libraries(gui_stage_driver PRIVATE gfx gui_runtime)
+target_sources(flash_probe_driver PRIVATE update/files/usb_volumes.cpp update/image/image_walker.cpp
+                                          update/image/flash_driver_launch.cpp)
+
+# The board's flash driver as an image of another version and of another board carries it.
+foreach(variant IN ITEMS "next;BRIX_VERSION=\"2203\"" "other;BRIX_BOARD_MODEL=\"ZENTH Q920X-K\"")
+  list(GET variant 0 name)
+  list(GET variant 1 definition)
+  brix_image(flash_driver_${name} ${SUBSYSTEM_BOOT_DRIVER} board_shared)
+  target_sources(flash_driver_${name} PRIVATE board/flash_driver/flash_driver.cpp)
+  target_compile_definitions(flash_driver_${name} PRIVATE BRIX_BOARD_ENTRY=FlashDriverEntry ${definition})
+  set_target_properties(flash_driver_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY tests EXCLUDE_FROM_ALL ON)
+  add_dependencies(flash_driver_${name} generated_headers)
+  add_dependencies(test_images flash_driver_${name})
+endforeach()

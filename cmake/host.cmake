@@ -9,8 +9,6 @@ brix_folder(board)
 file(GLOB_RECURSE support CONFIGURE_DEPENDS tests/firmware/*.cpp tests/support/*.cpp)
 list(FILTER support EXCLUDE REGEX "_test\\.cpp$")
 brix_objects(simulator ${support})
-# A key pair of no worth for the tests of signed images, made in the build folder.
-brix_generate(capsule OUTPUT ${BRIX_GENERATED}/test_signing_key.h ARGUMENTS test-key ${BRIX_GENERATED}/test_signing_key.h)
 # Images that the Python builder makes, for the tests of the image walker.
 brix_generate(capsule OUTPUT ${BRIX_GENERATED}/nested_lzma.img DEPENDS ${BRIX_GENERATED}/brix.fv tools/volume.py
               ARGUMENTS build ${BRIX_GENERATED}/brix.fv ${BRIX_GENERATED}/nested_lzma.img --nest lzma --bare)

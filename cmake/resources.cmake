@@ -46,8 +46,18 @@ brix_generate(fonts OUTPUT ${BRIX_GENERATED}/mono.ttf
               ARGUMENTS ${fonts}/dejavu/DejaVuSansMono.ttf ${BRIX_GENERATED}/mono.ttf)
 
 # The key that update images are signed with: "development", "none", or the path of a private key in PEM.
-set(BRIX_UPDATE_KEY development CACHE STRING "The key that signs update images")
-brix_generate(capsule OUTPUT ${BRIX_GENERATED}/update_key.h ARGUMENTS key ${BRIX_UPDATE_KEY} ${BRIX_GENERATED}/update_key.h)
+# Host builds take a key pair of no worth that they make themselves, so that tests can sign.
+if(BRIX_HOST)
+  set(test_key ${BRIX_GENERATED}/test_signing_key)
+  brix_generate(capsule OUTPUT ${test_key}.h ${test_key}.pem ARGUMENTS test-key ${test_key}.h ${test_key}.pem)
+  set(BRIX_UPDATE_KEY ${test_key}.pem)
+  set(key_file ${test_key}.pem)
+else()
+  set(BRIX_UPDATE_KEY development CACHE STRING "The key that signs update images")
+  set(key_file "")
+endif()
+brix_generate(capsule OUTPUT ${BRIX_GENERATED}/update_key.h DEPENDS ${key_file}
+              ARGUMENTS key ${BRIX_UPDATE_KEY} ${BRIX_GENERATED}/update_key.h)
 
 # An image of another version or board: -DBRIX_VERSION=2203, -DBRIX_BUILD_DATE=01/02/2027, -DBRIX_BOARD_MODEL=...
 foreach(setting BRIX_VERSION BRIX_BUILD_DATE BRIX_BOARD_MODEL)

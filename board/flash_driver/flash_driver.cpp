@@ -18,7 +18,6 @@ namespace {
 
 // The image is written and read back in chunks; the counter counts both kinds down, and the caller shows progress.
 constexpr size_t kChunkSize = 64 * 1024;
-constexpr uint32_t kFileSystemGuidOffset = 16;
 
 enum FlashResult : uint32_t {
   kFlashDone = 0,
@@ -40,6 +39,7 @@ struct Driver {
   FlashDriverData data{};
   FlashDriverProtocol protocol{};
   BoardIdentityProtocol identity{};
+  Driver* earlier = nullptr;  // a host build starts the driver more than once, and keeps each
 };
 Driver* driver = nullptr;
 
@@ -158,7 +158,9 @@ void CopyText(std::span<char> field, std::string_view text) {
 }  // namespace
 
 EFI_STATUS FlashDriverEntry(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  driver = new Driver();
+  auto* started = new Driver();
+  started->earlier = driver;
+  driver = started;
   CopyText(driver->date, settings::kFirmwareDate);
   CopyText(driver->model, settings::kBoardModel);
   driver->data.versionMajor = driver->versionMajor;

@@ -9,7 +9,11 @@ inline constexpr EFI_GUID kSetupVariableGuid = "EC87D643-EBA4-4BB5-A1E5-3F3E36B2
 struct SetupVariable {
   static constexpr VariableId kId{u"Setup", kSetupVariableGuid};
 
-  uint8_t board0[42];
+  uint8_t board0[13];
+  uint8_t encryptionNoticeWanted;  // as stored: 1 warns about disk encryption before a firmware update
+  uint8_t board14[4];
+  uint8_t encryptionNoticeOff;  // as edited: anything but 0 keeps that warning away
+  uint8_t board19[23];
   uint8_t tpmEnabled;  // with a TPM that answers, its settings are taken over after a load of defaults
   uint8_t board43[209];
   uint8_t hideStoragePorts;  // 1 leaves them off the dashboard
@@ -28,7 +32,8 @@ struct SetupVariable {
   uint8_t noPageAnimation;
   uint8_t board457;
 };
-static_assert(sizeof(SetupVariable) == 458 && offsetof(SetupVariable, tpmEnabled) == 42 &&
+static_assert(sizeof(SetupVariable) == 458 && offsetof(SetupVariable, encryptionNoticeWanted) == 13 &&
+              offsetof(SetupVariable, encryptionNoticeOff) == 18 && offsetof(SetupVariable, tpmEnabled) == 42 &&
               offsetof(SetupVariable, hideStoragePorts) == 252 && offsetof(SetupVariable, csmSetting) == 440 &&
               offsetof(SetupVariable, csmNetworkPolicy) == 447 && offsetof(SetupVariable, simpleMode) == 454);
 
