@@ -67,6 +67,11 @@ endforeach()
 
 brix_volume(${PROJECT_BINARY_DIR}/brix.fv)
 
+# The update image of this build, signed with the key of BRIX_UPDATE_KEY.
+brix_generate(capsule OUTPUT ${PROJECT_BINARY_DIR}/BRIX.CAP DEPENDS ${PROJECT_BINARY_DIR}/brix.fv
+              ARGUMENTS build ${PROJECT_BINARY_DIR}/brix.fv ${PROJECT_BINARY_DIR}/BRIX.CAP --key ${BRIX_UPDATE_KEY})
+add_custom_target(capsule ALL DEPENDS ${PROJECT_BINARY_DIR}/BRIX.CAP)
+
 # Programs that end-to-end tests put on a disk or into a volume: tests/e2e/images/NAME.cpp becomes tests/NAME.efi.
 add_custom_target(test_images)
 file(GLOB test_images CONFIGURE_DEPENDS tests/e2e/images/*.cpp)

@@ -9,6 +9,11 @@ brix_folder(board)
 file(GLOB_RECURSE support CONFIGURE_DEPENDS tests/firmware/*.cpp tests/support/*.cpp)
 list(FILTER support EXCLUDE REGEX "_test\\.cpp$")
 brix_objects(simulator ${support})
+# Images that the Python builder makes, for the tests of the image walker.
+brix_generate(capsule OUTPUT ${BRIX_GENERATED}/nested_lzma.img DEPENDS ${BRIX_GENERATED}/brix.fv tools/volume.py
+              ARGUMENTS build ${BRIX_GENERATED}/brix.fv ${BRIX_GENERATED}/nested_lzma.img --nest lzma --bare)
+add_custom_target(test_fixtures DEPENDS ${BRIX_GENERATED}/test_signing_key.h ${BRIX_GENERATED}/nested_lzma.img)
+add_dependencies(simulator test_fixtures)
 target_link_libraries(simulator PUBLIC GTest::gmock)
 target_compile_definitions(simulator PUBLIC BRIX_SOURCE_DIR="../.." BRIX_GENERATED_DIR="generated")
 

@@ -45,7 +45,28 @@ brix_generate(fonts OUTPUT ${BRIX_GENERATED}/bold.ttf
 brix_generate(fonts OUTPUT ${BRIX_GENERATED}/mono.ttf
               ARGUMENTS ${fonts}/dejavu/DejaVuSansMono.ttf ${BRIX_GENERATED}/mono.ttf)
 
-add_custom_target(generated_headers DEPENDS ${BRIX_GENERATED}/strings.h ${BRIX_GENERATED}/pictures.h
+# The key that update images are signed with: "development", "none", or the path of a private key in PEM.
+# Host builds take a key pair of no worth that they make themselves, so that tests can sign.
+if(BRIX_HOST)
+  set(test_key ${BRIX_GENERATED}/test_signing_key)
+  brix_generate(capsule OUTPUT ${test_key}.h ${test_key}.pem ARGUMENTS test-key ${test_key}.h ${test_key}.pem)
+  set(BRIX_UPDATE_KEY ${test_key}.pem)
+  set(key_file ${test_key}.pem)
+else()
+  set(BRIX_UPDATE_KEY development CACHE STRING "The key that signs update images")
+  set(key_file "")
+endif()
+brix_generate(capsule OUTPUT ${BRIX_GENERATED}/update_key.h DEPENDS ${key_file}
+              ARGUMENTS key ${BRIX_UPDATE_KEY} ${BRIX_GENERATED}/update_key.h)
+
+# An image of another version or board: -DBRIX_VERSION=2203, -DBRIX_BUILD_DATE=01/02/2027, -DBRIX_BOARD_MODEL=...
+foreach(setting BRIX_VERSION BRIX_BUILD_DATE BRIX_BOARD_MODEL)
+  if(DEFINED ${setting})
+    add_compile_definitions(${setting}="${${setting}}")
+  endif()
+endforeach()
+
+add_custom_target(generated_headers DEPENDS ${BRIX_GENERATED}/update_key.h ${BRIX_GENERATED}/strings.h ${BRIX_GENERATED}/pictures.h
                   ${BRIX_GENERATED}/builtin_font.h ${BRIX_GENERATED}/board_forms.h)
 
 # brix_volume(<output> [--without-images]) adds the target `volume`, which depends on every file of the manifest.

@@ -2,11 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
+
+#include "generated/update_key.h"
+#include "platform/uefi/types.h"
 
 // The build passes another version and date when it makes an update image.
 #ifndef BRIX_VERSION
 #define BRIX_VERSION "2202"
+#endif
+#ifndef BRIX_BOARD_MODEL
+#define BRIX_BOARD_MODEL "ZENTH Q910X-J"
 #endif
 #ifndef BRIX_BUILD_DATE
 #define BRIX_BUILD_DATE "12/26/2026"
@@ -14,7 +21,7 @@
 
 namespace settings {
 
-constexpr std::string_view kBoardModel = "ZENTH Q910X-J";
+constexpr std::string_view kBoardModel = BRIX_BOARD_MODEL;
 // Four decimal digits.
 constexpr std::string_view kFirmwareVersion = BRIX_VERSION;
 // MM/DD/YYYY.
@@ -25,6 +32,18 @@ constexpr uint64_t kPciConfigurationBase = 0xF8000000;
 
 // PBKDF2 rounds for a setup password. Changing the number invalidates the passwords that are stored.
 constexpr uint32_t kPasswordHashIterations = 10'000;
+
+// The key whose signature an update image must carry, as DER; the build's BRIX_UPDATE_KEY chooses it. Empty when the
+// integrator chose none, and then unsigned images are taken.
+constexpr std::span<const uint8_t> kUpdatePublicKey = kUpdatePublicKeyDer;
+
+// The GUID-defined sections that an update image may hold. Each names the protocol that expands it, so only protocols
+// that are known to expand sections may be called: LZMA and CRC-32.
+constexpr EFI_GUID kSectionExtractionGuids[] = {"EE4E5898-3914-4259-9D6E-DC7BD79403CF"_guid,
+                                                "FC1BCDB0-7D31-49AA-936A-A4600D9DD083"_guid};
+
+// Keeps the keyboard locked while the flash is written: eleven characters.
+constexpr std::u16string_view kFlashLockPassword = u"Lumo#Flash3";
 
 // The online update. The update server's two names: the first serves the "/AM4/private/" index folder, the second
 // "/Z2/". The board's build points the fallback DNS server at its own network.

@@ -1,5 +1,5 @@
 // What the pages call in the folders above them.
 #pragma once
 
-// update: runs the flash utility and returns when it ends.
+// update: opens the flash utility over the current page.
 void RunLumoFlashAction();

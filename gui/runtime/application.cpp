@@ -44,6 +44,11 @@ void CApplication::RunSinglePass() {
   RunModal();
 }
 
+void CApplication::RunPaintPass() {
+  PublishIfRequested(APP_EVENT_REPAINT);
+  PublishIfRequested(APP_EVENT_COMPOSITE);
+}
+
 void CApplication::DrawAndPoll() {
   PublishIfRequested(APP_EVENT_REPAINT);
   PublishIfRequested(APP_EVENT_COMPOSITE);

@@ -36,6 +36,8 @@ class CApplication {
   // One modal pass, for long work that wants its progress on the screen. As the end of a modal loop, it also ends the
   // modal loops around it.
   void RunSinglePass();
+  // Only draws what was asked for: for progress during work that no key or click may interrupt.
+  void RunPaintPass();
 
   void RequestExit() { exit_ = true; }
   bool IsExitRequested() const { return exit_; }

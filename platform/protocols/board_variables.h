@@ -9,7 +9,11 @@ inline constexpr EFI_GUID kSetupVariableGuid = "EC87D643-EBA4-4BB5-A1E5-3F3E36B2
 struct SetupVariable {
   static constexpr VariableId kId{u"Setup", kSetupVariableGuid};
 
-  uint8_t board0[252];
+  uint8_t board0[13];
+  uint8_t encryptionNoticeWanted;  // as stored: 1 warns about disk encryption before a firmware update
+  uint8_t board14[4];
+  uint8_t encryptionNoticeOff;  // as edited: anything but 0 keeps that warning away
+  uint8_t board19[233];
   uint8_t hideStoragePorts;  // 1 leaves them off the dashboard
   uint8_t board253[187];
   uint8_t csmSetting;
@@ -26,8 +30,10 @@ struct SetupVariable {
   uint8_t noPageAnimation;
   uint8_t board457;
 };
-static_assert(sizeof(SetupVariable) == 458 && offsetof(SetupVariable, csmSetting) == 440 &&
-              offsetof(SetupVariable, csmNetworkPolicy) == 447 && offsetof(SetupVariable, simpleMode) == 454);
+static_assert(sizeof(SetupVariable) == 458 && offsetof(SetupVariable, encryptionNoticeWanted) == 13 &&
+              offsetof(SetupVariable, encryptionNoticeOff) == 18 && offsetof(SetupVariable, hideStoragePorts) == 252 &&
+              offsetof(SetupVariable, csmSetting) == 440 && offsetof(SetupVariable, csmNetworkPolicy) == 447 &&
+              offsetof(SetupVariable, simpleMode) == 454);
 
 struct OverclockingVariable {
   static constexpr VariableId kId{u"VARSTORE_OCMR_SETTINGS_NAME", "C05FBA7D-7A92-49E0-BCEE-233B14DCA803"_guid};

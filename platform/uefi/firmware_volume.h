@@ -110,3 +110,25 @@ struct EFI_DXE_SERVICES {
   void* Trust;
   EFI_STATUS (*ProcessFirmwareVolume)(const void* volume, size_t size, EFI_HANDLE* handle);
 };
+
+// The standard compression of the UEFI specification.
+struct EFI_DECOMPRESS_PROTOCOL {
+  static constexpr EFI_GUID kGuid = "D8117CFE-94A6-11D4-9A3A-0090273FC14D"_guid;
+  using Self = EFI_DECOMPRESS_PROTOCOL*;
+
+  EFI_STATUS(*GetInfo)
+  (Self self, const void* source, uint32_t sourceSize, uint32_t* destinationSize, uint32_t* scratchSize);
+  EFI_STATUS(*Decompress)
+  (Self self, const void* source, uint32_t sourceSize, void* destination, uint32_t destinationSize, void* scratch,
+   uint32_t scratchSize);
+};
+
+// Installed under the GUID of the sections that it expands. The output is pool memory for the caller to free.
+struct EFI_GUIDED_SECTION_EXTRACTION_PROTOCOL {
+  using Self = const EFI_GUIDED_SECTION_EXTRACTION_PROTOCOL*;
+
+  EFI_STATUS(*ExtractSection)
+  (Self self, const void* section, void** output, size_t* outputSize, uint32_t* authentication);
+  EFI_STATUS(*GetInfo)
+  (Self self, const void* section, uint32_t* outputSize, uint32_t* scratchSize, uint16_t* attributes);
+};

@@ -1,5 +1,27 @@
-// The flash utility's pages.
+// The flash utility: updates the firmware from an image file on a drive, and is the way into the online update. Its
+// checks and its writing are shared with the online update.
 #pragma once
 
-// Builds and shows them, and returns; the GUI's main loop then runs them.
-void StartLumoFlash();
+#include <functional>
+#include <string>
+
+#include "platform/base/bytes.h"
+#include "platform/uefi/hii.h"
+
+// Builds and shows its pages, and returns; the GUI's main loop then runs them. In a flash-update boot it first writes
+// the image that was handed over. The result is that of clearing the request to open it after a reboot.
+EFI_STATUS StartLumoFlash();
+
+// Writes the image with the flash driver that was started from it, showing the progress. On failure `message` says
+// why, and the keyboard works as before.
+EFI_STATUS FlashFirmwareImage(ByteView image, std::u16string& message);
+
+// After a successful flash: tells the user and resets, at the latest after 5 seconds. Does not return.
+[[noreturn]] void ResetAfterFlash();
+
+// How the utility asks and tells. Message boxes unless a test answers instead.
+struct LumoFlashPrompts {
+  std::function<bool(std::u16string_view title, std::u16string_view message)> ask;
+  std::function<void(std::u16string_view title, std::u16string_view message)> tell;
+};
+LumoFlashPrompts& GetLumoFlashPrompts();

@@ -1,7 +1,6 @@
-// The flash utility, which setup already opens, until it is written.
-// GAP: these definitions go when the flash utility lands.
-#include "gui/pages/upcalls.h"
-#include "update/flash/flash_utility.h"
+// The online update, which the flash utility already opens, until it is written.
+// GAP: these definitions go when the online update lands.
+#include "update/flash/online_entry.h"
 
-void StartLumoFlash() {}
-void RunLumoFlashAction() {}
+bool CheckNetworkStackEnabled() { return false; }
+void OpenOnlineUpdate() {}

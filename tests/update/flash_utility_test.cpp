@@ -1,0 +1,242 @@
+#include "update/flash/flash_utility.h"
+
+#include <gmock/gmock.h>
+
+#include "board/entries.h"
+#include "engine/strings/hii_protocols.h"
+#include "generated/test_signing_key.h"
+#include "gui/binding/page_display.h"
+#include "platform/base/protocol.h"
+#include "platform/base/text.h"
+#include "platform/protocols/console_control.h"
+#include "platform/protocols/flash_driver.h"
+#include "platform/settings.h"
+#include "tests/firmware/clock.h"
+#include "tests/firmware/disk.h"
+#include "tests/firmware/flash_chip.h"
+#include "tests/firmware/images.h"
+#include "tests/firmware/volume.h"
+#include "tests/support/firmware_images.h"
+#include "tests/support/gui_fixture.h"
+#include "update/image/flash_driver_launch.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr size_t kChipSize = size_t{1} << 20;
+
+// The board's flash driver as an update image carries it.
+Bytes BoardDriver() {
+  return sim::MakeImage(
+      {.entry = [](EFI_HANDLE image) { return board::FlashDriverEntry(image, gST); }, .isDriver = true});
+}
+
+Bytes SignedCapsule(ByteView image) {
+  const Bytes placeholder = test::Capsule(image, Bytes(6 + 128, 0));
+  return test::Capsule(image, test::SignatureGap(test::Sign(test::SignedPart(placeholder), kTestSigningKeyDer)));
+}
+
+class FlashUtility : public GuiFixture {
+ protected:
+  FlashUtility() {
+    // The driver's own strings, as its image would bring them.
+    EXPECT_EQ(LocateHiiProtocols(), EFI_SUCCESS);
+    static const Bytes strings = sim::ReadHostFile(BRIX_GENERATED_DIR "/strings.hii");
+    HiiDatabase->NewPackageList(HiiDatabase, reinterpret_cast<const EFI_HII_PACKAGE_LIST_HEADER*>(strings.data()),
+                                nullptr, &DriverHiiHandle);
+    EXPECT_EQ(board::FlashDriverEntry(nullptr, gST), EFI_SUCCESS);
+    running_ = LocateProtocol<FlashDriverProtocol>();
+    GetLumoFlashPrompts() = {
+        .ask =
+            [this](std::u16string_view title, std::u16string_view message) {
+              asked_.push_back(Narrow(title) + ": " + Narrow(message));
+              const bool yes = answers_.empty() || answers_.front();
+              if (!answers_.empty()) answers_.erase(answers_.begin());
+              return yes;
+            },
+        .tell =
+            [this](std::u16string_view title, std::u16string_view message) {
+              told_.push_back(Narrow(title) + ": " + Narrow(message));
+              // Nobody confirms the notice.
+              if (Narrow(message).starts_with("Update successfully")) gBS->Stall(60'000'000);
+            },
+    };
+  }
+
+  void Open() {
+    Post([] { StartLumoFlash(); });
+  }
+
+  // The option lists of the page, as the widgets would call them.
+  static ListBinding* FindList(size_t index) {
+    std::vector<ItemNode*> lists;
+    DisplayedPage->ForEach([&](ItemNode& item) {
+      if (item.descriptor.As<ListBinding>()) lists.push_back(&item);
+    });
+    return index < lists.size() ? lists[index]->descriptor.As<ListBinding>() : nullptr;
+  }
+  static std::vector<std::string> Lines(size_t list) {
+    ListBinding* binding = FindList(list);
+    if (!binding) return {};
+    binding->fill(*binding);
+    std::vector<std::string> lines;
+    for (const std::u16string& option : binding->options) lines.push_back(Narrow(option));
+    return lines;
+  }
+  void Choose(size_t list, size_t row) {
+    Post([list, row] {
+      ItemNode* found = nullptr;
+      size_t seen = 0;
+      DisplayedPage->ForEach([&](ItemNode& item) {
+        if (item.descriptor.As<ListBinding>() && seen++ == list) found = &item;
+      });
+      found->descriptor.As<ListBinding>()->choose(found->descriptor, row);
+    });
+  }
+  bool KeyboardLocked() {
+    auto* console = LocateProtocol<EFI_CONSOLE_CONTROL_PROTOCOL>();
+    bool locked = false;
+    console->GetMode(console, nullptr, nullptr, &locked);
+    return locked;
+  }
+
+  sim::FlashChip& chip_ = sim::FlashChip::Attach(Bytes(kChipSize, 0x11), kChipSize);
+  sim::Disk& stick_ = sim::Disk::Attach(sim::UsbPath());
+  const Bytes image_ = test::ImageWithDriver(BoardDriver());
+  FlashDriverProtocol* running_ = nullptr;
+  std::vector<bool> answers_;
+  std::vector<std::string> asked_;
+  std::vector<std::string> told_;
+};
+
+TEST_F(FlashUtility, ListsTheDrivesAndTheImagesOnThem) {
+  stick_.Put(u"\\FW.CAP", Bytes(9437184, 0));
+  stick_.Put(u"\\notes.txt", {});
+  stick_.Put(u"\\old.Cap", {});
+  stick_.MakeFolder(u"\\BIOS");
+  stick_.Put(u"\\BIOS\\B.cap", Bytes(5, 0));
+  Open();
+
+  EXPECT_THAT(Lines(0), ElementsAre("fs0:\\ [64 MB]"));
+  const std::vector<std::string> root = Lines(1);
+  ASSERT_EQ(root.size(), 2u);
+  EXPECT_THAT(root[0], HasSubstr("        9437184        FW.CAP"));
+  EXPECT_THAT(root[1], HasSubstr("          <DIR>        BIOS"));
+
+  Choose(1, 1);
+  EXPECT_THAT(Lines(1), ElementsAre(HasSubstr("<DIR>        .."), HasSubstr("B.cap")));
+  Choose(1, 0);
+  EXPECT_EQ(Lines(1).size(), 2u);
+  EXPECT_THAT(Lines(1)[1], HasSubstr("BIOS"));
+
+  // The stick is gone by the time a row is chosen.
+  stick_.Detach();
+  Choose(1, 0);
+  EXPECT_TRUE(told_.empty());
+}
+
+TEST_F(FlashUtility, WritesAGoodImageAndResetsUnattended) {
+  const Bytes capsule = SignedCapsule(image_);
+  stick_.Put(u"\\NEW.CAP", capsule);
+  Open();
+  const sim::Duration start = sim::Now();
+  Choose(1, 0);
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_LT(sim::Now() - start, 6s);
+
+  EXPECT_THAT(asked_, ElementsAre("LumoFlash: Do you want to read this file?",
+                                  "Do you really want to update BIOS?: BIOS information:\n  Model: " +
+                                      std::string(settings::kBoardModel) + "\n  Ver. " +
+                                      std::string(settings::kFirmwareVersion) +
+                                      "\n  Date: " + std::string(settings::kFirmwareDate)));
+  EXPECT_THAT(told_, ElementsAre(": Update successfully! System will be reset!"));
+  EXPECT_EQ(sim::Observed().reset, EfiResetCold);
+  EXPECT_TRUE(std::equal(image_.begin(), image_.end(), chip_.contents.begin()));
+  EXPECT_EQ(chip_.contents.back(), 0xFF);
+}
+
+TEST_F(FlashUtility, RefusesImagesThatAreNotThisBoardsAndKeepsTheFlash) {
+  const Bytes good = SignedCapsule(image_);
+  Bytes tampered = good;
+  tampered[tampered.size() - 200] ^= 1;
+  Bytes truncated(good.begin(), good.end() - 1000);
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"unsigned", test::Capsule(image_)}, {"bare", image_}, {"tampered", tampered}, {"truncated", truncated},
+      {"junk", Bytes(3000, 0x33)},
+  };
+  for (const auto& [name, file] : cases) stick_.Put(Widen(name) + u".CAP", file);
+  Open();
+  const Bytes before = chip_.contents;
+  for (size_t row = 0; row < std::size(cases); ++row) {
+    told_.clear();
+    Choose(1, row);
+    EXPECT_THAT(told_, ElementsAre("LumoFlash: Selected file is not a proper BIOS!")) << row;
+    EXPECT_EQ(LocateProtocol<FlashDriverProtocol>(), running_) << row;
+    EXPECT_FALSE(KeyboardLocked());
+  }
+  EXPECT_EQ(chip_.contents, before);
+  EXPECT_EQ(sim::LoadedImageCount(), 0u);
+}
+
+TEST_F(FlashUtility, RefusesAnImageForAnotherBoard) {
+  // The machine is another board than the images are for.
+  static BoardIdentityProtocol identity{"ZENTH OTHER"};
+  auto* installed = LocateProtocol<BoardIdentityProtocol>();
+  installed->model = identity.model;
+  stick_.Put(u"\\NEW.CAP", SignedCapsule(image_));
+  const Bytes before = chip_.contents;
+  Open();
+  Choose(1, 0);
+  EXPECT_THAT(told_, ElementsAre("LumoFlash: Selected file is not a proper BIOS!"));
+  EXPECT_EQ(chip_.contents, before);
+  EXPECT_EQ(LocateProtocol<FlashDriverProtocol>(), running_);
+}
+
+TEST_F(FlashUtility, ReportsAFailedWriteAndGoesOn) {
+  stick_.Put(u"\\NEW.CAP", SignedCapsule(image_));
+  chip_.failWrites = true;
+  Open();
+  Choose(1, 0);
+  EXPECT_THAT(told_, ElementsAre("BIOS update failed!: Writing the flash chip failed."));
+  EXPECT_FALSE(KeyboardLocked());
+  EXPECT_EQ(LocateProtocol<FlashDriverProtocol>(), running_);
+  EXPECT_FALSE(sim::Observed().reset);
+
+  // "No" to the update puts the candidate's driver away again.
+  chip_.failWrites = false;
+  answers_ = {true, false};
+  Choose(1, 0);
+  EXPECT_EQ(asked_.size(), 4u);
+  EXPECT_EQ(LocateProtocol<FlashDriverProtocol>(), running_);
+  EXPECT_FALSE(IsCandidateFlashDriverRunning());
+}
+
+class FlashUpdateBoot : public FlashUtility {
+ protected:
+  FlashUpdateBoot() { sim::SetBootMode(BOOT_ON_FLASH_UPDATE); }
+};
+
+TEST_F(FlashUpdateBoot, WritesTheCapsuleWithoutAsking) {
+  sim::AddCapsule(SignedCapsule(image_));
+  Open();
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_TRUE(asked_.empty());
+  EXPECT_EQ(sim::Observed().reset, EfiResetCold);
+  EXPECT_TRUE(std::equal(image_.begin(), image_.end(), chip_.contents.begin()));
+}
+
+TEST_F(FlashUpdateBoot, SaysWhenThereIsNoCapsuleAndResetsOnLeaving) {
+  Open();
+  EXPECT_THAT(told_, ElementsAre(": Update failed!"));
+  Post([] { DisplayedPage->descriptor.As<PageBinding>()->cancel(DisplayedPage->descriptor); });
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_EQ(sim::Observed().reset, EfiResetCold);
+}
+
+}  // namespace

@@ -1,0 +1,577 @@
+#include "update/flash/flash_utility.h"
+
+#include <utility>
+
+#include "engine/strings/hii_strings.h"
+#include "generated/pictures.h"
+#include "generated/strings.h"
+#include "gui/binding/item_template.h"
+#include "gui/binding/item_widgets.h"
+#include "gui/binding/page_display.h"
+#include "gui/pages/board/board_settings.h"
+#include "gui/pages/dialogs/message_box.h"
+#include "gui/pages/styles.h"
+#include "gui/pages/upcalls.h"
+#include "gui/runtime/application.h"
+#include "platform/base/event.h"
+#include "platform/base/format.h"
+#include "platform/base/hob.h"
+#include "platform/base/protocol.h"
+#include "platform/base/text.h"
+#include "platform/base/variable.h"
+#include "platform/hardware/hardware.h"
+#include "platform/protocols/board_item_control.h"
+#include "platform/protocols/boot_flow.h"
+#include "platform/protocols/console_control.h"
+#include "platform/protocols/flash_driver.h"
+#include "platform/settings.h"
+#include "update/files/usb_volumes.h"
+#include "update/flash/online_entry.h"
+#include "update/image/flash_driver_launch.h"
+
+namespace {
+
+enum : ItemId {
+  kPage = 1,
+  kBackground,
+  kTitleBar,
+  kLogo,
+  kTitle,
+  kRunningBox,
+  kRunningHeading,
+  kRunningModel,
+  kRunningVersion,
+  kRunningDate,
+  kPathLine,
+  kDriveHeading,
+  kFolderHeading,
+  kOnlineBox,
+  kOnlineButton,
+  kOnlineSeparator,
+  kStorageBox,
+  kStorageIcon,
+  kStorageHeading,
+  kDriveList,
+  kFileList,
+  kImageBox,
+  kImageHeading,
+  kImageModel,
+  kImageVersion,
+  kImageDate,
+  kHelpBox,
+  kHelpHeading,
+  kHelpKeys,
+  kStatusLine,
+  kProgressBar,
+  kExitButton,
+};
+
+enum : ItemId {
+  kPopup = 1,
+  kPopupBand,
+  kPopupTitle,
+  kPopupMessage,
+  kPopupSeparator,
+  kStorageChoice,
+  kInternetIcon,
+  kInternetChoice,
+  kNextButton,
+};
+
+enum class UpdateMethod { kNone, kStorageDevices, kInternet };
+
+constexpr std::u16string_view kImageExtensions[2] = {u".cap", u".CAP"};
+// The longest directory path that the utility keeps, terminator aside.
+constexpr size_t kMostPathCharacters = 349;
+// Images larger than the flash chip of any board of ours are no images.
+constexpr uint64_t kMostImageBytes = uint64_t{64} << 20;
+constexpr uint64_t kResetDelay = Seconds(5);
+constexpr uint64_t kSettleMicroseconds = 500'000;
+constexpr uint16_t kPostCodePort = 0x80;
+constexpr uint8_t kResetFailedCode = 0x55;
+
+struct LumoFlashState {
+  bool hasVolumes = true;
+  std::u16string path = u"fs0:\\";
+  std::vector<std::u16string> driveLines;
+  std::vector<std::u16string> fileLines;
+  std::vector<DirectoryEntry> entries;  // as `fileLines` show them
+  UpdateMethod method = UpdateMethod::kNone;
+  bool onlineOffered = false;
+  bool logoHidden = false;
+  ItemNode* savedPage = nullptr;
+  ItemDescriptor* savedFocus = nullptr;
+  uint32_t* counter = nullptr;
+  uint32_t counterStart = 0;
+  Bytes image;  // the chosen file, while its driver is the one installed
+  Event resetTimer;
+};
+LumoFlashState Flash;
+
+ItemTree LumoFlashPage;
+ItemTree UpdateMethodPopup;
+
+bool IsFlashUpdateBoot() { return GetBootMode() == BOOT_ON_FLASH_UPDATE; }
+bool IsRecoveryBoot() { return GetBootMode() == BOOT_IN_RECOVERY_MODE; }
+
+bool Ask(std::u16string_view title, std::u16string_view message) { return GetLumoFlashPrompts().ask(title, message); }
+void Tell(std::u16string_view title, std::u16string_view message) { GetLumoFlashPrompts().tell(title, message); }
+std::u16string Text(EFI_STRING_ID token) { return LoadDriverString(token); }
+
+void SetLine(ItemId id, std::u16string text) {
+  if (ItemNode* item = LumoFlashPage.Find(id)) SetItemText(*item, std::move(text));
+}
+void RefreshPage() { RefreshItems(LumoFlashPage); }
+
+void ShowMainPage(ItemId focus = 0) {
+  ItemNode* item = focus ? LumoFlashPage.Find(focus) : nullptr;
+  ShowPage(LumoFlashPage, item && item->widget ? &item->descriptor : nullptr);
+}
+
+void ShowFlashProgressBar(bool shown) {
+  ItemNode* bar = LumoFlashPage.Find(kProgressBar);
+  CElement* element = bar ? bar->Element() : nullptr;
+  if (!element) return;
+  element->SetVisible(shown);
+  shown ? element->BringToFront() : element->SendToBack();
+}
+
+void ShowPathLine(std::u16string_view path) { SetLine(kPathLine, Text(STR_FLASH_FILE_PATH) + std::u16string(path)); }
+
+// ---- What the firmware and the chosen image are
+
+void ShowRunningFirmwareInfo() {
+  const auto* driver = LocateProtocol<FlashDriverProtocol>();
+  if (!driver || !driver->data) return;
+  SetLine(kRunningModel, Format(u"%s %a", Text(STR_FLASH_MODEL), driver->data->model));
+  const std::string_view version = settings::kFirmwareVersion;
+  SetLine(kRunningVersion, Format(u"%s %a%a", Text(STR_FLASH_VERSION), version.substr(0, 2), version.substr(2)));
+  SetLine(kRunningDate, Format(u"%s%a", Text(STR_FLASH_DATE), settings::kFirmwareDate));
+}
+
+void ShowImageInfo(const FlashDriverData& data) {
+  SetLine(kImageModel, Format(u"%s%a", Text(STR_FLASH_MODEL), data.model));
+  SetLine(kImageVersion, Format(u"%s%a%a", Text(STR_FLASH_VERSION), data.versionMajor, data.versionMinor));
+  SetLine(kImageDate, Format(u"%s%a", Text(STR_FLASH_DATE), data.date));
+  RefreshPage();
+}
+
+void ClearImageInfo() {
+  for (ItemId line : {kImageModel, kImageVersion, kImageDate}) SetLine(line, u"");
+}
+
+// The candidate's driver stands in for the running one only while its image is being looked at or written.
+void PutCandidateAway() {
+  RestoreRunningFlashDriver();
+  Flash.image.clear();
+  ClearImageInfo();
+  ShowRunningFirmwareInfo();
+}
+
+// ---- Lists
+
+std::u16string EntryLine(const DirectoryEntry& entry) {
+  const EFI_TIME& time = entry.modified;
+  const std::u16string date =
+      Format(u"%02d/%02d/%d %02d:%02d", time.Month, time.Day, time.Year, time.Hour, time.Minute);
+  if (entry.isDirectory) return Format(u"%s          %s        %s", date, u"<DIR>", entry.name);
+  return Format(u"%s     %10d        %s", date, static_cast<uint32_t>(entry.size), entry.name);
+}
+
+void ListFlashFiles() {
+  std::optional<std::vector<DirectoryEntry>> entries = ListDirectory(UsbVolumes, Flash.path, kImageExtensions);
+  if (!entries) return;
+  Flash.entries = std::move(*entries);
+  Flash.fileLines.clear();
+  for (const DirectoryEntry& entry : Flash.entries) Flash.fileLines.push_back(EntryLine(entry));
+  LumoFlashPage->MarkDirty(ITEM_DIRTY_WIDGETS);
+
+  ItemNode* list = LumoFlashPage.Find(kFileList);
+  if (!list || !list->widget) return;
+  ShowPathLine(Flash.path);
+  ShowMainPage(kFileList);
+  ShowFlashProgressBar(false);
+}
+
+void ExitLumoFlash();
+
+void SelectFlashDrive(size_t drive) {
+  if (drive >= UsbVolumes.VolumeCount()) return;
+  Flash.path = Format(u"fs%d:\\", drive);
+  ListFlashFiles();
+}
+
+void EnterFolder(const std::u16string& name) {
+  if (name == u"..") {
+    // fs0:\A\B\ becomes fs0:\A\.
+    const size_t last = Flash.path.find_last_of(u'\\', Flash.path.size() - 2);
+    if (last != std::u16string::npos) Flash.path.erase(last + 1);
+  } else {
+    if (Flash.path.size() + name.size() + 1 > kMostPathCharacters) return;
+    Flash.path += name + u"\\";
+  }
+  ListFlashFiles();
+}
+
+// ---- Checking and writing an image
+
+bool WantsEncryptionNotice() {
+  const auto stored = ReadVariableAs<SetupVariable>(SetupVariable::kId);
+  const SetupVariable* current = FindCached<SetupVariable>();
+  return stored && current && current->encryptionNoticeOff == 0 && stored->encryptionNoticeWanted == 1;
+}
+
+void FlashProgressCallback() {
+  if (!Flash.counter || Flash.counterStart == 0) return;
+  const uint32_t done = Flash.counterStart - *Flash.counter;
+  // A counter above its start is the driver's business, not progress.
+  if (done > Flash.counterStart) return;
+  ItemNode* bar = LumoFlashPage.Find(kProgressBar);
+  if (!bar) return;
+  bar->descriptor.binding = PercentBinding{static_cast<uint32_t>(uint64_t{done} * 100 / Flash.counterStart)};
+  bar->MarkDirty(ITEM_DIRTY_VALUE);
+  RefreshItems(bar);
+  // Only drawing: a key or a click handled now could start something else in the middle of the write.
+  GetApplication().RunPaintPass();
+}
+
+void ShowFlashProgressPage() {
+  SetLine(kStatusLine, Text(STR_FLASH_PROCESSING));
+  if (ItemNode* help = LumoFlashPage.Find(kHelpBox)) DestroyItemWidgets(*help);
+  if (ItemNode* bar = LumoFlashPage.Find(kProgressBar)) bar->descriptor.binding = PercentBinding{0};
+  RefreshPage();
+  ShowFlashProgressBar(true);
+  GetApplication().RunPaintPass();
+}
+
+void RestoreHelpBox() {
+  SetLine(kStatusLine, u"");
+  if (ItemNode* help = LumoFlashPage.Find(kHelpBox)) help->MarkDirty(ITEM_DIRTY_WIDGETS);
+  RefreshPage();
+  ShowFlashProgressBar(false);
+}
+
+void LockKeyboard() {
+  if (auto* console = LocateProtocol<EFI_CONSOLE_CONTROL_PROTOCOL>()) {
+    console->LockStdIn(console, std::u16string(settings::kFlashLockPassword).c_str());
+  }
+}
+
+void LumoFlashResetNotify(EFI_EVENT, void*) { gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr); }
+
+// Checks the file and writes it, asking first. False when it was refused or not wanted; the page is shown again.
+void UpdateFromFile(const std::u16string& path) {
+  if (WantsEncryptionNotice() && !Ask(Text(STR_FLASH_NOTICE_TITLE), Text(STR_FLASH_NOTICE))) return ShowMainPage();
+  if (!Ask(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_READ_FILE))) return ShowMainPage();
+
+  PutCandidateAway();
+  const File file = OpenFileByPath(UsbVolumes, path, File::kRead);
+  if (!file) return;
+  if (ReadWholeFile(file, Flash.image, kMostImageBytes) == 0) {
+    Tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_READ_FAILED));
+    return ShowMainPage();
+  }
+
+  const EFI_STATUS status = LoadFlashDriverFromImage(Flash.image);
+  // A file that is not signed by the key of the build is not this board's, whatever it holds.
+  if (EFI_ERROR(status) && status != EFI_SECURITY_VIOLATION) {
+    PutCandidateAway();
+    Tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_UEFI_BIOS));
+    return ShowMainPage();
+  }
+  auto* driver = EFI_ERROR(status) ? nullptr : LocateProtocol<FlashDriverProtocol>();
+  if (!driver || !CheckImageWithFlashDriver(Flash.image, *driver)) {
+    PutCandidateAway();
+    Tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_PROPER_BIOS));
+    return ShowMainPage();
+  }
+
+  const FlashDriverData& data = *driver->data;
+  ShowImageInfo(data);
+  const std::u16string information = Format(u"%s\n  Model: %a\n  Ver. %a%a\n  Date: %a", Text(STR_FLASH_INFORMATION),
+                                            data.model, data.versionMajor, data.versionMinor, data.date);
+  if (!Ask(Text(STR_FLASH_CONFIRM_UPDATE), information.substr(0, 100))) {
+    PutCandidateAway();
+    return ShowMainPage();
+  }
+
+  ShowMainPage();
+  GetApplication().RunPaintPass();
+  SetLine(kPathLine, Format(u"%s%s%a-BRIX-%a%a.CAP", Text(STR_FLASH_FILE_PATH), Flash.path, data.model,
+                            data.versionMajor, data.versionMinor));
+  RefreshPage();
+
+  std::u16string message;
+  if (EFI_ERROR(FlashFirmwareImage(Flash.image, message))) {
+    RestoreHelpBox();
+    Tell(Text(STR_FLASH_FAILED), message);
+    PutCandidateAway();
+    return ShowMainPage();
+  }
+  ResetAfterFlash();
+}
+
+void SelectFlashFile(size_t row) {
+  if (UsbVolumes.VolumeCount() == 0) RefreshUsbVolumeList();
+  // The drive may have changed since the list was shown, or gone.
+  std::optional<std::vector<DirectoryEntry>> entries = ListDirectory(UsbVolumes, Flash.path, kImageExtensions);
+  if (!entries || row >= entries->size()) {
+    ListFlashFiles();
+    return ShowMainPage(kFileList);
+  }
+  const DirectoryEntry& entry = (*entries)[row];
+  if (entry.isDirectory) return EnterFolder(entry.name);
+  UpdateFromFile(Flash.path + entry.name);
+}
+
+// ---- Leaving
+
+void ExitLumoFlash() {
+  if (!Ask(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_LEAVE))) return ShowPage(CurrentPageRoot);
+  PutCandidateAway();
+  // A recovery boot, and a flash-update boot, have no setup to go back to.
+  if (IsRecoveryBoot() || IsFlashUpdateBoot()) {
+    gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
+    HaltProcessor();
+  }
+  CurrentPageRoot = Flash.savedPage;
+  CurrentPageFocus = Flash.savedFocus;
+  Flash.method = UpdateMethod::kNone;
+  if (!CurrentPageRoot) return GetApplication().RequestExit();
+  ShowPage(CurrentPageRoot, CurrentPageFocus);
+}
+
+void LumoFlashExitButton() {
+  if (GetApplication().GetLastKey().scanCode == SCAN_ESC) ExitLumoFlash();
+}
+
+// ---- The update-method popup
+
+void ChooseStorageDevices() {
+  if (Flash.method != UpdateMethod::kStorageDevices) {
+    Flash.method = UpdateMethod::kStorageDevices;
+    return;
+  }
+  Flash.method = UpdateMethod::kNone;
+  ShowMainPage(Flash.hasVolumes ? ItemId{kDriveList} : ItemId{0});
+}
+
+void ChooseInternet() {
+  if (Flash.method != UpdateMethod::kInternet) {
+    Flash.method = UpdateMethod::kInternet;
+    return;
+  }
+  if (!CheckNetworkStackEnabled()) return;
+  Flash.method = UpdateMethod::kNone;
+  OpenOnlineUpdate();
+}
+
+void UpdateMethodNext() {
+  if (Flash.method == UpdateMethod::kStorageDevices) return ChooseStorageDevices();
+  if (Flash.method == UpdateMethod::kInternet) ChooseInternet();
+}
+
+void BuildOnlineUpdateEntry() {
+  constexpr int32_t kTop = 250;
+  constexpr int32_t kLeft = 262;
+  constexpr int32_t kWidth = 500;
+  std::vector<ItemTemplateRow> rows = {
+      {kPopup, kNoParent, WIDGET_POPUP_PAGE, PageBinding{.cancel = UpdateMethodNext}, FullScreen() + DimmerStyle()},
+      {kPopupBand, kPopup, WIDGET_IMAGE, {}, DialogBandStyle(kTop, 268)},
+      {kPopupTitle, kPopup, WIDGET_TEXT, ItemBinding{STR_FLASH_UPDATE_TITLE},
+       At(kLeft, kTop + 24, kWidth, 30) + TextStyle(20)},
+      {kPopupMessage, kPopup, WIDGET_TEXT, ItemBinding{STR_FLASH_SELECT_METHOD},
+       At(kLeft, kTop + 62, kWidth, 24) + TextStyle(15, theme::kTextMuted)},
+      {kPopupSeparator, kPopup, WIDGET_SEPARATOR, {}, At(kLeft, kTop + 96, kWidth, 1)},
+      {kStorageChoice, kPopup, WIDGET_BUTTON, ItemBinding{STR_FLASH_VIA_STORAGE, ChooseStorageDevices},
+       At(kLeft, kTop + 116, kWidth, 40) + RowButtonStyle(16)},
+      {kInternetIcon, kPopup, WIDGET_IMAGE, {}, At(kLeft, kTop + 164, kWidth, 1) + Fill(theme::kBorder)},
+      {kInternetChoice, kPopup, WIDGET_BUTTON, ItemBinding{STR_FLASH_VIA_INTERNET, ChooseInternet},
+       At(kLeft, kTop + 172, kWidth, 40) + RowButtonStyle(16)},
+      {kNextButton, kPopup, WIDGET_BUTTON, ItemBinding{STR_FLASH_NEXT, UpdateMethodNext},
+       At(kLeft + kWidth - 130, kTop + 222, 130, 35) + DialogButtonStyle()},
+  };
+  if (!Flash.onlineOffered) RemoveTemplateRows(rows, {kInternetIcon, kInternetChoice});
+  UpdateMethodPopup = BuildItemTree(rows);
+}
+
+// ---- The main page
+
+ItemStyle Panel(int32_t x, int32_t y, int32_t width, int32_t height) {
+  return At(x, y, width, height) + Fill(theme::kPanel);
+}
+ItemStyle Heading(int32_t x, int32_t y, int32_t width) { return At(x, y, width, 26) + TextStyle(17, theme::kAccent); }
+ItemStyle Line(int32_t x, int32_t y, int32_t width) { return At(x, y, width, 22) + TextStyle(15); }
+
+void BuildLumoFlashPages() {
+  // Two columns under a title bar: what the firmware is and what the chosen file holds on the left, where the files
+  // are on the right, and the progress of a write across the bottom.
+  constexpr int32_t kLeft = 32, kLeftWidth = 320, kRight = 376, kRightWidth = 616, kInset = 16;
+  const auto fillDrives = [](ListBinding& list) { list.options = UsbVolumes.volumeSizeNames; };
+  const auto fillFiles = [](ListBinding& list) {
+    list.options = Flash.fileLines;
+    if (list.selected >= list.options.size()) list.selected = 0;
+  };
+  const auto onlineText = Flash.onlineOffered ? STR_FLASH_OFFLINE : STR_FLASH_ONLINE;
+
+  std::vector<ItemTemplateRow> rows = {
+      {kPage, kNoParent, WIDGET_PAGE, PageBinding{.cancel = ExitLumoFlash, .key = LumoFlashExitButton}, FullScreen()},
+      {kBackground, kPage, WIDGET_IMAGE, {}, FullScreen() + Fill(theme::kBackground)},
+      {kTitleBar, kPage, WIDGET_IMAGE, {}, At(0, 0, 1024, 56) + Fill(theme::kBackdrop)},
+      {kLogo, kPage, WIDGET_IMAGE, {}, At(kLeft, 12, 32, 32) + Picture(kPictureShellLogo)},
+      {kTitle, kPage, WIDGET_TEXT, ItemBinding{STR_FLASH_TITLE}, At(kLeft + 44, 12, 600, 32) + TextStyle(22)},
+
+      {kRunningBox, kPage, WIDGET_IMAGE, {}, Panel(kLeft, 80, kLeftWidth, 132)},
+      {kRunningHeading, kPage, WIDGET_TEXT, ItemBinding{STR_FLASH_RUNNING}, Heading(kLeft + kInset, 92, 288)},
+      {kRunningModel, kPage, WIDGET_TEXT, ItemBinding{}, Line(kLeft + kInset, 126, 288)},
+      {kRunningVersion, kPage, WIDGET_TEXT, ItemBinding{}, Line(kLeft + kInset, 152, 288)},
+      {kRunningDate, kPage, WIDGET_TEXT, ItemBinding{}, Line(kLeft + kInset, 178, 288)},
+
+      {kImageBox, kPage, WIDGET_PAGE, {}, Panel(kLeft, 228, kLeftWidth, 132)},
+      {kImageHeading, kImageBox, WIDGET_TEXT, ItemBinding{STR_FLASH_FILE}, Heading(kInset, 12, 288)},
+      {kImageModel, kImageBox, WIDGET_TEXT, ItemBinding{}, Line(kInset, 46, 288)},
+      {kImageVersion, kImageBox, WIDGET_TEXT, ItemBinding{}, Line(kInset, 72, 288)},
+      {kImageDate, kImageBox, WIDGET_TEXT, ItemBinding{}, Line(kInset, 98, 288)},
+
+      {kHelpBox, kPage, WIDGET_PAGE, {}, Panel(kLeft, 376, kLeftWidth, 184)},
+      {kHelpHeading, kHelpBox, WIDGET_TEXT, ItemBinding{STR_FLASH_HELP}, Heading(kInset, 12, 288)},
+      {kHelpKeys, kHelpBox, WIDGET_TEXT, ItemBinding{STR_FLASH_KEYS},
+       TextStyle(14, theme::kTextMuted) + Wrapped(kInset, 46, 288)},
+
+      {kPathLine, kPage, WIDGET_TEXT, ItemBinding{},
+       At(kRight, 80, kRightWidth, 24) + TextStyle(15, theme::kTextMuted)},
+      {kStorageBox, kPage, WIDGET_PAGE, {}, At(kRight, 110, kRightWidth, 30)},
+      {kStorageIcon, kStorageBox, WIDGET_IMAGE, {}, At(0, 3, 24, 24) + Picture(kPictureBootDeviceUsb)},
+      {kStorageHeading, kStorageBox, WIDGET_TEXT, ItemBinding{STR_FLASH_STORAGE}, Heading(32, 2, 400)},
+      {kDriveHeading, kPage, WIDGET_TEXT, ItemBinding{STR_FLASH_DRIVE}, Heading(kRight, 146, kRightWidth)},
+      {kDriveList, kPage, WIDGET_OPTION_LIST,
+       ListBinding{.fill = fillDrives,
+                   .choose = [](ItemDescriptor&, size_t row) { SelectFlashDrive(row); },
+                   .cancel = ExitLumoFlash},
+       At(kRight, 174, kRightWidth, 96) + OptionListStyle()},
+      {kFolderHeading, kPage, WIDGET_TEXT, ItemBinding{STR_FLASH_FOLDER}, Heading(kRight, 282, kRightWidth)},
+      {kFileList, kPage, WIDGET_OPTION_LIST,
+       ListBinding{.fill = fillFiles,
+                   .choose = [](ItemDescriptor&, size_t row) { SelectFlashFile(row); },
+                   .cancel = ExitLumoFlash},
+       At(kRight, 310, kRightWidth, 250) + OptionListStyle()},
+
+      {kStatusLine, kPage, WIDGET_TEXT, ItemBinding{}, At(kLeft, 584, 960, 24) + TextStyle(15)},
+      {kProgressBar, kPage, WIDGET_VALUE_BAR, PercentBinding{}, At(kLeft, 616, 960, 24)},
+
+      {kOnlineBox, kPage, WIDGET_PAGE, {}, At(kLeft, 680, 260, 44)},
+      {kOnlineButton, kOnlineBox, WIDGET_BUTTON, ItemBinding{onlineText, [] { OpenOnlineUpdate(); }},
+       At(0, 0, 260, 44) + DialogButtonStyle()},
+      {kOnlineSeparator, kPage, WIDGET_SEPARATOR, {}, At(kLeft, 664, 960, 1)},
+      {kExitButton, kPage, WIDGET_BUTTON, ItemBinding{STR_FLASH_EXIT, ExitLumoFlash},
+       At(1024 - kLeft - 140, 680, 140, 44) + DialogButtonStyle()},
+  };
+  if (!Flash.onlineOffered) RemoveTemplateRows(rows, {kOnlineBox, kOnlineButton, kOnlineSeparator});
+  if (Flash.logoHidden) RemoveTemplateRows(rows, {kLogo});
+  if (!Flash.hasVolumes) RemoveTemplateRows(rows, {kDriveList, kFileList});
+  LumoFlashPage = BuildItemTree(rows);
+}
+
+// ---- A flash-update boot
+
+void FlashPendingCapsule() {
+  if (!IsFlashUpdateBoot()) return;
+  const std::vector<ByteView> capsules = FindCapsules();
+  if (!capsules.empty()) {
+    Flash.image = CopyOf(capsules.front());
+    auto* driver = EFI_ERROR(LoadFlashDriverFromImage(Flash.image)) ? nullptr : LocateProtocol<FlashDriverProtocol>();
+    std::u16string message;
+    if (driver && CheckImageWithFlashDriver(Flash.image, *driver) &&
+        !EFI_ERROR(FlashFirmwareImage(Flash.image, message))) {
+      ResetAfterFlash();
+    }
+  }
+  PutCandidateAway();
+  RestoreHelpBox();
+  Tell(u"", Text(STR_FLASH_CAPSULE_FAILED));
+  ShowMainPage();
+}
+
+}  // namespace
+
+LumoFlashPrompts& GetLumoFlashPrompts() {
+  static LumoFlashPrompts prompts{
+      .ask =
+          [](std::u16string_view title, std::u16string_view message) {
+            return ShowMessageBox(title, message, MESSAGE_BOX_YES_NO) == kMessageBoxConfirmed;
+          },
+      .tell = [](std::u16string_view title,
+                 std::u16string_view message) { ShowMessageBox(title, message, MESSAGE_BOX_OK); },
+  };
+  return prompts;
+}
+
+EFI_STATUS FlashFirmwareImage(ByteView image, std::u16string& message) {
+  auto* driver = LocateProtocol<FlashDriverProtocol>();
+  if (!driver || !driver->data || !driver->data->counter || !driver->data->mode) {
+    message = Text(STR_FLASH_NO_DRIVER);
+    return EFI_NOT_FOUND;
+  }
+  // The progress callback only draws, so the keyboard need not be locked while the driver writes.
+  gST->ConIn->Reset(gST->ConIn, false);
+  ShowFlashProgressPage();
+
+  Flash.counter = driver->data->counter;
+  Flash.counterStart = *Flash.counter;
+  *driver->data->mode = kFlashModeUpdate;
+  driver->data->imageSize = image.size();
+  const uint32_t result = driver->Flash(image.data(), FlashProgressCallback, kFlashWholeImage);
+  Flash.counter = nullptr;
+  if (result != 0) {
+    message = Format(u"%a", driver->data->message);
+    return EFI_UNSUPPORTED;
+  }
+  gBS->Stall(kSettleMicroseconds);
+  return EFI_SUCCESS;
+}
+
+void ResetAfterFlash() {
+  // The reset comes even when nobody confirms the notice.
+  Flash.resetTimer.StartTimer(TimerRelative, kResetDelay, LumoFlashResetNotify, nullptr, TPL_NOTIFY);
+  LockKeyboard();
+  gST->ConIn->Reset(gST->ConIn, true);
+  Tell(u"", Text(STR_FLASH_UPDATED));
+  gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
+  while (true) IoWrite8(kPostCodePort, kResetFailedCode);
+}
+
+EFI_STATUS StartLumoFlash() {
+  Flash.hasVolumes = true;
+  if (EFI_ERROR(RefreshUsbVolumeList()) || UsbVolumes.VolumeCount() == 0) {
+    FreeUsbVolumeList();
+    Flash.hasVolumes = false;
+  }
+  const BoardItemControl control =
+      ReadVariableAs<BoardItemControl>({BoardItemControl::kName, BoardItemControl::kGuid}).value_or(BoardItemControl{});
+  Flash.onlineOffered = control.onlineUpdate != 0;
+  Flash.logoHidden = control.plainLayout != 0;
+  Flash.method = UpdateMethod::kNone;
+  Flash.path = u"fs0:\\";
+
+  BuildLumoFlashPages();
+  ShowPathLine(Flash.path);
+  ShowRunningFirmwareInfo();
+  if (Flash.hasVolumes) ListFlashFiles();
+
+  Flash.savedPage = CurrentPageRoot;
+  Flash.savedFocus = CurrentPageFocus;
+  ShowPage(LumoFlashPage);
+  ShowFlashProgressBar(false);
+  CurrentPageRoot = LumoFlashPage;
+
+  FlashPendingCapsule();
+  if (Flash.onlineOffered && !IsFlashUpdateBoot() && !IsRecoveryBoot()) {
+    BuildOnlineUpdateEntry();
+    ShowPage(UpdateMethodPopup);
+  }
+
+  constexpr uint32_t kNonVolatileBoot = EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS;
+  return WriteVariableAs<uint8_t>({kEnterLumoUpdateName, kEnterLumoUpdateGuid}, kNonVolatileBoot, 0);
+}
+
+void RunLumoFlashAction() { StartLumoFlash(); }
