@@ -50,6 +50,8 @@ constexpr std::u16string_view kFlashLockPassword = u"Lumo#Flash3";
 constexpr std::string_view kUpdateServerHost = "update.brix.test";
 constexpr std::string_view kFactoryUpdateServerHost = "factory.brix.test";
 constexpr std::string_view kUpdateIndexHost = "index.brix.test";
+// The board as the update server names its index: "/pub/BRIX/mb/idx/<folder>/" this ".idx".
+constexpr std::string_view kUpdateIndexModel = "ZENTH-Q910X-J";
 #ifndef BRIX_FALLBACK_DNS
 #define BRIX_FALLBACK_DNS 8, 8, 8, 8
 #endif
