@@ -5,7 +5,6 @@
 #include "gui/binding/item_template.h"
 #include "gui/binding/item_widgets.h"
 #include "gui/binding/page_display.h"
-#include "gui/pages/dialogs/message_box.h"
 #include "gui/pages/dialogs/progress_dialog.h"
 #include "gui/pages/styles.h"
 #include "gui/runtime/application.h"
@@ -393,20 +392,20 @@ void DownloadAndFlash() {
   // The image must carry the signature of the build's key, like a file from a stick.
   if (EFI_ERROR(LoadFlashDriverFromImage(image))) {
     RestoreRunningFlashDriver();
-    ShowMessageBoxTokens(STR_FLASH_BOX_TITLE, STR_FLASH_NOT_UEFI_BIOS, MESSAGE_BOX_OK);
+    GetLumoFlashPrompts().tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_UEFI_BIOS));
     return ShowPage(CurrentPageRoot);
   }
   auto* driver = LocateProtocol<FlashDriverProtocol>();
   if (!driver || !driver->data || !CheckImageWithFlashDriver(image, *driver)) {
     RestoreRunningFlashDriver();
-    ShowMessageBoxTokens(STR_FLASH_BOX_TITLE, STR_FLASH_NOT_PROPER_BIOS, MESSAGE_BOX_OK);
+    GetLumoFlashPrompts().tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_PROPER_BIOS));
     return ShowPage(CurrentPageRoot);
   }
   const FlashDriverData& data = *driver->data;
   const std::u16string information =
       Format(u"%s\n%s\n  Model: %a\n  Ver. %a%a\n  Date: %a", Text(STR_ONLINE_DOWNLOADED), Text(STR_FLASH_INFORMATION),
              data.model, data.versionMajor, data.versionMinor, data.date);
-  if (ShowMessageBox(Text(STR_FLASH_CONFIRM_UPDATE), information, MESSAGE_BOX_YES_NO) != kMessageBoxConfirmed) {
+  if (!GetLumoFlashPrompts().ask(Text(STR_FLASH_CONFIRM_UPDATE), information)) {
     RestoreRunningFlashDriver();
     return ShowPage(CurrentPageRoot);
   }
@@ -415,7 +414,7 @@ void DownloadAndFlash() {
   std::u16string message;
   if (!EFI_ERROR(FlashFirmwareImage(image, message))) ResetAfterFlash();
   RestoreRunningFlashDriver();
-  ShowMessageBox(Text(STR_FLASH_FAILED), message, MESSAGE_BOX_OK);
+  GetLumoFlashPrompts().tell(Text(STR_FLASH_FAILED), message);
   ShowPage(CurrentPageRoot);
 }
 
@@ -581,9 +580,7 @@ bool CheckNetworkStackEnabled() {
   const bool setupHolds = !setup || setup->size() <= kNetworkPolicy ||
                           !((*setup)[kNetworkPolicy] != kNetworkPolicyOn && (*setup)[kCsmChoice] == 1);
   if (stackOn && setupHolds) return true;
-  if (ShowMessageBoxTokens(STR_ONLINE_UPDATE_TITLE, STR_ONLINE_ENABLE_NETWORK, MESSAGE_BOX_YES_NO) !=
-      kMessageBoxConfirmed)
-    return false;
+  if (!GetLumoFlashPrompts().ask(Text(STR_ONLINE_UPDATE_TITLE), Text(STR_ONLINE_ENABLE_NETWORK))) return false;
   // Only what could be read is written back, with its own size and attributes.
   if (stack && !stack->empty()) {
     (*stack)[0] = 1;
