@@ -53,11 +53,14 @@ constexpr EFI_GUID kSectionExtractionGuids[] = {"EE4E5898-3914-4259-9D6E-DC7BD79
 
 // Keeps the keyboard locked while the flash is written: eleven characters.
 constexpr std::u16string_view kFlashLockPassword = u"Lumo#Flash3";
+
 // The online update. The update server's two names: the first serves the "/AM4/private/" index folder, the second
 // "/Z2/". The board's build points the fallback DNS server at its own network.
 constexpr std::string_view kUpdateServerHost = "update.brix.test";
 constexpr std::string_view kFactoryUpdateServerHost = "factory.brix.test";
 constexpr std::string_view kUpdateIndexHost = "index.brix.test";
+// The board as the update server names its index: "/pub/BRIX/mb/idx/<folder>/" this ".idx".
+constexpr std::string_view kUpdateIndexModel = "ZENTH-Q910X-J";
 #ifndef BRIX_FALLBACK_DNS
 #define BRIX_FALLBACK_DNS 8, 8, 8, 8
 #endif

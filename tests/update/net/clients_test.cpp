@@ -8,6 +8,7 @@
 #include "update/net/cable.h"
 #include "update/net/dns_client.h"
 #include "update/net/http_client.h"
+#include "update/net/network_protocols.h"
 #include "update/net/pppoe_client.h"
 
 namespace {
@@ -155,6 +156,36 @@ TEST(Cable, NoServerIsATimeoutWithNothingFilledIn) {
   EXPECT_LE(sim::Now() - start, 12s);
   EXPECT_EQ(config.RouteTable, nullptr);
   EXPECT_EQ(network.LiveChildren(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NetworkProtocols, AreInstalledOnceTogether) {
+  Servers servers;
+  auto& network = sim::Network::Attach(servers);
+  NetworkProtocols first{}, second{};
+  ASSERT_EQ(InstallNetworkProtocols(first), EFI_SUCCESS);
+  ASSERT_EQ(InstallNetworkProtocols(second), EFI_SUCCESS);
+  EXPECT_EQ(first.dns, second.dns);
+  EXPECT_EQ(LocateProtocol<BrixDnsProtocol>(), first.dns);
+  EXPECT_EQ(LocateProtocol<BrixDownloadProtocol>(), first.download);
+  EXPECT_EQ(first.dns->Handle, first.http->Handle);
+
+  BrixDnsContext* context = nullptr;
+  ASSERT_EQ(first.dns->DNSInit(first.dns, &context, kStation, kMask, kDnsServer), EFI_SUCCESS);
+  ASSERT_EQ(first.dns->DNSConnect(first.dns, network.Handle(), nullptr, context), EFI_SUCCESS);
+  EFI_IPv4_ADDRESS address{};
+  EXPECT_EQ(first.dns->GetIPbyName(first.dns, context, "update.brix.test", &address), EFI_SUCCESS);
+  EXPECT_EQ(address.Addr[3], 80);
+  first.dns->Close(first.dns, context);
+  EXPECT_EQ(network.LiveChildren(), 0u);
+
+  EFI_IPv4_ADDRESS mask{};
+  first.http->TextToIPv4(u"255.255.255.255", &mask);
+  EXPECT_EQ(mask.Addr[2], 255);
+  EXPECT_EQ(std::u16string_view(first.download->FileName), u"\\Download.zip");
 }
 
 }  // namespace

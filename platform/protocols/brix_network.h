@@ -1,0 +1,94 @@
+// The network interfaces that the online update installs for itself, one record each, together on one handle: a
+// wired lease by DHCP, PPPoE dial-up, DNS lookups, HTTP and the firmware download. The contexts that they hand out
+// are opaque and belong to the caller until the interface's own teardown.
+#pragma once
+
+#include "platform/uefi/network.h"
+
+struct BrixPppoeService;
+struct BrixDnsContext;
+struct BrixHttpContext;
+
+// What the update flow gives dial-up: the login, NUL-terminated, at most 40 characters each.
+struct PPPOE_CONFIG_DATA {
+  char Login_Name[41];
+  char Login_Password[41];
+};
+
+struct BrixCableProtocol {
+  static constexpr EFI_GUID kGuid = "AD5308BB-8507-4A42-A917-45370EDBCFFB"_guid;
+
+  EFI_HANDLE ImageHandle;
+  // The controllers with a DHCP4 service; the caller frees the buffer.
+  EFI_STATUS (*DeviceHandle)(BrixCableProtocol* self, size_t* count, EFI_HANDLE** handles);
+  // The lease of a controller, with a pool-allocated route table that the caller frees.
+  EFI_STATUS (*Start)(BrixCableProtocol* self, EFI_HANDLE controller, EFI_IP4_IPCONFIG_DATA* ipConfig);
+  EFI_STATUS (*Reserved)(BrixCableProtocol* self);
+};
+
+struct BrixPppoeProtocol {
+  static constexpr EFI_GUID kGuid = "22F737C9-F55B-4DAF-AC4E-D75EB60FE65A"_guid;
+
+  EFI_HANDLE ImageHandle;
+  EFI_HANDLE Handle;
+  EFI_STATUS (*DeviceHandle)(BrixPppoeProtocol* self, size_t* count, EFI_HANDLE** handles);
+  // Copies the login out of `config`, which the caller may wipe at once.
+  EFI_STATUS(*PPPOEInit)
+  (BrixPppoeProtocol* self, EFI_HANDLE controller, BrixPppoeService** service, const PPPOE_CONFIG_DATA* config);
+  EFI_STATUS (*Discovery)(BrixPppoeProtocol* self, BrixPppoeService* service);
+  EFI_STATUS(*Session)
+  (BrixPppoeProtocol* self, BrixPppoeService* service, EFI_IPv4_ADDRESS* localAddress, EFI_IPv4_ADDRESS* dnsServer);
+  // Ends the session and frees the service.
+  EFI_STATUS (*Stop)(BrixPppoeProtocol* self, BrixPppoeService* service);
+};
+
+struct BrixDnsProtocol {
+  static constexpr EFI_GUID kGuid = "523E5D4F-0EEA-44E3-9513-D15B92D20F96"_guid;
+
+  EFI_HANDLE ImageHandle;
+  EFI_HANDLE Handle;
+  EFI_STATUS (*DNSDeviceHandle)(BrixDnsProtocol* self, size_t* count, EFI_HANDLE** handles);
+  // A context that asks `server` from `station`.
+  EFI_STATUS(*DNSInit)
+  (BrixDnsProtocol* self, BrixDnsContext** context, EFI_IPv4_ADDRESS station, EFI_IPv4_ADDRESS mask,
+   EFI_IPv4_ADDRESS server);
+  EFI_STATUS(*DNSConnect)
+  (BrixDnsProtocol* self, EFI_HANDLE controller, const EFI_IP4_IPCONFIG_DATA* ipConfig, BrixDnsContext* context);
+  // EFI_SUCCESS with the address, EFI_TIMEOUT, or EFI_NOT_FOUND for an answer without one.
+  EFI_STATUS(*GetIPbyName)
+  (BrixDnsProtocol* self, BrixDnsContext* context, const char* host, EFI_IPv4_ADDRESS* address);
+  EFI_STATUS (*GetIdxIPbyName)(BrixDnsProtocol* self, BrixDnsContext* context, EFI_IPv4_ADDRESS* address);
+  EFI_STATUS (*Close)(BrixDnsProtocol* self, BrixDnsContext* context);
+};
+
+struct BrixHttpProtocol {
+  static constexpr EFI_GUID kGuid = "91B026B9-6411-4E82-8426-3AB17C27FC56"_guid;
+
+  EFI_HANDLE ImageHandle;
+  EFI_HANDLE Handle;
+  BrixHttpContext* Context;
+  EFI_STATUS (*DeviceHandle)(BrixHttpProtocol* self, size_t* count, EFI_HANDLE** handles);
+  EFI_STATUS (*TextToIPv4)(const char16_t* text, EFI_IPv4_ADDRESS* address);
+  EFI_STATUS(*HTTPInit)
+  (BrixHttpProtocol* self, BrixHttpContext** context, EFI_IPv4_ADDRESS station, EFI_IPv4_ADDRESS mask);
+  EFI_STATUS(*HTTPConnect)
+  (BrixHttpProtocol* self, EFI_HANDLE controller, const EFI_IP4_IPCONFIG_DATA* ipConfig, EFI_IPv4_ADDRESS server,
+   BrixHttpContext* context);
+  // Fetches and reads the index; its newest complete entry is then in the context.
+  EFI_STATUS (*GetIdx)(BrixHttpProtocol* self, BrixHttpContext* context, const char* host, const char* path);
+  void* Reserved;
+  // Closes the connection and frees the context.
+  EFI_STATUS (*Disconnect)(BrixHttpProtocol* self, BrixHttpContext* context);
+};
+
+struct BrixDownloadProtocol {
+  static constexpr EFI_GUID kGuid = "F43B7AC1-F230-4037-B208-095D64858CB6"_guid;
+
+  BrixHttpContext* Context;
+  // The unpacked image (or the archive) stays owned by the context.
+  EFI_STATUS(*DownloadFile)
+  (BrixDownloadProtocol* self, const char* host, const char* path, bool unzip, bool copyToUsb, const void** rom,
+   size_t* romSize);
+  EFI_STATUS (*GetProgress)(BrixDownloadProtocol* self, uint64_t* total, uint64_t* received);
+  char16_t* FileName;  // 16 characters with the terminator.
+};

@@ -1,0 +1,217 @@
+#include "update/online/online_update.h"
+
+#include <gmock/gmock.h>
+#include <zlib.h>
+
+#include "board/entries.h"
+#include "engine/strings/hii_protocols.h"
+#include "generated/strings.h"
+#include "generated/test_signing_key.h"
+#include "gui/binding/page_display.h"
+#include "platform/base/byte_writer.h"
+#include "platform/base/protocol.h"
+#include "platform/base/text.h"
+#include "platform/base/variable.h"
+#include "platform/protocols/board_variables.h"
+#include "platform/protocols/boot_flow.h"
+#include "platform/protocols/flash_driver.h"
+#include "platform/settings.h"
+#include "tests/firmware/clock.h"
+#include "tests/firmware/disk.h"
+#include "tests/firmware/flash_chip.h"
+#include "tests/firmware/images.h"
+#include "tests/firmware/network.h"
+#include "tests/support/firmware_images.h"
+#include "tests/support/gui_fixture.h"
+#include "update/flash/flash_utility.h"
+#include "update/flash/online_entry.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+constexpr size_t kChipSize = size_t{1} << 20;
+// The OK buttons of the PPPoE, fixed-address, new-firmware and result panels come in this order.
+constexpr size_t kFirmwarePanelOk = 2;
+constexpr VariableId kNetworkStackVar{u"NetworkStackVar", "D1405D16-7AFC-4695-BB12-41459D3695A2"_guid};
+
+Bytes BoardDriver() {
+  return sim::MakeImage(
+      {.entry = [](EFI_HANDLE image) { return board::FlashDriverEntry(image, gST); }, .isDriver = true});
+}
+
+Bytes SignedCapsule(ByteView image) {
+  const Bytes placeholder = test::Capsule(image, Bytes(6 + 128, 0));
+  return test::Capsule(image, test::SignatureGap(test::Sign(test::SignedPart(placeholder), kTestSigningKeyDer)));
+}
+
+// A ZIP archive of one entry, in stored DEFLATE blocks.
+Bytes Zip(std::string_view name, ByteView data) {
+  ByteWriter packed;
+  ByteView rest = data;
+  do {
+    const size_t size = std::min<size_t>(rest.size(), 0xFFFF);
+    packed.U8(size == rest.size()).U16(static_cast<uint16_t>(size)).U16(static_cast<uint16_t>(~size));
+    packed.Bytes(rest.first(size));
+    rest = rest.subspan(size);
+  } while (!rest.empty());
+  ByteWriter zip;
+  zip.U32(0x04034B50).U16(20).U16(0).U16(8).U16(0).U16(0);
+  zip.U32(static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size()))));
+  zip.U32(static_cast<uint32_t>(packed.Size())).U32(static_cast<uint32_t>(data.size()));
+  zip.U16(static_cast<uint16_t>(name.size())).U16(0).Bytes(ElementBytes(name)).Bytes(packed.View());
+  return zip.Take();
+}
+
+// The reference board's network: a DHCP server, a DNS server that knows the update server, and the update server.
+struct UpdateServer : sim::NetworkPeer {
+  std::map<std::string, Bytes> files;
+  std::vector<std::string> requests;
+
+  std::optional<sim::Lease> OfferLease(ByteView) override {
+    return sim::Lease{{{10, 0, 2, 15}}, {{255, 255, 255, 0}}, {{10, 0, 2, 2}}};
+  }
+  std::vector<Bytes> Datagram(const EFI_IPv4_ADDRESS& to, uint16_t port, ByteView query) override {
+    if (port != 53 || query.size() < 17) return {};
+    ByteWriter answer;
+    answer.Bytes(query.first(2)).U8(0x81).U8(0x80).BigEndianU16(1).BigEndianU16(1).BigEndianU32(0);
+    answer.Bytes(query.subspan(12)).U8(0xC0).U8(12).BigEndianU16(1).BigEndianU16(1).BigEndianU32(60);
+    answer.BigEndianU16(4).U8(10).U8(0).U8(2).U8(80);
+    return {answer.Take()};
+  }
+  bool Accept(size_t, const EFI_IPv4_ADDRESS&, uint16_t port) override { return port == 80; }
+  StreamReply Stream(size_t, ByteView data) override {
+    const std::string request(data.begin(), data.end());
+    requests.push_back(request.substr(0, request.find("\r\n")));
+    const std::string path = request.substr(4, request.find(' ', 4) - 4);
+    const auto file = files.find(path);
+    if (file == files.end()) {
+      const std::string_view missing = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+      return {Bytes(missing.begin(), missing.end())};
+    }
+    const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(file->second.size()) + "\r\n\r\n";
+    Bytes response(header.begin(), header.end());
+    Append(response, file->second);
+    return {response};
+  }
+};
+
+std::string Index(std::string_view version, std::string_view path) {
+  return "<version> " + std::string(version) + "\r\n<release-date> 01/02/2027\r\n<path> " + std::string(path) + "\r\n";
+}
+
+class OnlineUpdate : public GuiFixture {
+ protected:
+  OnlineUpdate() {
+    EXPECT_EQ(LocateHiiProtocols(), EFI_SUCCESS);
+    static const Bytes strings = sim::ReadHostFile(BRIX_GENERATED_DIR "/strings.hii");
+    HiiDatabase->NewPackageList(HiiDatabase, reinterpret_cast<const EFI_HII_PACKAGE_LIST_HEADER*>(strings.data()),
+                                nullptr, &DriverHiiHandle);
+    EXPECT_EQ(board::FlashDriverEntry(nullptr, gST), EFI_SUCCESS);
+    GetLumoFlashPrompts() = {
+        .ask =
+            [this](std::u16string_view title, std::u16string_view message) {
+              asked_.push_back(Narrow(title) + ": " + Narrow(message));
+              return true;
+            },
+        .tell =
+            [this](std::u16string_view title, std::u16string_view message) {
+              told_.push_back(Narrow(title) + ": " + Narrow(message));
+              if (Narrow(message).starts_with("Update successfully")) gBS->Stall(60'000'000);
+            },
+    };
+    WriteVariable(kNetworkStackVar, kNonVolatileBootOnly, Bytes{1, 0, 0, 0, 0, 0, 0, 0});
+    server_.files["/pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx"] =
+        Text(Index(settings::kFirmwareVersion, "\\a\\b.zip"));
+  }
+
+  static Bytes Text(const std::string& text) { return {text.begin(), text.end()}; }
+
+  // Activates the button with that text, as a click would: the first, or a later one of several panels.
+  void Activate(EFI_STRING_ID token, size_t occurrence = 0) {
+    Post([token, occurrence] {
+      ItemNode* found = nullptr;
+      size_t seen = 0;
+      DisplayedPage->ForEach([&](ItemNode& item) {
+        if (auto* binding = item.descriptor.As<ItemBinding>(); binding && binding->token == token && !found)
+          if (seen++ == occurrence) found = &item;
+      });
+      ASSERT_NE(found, nullptr);
+      found->descriptor.As<ItemBinding>()->handler(found->descriptor);
+    });
+  }
+  // Whether a text of the page reads so.
+  bool Shows(std::u16string_view text) {
+    bool shown = false;
+    if (!DisplayedPage) return false;
+    DisplayedPage->ForEach([&](ItemNode& item) {
+      if (auto* binding = item.descriptor.As<ItemBinding>(); binding && binding->text == text) shown = true;
+    });
+    return shown;
+  }
+  void ConnectByDhcp() {
+    Post([] { StartLumoFlash(); });
+    Post([] { OpenOnlineUpdate(); });
+    Activate(STR_ONLINE_DHCP);
+    Activate(STR_ONLINE_DHCP);
+  }
+
+  UpdateServer server_;
+  sim::Network& network_ = sim::Network::Attach(server_);
+  sim::FlashChip& chip_ = sim::FlashChip::Attach(Bytes(kChipSize, 0x11), kChipSize);
+  sim::Disk& stick_ = sim::Disk::Attach(sim::UsbPath());
+  std::vector<std::string> asked_;
+  std::vector<std::string> told_;
+};
+
+TEST_F(OnlineUpdate, SwitchesTheNetworkStackOnAndResets) {
+  WriteVariable(kNetworkStackVar, kNonVolatileBootOnly, Bytes(8, 0));
+  Bytes setup(sizeof(SetupVariable), 0);
+  setup[441] = 1;
+  WriteVariable(SetupVariable::kId, kNonVolatileBootOnly, setup);
+  Post([] { CheckNetworkStackEnabled(); });
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_EQ(sim::Observed().reset, EfiResetCold);
+  EXPECT_EQ(ReadVariable(kNetworkStackVar)->at(0), 1);
+  EXPECT_EQ(ReadVariable(SetupVariable::kId)->at(447), 6);
+  uint32_t attributes = 0;
+  EXPECT_EQ(ReadVariable({kEnterLumoUpdateName, kEnterLumoUpdateGuid}, &attributes), Bytes{1});
+  EXPECT_EQ(attributes, 3u);
+  EXPECT_THAT(asked_.at(0), HasSubstr("enables the network-related items"));
+}
+
+TEST_F(OnlineUpdate, SaysWhenTheFirmwareIsUpToDate) {
+  ConnectByDhcp();
+  ASSERT_TRUE(sim::RunUntil([&] { return Shows(u":)"); }));
+  EXPECT_TRUE(Shows(u"BIOS version is already up to date!"));
+  EXPECT_EQ(server_.requests.at(0), "GET /pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx HTTP/1.1");
+}
+
+TEST_F(OnlineUpdate, DownloadsANewerImageAndFlashesIt) {
+  const Bytes image = test::ImageWithDriver(BoardDriver());
+  server_.files["/pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx"] = Text(Index("9999", "\\pub\\x\\f.zip"));
+  server_.files["/pub/x/f.zip"] = Zip("ZQ910X99.CAP", SignedCapsule(image));
+  ConnectByDhcp();
+  ASSERT_TRUE(sim::RunUntil([&] { return Shows(u"f.zip"); }));
+  // The server closes the idle connection while the user reads.
+  network_.CloseConnections();
+  Activate(STR_ONLINE_OK, kFirmwarePanelOk);
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_EQ(sim::Observed().reset, EfiResetCold);
+  EXPECT_EQ(server_.requests.back(), "GET /pub/x/f.zip HTTP/1.1");
+  ASSERT_FALSE(asked_.empty());
+  EXPECT_THAT(asked_.back(), HasSubstr("Download successfully!"));
+  EXPECT_TRUE(stick_.Get(u"\\ZQ910X99.CAP"));
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), chip_.contents.begin()));
+}
+
+TEST_F(OnlineUpdate, AMissingFileLeavesTheFlashAlone) {
+  server_.files["/pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx"] = Text(Index("9999", "\\pub\\x\\gone.zip"));
+  ConnectByDhcp();
+  ASSERT_TRUE(sim::RunUntil([&] { return Shows(u"gone.zip"); }));
+  Activate(STR_ONLINE_OK, kFirmwarePanelOk);
+  ASSERT_TRUE(sim::RunUntil([&] { return Shows(u"File not found!"); }));
+  EXPECT_EQ(chip_.contents.front(), 0x11);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "update/net/download.h"
+
+#include "platform/base/device_path.h"
+#include "platform/base/file.h"
+#include "platform/base/protocol.h"
+#include "platform/base/text.h"
+#include "update/net/zip_entry.h"
+
+namespace {
+
+constexpr std::u16string_view kArchiveFileName = u"\\Download.zip";
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// An ACPI root, a PCI controller, then USB: a stick, perhaps behind a hub.
+bool IsUsbStick(EFI_HANDLE handle) {
+  const auto nodes = DevicePathNodes(DevicePathOfHandle(handle));
+  return nodes.size() >= 3 && nodes[0].Is(ACPI_DEVICE_PATH, ACPI_DP) && nodes[1].Is(HARDWARE_DEVICE_PATH, HW_PCI_DP) &&
+         nodes[2].Is(MESSAGING_DEVICE_PATH, MSG_USB_DP);
+}
+
+}  // namespace
+
+std::optional<EFI_IPv4_ADDRESS> TextToIPv4(std::u16string_view text) {
+  size_t position = 0;
+  while (position < text.size() && IsBlank(text[position])) ++position;
+  EFI_IPv4_ADDRESS address{};
+  for (int part = 0; part < 4; ++part) {
+    const size_t start = position;
+    while (position < text.size() && text[position] >= u'0' && text[position] <= u'9') ++position;
+    const auto value = ParseUnsigned(text.substr(start, position - start));
+    if (!value || *value > 255) return std::nullopt;
+    address.Addr[part] = static_cast<uint8_t>(*value);
+    if (part < 3) {
+      if (position >= text.size() || text[position] != u'.') return std::nullopt;
+      ++position;
+    }
+  }
+  if (position < text.size() && !IsBlank(text[position])) return std::nullopt;
+  return address;
+}
+
+std::optional<std::string> DownloadPathOf(const UpdateIndexEntry& entry) {
+  if (!entry.Complete()) return std::nullopt;
+  std::string path;
+  for (const char16_t c : entry.ROMPath + u"/" + entry.Name) {
+    if (c > 0x7E) return std::nullopt;
+    path += c == u'\\' ? '/' : static_cast<char>(c);
+  }
+  if (!path.starts_with('/')) path.insert(path.begin(), '/');
+  // The request is built from it; what it cannot carry is refused there too.
+  if (!BuildHttpGet("h", path)) return std::nullopt;
+  return path;
+}
+
+EFI_STATUS FetchUpdateIndex(HttpClient& http, std::string_view host, std::string_view path, UpdateIndex& index) {
+  Bytes text;
+  const EFI_STATUS status = http.Get(host, path, text);
+  DebugPrint("GET_Idx Status = %r\n", status);
+  if (EFI_ERROR(status)) return status;
+  index = AnalyzeIdx({reinterpret_cast<const char*>(text.data()), text.size()});
+  DebugPrint("Final (HTTPptr->IdexDataptr)->Version = %04d\n", index.newest.Version);
+  DebugPrint("Final (HTTPptr->IdexDataptr)->ROMPath = %s\n", index.newest.ROMPath);
+  DebugPrint("Final (HTTPptr->IdexDataptr)->Name = %s\n", index.newest.Name);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS DownloadFirmware(HttpClient& http, std::string_view host, std::string_view path, bool unzip, bool copyToUsb,
+                            FirmwareDownload& download) {
+  DebugPrint("Download_File\n");
+  EFI_STATUS status = http.Get(host, path, download.archive);
+  if (EFI_ERROR(status)) {
+    DebugPrint("HTTP_RecieveFile Fail\n");
+    return status;
+  }
+  DebugPrint("HTTPptr->zipRomSize = %d\n", download.archive.size());
+  download.fileName = kArchiveFileName;
+  if (unzip) {
+    UnzipResult unpacked = UnzipFirstEntry(download.archive);
+    if (EFI_ERROR(unpacked.status)) {
+      DebugPrint("File Unzip fail, Status = %r\n", unpacked.status);
+      return unpacked.status;
+    }
+    download.image = std::move(unpacked.entry.data);
+    download.fileName = UsbImageFileName(unpacked.entry.name);
+  }
+  if (copyToUsb) CopyFileToUsb(download.fileName, unzip ? ByteView(download.image) : ByteView(download.archive));
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS CopyFileToUsb(std::u16string_view name, ByteView bytes) {
+  DebugPrint("CopyFileToUSB\n");
+  EFI_STATUS status = EFI_NOT_FOUND;
+  for (EFI_HANDLE volume : LocateHandles<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>()) {
+    if (!IsUsbStick(volume)) continue;
+    const File root = File::OpenVolume(volume);
+    if (!root) continue;
+    status = root.Replace(std::u16string(name), bytes);
+  }
+  return status;
+}

@@ -1,0 +1,606 @@
+#include "update/online/online_update.h"
+
+#include "engine/strings/hii_strings.h"
+#include "generated/strings.h"
+#include "gui/binding/item_template.h"
+#include "gui/binding/item_widgets.h"
+#include "gui/binding/page_display.h"
+#include "gui/pages/dialogs/progress_dialog.h"
+#include "gui/pages/styles.h"
+#include "gui/runtime/application.h"
+#include "platform/base/format.h"
+#include "platform/base/protocol.h"
+#include "platform/base/text.h"
+#include "platform/base/variable.h"
+#include "platform/protocols/board_variables.h"
+#include "platform/protocols/boot_flow.h"
+#include "platform/protocols/flash_driver.h"
+#include "platform/settings.h"
+#include "update/flash/flash_utility.h"
+#include "update/flash/online_entry.h"
+#include "update/image/flash_driver_launch.h"
+
+namespace {
+
+constexpr VariableId kNetworkStackVar{u"NetworkStackVar", "D1405D16-7AFC-4695-BB12-41459D3695A2"_guid};
+constexpr VariableId kFtmActiveFlag{u"FTMActiveFlag", "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"_guid};
+constexpr size_t kCsmChoice = 441;
+constexpr size_t kNetworkPolicy = 447;
+constexpr uint8_t kNetworkPolicyOn = 6;
+constexpr size_t kMostLoginCharacters = 40;
+constexpr EFI_IPv4_ADDRESS kHostMask = {{255, 255, 255, 255}};
+
+enum class Connection : uint8_t { kNone = 0, kDhcp = 1, kPppoe = 2, kFixed = 3 };
+
+enum : ItemId {
+  kPage = 1,
+  kDimmer,
+  kBand,
+  kConnectionPanel,
+  kConnectionTitle,
+  kConnectionPrompt,
+  kConnectionSeparator,
+  kDhcpButton,
+  kPppoeButton,
+  kFixedButton,
+  kConnectionNext,
+  kConnectionCancel,
+  kPppoePanel,
+  kPppoeTitle,
+  kPppoePrompt,
+  kPppoeSeparator,
+  kAccountLabel,
+  kAccountBox,
+  kPasswordLabel,
+  kPasswordBox,
+  kPppoeBack,
+  kPppoeOk,
+  kFixedPanel,
+  kFixedTitle,
+  kFixedPrompt,
+  kFixedSeparator,
+  kFixedBack,
+  kFixedOk,
+  kFirmwarePanel,
+  kFirmwareTitle,
+  kFirmwareLatest,
+  kFirmwareName,
+  kFirmwareQuestion,
+  kFirmwareDownloading,
+  kFirmwareOk,
+  kFirmwareCancel,
+  kResultPanel,
+  kResultTitle,
+  kResultMessage,
+  kResultOk,
+  kFixedLabels = 100,  // four labels
+  kOctets = 110,       // sixteen edit boxes
+  kDots = 130,         // twelve dots
+};
+
+struct OnlineUpdateState {
+  Connection type = Connection::kNone;
+  Connection choice = Connection::kNone;
+  bool connected = false;
+  Connection connectedType = Connection::kNone;
+  bool factory = false;
+  std::string host;
+  std::u16string account;
+  std::u16string password;
+  uint8_t octets[16] = {};
+  EFI_IPv4_ADDRESS station{}, mask{}, gateway{}, peerDns{};
+  EFI_IP4_IPCONFIG_DATA ipConfig{};
+  EFI_IP4_ROUTE_TABLE route{};
+  NetworkProtocols protocols{};
+  BrixPppoeService* pppoe = nullptr;
+  BrixHttpContext* http = nullptr;
+  std::string downloadPath;
+  ItemId panel = kConnectionPanel;
+  Event progressTimer;
+  bool progressOpen = false;
+};
+OnlineUpdateState Online;
+
+ItemTree OnlineUpdatePage;
+
+std::u16string Text(EFI_STRING_ID token) { return LoadDriverString(token); }
+
+bool IsZero(const EFI_IPv4_ADDRESS& address) { return IsZeroAddress(address); }
+
+// ---- Panels
+
+void SetUpdateButtonFocus(ItemId panel, ItemId focus) {
+  if (ItemNode* shown = OnlineUpdatePage.Find(panel); shown && shown->Element()) {
+    shown->Element()->SetVisible(true);
+    shown->Element()->BringToFront();
+  }
+  if (Online.panel != panel) {
+    if (ItemNode* hidden = OnlineUpdatePage.Find(Online.panel); hidden && hidden->Element()) {
+      hidden->Element()->SetVisible(false);
+      hidden->Element()->SendToBack();
+    }
+  }
+  Online.panel = panel;
+  if (ItemNode* item = OnlineUpdatePage.Find(focus); item && item->Element())
+    GetApplication().SetFocus(item->Element());
+}
+
+void HideOnlineUpdateItem(ItemId id) {
+  if (ItemNode* item = OnlineUpdatePage.Find(id); item && item->Element()) item->Element()->SetVisible(false);
+}
+
+void ShowOnlyConnectionPanel() {
+  Online.panel = kConnectionPanel;
+  ShowPage(CurrentPageRoot);
+  Online.choice = Connection::kNone;
+  ItemNode* dhcp = OnlineUpdatePage.Find(kDhcpButton);
+  ShowPage(OnlineUpdatePage, dhcp && dhcp->widget ? &dhcp->descriptor : nullptr);
+  for (ItemId panel : {kPppoePanel, kFixedPanel, kFirmwarePanel, kResultPanel}) HideOnlineUpdateItem(panel);
+}
+
+void SetText(ItemId id, std::u16string text) {
+  if (ItemNode* item = OnlineUpdatePage.Find(id)) SetItemText(*item, std::move(text));
+  RefreshItems(OnlineUpdatePage);
+}
+
+// ---- Teardown and results
+
+void FreeAddressing() {
+  Online.ipConfig = {};
+  Online.route = {};
+}
+
+void TearDown() {
+  const Connection type = Online.connected ? Online.connectedType : Online.type;
+  if (Online.http) {
+    Online.protocols.http->Disconnect(Online.protocols.http, std::exchange(Online.http, nullptr));
+    Online.protocols.http->Context = nullptr;
+    Online.protocols.download->Context = nullptr;
+  }
+  if (type == Connection::kPppoe && Online.pppoe)
+    Online.protocols.pppoe->Stop(Online.protocols.pppoe, std::exchange(Online.pppoe, nullptr));
+  if (type == Connection::kDhcp) Online.protocols.cable->Reserved(Online.protocols.cable);
+  FreeAddressing();
+  Online.connected = false;
+}
+
+void ShowNetworkError(NetworkError kind) {
+  std::u16string title = Text(STR_ONLINE_CONNECTION_FAILED), message = Text(STR_ONLINE_CHECK_NETWORK);
+  if (kind == NetworkError::kIndexNotFound || kind == NetworkError::kDownloadFailed) {
+    title = Text(STR_ONLINE_FILE_NOT_FOUND);
+    message = Text(STR_ONLINE_SERVER_FAILED);
+  } else if (kind == NetworkError::kUpToDate) {
+    title = Text(STR_ONLINE_SMILE);
+    message = Text(STR_ONLINE_UP_TO_DATE);
+  }
+  if (kind != NetworkError::kConnection && kind != NetworkError::kUpToDate) TearDown();
+  SetText(kResultTitle, title);
+  SetText(kResultMessage, message);
+  ShowOnlyConnectionPanel();
+  SetUpdateButtonFocus(kResultPanel, kResultOk);
+}
+
+// ---- Connecting
+
+template <typename Protocol>
+std::vector<EFI_HANDLE> ControllersOf(Protocol* protocol, EFI_STATUS (*list)(Protocol*, size_t*, EFI_HANDLE**)) {
+  size_t count = 0;
+  EFI_HANDLE* handles = nullptr;
+  if (EFI_ERROR(list(protocol, &count, &handles)) || !handles) return {};
+  std::vector<EFI_HANDLE> result(handles, handles + count);
+  gBS->FreePool(handles);
+  return result;
+}
+
+std::string Narrow(std::u16string_view text) {
+  std::string narrow;
+  for (const char16_t c : text.substr(0, kMostLoginCharacters)) narrow += static_cast<char>(c);
+  return narrow;
+}
+
+EFI_STATUS ConnectDhcp(std::vector<EFI_HANDLE>& nics, size_t& nic) {
+  auto* cable = Online.protocols.cable;
+  nics = ControllersOf(cable, cable->DeviceHandle);
+  EFI_STATUS status = EFI_NOT_FOUND;
+  for (nic = 0; nic < std::min<size_t>(nics.size(), 2); ++nic) {
+    FreeAddressing();
+    status = cable->Start(cable, nics[nic], &Online.ipConfig);
+    if (!EFI_ERROR(status)) break;
+  }
+  if (EFI_ERROR(status)) return status;
+  // The route table is ours from now on, in our own storage.
+  if (Online.ipConfig.RouteTable) {
+    Online.route = Online.ipConfig.RouteTable[0];
+    gBS->FreePool(Online.ipConfig.RouteTable);
+  }
+  Online.ipConfig.RouteTable = &Online.route;
+  Online.ipConfig.RouteTableSize = 1;
+  Online.station = Online.ipConfig.StationAddress;
+  Online.mask = Online.ipConfig.SubnetMask;
+  std::copy_n(settings::kFallbackDnsServer, 4, Online.peerDns.Addr);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS ConnectPppoe(size_t& nic, NetworkError& kind) {
+  auto* pppoe = Online.protocols.pppoe;
+  const auto nics = ControllersOf(pppoe, pppoe->DeviceHandle);
+  kind = NetworkError::kConnection;
+  if (nics.empty()) return EFI_NOT_FOUND;
+  PPPOE_CONFIG_DATA config{};
+  const std::string account = Narrow(Online.account);
+  std::string password = Narrow(Online.password);
+  std::copy(account.begin(), account.end(), config.Login_Name);
+  std::copy(password.begin(), password.end(), config.Login_Password);
+  EFI_STATUS status = EFI_NOT_FOUND;
+  for (nic = 0; nic < std::min<size_t>(nics.size(), 2); ++nic) {
+    status = pppoe->PPPOEInit(pppoe, nics[nic], &Online.pppoe, &config);
+    if (EFI_ERROR(status)) {
+      kind = NetworkError::kConnection;
+      continue;
+    }
+    status = pppoe->Discovery(pppoe, Online.pppoe);
+    kind = nic == 0 ? NetworkError::kConnection : NetworkError::kConnectionLost;
+    if (!EFI_ERROR(status)) {
+      EFI_IPv4_ADDRESS local{}, dns{};
+      status = pppoe->Session(pppoe, Online.pppoe, &local, &dns);
+      kind = NetworkError::kConnectionLost;
+      if (!EFI_ERROR(status)) {
+        Online.station = local;
+        Online.peerDns = dns;
+        Online.mask = kHostMask;
+        break;
+      }
+    }
+    // Every failed attempt is stopped at once: no timer or receive may outlive it.
+    pppoe->Stop(pppoe, std::exchange(Online.pppoe, nullptr));
+  }
+  WipeMemory(&config, sizeof config);
+  Wipe(password);
+  return status;
+}
+
+void ConnectFixed() {
+  const auto address = [](size_t group) {
+    EFI_IPv4_ADDRESS result;
+    std::copy_n(Online.octets + group * 4, 4, result.Addr);
+    return result;
+  };
+  Online.station = address(0);
+  Online.mask = address(1);
+  Online.gateway = address(2);
+  Online.peerDns = address(3);
+  Online.route = {.GatewayAddress = Online.gateway};
+  Online.ipConfig = {Online.station, Online.mask, 1, &Online.route};
+}
+
+// Brings the connection of `Online.type` up to a connected HTTP client. Reports its own failures, except that a
+// fixed-address connection returns quietly so that the caller may try the second controller.
+EFI_STATUS OnlineUpdateConnect(size_t fixedNic = 0) {
+  std::vector<EFI_HANDLE> dhcpNics;
+  size_t nic = 0;
+  NetworkError kind = NetworkError::kConnection;
+  EFI_STATUS status = EFI_SUCCESS;
+  switch (Online.type) {
+    case Connection::kDhcp: status = ConnectDhcp(dhcpNics, nic); break;
+    case Connection::kPppoe: status = ConnectPppoe(nic, kind); break;
+    case Connection::kFixed:
+      nic = fixedNic;
+      ConnectFixed();
+      break;
+    case Connection::kNone: return EFI_NOT_READY;
+  }
+  if (EFI_ERROR(status)) {
+    ShowNetworkError(kind);
+    return status;
+  }
+  const bool fixed = Online.type == Connection::kFixed;
+  const EFI_IP4_IPCONFIG_DATA* ipConfig = Online.type == Connection::kPppoe ? nullptr : &Online.ipConfig;
+  const auto fail = [&](EFI_STATUS failed) {
+    if (!fixed) ShowNetworkError(NetworkError::kConnectionLost);
+    return failed;
+  };
+
+  auto* dns = Online.protocols.dns;
+  const auto udpNics = ControllersOf(dns, dns->DNSDeviceHandle);
+  if (nic >= udpNics.size()) return fail(EFI_NOT_FOUND);
+  EFI_IPv4_ADDRESS server = Online.peerDns;
+  EFI_IPv4_ADDRESS resolved{};
+  for (int retry = 0;; ++retry) {
+    BrixDnsContext* context = nullptr;
+    status = dns->DNSInit(dns, &context, Online.station, Online.mask, server);
+    if (EFI_ERROR(status)) return fail(status);
+    status = dns->DNSConnect(dns, udpNics[nic], ipConfig, context);
+    if (!EFI_ERROR(status)) status = dns->GetIPbyName(dns, context, Online.host.c_str(), &resolved);
+    dns->Close(dns, context);
+    if (status != EFI_TIMEOUT || retry >= 2) break;
+    std::copy_n(settings::kFallbackDnsServer, 4, server.Addr);
+  }
+  // Only an address goes on to HTTP: an answer without one is a failure too.
+  if (EFI_ERROR(status) || IsZero(resolved)) return fail(EFI_ERROR(status) ? status : EFI_NOT_FOUND);
+
+  auto* http = Online.protocols.http;
+  const auto tcpNics = ControllersOf(http, http->DeviceHandle);
+  if (nic >= tcpNics.size()) return fail(EFI_NOT_FOUND);
+  status = http->HTTPInit(http, &Online.http, Online.station, Online.mask);
+  if (EFI_ERROR(status)) return fail(status);
+  status = http->HTTPConnect(http, tcpNics[nic], ipConfig, resolved, Online.http);
+  if (EFI_ERROR(status)) {
+    http->Disconnect(http, std::exchange(Online.http, nullptr));
+    return fail(status);
+  }
+  http->Context = Online.http;
+  Online.protocols.download->Context = Online.http;
+  Online.connected = true;
+  Online.connectedType = Online.type;
+  return EFI_SUCCESS;
+}
+
+// ---- The index and the download
+
+void CheckForNewFirmware() {
+  auto* http = Online.protocols.http;
+  const std::string path = IndexPath(Online.factory);
+  if (!Online.http || EFI_ERROR(http->GetIdx(http, Online.http, Online.host.c_str(), path.c_str())))
+    return ShowNetworkError(NetworkError::kIndexNotFound);
+  // GAP: the flash utility's online button does not yet offer a way to read "Internet (Online)" here.
+  const UpdateIndexEntry& newest = Online.http->index.newest;
+  const uint64_t running = ParseUnsigned(settings::kFirmwareVersion).value_or(0);
+  if (newest.Version <= running) return ShowNetworkError(NetworkError::kUpToDate);
+  const auto downloadPath = DownloadPathOf(newest);
+  if (!downloadPath) return ShowNetworkError(NetworkError::kIndexNotFound);
+  Online.downloadPath = *downloadPath;
+  SetText(kFirmwareName, newest.Name);
+  ShowOnlyConnectionPanel();
+  SetUpdateButtonFocus(kFirmwarePanel, kFirmwareOk);
+  HideOnlineUpdateItem(kFirmwareDownloading);
+}
+
+void DownloadProgressCallback(EFI_EVENT, void*) {
+  uint64_t total = 0, received = 0;
+  Online.protocols.download->GetProgress(Online.protocols.download, &total, &received);
+  const uint64_t percent = total ? received * 100 / total : 0;
+  ShowProgressDialog(2, Text(STR_ONLINE_PROGRESS_TITLE), Text(STR_ONLINE_PROGRESS_MESSAGE), percent);
+}
+
+void ShowDownloadProgress(bool open) {
+  if (open == Online.progressOpen) return;
+  Online.progressOpen = open;
+  if (open) {
+    ShowProgressDialog(1, Text(STR_ONLINE_PROGRESS_TITLE), Text(STR_ONLINE_PROGRESS_MESSAGE), 0);
+    Online.progressTimer.StartTimer(TimerPeriodic, Milliseconds(100), DownloadProgressCallback, nullptr);
+  } else {
+    Online.progressTimer.Close();
+    ShowProgressDialog(3, Text(STR_ONLINE_PROGRESS_TITLE), Text(STR_ONLINE_PROGRESS_MESSAGE), 0);
+  }
+}
+
+void DownloadAndFlash() {
+  if (ItemNode* note = OnlineUpdatePage.Find(kFirmwareDownloading); note && note->Element()) {
+    note->Element()->SetVisible(true);
+    GetApplication().RunPaintPass();
+  }
+  auto* download = Online.protocols.download;
+  const void* rom = nullptr;
+  size_t romSize = 0;
+  ShowDownloadProgress(true);
+  const EFI_STATUS status =
+      download->DownloadFile(download, Online.host.c_str(), Online.downloadPath.c_str(), true, true, &rom, &romSize);
+  ShowDownloadProgress(false);
+  if (EFI_ERROR(status)) return ShowNetworkError(NetworkError::kDownloadFailed);
+  const Bytes image = CopyOf(ViewBytes(rom, romSize));
+
+  // The image must carry the signature of the build's key, like a file from a stick.
+  if (EFI_ERROR(LoadFlashDriverFromImage(image))) {
+    RestoreRunningFlashDriver();
+    GetLumoFlashPrompts().tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_UEFI_BIOS));
+    return ShowPage(CurrentPageRoot);
+  }
+  auto* driver = LocateProtocol<FlashDriverProtocol>();
+  if (!driver || !driver->data || !CheckImageWithFlashDriver(image, *driver)) {
+    RestoreRunningFlashDriver();
+    GetLumoFlashPrompts().tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_PROPER_BIOS));
+    return ShowPage(CurrentPageRoot);
+  }
+  const FlashDriverData& data = *driver->data;
+  const std::u16string information =
+      Format(u"%s\n%s\n  Model: %a\n  Ver. %a%a\n  Date: %a", Text(STR_ONLINE_DOWNLOADED), Text(STR_FLASH_INFORMATION),
+             data.model, data.versionMajor, data.versionMinor, data.date);
+  if (!GetLumoFlashPrompts().ask(Text(STR_FLASH_CONFIRM_UPDATE), information)) {
+    RestoreRunningFlashDriver();
+    return ShowPage(CurrentPageRoot);
+  }
+  ShowPage(CurrentPageRoot);
+  GetApplication().RunPaintPass();
+  std::u16string message;
+  if (!EFI_ERROR(FlashFirmwareImage(image, message))) ResetAfterFlash();
+  RestoreRunningFlashDriver();
+  GetLumoFlashPrompts().tell(Text(STR_FLASH_FAILED), message);
+  ShowPage(CurrentPageRoot);
+}
+
+// ---- Buttons
+
+void ConnectAndCheck() {
+  if (EFI_ERROR(InstallNetworkProtocols(Online.protocols))) return ShowNetworkError(NetworkError::kConnection);
+  if (!EFI_ERROR(OnlineUpdateConnect())) CheckForNewFirmware();
+}
+
+void Choose(Connection connection) {
+  if (Online.choice != connection) {
+    Online.choice = connection;
+    return;
+  }
+  Online.choice = Connection::kNone;
+  Online.type = connection;
+  switch (connection) {
+    case Connection::kDhcp: return ConnectAndCheck();
+    case Connection::kPppoe: return SetUpdateButtonFocus(kPppoePanel, kAccountBox);
+    case Connection::kFixed: return SetUpdateButtonFocus(kFixedPanel, kOctets);
+    case Connection::kNone: return;
+  }
+}
+
+void ConnectTypeEnterKey() {
+  if (Online.choice != Connection::kNone) {
+    const Connection choice = Online.choice;
+    Choose(choice);
+  }
+}
+
+void CloseOnlineUpdatePage() { ShowPage(CurrentPageRoot); }
+
+void CloseConnectionForm() {
+  Online.panel = kConnectionPanel;
+  ShowPage(CurrentPageRoot);
+}
+
+void OnlineUpdateStaticForm() {
+  if (EFI_ERROR(InstallNetworkProtocols(Online.protocols))) return ShowNetworkError(NetworkError::kConnection);
+  if (Online.type == Connection::kPppoe) {
+    if (!EFI_ERROR(OnlineUpdateConnect())) CheckForNewFirmware();
+    return;
+  }
+  // Fixed addresses: the controllers that take a configuration of their own.
+  const std::vector<EFI_HANDLE> nics = LocateHandles<EFI_IP4_CONFIG_PROTOCOL>();
+  if (nics.empty()) {
+    DebugPrint("Locate Handle Buffer support Ip4 Config = %r\n", EFI_NOT_FOUND);
+    return;
+  }
+  EFI_STATUS status = OnlineUpdateConnect(0);
+  if (EFI_ERROR(status) && nics.size() == 2) status = OnlineUpdateConnect(1);
+  if (EFI_ERROR(status)) return ShowNetworkError(NetworkError::kConnection);
+  CheckForNewFirmware();
+}
+
+// ---- The page
+
+ItemStyle PanelAt(int32_t top, int32_t height) { return At(262, top, 500, height); }
+ItemStyle Title() { return At(0, 0, 500, 30) + TextStyle(20); }
+ItemStyle Prompt(int32_t y) { return At(0, y, 500, 24) + TextStyle(15, theme::kTextMuted); }
+ItemStyle Label(int32_t x, int32_t y, int32_t width) { return At(x, y, width, 30) + TextStyle(15); }
+ItemStyle Button(int32_t x, int32_t y) { return At(x, y, 130, 35) + DialogButtonStyle(); }
+
+void BuildOnlineUpdatePage() {
+  constexpr int32_t kTop = 200, kHeight = 368;
+  std::vector<ItemTemplateRow> rows = {
+      {kPage, kNoParent, WIDGET_POPUP_PAGE, PageBinding{.cancel = CloseOnlineUpdatePage}, FullScreen() + DimmerStyle()},
+      {kBand, kPage, WIDGET_IMAGE, {}, DialogBandStyle(kTop - 24, kHeight + 48)},
+
+      {kConnectionPanel, kPage, WIDGET_PAGE, {}, PanelAt(kTop, kHeight)},
+      {kConnectionTitle, kConnectionPanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_TITLE_CONNECTION}, Title()},
+      {kConnectionPrompt, kConnectionPanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_SELECT_TYPE}, Prompt(38)},
+      {kConnectionSeparator, kConnectionPanel, WIDGET_SEPARATOR, {}, At(0, 72, 500, 1)},
+      {kDhcpButton, kConnectionPanel, WIDGET_BUTTON, ItemBinding{STR_ONLINE_DHCP, [] { Choose(Connection::kDhcp); }},
+       At(0, 92, 500, 40) + RowButtonStyle(16)},
+      {kPppoeButton, kConnectionPanel, WIDGET_BUTTON, ItemBinding{STR_ONLINE_PPPOE, [] { Choose(Connection::kPppoe); }},
+       At(0, 140, 500, 40) + RowButtonStyle(16)},
+      {kFixedButton, kConnectionPanel, WIDGET_BUTTON,
+       ItemBinding{STR_ONLINE_FIXED_IP, [] { Choose(Connection::kFixed); }}, At(0, 188, 500, 40) + RowButtonStyle(16)},
+      {kConnectionNext, kConnectionPanel, WIDGET_BUTTON, ItemBinding{STR_FLASH_NEXT, ConnectTypeEnterKey},
+       Button(220, 300)},
+      {kConnectionCancel, kConnectionPanel, WIDGET_BUTTON, ItemBinding{STR_ONLINE_CANCEL, CloseOnlineUpdatePage},
+       Button(370, 300)},
+
+      {kPppoePanel, kPage, WIDGET_PAGE, {}, PanelAt(kTop, kHeight)},
+      {kPppoeTitle, kPppoePanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_PPPOE}, Title()},
+      {kPppoePrompt, kPppoePanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_PPPOE_PROMPT}, Prompt(38)},
+      {kPppoeSeparator, kPppoePanel, WIDGET_SEPARATOR, {}, At(0, 72, 500, 1)},
+      {kAccountLabel, kPppoePanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_ACCOUNT}, Label(0, 100, 150)},
+      {kAccountBox, kPppoePanel, WIDGET_EDIT_BOX, TextFieldBinding{.text = &Online.account, .maxLength = 256},
+       At(160, 98, 340, 34) + EditBoxStyle(15)},
+      {kPasswordLabel, kPppoePanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_PASSWORD}, Label(0, 150, 150)},
+      {kPasswordBox, kPppoePanel, WIDGET_EDIT_BOX,
+       TextFieldBinding{.text = &Online.password, .maxLength = 256, .secret = true},
+       At(160, 148, 340, 34) + EditBoxStyle(15)},
+      {kPppoeBack, kPppoePanel, WIDGET_BUTTON,
+       ItemBinding{STR_ONLINE_BACK, [] { SetUpdateButtonFocus(kConnectionPanel, kDhcpButton); }}, Button(220, 300)},
+      {kPppoeOk, kPppoePanel, WIDGET_BUTTON, ItemBinding{STR_ONLINE_OK, OnlineUpdateStaticForm}, Button(370, 300)},
+
+      {kFixedPanel, kPage, WIDGET_PAGE, {}, PanelAt(kTop, kHeight)},
+      {kFixedTitle, kFixedPanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_FIXED_IP}, Title()},
+      {kFixedPrompt, kFixedPanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_FIXED_PROMPT}, Prompt(38)},
+      {kFixedSeparator, kFixedPanel, WIDGET_SEPARATOR, {}, At(0, 72, 500, 1)},
+      {kFixedBack, kFixedPanel, WIDGET_BUTTON,
+       ItemBinding{STR_ONLINE_BACK, [] { SetUpdateButtonFocus(kConnectionPanel, kDhcpButton); }}, Button(220, 300)},
+      {kFixedOk, kFixedPanel, WIDGET_BUTTON, ItemBinding{STR_ONLINE_OK, OnlineUpdateStaticForm}, Button(370, 300)},
+
+      {kFirmwarePanel, kPage, WIDGET_PAGE, {}, PanelAt(kTop, kHeight)},
+      {kFirmwareTitle, kFirmwarePanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_NOTE}, Title()},
+      {kFirmwareLatest, kFirmwarePanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_LATEST_FILE}, Label(0, 60, 500)},
+      {kFirmwareName, kFirmwarePanel, WIDGET_TEXT, ItemBinding{}, Label(0, 92, 500) + TextStyle(17, theme::kAccent)},
+      {kFirmwareQuestion, kFirmwarePanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_DOWNLOAD_QUESTION},
+       TextStyle(15) + Wrapped(0, 140, 500)},
+      {kFirmwareDownloading, kFirmwarePanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_DOWNLOADING},
+       Label(0, 240, 500) + TextStyle(15, theme::kTextMuted)},
+      {kFirmwareOk, kFirmwarePanel, WIDGET_BUTTON, ItemBinding{STR_ONLINE_OK, DownloadAndFlash}, Button(220, 300)},
+      {kFirmwareCancel, kFirmwarePanel, WIDGET_BUTTON, ItemBinding{STR_ONLINE_CANCEL, CloseOnlineUpdatePage},
+       Button(370, 300)},
+
+      {kResultPanel, kPage, WIDGET_PAGE, {}, PanelAt(kTop, kHeight)},
+      {kResultTitle, kResultPanel, WIDGET_TEXT, ItemBinding{}, Title()},
+      {kResultMessage, kResultPanel, WIDGET_TEXT, ItemBinding{}, TextStyle(15) + Wrapped(0, 60, 500)},
+      {kResultOk, kResultPanel, WIDGET_BUTTON, ItemBinding{STR_ONLINE_OK, CloseConnectionForm}, Button(370, 300)},
+  };
+  // Four lines of four octets, separated by dots.
+  constexpr EFI_STRING_ID kLabels[] = {STR_ONLINE_IP_ADDRESS, STR_ONLINE_SUBNET_MASK, STR_ONLINE_GATEWAY,
+                                       STR_ONLINE_DNS_SERVER};
+  for (int line = 0; line < 4; ++line) {
+    const int32_t y = 92 + line * 48;
+    rows.push_back({static_cast<ItemId>(kFixedLabels + line), kFixedPanel, WIDGET_TEXT, ItemBinding{kLabels[line]},
+                    Label(0, y + 2, 200)});
+    for (int octet = 0; octet < 4; ++octet) {
+      const size_t index = static_cast<size_t>(line * 4 + octet);
+      const bool leading = octet == 0 && line != 1;
+      rows.push_back({static_cast<ItemId>(kOctets + index), kFixedPanel, WIDGET_EDIT_BOX,
+                      OctetBinding{.octet = &Online.octets[index], .leading = leading},
+                      At(210 + octet * 72, y, 56, 34) + EditBoxStyle(15)});
+      if (octet < 3)
+        rows.push_back({static_cast<ItemId>(kDots + line * 3 + octet), kFixedPanel, WIDGET_TEXT,
+                        ItemBinding{STR_ONLINE_DOT}, Label(268 + octet * 72, y + 2, 12)});
+    }
+  }
+  OnlineUpdatePage = BuildItemTree(rows);
+}
+
+}  // namespace
+
+std::string IndexPath(bool factory) {
+  std::string path = "/pub/BRIX/mb/idx";
+  path += factory ? "/Z2/" : "/AM4/private/";
+  path += settings::kUpdateIndexModel;
+  path += ".idx";
+  return path;
+}
+
+bool CheckNetworkStackEnabled() {
+  uint32_t stackAttributes = 0, setupAttributes = 0;
+  std::optional<Bytes> stack = ReadVariable(kNetworkStackVar, &stackAttributes);
+  std::optional<Bytes> setup = ReadVariable(SetupVariable::kId, &setupAttributes);
+  const bool stackOn = stack && !stack->empty() && (*stack)[0] == 1;
+  const bool setupHolds = !setup || setup->size() <= kNetworkPolicy ||
+                          !((*setup)[kNetworkPolicy] != kNetworkPolicyOn && (*setup)[kCsmChoice] == 1);
+  if (stackOn && setupHolds) return true;
+  if (!GetLumoFlashPrompts().ask(Text(STR_ONLINE_UPDATE_TITLE), Text(STR_ONLINE_ENABLE_NETWORK))) return false;
+  // Only what could be read is written back, with its own size and attributes.
+  if (stack && !stack->empty()) {
+    (*stack)[0] = 1;
+    WriteVariable(kNetworkStackVar, stackAttributes, *stack);
+  }
+  if (setup && setup->size() > kNetworkPolicy) {
+    (*setup)[kNetworkPolicy] = kNetworkPolicyOn;
+    WriteVariable(SetupVariable::kId, setupAttributes, *setup);
+  }
+  WriteVariableAs<uint8_t>({kEnterLumoUpdateName, kEnterLumoUpdateGuid}, kNonVolatileBootOnly, 1);
+  gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
+  return false;
+}
+
+void OpenOnlineUpdate() {
+  if (!CheckNetworkStackEnabled()) return;
+  const auto flag = ReadVariableAs<uint8_t>(kFtmActiveFlag);
+  Online.factory = flag && *flag != 1;
+  Online.host = Online.factory ? settings::kFactoryUpdateServerHost : settings::kUpdateServerHost;
+  BuildOnlineUpdatePage();
+  ShowOnlyConnectionPanel();
+  if (Online.connected) CheckForNewFirmware();
+}
