@@ -30,7 +30,9 @@ enum Question : EFI_QUESTION_ID {
   kGrayedInsideShown,
   kHiddenInsideGrayed,
   kUnstored,
+  kOrder,
 };
+constexpr size_t kOrderLength = 16;
 constexpr uint8_t kHighestLevel = 50;
 
 const std::vector<std::u16string> kStrings = {u"Device", u"Device settings",       u"Toggle", u"Level",
@@ -53,6 +55,9 @@ test::Ifr DeviceForms() {
   forms.GrayOutIf().Bool(true).SuppressIf().Bool(true);
   forms.Checkbox({.prompt = 7, .id = kHiddenInsideGrayed, .store = 1, .offset = 4}).End().End();
   forms.Checkbox({.prompt = 7, .id = kUnstored, .offset = 0xFFFF});
+  forms.VarStore(3, kDeviceFormSet, "List", 2 * kOrderLength);
+  forms.OrderedList({.prompt = 7, .id = kOrder, .store = 3, .flags = EFI_IFR_FLAG_CALLBACK},
+                    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, 7);
   forms.End().End();
   return forms;
 }
@@ -78,7 +83,7 @@ class BrowserTest : public EngineTest {
   BrowserTest() {
     PowerOnBoard();
     device_.emplace(DeviceForms(), kStrings, kDevicePath);
-    device_->stores = {{u"Data", Bytes(8)}, {u"Pair", Bytes(2)}};
+    device_->stores = {{u"Data", Bytes(8)}, {u"Pair", Bytes(2)}, {u"List", Bytes(2 * kOrderLength)}};
     EnterSetup();
   }
 
@@ -125,6 +130,28 @@ TEST_F(BrowserTest, TheDriverCanClampOrRefuseAValue) {
   answer = EFI_ACCESS_DENIED;
   EXPECT_EQ(Edit(Control(kLevel), 20), EFI_ACCESS_DENIED);
   EXPECT_EQ(GetControlNumber(Control(kLevel)), kHighestLevel);
+}
+
+// Its value is longer than EFI_IFR_TYPE_VALUE, and the driver may rewrite all of it.
+TEST_F(BrowserTest, AnOrderedListTravelsWhole) {
+  device_->callback = [&](EFI_BROWSER_ACTION action, EFI_QUESTION_ID, uint8_t type, EFI_IFR_TYPE_VALUE* value,
+                          EFI_BROWSER_ACTION_REQUEST*) {
+    if (action != EFI_BROWSER_ACTION_CHANGING) return EFI_UNSUPPORTED;
+    EXPECT_EQ(type, EFI_IFR_TYPE_BUFFER);
+    auto* order = reinterpret_cast<uint16_t*>(value);
+    std::reverse(order, order + kOrderLength);
+    return EFI_SUCCESS;
+  };
+  Bytes order;
+  for (uint16_t k = 1; k <= kOrderLength; ++k) Append(order, BytesOf(k));
+  const ControlRecord& list = Control(kOrder);
+  ASSERT_EQ(GetControlStorageWidth(list), order.size());
+  SnapshotControlValue(&list);
+  SetControlBytes(list, order);
+  ASSERT_EQ(InvokeControlCallback(list, CALLBACK_REQUEST_CHANGE), EFI_SUCCESS);
+  const Bytes reversed = GetControlBytes(list);
+  EXPECT_EQ(ReadAt<uint16_t>(reversed, 0), 16);
+  EXPECT_EQ(ReadAt<uint16_t>(reversed, 30), 1);
 }
 
 TEST_F(BrowserTest, BrowserCallbackServesOnlyDriversInACallback) {
