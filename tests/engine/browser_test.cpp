@@ -6,6 +6,7 @@
 #include "engine/browser/callbacks.h"
 #include "engine/browser/conditions.h"
 #include "engine/browser/questions.h"
+#include "engine/ifr/expression.h"
 #include "engine/vars/cache.h"
 #include "engine/vars/save.h"
 #include "platform/base/event.h"
@@ -35,8 +36,11 @@ enum Question : EFI_QUESTION_ID {
 constexpr size_t kOrderLength = 16;
 constexpr uint8_t kHighestLevel = 50;
 
-const std::vector<std::u16string> kStrings = {u"Device", u"Device settings",       u"Toggle", u"Level",
-                                              u"Pair",   u"Guarded must stay off", u"Other"};
+const std::vector<std::u16string> kStrings = {
+    u"Device", u"Device settings", u"Toggle", u"Level", u"Pair", u"Guarded must stay off", u"Other",
+    // For expressions, from token 8 on.
+    u"0x1A", u"26", u"b", u"abcb", u"a::b::c", u"::", u"azAZ", u"ab1c", u"yes"};
+enum ExpressionText : EFI_STRING_ID { kHex26 = 8, kDecimal26, kB, kAbcb, kColons, kDelimiter, kRanges, kAb1c, kYes };
 
 test::Ifr DeviceForms() {
   test::Ifr forms;
@@ -179,6 +183,59 @@ TEST_F(BrowserTest, SendFormIsRefusedInsideSetup) {
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].title, u"SendForm Unsupported");
   EXPECT_EQ(Boxes()[0].message, u"SendForm Not suppored Nestedly or from Valid Setup Context!");
+}
+
+test::Ifr Uint8(uint8_t value) { return test::Ifr().Raw(EFI_IFR_UINT8_OP, Bytes{value}); }
+test::Ifr Text(EFI_STRING_ID token) { return test::Ifr().Raw(EFI_IFR_STRING_REF1_OP, BytesOf(token)); }
+test::Ifr Operator(uint8_t code, std::optional<uint8_t> argument = {}) {
+  return test::Ifr().Raw(code, argument ? Bytes{*argument} : Bytes());
+}
+
+TEST_F(BrowserTest, ExpressionsComputeAsTheFormsExpect) {
+  struct Case {
+    const char* what;
+    test::Ifr expression;
+    std::optional<uint64_t> number;
+    std::optional<std::u16string> text = {};
+  };
+  const Case cases[] = {
+      {"2 + 3", Uint8(2).Then(Uint8(3)).Then(Operator(EFI_IFR_ADD_OP)), 5},
+      {"TO_UINT of hex text", Text(kHex26).Then(Operator(EFI_IFR_TO_UINT_OP)), 26},
+      {"TO_UINT of decimal text", Text(kDecimal26).Then(Operator(EFI_IFR_TO_UINT_OP)), 0},
+      {"TO_STRING in hex", Uint8(255).Then(Operator(EFI_IFR_TO_STRING_OP, 3)), {}, u"FF"},
+      {"FIND", Text(kAbcb).Then(Text(kB)).Then(Uint8(2)).Then(Operator(EFI_IFR_FIND_OP, 0)), 3},
+      {"FIND beyond", Text(kAbcb).Then(Text(kB)).Then(Uint8(4)).Then(Operator(EFI_IFR_FIND_OP, 0)), ~uint64_t{0}},
+      {"TOKEN", Text(kColons).Then(Text(kDelimiter)).Then(Uint8(1)).Then(Operator(EFI_IFR_TOKEN_OP)), {}, u"b"},
+      {"TOKEN beyond", Text(kColons).Then(Text(kDelimiter)).Then(Uint8(3)).Then(Operator(EFI_IFR_TOKEN_OP)), {}, u""},
+      {"SPAN", Text(kAb1c).Then(Text(kRanges)).Then(Uint8(0)).Then(Operator(EFI_IFR_SPAN_OP, 1)), 2},
+      {"DIVIDE by 0", Uint8(7).Then(Uint8(0)).Then(Operator(EFI_IFR_DIVIDE_OP)), {}},
+      {"question value", test::Ifr().Raw(EFI_IFR_QUESTION_REF1_OP, BytesOf(uint16_t{kLevel})), 42},
+  };
+  SetControlNumber(Control(kLevel), 42);
+  for (const Case& c : cases) {
+    test::Ifr value;
+    value.Raw(EFI_IFR_VALUE_OP, {}, true).Then(c.expression).End();
+    IfrValue result;
+    const EFI_STATUS status = EvaluateIfrExpression(Control(kToggle), IfrOp(value.bytes), result);
+    if (!c.number && !c.text) continue;  // It must only not fault.
+    ASSERT_EQ(status, EFI_SUCCESS) << c.what;
+    if (c.number) {
+      EXPECT_EQ(result.number, *c.number) << c.what;
+    }
+    if (c.text) {
+      EXPECT_EQ(result.text, c.text) << c.what;
+    }
+  }
+
+  // TO_BOOLEAN of a word is no boolean, and a condition that leaves two values does not hold.
+  IfrValue result;
+  test::Ifr word;
+  word.Raw(EFI_IFR_VALUE_OP, {}, true).Then(Text(kYes)).Then(Operator(EFI_IFR_TO_BOOLEAN_OP)).End();
+  ASSERT_EQ(EvaluateIfrExpression(Control(kToggle), IfrOp(word.bytes), result), EFI_SUCCESS);
+  EXPECT_EQ(result.type, EFI_IFR_TYPE_OTHER);
+  test::Ifr two;
+  two.SuppressIf().Bool(true).Bool(true).End();
+  EXPECT_EQ(EvaluateIfrExpression(Control(kToggle), IfrOp(two.bytes), result), EFI_INVALID_PARAMETER);
 }
 
 TEST_F(BrowserTest, HidingWinsOverGraying) {
