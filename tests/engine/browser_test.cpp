@@ -7,6 +7,7 @@
 #include "engine/browser/conditions.h"
 #include "engine/browser/questions.h"
 #include "engine/ifr/expression.h"
+#include "engine/setup/dynamic_form_sets.h"
 #include "engine/vars/cache.h"
 #include "engine/vars/save.h"
 #include "platform/base/event.h"
@@ -296,6 +297,14 @@ TEST_F(BrowserTest, AQuestionWithoutStorageHasAPrivateValue) {
   sim::Variables().writes.clear();
   ASSERT_TRUE(SaveAllChangesNoConfirm());
   for (const sim::StoredVariable& write : sim::Variables().writes) EXPECT_NE(write.name, u"");
+
+  // The value survives its form set being published again.
+  const uint32_t variable = unstored.variable;
+  device_->Update(DeviceForms(), kStrings);
+  ASSERT_EQ(ApplyPendingPackageChanges(), EFI_SUCCESS);
+  ASSERT_TRUE(FindControl(device_->HiiHandle(), kUnstored));
+  EXPECT_EQ(Control(kUnstored).variable, variable);
+  EXPECT_EQ(GetControlNumber(Control(kUnstored)), 1u);
 }
 
 }  // namespace
