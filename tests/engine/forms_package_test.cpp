@@ -84,3 +84,26 @@ TEST_F(EngineTest, UnsoundFormsAreLeftOutOfTheMerge) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineTest, AStringsDefaultIsItsText) {
+  PowerOnBoard();
+  constexpr uint8_t kLength = 8;
+  test::Ifr forms;
+  forms.FormSet(kFormSet, 1).VarStore(1, kFormSet, "Name", 2 * kLength).Form(1, 1);
+  forms.Op(EFI_IFR_STRING_OP, EFI_IFR_STRING{{}, {{1, 0}, 0x20, 1, 0, 0}, 0, kLength, 0}, true);
+  EFI_IFR_DEFAULT fallback{{}, EFI_HII_DEFAULT_CLASS_STANDARD, EFI_IFR_TYPE_STRING};
+  fallback.Value.string = 2;
+  forms.Op(EFI_IFR_DEFAULT_OP, fallback).End().End().End();
+  test::FormDriver driver(forms, {u"Title", u"Hello"}, kFormSet);
+  EnterSetup();
+
+  const ControlRecord* question = FindControl(driver.HiiHandle(), 0x20);
+  ASSERT_TRUE(question);
+  Bytes expected = CopyOf(ElementBytes(std::u16string_view(u"Hello")));
+  expected.resize(2 * kLength);
+  EXPECT_EQ(question->standardDefault, expected);
+}
+
+}  // namespace
