@@ -12,6 +12,7 @@
 #include "engine/vars/save.h"
 #include "platform/base/event.h"
 #include "platform/base/scope.h"
+#include "platform/base/status.h"
 #include "platform/base/text.h"
 #include "platform/protocols/setup_signals.h"
 #include "tests/engine/engine_fixture.h"
@@ -171,10 +172,15 @@ TEST_F(BrowserTest, BrowserCallbackServesOnlyDriversInACallback) {
     if (action != EFI_BROWSER_ACTION_CHANGING) return EFI_UNSUPPORTED;
     std::u16string config = u"OFFSET=3&WIDTH=2&VALUE=BBAA&OFFSET=6&WIDTH=1&VALUE=CC";
     size_t length = (config.size() + 1) * sizeof(char16_t);
-    return Browser().BrowserCallback(&Browser(), &length, config.data(), false, &kDeviceFormSet, u"Data");
+    RETURN_IF_ERROR(Browser().BrowserCallback(&Browser(), &length, config.data(), false, &kDeviceFormSet, u"Data"));
+    // The caller's buffer ends the text when no terminator does.
+    const std::u16string_view last = u"OFFSET=7&WIDTH=1&VALUE=DD";
+    std::vector<char16_t> unterminated(last.begin(), last.end());
+    length = unterminated.size() * sizeof(char16_t);
+    return Browser().BrowserCallback(&Browser(), &length, unterminated.data(), false, &kDeviceFormSet, u"Data");
   };
   EXPECT_EQ(Edit(Control(kToggle), 1), EFI_SUCCESS);
-  EXPECT_THAT(CurrentValueCache[Control(kToggle).variable], ElementsAre(1, 7, 0, 0xAA, 0xBB, 0, 0xCC, 0));
+  EXPECT_THAT(CurrentValueCache[Control(kToggle).variable], ElementsAre(1, 7, 0, 0xAA, 0xBB, 0, 0xCC, 0xDD));
 }
 
 TEST_F(BrowserTest, SendFormIsRefusedInsideSetup) {
