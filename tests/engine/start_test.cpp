@@ -1,6 +1,8 @@
 // The driver's start, the merge of the board's forms, and what a first boot writes.
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "engine/ifr/accessors.h"
 #include "engine/setup/merged_data.h"
 #include "engine/vars/cache.h"
@@ -82,6 +84,15 @@ TEST_F(StartTest, MergesTheBoardFormsIntoTheBuiltInPages) {
     }
   }
   EXPECT_GT(questions, 50u);
+
+  // Favourites are kept by keys that are unique within each form; the root page is setup's own list of forms.
+  for (const PageRecord& page : PageList) {
+    if (page.number == kRootPage) continue;
+    std::set<uint16_t> keys;
+    for (const ControlRecord* control : page.controls) {
+      EXPECT_TRUE(keys.insert(control->favouriteKeyA).second) << "page " << page.number;
+    }
+  }
 
   // The board's values are the ones in storage.
   const Bytes stored = ReadVariable(board::forms::Setup::kId).value();
