@@ -26,16 +26,21 @@ void RegisterDriverStrings(EFI_HANDLE image) {
   }
 }
 
+// Returns how many there were.
 template <typename Protocol>
-void UninstallEverywhere() {
-  for (EFI_HANDLE handle : LocateHandles<Protocol>()) UninstallProtocol(handle, HandleProtocol<Protocol>(handle));
+size_t UninstallEverywhere() {
+  const std::vector<EFI_HANDLE> handles = LocateHandles<Protocol>();
+  for (EFI_HANDLE handle : handles) UninstallProtocol(handle, HandleProtocol<Protocol>(handle));
+  return handles.size();
 }
 
 EFI_STATUS InstallProtocolsAndWaitForConsoles() {
   EFI_HANDLE handle = nullptr;
   if (!EFI_ERROR(InstallProtocol(handle, &PostManager))) {
-    UninstallEverywhere<EFI_FORM_BROWSER2_PROTOCOL>();
-    InstallProtocol(handle, &FormBrowserProtocol);
+    const size_t replaced = UninstallEverywhere<EFI_FORM_BROWSER2_PROTOCOL>();
+    if (!EFI_ERROR(InstallProtocol(handle, &FormBrowserProtocol))) {
+      DebugPrint("setup: the form browser, in place of %d\n", replaced);
+    }
     InstallProtocol(handle, &BootLogoStatus);
   }
   const EFI_STATUS status = RegisterConsoleNotifications();

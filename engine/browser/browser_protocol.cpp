@@ -70,9 +70,11 @@ EFI_STATUS Retrieve(ByteView value, size_t& resultsSize, char16_t* results) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS Store(uint32_t index, MutableByteView value, const char16_t* results) {
+// The text ends at its terminator or with the caller's buffer, whichever comes first.
+EFI_STATUS Store(uint32_t index, MutableByteView value, const char16_t* results, size_t resultsSize) {
   if (!results) return EFI_INVALID_PARAMETER;
-  RETURN_IF_ERROR(ApplyConfigBlocks(results, value));
+  const std::u16string_view buffer(results, resultsSize / sizeof(char16_t));
+  RETURN_IF_ERROR(ApplyConfigBlocks(buffer.substr(0, buffer.find(u'\0')), value));
   // The driver hands back the variable itself, not a choice for one of its positions.
   if (IsConvertedVariable(index)) return WriteCacheRange(CurrentValueCache, index, 0, value);
   return SetupVarCacheWrite(index, 0, value);
@@ -93,7 +95,7 @@ EFI_STATUS BrowserCallback(const EFI_FORM_BROWSER2_PROTOCOL*, size_t* resultsSiz
   const ScopeExit wipe([&] { Wipe(value); });
   if (value.empty()) return EFI_SUCCESS;
   if (record->Has(VARIABLE_FLAG_NAME_VALUE)) return EFI_UNSUPPORTED;
-  if (!retrieve) return Store(*index, value, results);
+  if (!retrieve) return Store(*index, value, results, *resultsSize);
   if (record->size) value.resize(record->size);
   return Retrieve(value, *resultsSize, results);
 }

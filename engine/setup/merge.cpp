@@ -10,6 +10,7 @@
 #include "engine/setup/variable_stores.h"
 #include "engine/strings/hii_protocols.h"
 #include "engine/vars/cache.h"
+#include "platform/base/debug.h"
 #include "platform/base/status.h"
 
 std::vector<EFI_HII_HANDLE> SendFormHandles;
@@ -108,6 +109,16 @@ void MergeBuiltInFormSet(FormSetRecord& record) {
   ReleaseRemovedPages();
 }
 
+// What a merge found, for whoever ports the driver to a board.
+void LogMerge() {
+  size_t builtIn = 0;
+  size_t added = 0;
+  for (const FormSetRecord& record : Merged->formSets) (record.builtIn ? builtIn : added) += record.package != nullptr;
+  const size_t pages = std::ranges::count_if(PageList, &PageRecord::IsLive);
+  DebugPrint("setup: merged %d form sets of the board and %d of other drivers: %d pages, %d variables\n", builtIn,
+             added, pages, SetupVariableList.size());
+}
+
 }  // namespace
 
 EFI_STATUS BuildSetupData() {
@@ -128,6 +139,7 @@ EFI_STATUS BuildSetupData() {
   ResolveCrossFormSetRefs();
   ResizeVariableCaches();
   PublishDynamicPageCount();
+  LogMerge();
   return EFI_SUCCESS;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/strings/languages.h"
 #include "engine/upcalls.h"
 #include "platform/base/byte_writer.h"
+#include "platform/base/debug.h"
 #include "platform/base/status.h"
 #include "platform/base/text.h"
 
@@ -179,6 +180,9 @@ EFI_STATUS SetupVarCacheLoad(const VariableCache* fallback) {
     Replace(cache[index], stored[index]);
   }
   CurrentValueCache = std::move(cache);
+  const size_t loaded =
+      std::ranges::count_if(CurrentValueCache, [](const VariableCacheEntry& entry) { return !entry.empty(); });
+  DebugPrint("setup: values of %d of %d variables loaded\n", loaded, CurrentValueCache.size());
   return EFI_SUCCESS;
 }
 

@@ -98,6 +98,7 @@ bool WriteAllVariables() {
     DebugPrint("Setup variable %s could not be saved\n", SetupVariableList[index].name);
     complete = false;
   }
+  DebugPrint("setup: values saved%s\n", complete ? "" : ", some of them not");
   KeptLanguage = SetupVarRead(SETUP_VAR_LANGUAGE);
   HookAfterSave();
   SignalProtocolGuid(AFTER_SAVE_SIGNAL_GUID);

@@ -6,10 +6,13 @@
 #include "engine/browser/callbacks.h"
 #include "engine/browser/conditions.h"
 #include "engine/browser/questions.h"
+#include "engine/ifr/expression.h"
+#include "engine/setup/dynamic_form_sets.h"
 #include "engine/vars/cache.h"
 #include "engine/vars/save.h"
 #include "platform/base/event.h"
 #include "platform/base/scope.h"
+#include "platform/base/status.h"
 #include "platform/base/text.h"
 #include "platform/protocols/setup_signals.h"
 #include "tests/engine/engine_fixture.h"
@@ -30,11 +33,16 @@ enum Question : EFI_QUESTION_ID {
   kGrayedInsideShown,
   kHiddenInsideGrayed,
   kUnstored,
+  kOrder,
 };
+constexpr size_t kOrderLength = 16;
 constexpr uint8_t kHighestLevel = 50;
 
-const std::vector<std::u16string> kStrings = {u"Device", u"Device settings",       u"Toggle", u"Level",
-                                              u"Pair",   u"Guarded must stay off", u"Other"};
+const std::vector<std::u16string> kStrings = {
+    u"Device", u"Device settings", u"Toggle", u"Level", u"Pair", u"Guarded must stay off", u"Other",
+    // For expressions, from token 8 on.
+    u"0x1A", u"26", u"b", u"abcb", u"a::b::c", u"::", u"azAZ", u"ab1c", u"yes"};
+enum ExpressionText : EFI_STRING_ID { kHex26 = 8, kDecimal26, kB, kAbcb, kColons, kDelimiter, kRanges, kAb1c, kYes };
 
 test::Ifr DeviceForms() {
   test::Ifr forms;
@@ -53,6 +61,9 @@ test::Ifr DeviceForms() {
   forms.GrayOutIf().Bool(true).SuppressIf().Bool(true);
   forms.Checkbox({.prompt = 7, .id = kHiddenInsideGrayed, .store = 1, .offset = 4}).End().End();
   forms.Checkbox({.prompt = 7, .id = kUnstored, .offset = 0xFFFF});
+  forms.VarStore(3, kDeviceFormSet, "List", 2 * kOrderLength);
+  forms.OrderedList({.prompt = 7, .id = kOrder, .store = 3, .flags = EFI_IFR_FLAG_CALLBACK},
+                    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, 7);
   forms.End().End();
   return forms;
 }
@@ -78,7 +89,7 @@ class BrowserTest : public EngineTest {
   BrowserTest() {
     PowerOnBoard();
     device_.emplace(DeviceForms(), kStrings, kDevicePath);
-    device_->stores = {{u"Data", Bytes(8)}, {u"Pair", Bytes(2)}};
+    device_->stores = {{u"Data", Bytes(8)}, {u"Pair", Bytes(2)}, {u"List", Bytes(2 * kOrderLength)}};
     EnterSetup();
   }
 
@@ -127,6 +138,28 @@ TEST_F(BrowserTest, TheDriverCanClampOrRefuseAValue) {
   EXPECT_EQ(GetControlNumber(Control(kLevel)), kHighestLevel);
 }
 
+// Its value is longer than EFI_IFR_TYPE_VALUE, and the driver may rewrite all of it.
+TEST_F(BrowserTest, AnOrderedListTravelsWhole) {
+  device_->callback = [&](EFI_BROWSER_ACTION action, EFI_QUESTION_ID, uint8_t type, EFI_IFR_TYPE_VALUE* value,
+                          EFI_BROWSER_ACTION_REQUEST*) {
+    if (action != EFI_BROWSER_ACTION_CHANGING) return EFI_UNSUPPORTED;
+    EXPECT_EQ(type, EFI_IFR_TYPE_BUFFER);
+    auto* order = reinterpret_cast<uint16_t*>(value);
+    std::reverse(order, order + kOrderLength);
+    return EFI_SUCCESS;
+  };
+  Bytes order;
+  for (uint16_t k = 1; k <= kOrderLength; ++k) Append(order, BytesOf(k));
+  const ControlRecord& list = Control(kOrder);
+  ASSERT_EQ(GetControlStorageWidth(list), order.size());
+  SnapshotControlValue(&list);
+  SetControlBytes(list, order);
+  ASSERT_EQ(InvokeControlCallback(list, CALLBACK_REQUEST_CHANGE), EFI_SUCCESS);
+  const Bytes reversed = GetControlBytes(list);
+  EXPECT_EQ(ReadAt<uint16_t>(reversed, 0), 16);
+  EXPECT_EQ(ReadAt<uint16_t>(reversed, 30), 1);
+}
+
 TEST_F(BrowserTest, BrowserCallbackServesOnlyDriversInACallback) {
   char16_t results[100];
   size_t size = sizeof results;
@@ -139,10 +172,15 @@ TEST_F(BrowserTest, BrowserCallbackServesOnlyDriversInACallback) {
     if (action != EFI_BROWSER_ACTION_CHANGING) return EFI_UNSUPPORTED;
     std::u16string config = u"OFFSET=3&WIDTH=2&VALUE=BBAA&OFFSET=6&WIDTH=1&VALUE=CC";
     size_t length = (config.size() + 1) * sizeof(char16_t);
-    return Browser().BrowserCallback(&Browser(), &length, config.data(), false, &kDeviceFormSet, u"Data");
+    RETURN_IF_ERROR(Browser().BrowserCallback(&Browser(), &length, config.data(), false, &kDeviceFormSet, u"Data"));
+    // The caller's buffer ends the text when no terminator does.
+    const std::u16string_view last = u"OFFSET=7&WIDTH=1&VALUE=DD";
+    std::vector<char16_t> unterminated(last.begin(), last.end());
+    length = unterminated.size() * sizeof(char16_t);
+    return Browser().BrowserCallback(&Browser(), &length, unterminated.data(), false, &kDeviceFormSet, u"Data");
   };
   EXPECT_EQ(Edit(Control(kToggle), 1), EFI_SUCCESS);
-  EXPECT_THAT(CurrentValueCache[Control(kToggle).variable], ElementsAre(1, 7, 0, 0xAA, 0xBB, 0, 0xCC, 0));
+  EXPECT_THAT(CurrentValueCache[Control(kToggle).variable], ElementsAre(1, 7, 0, 0xAA, 0xBB, 0, 0xCC, 0xDD));
 }
 
 TEST_F(BrowserTest, SendFormIsRefusedInsideSetup) {
@@ -152,6 +190,59 @@ TEST_F(BrowserTest, SendFormIsRefusedInsideSetup) {
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].title, u"SendForm Unsupported");
   EXPECT_EQ(Boxes()[0].message, u"SendForm Not suppored Nestedly or from Valid Setup Context!");
+}
+
+test::Ifr Uint8(uint8_t value) { return test::Ifr().Raw(EFI_IFR_UINT8_OP, Bytes{value}); }
+test::Ifr Text(EFI_STRING_ID token) { return test::Ifr().Raw(EFI_IFR_STRING_REF1_OP, BytesOf(token)); }
+test::Ifr Operator(uint8_t code, std::optional<uint8_t> argument = {}) {
+  return test::Ifr().Raw(code, argument ? Bytes{*argument} : Bytes());
+}
+
+TEST_F(BrowserTest, ExpressionsComputeAsTheFormsExpect) {
+  struct Case {
+    const char* what;
+    test::Ifr expression;
+    std::optional<uint64_t> number;
+    std::optional<std::u16string> text = {};
+  };
+  const Case cases[] = {
+      {"2 + 3", Uint8(2).Then(Uint8(3)).Then(Operator(EFI_IFR_ADD_OP)), 5},
+      {"TO_UINT of hex text", Text(kHex26).Then(Operator(EFI_IFR_TO_UINT_OP)), 26},
+      {"TO_UINT of decimal text", Text(kDecimal26).Then(Operator(EFI_IFR_TO_UINT_OP)), 0},
+      {"TO_STRING in hex", Uint8(255).Then(Operator(EFI_IFR_TO_STRING_OP, 3)), {}, u"FF"},
+      {"FIND", Text(kAbcb).Then(Text(kB)).Then(Uint8(2)).Then(Operator(EFI_IFR_FIND_OP, 0)), 3},
+      {"FIND beyond", Text(kAbcb).Then(Text(kB)).Then(Uint8(4)).Then(Operator(EFI_IFR_FIND_OP, 0)), ~uint64_t{0}},
+      {"TOKEN", Text(kColons).Then(Text(kDelimiter)).Then(Uint8(1)).Then(Operator(EFI_IFR_TOKEN_OP)), {}, u"b"},
+      {"TOKEN beyond", Text(kColons).Then(Text(kDelimiter)).Then(Uint8(3)).Then(Operator(EFI_IFR_TOKEN_OP)), {}, u""},
+      {"SPAN", Text(kAb1c).Then(Text(kRanges)).Then(Uint8(0)).Then(Operator(EFI_IFR_SPAN_OP, 1)), 2},
+      {"DIVIDE by 0", Uint8(7).Then(Uint8(0)).Then(Operator(EFI_IFR_DIVIDE_OP)), {}},
+      {"question value", test::Ifr().Raw(EFI_IFR_QUESTION_REF1_OP, BytesOf(uint16_t{kLevel})), 42},
+  };
+  SetControlNumber(Control(kLevel), 42);
+  for (const Case& c : cases) {
+    test::Ifr value;
+    value.Raw(EFI_IFR_VALUE_OP, {}, true).Then(c.expression).End();
+    IfrValue result;
+    const EFI_STATUS status = EvaluateIfrExpression(Control(kToggle), IfrOp(value.bytes), result);
+    if (!c.number && !c.text) continue;  // It must only not fault.
+    ASSERT_EQ(status, EFI_SUCCESS) << c.what;
+    if (c.number) {
+      EXPECT_EQ(result.number, *c.number) << c.what;
+    }
+    if (c.text) {
+      EXPECT_EQ(result.text, c.text) << c.what;
+    }
+  }
+
+  // TO_BOOLEAN of a word is no boolean, and a condition that leaves two values does not hold.
+  IfrValue result;
+  test::Ifr word;
+  word.Raw(EFI_IFR_VALUE_OP, {}, true).Then(Text(kYes)).Then(Operator(EFI_IFR_TO_BOOLEAN_OP)).End();
+  ASSERT_EQ(EvaluateIfrExpression(Control(kToggle), IfrOp(word.bytes), result), EFI_SUCCESS);
+  EXPECT_EQ(result.type, EFI_IFR_TYPE_OTHER);
+  test::Ifr two;
+  two.SuppressIf().Bool(true).Bool(true).End();
+  EXPECT_EQ(EvaluateIfrExpression(Control(kToggle), IfrOp(two.bytes), result), EFI_INVALID_PARAMETER);
 }
 
 TEST_F(BrowserTest, HidingWinsOverGraying) {
@@ -212,6 +303,14 @@ TEST_F(BrowserTest, AQuestionWithoutStorageHasAPrivateValue) {
   sim::Variables().writes.clear();
   ASSERT_TRUE(SaveAllChangesNoConfirm());
   for (const sim::StoredVariable& write : sim::Variables().writes) EXPECT_NE(write.name, u"");
+
+  // The value survives its form set being published again.
+  const uint32_t variable = unstored.variable;
+  device_->Update(DeviceForms(), kStrings);
+  ASSERT_EQ(ApplyPendingPackageChanges(), EFI_SUCCESS);
+  ASSERT_TRUE(FindControl(device_->HiiHandle(), kUnstored));
+  EXPECT_EQ(Control(kUnstored).variable, variable);
+  EXPECT_EQ(GetControlNumber(Control(kUnstored)), 1u);
 }
 
 }  // namespace

@@ -15,13 +15,14 @@ constexpr VariableId kDynamicPageCount{u"DynamicPageCount", "B63BF800-F267-4F55-
 constexpr EFI_QUESTION_ID kInstall = 0x200;
 const std::vector<std::u16string> kStrings = {u"Form set", u"Form", u"Question"};
 
+// Checkboxes that are on by default.
 test::Ifr FormSetWithQuestions(const EFI_GUID& guid, std::initializer_list<EFI_QUESTION_ID> questions,
                                uint8_t flags = 0) {
   test::Ifr forms;
   forms.FormSet(guid, 1).VarStore(1, guid, "Data", 4).Form(1, 2);
   uint16_t offset = 0;
   for (EFI_QUESTION_ID id : questions)
-    forms.Checkbox({.prompt = 3, .id = id, .store = 1, .offset = offset++, .flags = flags});
+    forms.Checkbox({.prompt = 3, .id = id, .store = 1, .offset = offset++, .flags = flags}, EFI_IFR_CHECKBOX_DEFAULT);
   return forms.End().End();
 }
 
@@ -63,9 +64,10 @@ TEST_F(DynamicFormSetTest, ACallbackAddsUpdatesAndRemovesAFormSet) {
   EXPECT_EQ(DynamicPageCount(), before + 1);
   EXPECT_EQ(LivePagesOf(added->HiiHandle()), 1u);
   ASSERT_TRUE(FindControl(added->HiiHandle(), 1));
+  // Its values are what its driver holds, not the defaults.
+  EXPECT_EQ(GetControlNumber(*FindControl(added->HiiHandle(), 1)), 0u);
   EXPECT_EQ(FindControl(host.HiiHandle(), kInstall)->handle, host.HiiHandle());
 
-  // Its values are what the driver holds, not the defaults.
   added->Update(FormSetWithQuestions(kAddedFormSet, {1, 2}), kStrings);
   ASSERT_EQ(ApplyPendingPackageChanges(), EFI_SUCCESS);
   ASSERT_TRUE(FindControl(added->HiiHandle(), 2));

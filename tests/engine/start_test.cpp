@@ -1,6 +1,8 @@
 // The driver's start, the merge of the board's forms, and what a first boot writes.
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "engine/ifr/accessors.h"
 #include "engine/setup/merged_data.h"
 #include "engine/vars/cache.h"
@@ -54,6 +56,19 @@ TEST_F(StartTest, MergesTheBoardFormsIntoTheBuiltInPages) {
   EXPECT_EQ(SetupVariableList[SETUP_VAR_SETUP].size, 458);
   EXPECT_EQ(SetupVariableList[SETUP_VAR_ADDED_PAGE_COUNT].name, u"DynamicPageCount");
   EXPECT_EQ(SetupVariableList[SETUP_VAR_TIMEOUT].name, u"Timeout");
+  EXPECT_TRUE(SetupVariableList[SETUP_VAR_SETUP].Has(VARIABLE_FLAG_EFI));
+  EXPECT_TRUE(SetupVariableList[SETUP_VAR_ADDED_PAGE_COUNT].Has(VARIABLE_FLAG_EFI));
+  EXPECT_EQ(ReadVariableAs<uint16_t>({u"Timeout", EFI_GLOBAL_VARIABLE}), 3);
+
+  // The root page links to the first form and to each tab.
+  std::vector<uint16_t> linked;
+  for (const ControlRecord* entry : PageList[kRootPage].controls) {
+    if (entry->kind == CONTROL_KIND_SUBMENU && entry->targetPage < PageList.size())
+      linked.push_back(PageList[entry->targetPage].formId);
+  }
+  for (uint16_t tab : {10001, 10003, 10004, 10009, 10010, 10013, 10015, 10017, 10018}) {
+    EXPECT_THAT(linked, testing::Contains(tab));
+  }
 
   // The compiler's offsets held, so the built-in pages were bound, not parsed again.
   ASSERT_GE(PageList.size(), 2u);
@@ -69,6 +84,15 @@ TEST_F(StartTest, MergesTheBoardFormsIntoTheBuiltInPages) {
     }
   }
   EXPECT_GT(questions, 50u);
+
+  // Favourites are kept by keys that are unique within each form; the root page is setup's own list of forms.
+  for (const PageRecord& page : PageList) {
+    if (page.number == kRootPage) continue;
+    std::set<uint16_t> keys;
+    for (const ControlRecord* control : page.controls) {
+      EXPECT_TRUE(keys.insert(control->favouriteKeyA).second) << "page " << page.number;
+    }
+  }
 
   // The board's values are the ones in storage.
   const Bytes stored = ReadVariable(board::forms::Setup::kId).value();

@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The input is also taken for a whole package list, whose packages are walked too.
+  FormsPackage::FromPackageList({data, size});
+
   constexpr EFI_GUID kName = "6E0F2C41-3A9B-4D58-B7E2-1C4F8A6D9B30"_guid;
   test::Ifr forms;
   forms.bytes.assign(data, data + size);

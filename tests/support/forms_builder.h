@@ -80,6 +80,16 @@ class Ifr {
     }
     return Op(EFI_IFR_NUMERIC_OP, numeric, scope, {});
   }
+  // An ordered list of 16-bit values, with its options and its END.
+  Ifr& OrderedList(const Question& q, std::initializer_list<uint16_t> values, EFI_STRING_ID optionText) {
+    Op(EFI_IFR_ORDERED_LIST_OP, EFI_IFR_ORDERED_LIST{{}, Header(q), static_cast<uint8_t>(values.size()), 0}, true);
+    for (uint16_t value : values) {
+      EFI_IFR_ONE_OF_OPTION option{{}, optionText, 0, EFI_IFR_TYPE_NUM_SIZE_16};
+      option.Value.u16 = value;
+      Op(EFI_IFR_ONE_OF_OPTION_OP, option);
+    }
+    return End();
+  }
   Ifr& Text(EFI_STRING_ID prompt) { return Op(EFI_IFR_TEXT_OP, EFI_IFR_TEXT{{}, {prompt, 0}, 0}); }
   Ifr& Ref(EFI_FORM_ID form, EFI_STRING_ID prompt, EFI_QUESTION_ID id = 0) {
     return Op(EFI_IFR_REF_OP, EFI_IFR_REF{{}, Header({.prompt = prompt, .id = id}), form});
