@@ -274,17 +274,21 @@ CTreeNodeContainer* CTreeNodeContainer::FocusNeighbourNode(Direction direction) 
   return node;
 }
 
-// Node by node, until the list has moved by a page or there is no node left.
+// Node by node, until the list has scrolled by a page, or by what is left of it, or there is no node left.
 void CTreeNodeContainer::MoveByPage(Direction direction) {
+  if (!FindListAncestor()) return;
   CElement* viewport = GetElement()->GetViewport();
-  if (!viewport) return;
+  CElement* content = viewport ? ChildHolding(viewport, GetElement()) : nullptr;
+  if (!content) return;
   const int32_t page = viewport->GetHeight();
-  const int32_t start = GetElement()->GetScreenY();
+  const int32_t start = content->GetY();
+  const int32_t left = direction == Direction::kForward ? content->GetHeight() + start - page : -start;
+  const int32_t amount = std::min(left, page);
+  if (amount <= 0) return;
   const CTreeNodeContainer* at = this;
-  while (at) {
-    const int32_t travelled = std::abs(at->GetElement()->GetScreenY() - start);
-    if (travelled >= page) break;
+  while (at && std::abs(content->GetY() - start) < amount) {
     at = at->FocusNeighbourNode(direction);
+    // The list scrolls as the focus moves.
     GetListenerQueue().RunScheduled();
   }
 }

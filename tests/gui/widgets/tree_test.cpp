@@ -122,4 +122,37 @@ TEST_F(TreeTest, CaptionRowReportsItsTwoActions) {
   EXPECT_EQ(actions, (std::vector<uint64_t>{kTreeBadgeAction, kTreeItemAction, kTreeBadgeAction}));
 }
 
+TEST_F(TreeTest, PageDownInAListMovesTheFocusByAPageAndStopsAtTheEnd) {
+  CWidget* list = CreateWidget(WIDGET_VERTICAL_LIST, Root());
+  const ItemProperty frame[] = {{PROP_X, 500}, {PROP_Y, 100}, {PROP_WIDTH, 400}, {PROP_HEIGHT, 230}};
+  list->ApplyProperties(frame);
+  list->SetState(WidgetState::kNormal);
+  std::vector<CTreeNodeContainer*> nodes;
+  for (int i = 0; i < 30; ++i) nodes.push_back(AddNode(list->GetContentElement(), u"Node", false));
+  Settle();
+  CElement* content = list->GetContentElement();
+  GetApplication().SetFocus(nodes[0]->GetElement());
+  Settle();
+
+  Press(SCAN_PAGE_DOWN);
+  Wait(std::chrono::milliseconds(300));
+  const auto focused = [&nodes] {
+    return std::ranges::find_if(nodes, [](const CTreeNodeContainer* node) { return node->IsFocused(); }) -
+           nodes.begin();
+  };
+  const int32_t scrolled = -content->GetY();
+  EXPECT_GT(scrolled, 0);
+  EXPECT_LE(scrolled, 230 + 23);
+  EXPECT_GT(focused(), 9);
+  EXPECT_LT(focused(), 29);
+
+  for (int i = 0; i < 5; ++i) Press(SCAN_PAGE_DOWN);
+  Wait(std::chrono::milliseconds(300));
+  EXPECT_EQ(focused(), 29);
+  const int32_t atEnd = content->GetY();
+  Press(SCAN_PAGE_DOWN);
+  EXPECT_EQ(content->GetY(), atEnd);
+  EXPECT_EQ(focused(), 29);
+}
+
 }  // namespace
