@@ -60,8 +60,14 @@ void CWidget::ApplyElementProperty(const ItemProperty& property) {
     case PROP_HEIGHT: element->SetHeight(property.Int()); break;
     case PROP_TEXT_COLOR: element->SetForegroundColor(property.Color()); break;
     case PROP_BACKGROUND_COLOR: element->SetBackgroundColor(property.Color()); break;
-    case PROP_PADDING_X: SetPadding({property.Int(), GetPadding().y}); break;
-    case PROP_PADDING_Y: SetPadding({GetPadding().x, property.Int()}); break;
+    case PROP_PADDING_X:
+      SetPadding({property.Int(), GetPadding().y});
+      OnWidthChanged();
+      break;
+    case PROP_PADDING_Y:
+      SetPadding({GetPadding().x, property.Int()});
+      OnHeightChanged();
+      break;
     case PROP_ALPHA: element->SetAlpha(property.As<uint8_t>()); break;
     case PROP_AUTO_HEIGHT: element->SetAutoHeight(property.Flag()); break;
     case PROP_AUTO_WIDTH: element->SetAutoWidth(property.Flag()); break;

@@ -29,8 +29,14 @@ void CWidgetBase::SetPadding(gfx::Point padding) {
   inner_->SetMarginX(padding.x);
   inner_->SetMarginY(padding.y);
   inner_->SetPosition(padding);
-  OnWidthChanged();
-  OnHeightChanged();
+  // Not through OnWidthChanged: this also runs in the constructors of derived classes, before their parts exist.
+  FitInner();
+}
+
+void CWidgetBase::FitInner() {
+  const CElement* element = GetElement();
+  inner_->SetWidth(std::max(0, element->GetWidth() - 2 * inner_->GetMarginX()));
+  inner_->SetHeight(std::max(0, element->GetHeight() - 2 * inner_->GetMarginY()));
 }
 
 void CWidgetBase::SetPanelColors(gfx::Color frame, gfx::Color fill) {

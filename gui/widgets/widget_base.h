@@ -48,6 +48,9 @@ class CWidgetBase : public CControl {
   PanelStyle panel_;
 
  private:
+  // Sizes the content element to the element less the padding.
+  void FitInner();
+
   CElement* inner_ = nullptr;
   DragMode dragMode_ = DragMode::kNone;
   CDragTracker dragTracker_;

@@ -65,8 +65,7 @@ TEST_F(Widget, StartsWithoutAPanelAndTakesItsProperties) {
 
 TEST_F(Widget, PassesNavigationKeysAndFocusUpwards) {
   auto* parent = CreateControl<Listener>(Root());
-  auto* widget =
-      CreateControl<CWidget>(parent->GetContentElement() ? parent->GetContentElement() : parent->GetElement());
+  auto* widget = CreateControl<CWidget>(parent->GetElement());
   for (BROWSER_ACTION action : {BROWSER_ACTION_SELECT, BROWSER_ACTION_ESCAPE, BROWSER_ACTION_BACKSPACE}) {
     EXPECT_FALSE(widget->HandleKey(action));
   }
@@ -128,6 +127,34 @@ TEST_F(Widget, ScrollsAChildToEitherEdgeOfAViewport) {
   EXPECT_EQ(content->GetY(), -496);
   scroller->ScrollChildIntoViewNow({content, child, viewport, 4, Axis::kVertical, ScrollPlacement::kEnd});
   EXPECT_EQ(content->GetY(), -500 + 300 - 40 - 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A widget with a part of its own, which it sizes whenever its own size changes.
+class Parted : public CWidget {
+ public:
+  explicit Parted(CElement* parent) : CWidget(parent) {
+    SetPadding({4, 6});
+    part_ = CElement::Create(Inner());
+  }
+  void OnWidthChanged() override {
+    CWidget::OnWidthChanged();
+    part_->SetWidth(Inner()->GetWidth());
+  }
+  CElement* Part() const { return part_; }
+
+ private:
+  CElement* part_;
+};
+
+TEST_F(Widget, APaddingSetBeforeTheWidgetsPartsExistSizesOnlyItsContent) {
+  auto* widget = CreateControl<Parted>(Root());
+  widget->ApplyProperties(std::vector<ItemProperty>{{PROP_WIDTH, 100}, {PROP_HEIGHT, 50}, {PROP_PADDING_X, 10}});
+  EXPECT_EQ(widget->Part()->GetWidth(), 80);
+  EXPECT_EQ(widget->Part()->GetParent()->GetHeight(), 38);
 }
 
 }  // namespace
