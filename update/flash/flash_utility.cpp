@@ -13,6 +13,7 @@
 #include "gui/pages/styles.h"
 #include "gui/pages/upcalls.h"
 #include "gui/runtime/application.h"
+#include "gui/runtime/fonts.h"
 #include "platform/base/event.h"
 #include "platform/base/format.h"
 #include "platform/base/hob.h"
@@ -80,6 +81,8 @@ enum : ItemId {
 
 enum class UpdateMethod { kNone, kStorageDevices, kInternet };
 
+// The lines of the file list are columns of fixed width.
+constexpr EFI_GUID kMonoFontFile = GuiFontFileGuids[2];
 constexpr std::u16string_view kImageExtensions[2] = {u".cap", u".CAP"};
 // The longest directory path that the utility keeps, terminator aside.
 constexpr size_t kMostPathCharacters = 349;
@@ -261,15 +264,15 @@ void LumoFlashResetNotify(EFI_EVENT, void*) { gRT->ResetSystem(EfiResetCold, EFI
 
 // Checks the file and writes it, asking first. False when it was refused or not wanted; the page is shown again.
 void UpdateFromFile(const std::u16string& path) {
-  if (WantsEncryptionNotice() && !Ask(Text(STR_FLASH_NOTICE_TITLE), Text(STR_FLASH_NOTICE))) return ShowMainPage();
-  if (!Ask(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_READ_FILE))) return ShowMainPage();
+  if (WantsEncryptionNotice() && !Ask(Text(STR_FLASH_NOTICE_TITLE), Text(STR_FLASH_NOTICE))) return ShowMainPage(kFileList);
+  if (!Ask(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_READ_FILE))) return ShowMainPage(kFileList);
 
   PutCandidateAway();
   const File file = OpenFileByPath(UsbVolumes, path, File::kRead);
   if (!file) return;
   if (ReadWholeFile(file, Flash.image, kMostImageBytes) == 0) {
     Tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_READ_FAILED));
-    return ShowMainPage();
+    return ShowMainPage(kFileList);
   }
 
   const EFI_STATUS status = LoadFlashDriverFromImage(Flash.image);
@@ -277,13 +280,13 @@ void UpdateFromFile(const std::u16string& path) {
   if (EFI_ERROR(status) && status != EFI_SECURITY_VIOLATION) {
     PutCandidateAway();
     Tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_UEFI_BIOS));
-    return ShowMainPage();
+    return ShowMainPage(kFileList);
   }
   auto* driver = EFI_ERROR(status) ? nullptr : LocateProtocol<FlashDriverProtocol>();
   if (!driver || !CheckImageWithFlashDriver(Flash.image, *driver)) {
     PutCandidateAway();
     Tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_PROPER_BIOS));
-    return ShowMainPage();
+    return ShowMainPage(kFileList);
   }
 
   const FlashDriverData& data = *driver->data;
@@ -292,10 +295,10 @@ void UpdateFromFile(const std::u16string& path) {
                                             data.model, data.versionMajor, data.versionMinor, data.date);
   if (!Ask(Text(STR_FLASH_CONFIRM_UPDATE), information.substr(0, 100))) {
     PutCandidateAway();
-    return ShowMainPage();
+    return ShowMainPage(kFileList);
   }
 
-  ShowMainPage();
+  ShowMainPage(kFileList);
   GetApplication().RunPaintPass();
   SetLine(kPathLine, Format(u"%s%s%a-BRIX-%a%a.CAP", Text(STR_FLASH_FILE_PATH), Flash.path, data.model,
                             data.versionMajor, data.versionMinor));
@@ -306,7 +309,7 @@ void UpdateFromFile(const std::u16string& path) {
     RestoreHelpBox();
     Tell(Text(STR_FLASH_FAILED), message);
     PutCandidateAway();
-    return ShowMainPage();
+    return ShowMainPage(kFileList);
   }
   ResetAfterFlash();
 }
@@ -403,6 +406,13 @@ ItemStyle Panel(int32_t x, int32_t y, int32_t width, int32_t height) {
 ItemStyle Heading(int32_t x, int32_t y, int32_t width) { return At(x, y, width, 26) + TextStyle(17, theme::kAccent); }
 ItemStyle Line(int32_t x, int32_t y, int32_t width) { return At(x, y, width, 22) + TextStyle(15); }
 
+// The keys, one to a line, since the column is narrower than the legend.
+std::u16string HelpLines() {
+  std::u16string legend = Text(STR_FLASH_KEYS);
+  for (size_t gap; (gap = legend.find(u"   ")) != std::u16string::npos;) legend.replace(gap, 3, u"\r\n");
+  return legend;
+}
+
 void BuildLumoFlashPages() {
   // Two columns under a title bar: what the firmware is and what the chosen file holds on the left, where the files
   // are on the right, and the progress of a write across the bottom.
@@ -418,8 +428,8 @@ void BuildLumoFlashPages() {
       {kPage, kNoParent, WIDGET_PAGE, PageBinding{.cancel = ExitLumoFlash, .key = LumoFlashExitButton}, FullScreen()},
       {kBackground, kPage, WIDGET_IMAGE, {}, FullScreen() + Fill(theme::kBackground)},
       {kTitleBar, kPage, WIDGET_IMAGE, {}, At(0, 0, 1024, 56) + Fill(theme::kBackdrop)},
-      {kLogo, kPage, WIDGET_IMAGE, {}, At(kLeft, 12, 32, 32) + Picture(kPictureShellLogo)},
-      {kTitle, kPage, WIDGET_TEXT, ItemBinding{STR_FLASH_TITLE}, At(kLeft + 44, 12, 600, 32) + TextStyle(22)},
+      {kLogo, kPage, WIDGET_IMAGE, {}, At(kLeft, 14, 104, 28) + Picture(kPictureShellLogo)},
+      {kTitle, kPage, WIDGET_TEXT, ItemBinding{STR_FLASH_TITLE}, At(kLeft + 128, 12, 600, 32) + TextStyle(22)},
 
       {kRunningBox, kPage, WIDGET_IMAGE, {}, Panel(kLeft, 80, kLeftWidth, 132)},
       {kRunningHeading, kPage, WIDGET_TEXT, ItemBinding{STR_FLASH_RUNNING}, Heading(kLeft + kInset, 92, 288)},
@@ -435,7 +445,7 @@ void BuildLumoFlashPages() {
 
       {kHelpBox, kPage, WIDGET_PAGE, {}, Panel(kLeft, 376, kLeftWidth, 184)},
       {kHelpHeading, kHelpBox, WIDGET_TEXT, ItemBinding{STR_FLASH_HELP}, Heading(kInset, 12, 288)},
-      {kHelpKeys, kHelpBox, WIDGET_TEXT, ItemBinding{STR_FLASH_KEYS},
+      {kHelpKeys, kHelpBox, WIDGET_TEXT, ItemBinding{.text = HelpLines()},
        TextStyle(14, theme::kTextMuted) + Wrapped(kInset, 46, 288)},
 
       {kPathLine, kPage, WIDGET_TEXT, ItemBinding{},
@@ -454,7 +464,7 @@ void BuildLumoFlashPages() {
        ListBinding{.fill = fillFiles,
                    .choose = [](ItemDescriptor&, size_t row) { SelectFlashFile(row); },
                    .cancel = ExitLumoFlash},
-       At(kRight, 310, kRightWidth, 250) + OptionListStyle()},
+       At(kRight, 310, kRightWidth, 250) + OptionListStyle() + ItemStyle{{PROP_FONT_GUID, kMonoFontFile}}},
 
       {kStatusLine, kPage, WIDGET_TEXT, ItemBinding{}, At(kLeft, 584, 960, 24) + TextStyle(15)},
       {kProgressBar, kPage, WIDGET_VALUE_BAR, PercentBinding{}, At(kLeft, 616, 960, 24)},
