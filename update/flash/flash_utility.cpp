@@ -264,7 +264,8 @@ void LumoFlashResetNotify(EFI_EVENT, void*) { gRT->ResetSystem(EfiResetCold, EFI
 
 // Checks the file and writes it, asking first. False when it was refused or not wanted; the page is shown again.
 void UpdateFromFile(const std::u16string& path) {
-  if (WantsEncryptionNotice() && !Ask(Text(STR_FLASH_NOTICE_TITLE), Text(STR_FLASH_NOTICE))) return ShowMainPage(kFileList);
+  if (WantsEncryptionNotice() && !Ask(Text(STR_FLASH_NOTICE_TITLE), Text(STR_FLASH_NOTICE)))
+    return ShowMainPage(kFileList);
   if (!Ask(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_READ_FILE))) return ShowMainPage(kFileList);
 
   PutCandidateAway();
