@@ -239,4 +239,19 @@ TEST_F(FlashUpdateBoot, SaysWhenThereIsNoCapsuleAndResetsOnLeaving) {
   EXPECT_EQ(sim::Observed().reset, EfiResetCold);
 }
 
+TEST_F(FlashUtility, LeavingARecoveryBootResets) {
+  sim::SetBootMode(BOOT_IN_RECOVERY_MODE);
+  Open();
+  EXPECT_TRUE(told_.empty());
+  answers_ = {false, true};
+  const auto leave = [] { DisplayedPage->descriptor.As<PageBinding>()->cancel(DisplayedPage->descriptor); };
+  Post(leave);
+  EXPECT_FALSE(sim::Observed().reset);
+  Post(leave);
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_EQ(sim::Observed().reset, EfiResetCold);
+  EXPECT_THAT(asked_, ElementsAre("LumoFlash: Do you want to leave Lumo Flash 3?",
+                                  "LumoFlash: Do you want to leave Lumo Flash 3?"));
+}
+
 }  // namespace
