@@ -375,12 +375,19 @@ void UpdateMethodNext() {
   if (Flash.method == UpdateMethod::kInternet) ChooseInternet();
 }
 
+// Esc: the utility as it is, with its files.
+void CloseUpdateMethodPopup() {
+  Flash.method = UpdateMethod::kNone;
+  ShowMainPage(Flash.hasVolumes ? ItemId{kDriveList} : ItemId{0});
+}
+
 void BuildOnlineUpdateEntry() {
   constexpr int32_t kTop = 250;
   constexpr int32_t kLeft = 262;
   constexpr int32_t kWidth = 500;
   std::vector<ItemTemplateRow> rows = {
-      {kPopup, kNoParent, WIDGET_POPUP_PAGE, PageBinding{.cancel = UpdateMethodNext}, FullScreen() + DimmerStyle()},
+      {kPopup, kNoParent, WIDGET_POPUP_PAGE, PageBinding{.cancel = CloseUpdateMethodPopup},
+       FullScreen() + DimmerStyle()},
       {kPopupBand, kPopup, WIDGET_IMAGE, {}, DialogBandStyle(kTop, 268)},
       {kPopupTitle, kPopup, WIDGET_TEXT, ItemBinding{STR_FLASH_UPDATE_TITLE},
        At(kLeft, kTop + 24, kWidth, 30) + TextStyle(20)},
