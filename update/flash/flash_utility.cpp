@@ -9,6 +9,7 @@
 #include "gui/binding/item_widgets.h"
 #include "gui/binding/page_display.h"
 #include "gui/pages/board/board_settings.h"
+#include "gui/pages/dialogs/dialog_frame.h"
 #include "gui/pages/dialogs/message_box.h"
 #include "gui/pages/styles.h"
 #include "gui/pages/upcalls.h"
@@ -68,9 +69,7 @@ enum : ItemId {
 };
 
 enum : ItemId {
-  kPopup = 1,
-  kPopupBand,
-  kPopupTitle,
+  kPopupTitle = DIALOG_FIRST_OWN_ITEM,
   kPopupMessage,
   kPopupSeparator,
   kStorageChoice,
@@ -382,28 +381,29 @@ void CloseUpdateMethodPopup() {
 }
 
 void BuildOnlineUpdateEntry() {
-  constexpr int32_t kTop = 250;
+  constexpr int32_t kBandHeight = 300;
+  constexpr int32_t kTop = kDialogTop;
   constexpr int32_t kLeft = 262;
   constexpr int32_t kWidth = 500;
+  UpdateMethodPopup = BuildDialogFrame(CloseUpdateMethodPopup, kBandHeight);
   std::vector<ItemTemplateRow> rows = {
-      {kPopup, kNoParent, WIDGET_POPUP_PAGE, PageBinding{.cancel = CloseUpdateMethodPopup},
-       FullScreen() + DimmerStyle()},
-      {kPopupBand, kPopup, WIDGET_IMAGE, {}, DialogBandStyle(kTop, 268)},
-      {kPopupTitle, kPopup, WIDGET_TEXT, ItemBinding{STR_FLASH_UPDATE_TITLE},
-       At(kLeft, kTop + 24, kWidth, 30) + TextStyle(20)},
-      {kPopupMessage, kPopup, WIDGET_TEXT, ItemBinding{STR_FLASH_SELECT_METHOD},
-       At(kLeft, kTop + 62, kWidth, 24) + TextStyle(15, theme::kTextMuted)},
-      {kPopupSeparator, kPopup, WIDGET_SEPARATOR, {}, At(kLeft, kTop + 96, kWidth, 1)},
-      {kStorageChoice, kPopup, WIDGET_BUTTON, ItemBinding{STR_FLASH_VIA_STORAGE, ChooseStorageDevices},
-       At(kLeft, kTop + 116, kWidth, 40) + RowButtonStyle(16)},
-      {kInternetIcon, kPopup, WIDGET_IMAGE, {}, At(kLeft, kTop + 164, kWidth, 1) + Fill(theme::kBorder)},
-      {kInternetChoice, kPopup, WIDGET_BUTTON, ItemBinding{STR_FLASH_VIA_INTERNET, ChooseInternet},
-       At(kLeft, kTop + 172, kWidth, 40) + RowButtonStyle(16)},
-      {kNextButton, kPopup, WIDGET_BUTTON, ItemBinding{STR_FLASH_NEXT, UpdateMethodNext},
-       At(kLeft + kWidth - 130, kTop + 222, 130, 35) + DialogButtonStyle()},
+      {kPopupTitle, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_UPDATE_TITLE},
+       At(kLeft, kTop + 20, kWidth, 30) + TextStyle(20)},
+      {kPopupMessage, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_SELECT_METHOD},
+       At(kLeft, kTop + 56, kWidth, 24) + TextStyle(15, theme::kTextMuted)},
+      {kPopupSeparator, kNoParent, WIDGET_SEPARATOR, {}, At(kLeft, kTop + 92, kWidth, 1)},
+      {kStorageChoice, kNoParent, WIDGET_BUTTON, ItemBinding{STR_FLASH_VIA_STORAGE, ChooseStorageDevices},
+       At(kLeft, kTop + 108, kWidth, 40) + RowButtonStyle(16)},
+      {kInternetIcon, kNoParent, WIDGET_IMAGE, {}, At(kLeft, kTop + 156, kWidth, 1) + Fill(theme::kBorder)},
+      {kInternetChoice, kNoParent, WIDGET_BUTTON, ItemBinding{STR_FLASH_VIA_INTERNET, ChooseInternet},
+       At(kLeft, kTop + 164, kWidth, 40) + RowButtonStyle(16)},
+      {kNextButton, kNoParent, WIDGET_BUTTON, ItemBinding{STR_FLASH_NEXT, UpdateMethodNext},
+       At(kLeft + kWidth - 130, kTop + 240, 130, 35) + DialogButtonStyle()},
   };
   if (!Flash.onlineOffered) RemoveTemplateRows(rows, {kInternetIcon, kInternetChoice});
-  UpdateMethodPopup = BuildItemTree(rows);
+  for (const ItemTemplateRow& row : rows) {
+    AppendItem(*UpdateMethodPopup, row.type, row.binding, row.style, row.id);
+  }
 }
 
 // ---- The main page
