@@ -67,9 +67,12 @@ endforeach()
 
 brix_volume(${PROJECT_BINARY_DIR}/brix.fv)
 
-# The update image of this build, signed with the key of BRIX_UPDATE_KEY.
+# The update image of this build, signed with the key of BRIX_UPDATE_KEY. Its volume may also be nested in another,
+# stored or LZMA-compressed, as other boards deliver theirs; the reference board's launcher starts a plain one.
+set(BRIX_CAPSULE_LAYOUT plain CACHE STRING "How BRIX.CAP holds the volume: plain, stored or lzma")
 brix_generate(capsule OUTPUT ${PROJECT_BINARY_DIR}/BRIX.CAP DEPENDS ${PROJECT_BINARY_DIR}/brix.fv
-              ARGUMENTS build ${PROJECT_BINARY_DIR}/brix.fv ${PROJECT_BINARY_DIR}/BRIX.CAP --key ${BRIX_UPDATE_KEY})
+              ARGUMENTS build ${PROJECT_BINARY_DIR}/brix.fv ${PROJECT_BINARY_DIR}/BRIX.CAP --key ${BRIX_UPDATE_KEY}
+                        --nest ${BRIX_CAPSULE_LAYOUT})
 add_custom_target(capsule ALL DEPENDS ${PROJECT_BINARY_DIR}/BRIX.CAP)
 
 # Programs that end-to-end tests put on a disk or into a volume: tests/e2e/images/NAME.cpp becomes tests/NAME.efi.
