@@ -90,7 +90,6 @@ foreach(source IN LISTS test_images)
   add_dependencies(${name} generated_headers string_resource)
   add_dependencies(test_images ${name})
 endforeach()
-target_link_libraries(gui_stage_driver PRIVATE gfx gui_runtime)
 target_sources(flash_probe_driver PRIVATE update/files/usb_volumes.cpp update/image/image_walker.cpp
                                           update/image/flash_driver_launch.cpp)
 
@@ -105,3 +104,5 @@ foreach(variant IN ITEMS "next;BRIX_VERSION=\"2203\"" "other;BRIX_BOARD_MODEL=\"
   add_dependencies(flash_driver_${name} generated_headers)
   add_dependencies(test_images flash_driver_${name})
 endforeach()
+
+target_link_libraries(gui_stage_driver PRIVATE gfx gui_runtime)
