@@ -95,9 +95,7 @@ constexpr uint8_t kResetFailedCode = 0x55;
 struct LumoFlashState {
   bool hasVolumes = true;
   std::u16string path = u"fs0:\\";
-  std::vector<std::u16string> driveLines;
-  std::vector<std::u16string> fileLines;
-  std::vector<DirectoryEntry> entries;  // as `fileLines` show them
+  std::vector<std::u16string> fileLines;  // of the folder at `path`
   UpdateMethod method = UpdateMethod::kNone;
   bool onlineOffered = false;
   bool logoHidden = false;
@@ -183,9 +181,8 @@ std::u16string EntryLine(const DirectoryEntry& entry) {
 void ListFlashFiles() {
   std::optional<std::vector<DirectoryEntry>> entries = ListDirectory(UsbVolumes, Flash.path, kImageExtensions);
   if (!entries) return;
-  Flash.entries = std::move(*entries);
   Flash.fileLines.clear();
-  for (const DirectoryEntry& entry : Flash.entries) Flash.fileLines.push_back(EntryLine(entry));
+  for (const DirectoryEntry& entry : *entries) Flash.fileLines.push_back(EntryLine(entry));
   LumoFlashPage->MarkDirty(ITEM_DIRTY_WIDGETS);
 
   ItemNode* list = LumoFlashPage.Find(kFileList);
@@ -261,7 +258,7 @@ void LockKeyboard() {
 
 void LumoFlashResetNotify(EFI_EVENT, void*) { gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr); }
 
-// Checks the file and writes it, asking first. False when it was refused or not wanted; the page is shown again.
+// Checks the file and writes it, asking first. When it is refused or not wanted, the page is shown again.
 void UpdateFromFile(const std::u16string& path) {
   if (WantsEncryptionNotice() && !Ask(Text(STR_FLASH_NOTICE_TITLE), Text(STR_FLASH_NOTICE)))
     return ShowMainPage(kFileList);
