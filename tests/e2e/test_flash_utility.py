@@ -34,7 +34,7 @@ def test_a_user_updates_from_the_stick_and_the_machine_resets_into_it(state, pow
     machine.wait_until(lambda: pixel((40, 100)) == PANEL, "the flash utility")
 
     machine.press("down", "ret")  # the stick, then its files
-    machine.wait_until(lambda: pixel((500, 321)) == FOCUS, "the file list")
+    machine.wait_until(lambda: pixel((960, 324)) == FOCUS, "the file list")
 
     def answer(key):
         """Presses a key on a dialog and waits for the next dialog's texts, or for the page."""
