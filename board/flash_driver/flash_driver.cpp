@@ -19,6 +19,11 @@ namespace {
 // The image is written and read back in chunks; the counter counts both kinds down, and the caller shows progress.
 constexpr size_t kChunkSize = 64 * 1024;
 
+constexpr uint8_t kNotCompressed = 0;
+constexpr uint8_t kStandardCompression = 1;
+constexpr uint8_t kErasedState = 0xFF;
+constexpr int kMostNesting = 4;
+
 enum FlashResult : uint32_t {
   kFlashDone = 0,
   kFlashRefused = 1,
@@ -84,11 +89,51 @@ std::optional<ByteView> ImageOnChip(ByteView file) {
   return image;
 }
 
+bool VolumeIsStartable(ByteView volume, int depth);
+
+// The platform's dispatcher reads volumes nested in sections that are stored or have the standard compression; what
+// else an image may use, this board could not start from its flash.
+bool SectionsAreStartable(ByteView sections, int depth) {
+  for (size_t offset = 0; offset + sizeof(EFI_COMMON_SECTION_HEADER) <= sections.size();) {
+    const auto header = ReadAt<EFI_COMMON_SECTION_HEADER>(sections, offset);
+    const size_t size = header->Size;
+    if (size < sizeof *header || size > sections.size() - offset) break;
+    const ByteView body = sections.subspan(offset + sizeof *header, size - sizeof *header);
+    if (header->Type == EFI_SECTION_COMPRESSION) {
+      constexpr size_t kCompressionFields = 5;  // the expanded size and the compression type
+      if (body.size() < kCompressionFields || body[4] > kStandardCompression) return false;
+      if (body[4] == kNotCompressed && !SectionsAreStartable(body.subspan(kCompressionFields), depth + 1)) return false;
+    } else if (header->Type == EFI_SECTION_FIRMWARE_VOLUME_IMAGE && !VolumeIsStartable(body, depth + 1)) {
+      return false;
+    }
+    offset += AlignUp(size, 4);
+  }
+  return true;
+}
+
+bool VolumeIsStartable(ByteView volume, int depth) {
+  const auto header = ReadAt<EFI_FIRMWARE_VOLUME_HEADER>(volume);
+  if (depth > kMostNesting || !header || header->Signature != EFI_FVH_SIGNATURE) return false;
+  volume = volume.first(std::min<uint64_t>(header->FvLength, volume.size()));
+  for (size_t offset = AlignUp(header->HeaderLength, 8); offset + sizeof(EFI_FFS_FILE_HEADER) <= volume.size();) {
+    const auto file = ReadAt<EFI_FFS_FILE_HEADER>(volume, offset);
+    const size_t size = file->Size;
+    if (file->State == kErasedState || size < sizeof *file || size > volume.size() - offset) break;
+    if (file->Type == EFI_FV_FILETYPE_FIRMWARE_VOLUME_IMAGE &&
+        !SectionsAreStartable(volume.subspan(offset + sizeof *file, size - sizeof *file), depth)) {
+      return false;
+    }
+    offset += AlignUp(size, 8);
+  }
+  return true;
+}
+
 uint32_t Inspect(const void* file, uint32_t argument, ByteView& image, EFI_BLOCK_IO_PROTOCOL*& chip) {
   if (argument != kFlashWholeImage || driver->mode != kFlashModeUpdate || !file || driver->data.imageSize == 0)
     return Refuse(kFlashRefused, "The update was asked for in a way that this driver does not know.");
   const std::optional<ByteView> onChip = ImageOnChip(ViewBytes(file, driver->data.imageSize));
   if (!onChip) return Refuse(kFlashRefused, "The file is not a complete image of this board's firmware.");
+  if (!VolumeIsStartable(*onChip, 0)) return Refuse(kFlashRefused, "This board cannot start the image's volumes.");
   auto* identity = LocateProtocol<BoardIdentityProtocol>();
   if (!identity || std::string_view(identity->model) != settings::kBoardModel)
     return Refuse(kFlashWrongBoard, "The image is for another board.");

@@ -77,6 +77,25 @@ TEST_F(FlashDriver, RefusesWhatIsNotACompleteImageOfThisBoard) {
   EXPECT_EQ(chip_.contents, old_);
 }
 
+TEST_F(FlashDriver, TakesNestedVolumesOnlyInALayoutThatTheBoardStarts) {
+  FlashDriverProtocol& driver = Start();
+  const auto stored = [](ByteView section) {
+    return test::CompressionSection(0, static_cast<uint32_t>(section.size()), section);
+  };
+  const auto lzma = [](ByteView section) {
+    return test::CompressionSection(2, static_cast<uint32_t>(section.size()), section);
+  };
+  const Bytes plainNesting = test::NestedVolume(image_);
+  const Bytes storedNesting = test::NestedVolume(test::NestedVolume(image_, stored), stored);
+  EXPECT_EQ(Run(driver, false, plainNesting, plainNesting.size()), 0u);
+  EXPECT_EQ(Run(driver, false, storedNesting, storedNesting.size()), 0u);
+
+  const Bytes compressed = test::NestedVolume(test::NestedVolume(image_, lzma), stored);
+  EXPECT_EQ(Run(driver, true, compressed, compressed.size()), 1u);
+  EXPECT_STREQ(driver.data->message, "This board cannot start the image's volumes.");
+  EXPECT_EQ(chip_.contents, old_);
+}
+
 TEST_F(FlashDriver, RefusesAnImageForAnotherBoard) {
   static BoardIdentityProtocol otherBoard{"ANOTHER BOARD"};
   InstallProtocol(&otherBoard);
