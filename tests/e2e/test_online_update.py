@@ -1,0 +1,58 @@
+"""The online update's network clients on OVMF's own network stack, with a probe in place of the setup driver.
+
+QEMU's user network gives the lease and forwards one address to a small HTTP server on this machine; nothing else
+leaves the machine, so the DNS server stays silent.
+"""
+
+import struct
+import sys
+import tomllib
+import zlib
+from pathlib import Path
+
+from tools import volume
+from tools.emulator import BUILD
+
+HERE = Path(__file__).parent
+
+
+def probe_volume():
+    manifest = tomllib.loads(Path("board/volume.toml").read_text())
+    manifest["BrixSetup"] = {"guid": manifest["BrixSetup"]["guid"], "image": "tests/network_probe_driver.efi"}
+    return volume.build(manifest, lambda path: (Path(path) if path.startswith("resources/") else BUILD / path).read_bytes())
+
+
+def zip_of(name, data):
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    packed = packer.compress(data) + packer.flush()
+    header = struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 8, 0, 0, zlib.crc32(data), len(packed), len(data),
+                         len(name), 0)
+    return header + name.encode() + packed
+
+
+def test_lease_index_and_download_over_the_firmware_stack(state, power_on, tmp_path):
+    site = tmp_path / "site"
+    (site / "pub/BRIX/mb/idx/AM4/private").mkdir(parents=True)
+    (site / "pub/x").mkdir(parents=True)
+    (site / "pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx").write_bytes(
+        b"<version>  0401\r\n<release-date> 14/07/2020\r\n<path> \\pub\\x\\f.zip\r\n"
+        b"<version>  9999\r\n<release-date> 01/02/2027\r\n<path> \\pub\\x\\f.zip\r\n")
+    image = bytes(range(256)) * 4096
+    (site / "pub/x/f.zip").write_bytes(zip_of("ZQ910X99.CAP", image))
+
+    state.write_flash(probe_volume())
+    server = f"{sys.executable} {HERE / 'online_update_server.py'} {site}"
+    machine = power_on(extra=["-netdev", f"user,id=net,restrict=on,guestfwd=tcp:10.0.2.100:80-cmd:{server}",
+                              "-device", "virtio-net-pci,netdev=net,romfile="])
+    machine.wait_for_log("probe done", timeout=120)
+    log = machine.log
+    assert "lease: EFI_SUCCESS 10.0.2.15/255.255.255.0 via " in log
+    assert "dns: EFI_TIMEOUT" in log
+    assert "http connect: EFI_SUCCESS" in log
+    assert "index: EFI_SUCCESS, newest 9999 f.zip" in log
+    assert f"download: EFI_SUCCESS, archive {(site / 'pub/x/f.zip').stat().st_size} bytes, image {len(image)} bytes" in log
+    assert "as \\ZQ910X99.CAP" in log
+    assert "missing: EFI_NOT_FOUND" in log
+    assert (site / "requests.log").read_text().splitlines() == [
+        "GET /pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx HTTP/1.1", "GET /pub/x/f.zip HTTP/1.1",
+        "GET /pub/x/none.zip HTTP/1.1"]
