@@ -46,7 +46,8 @@ def test_lease_index_and_download_over_the_firmware_stack(state, power_on, tmp_p
                               "-device", "virtio-net-pci,netdev=net,romfile="])
     machine.wait_for_log("probe done", timeout=120)
     log = machine.log
-    assert "lease: EFI_SUCCESS 10.0.2.15/255.255.255.0 via " in log
+    # A restricted user network names no router.
+    assert "lease: EFI_SUCCESS 10.0.2.15/255.255.255.0 via 0.0.0.0" in log
     assert "dns: EFI_TIMEOUT" in log
     assert "http connect: EFI_SUCCESS" in log
     assert "index: EFI_SUCCESS, newest 9999 f.zip" in log
