@@ -30,6 +30,17 @@ def zip_of(name, data):
     return header + name.encode() + packed
 
 
+def frames(pcap):
+    """(seconds, bytes) of each frame of a capture."""
+    data = pcap.read_bytes()
+    position, found = 24, []
+    while position + 16 <= len(data):
+        seconds, micros, length, _ = struct.unpack_from("<IIII", data, position)
+        found.append((seconds + micros / 1e6, data[position + 16:position + 16 + length]))
+        position += 16 + length
+    return found
+
+
 def test_lease_index_and_download_over_the_firmware_stack(state, power_on, tmp_path):
     site = tmp_path / "site"
     (site / "pub/BRIX/mb/idx/AM4/private").mkdir(parents=True)
@@ -42,8 +53,10 @@ def test_lease_index_and_download_over_the_firmware_stack(state, power_on, tmp_p
 
     state.write_flash(probe_volume())
     server = f"{sys.executable} {HERE / 'online_update_server.py'} {site}"
+    dump = tmp_path / "wire.pcap"
     machine = power_on(extra=["-netdev", f"user,id=net,restrict=on,guestfwd=tcp:10.0.2.100:80-cmd:{server}",
-                              "-device", "virtio-net-pci,netdev=net,romfile="])
+                              "-device", "virtio-net-pci,netdev=net,romfile=",
+                              "-object", f"filter-dump,id=dump,netdev=net,file={dump}"])
     machine.wait_for_log("probe done", timeout=120)
     log = machine.log
     # A restricted user network names no router.
@@ -54,6 +67,16 @@ def test_lease_index_and_download_over_the_firmware_stack(state, power_on, tmp_p
     assert f"download: EFI_SUCCESS, archive {(site / 'pub/x/f.zip').stat().st_size} bytes, image {len(image)} bytes" in log
     assert "as \\ZQ910X99.CAP" in log
     assert "missing: EFI_NOT_FOUND" in log
+    assert "pppoe discovery: EFI_UNSUPPORTED" in log
+
+    # One PADI and five resends, half a second apart.
+    padis = [(time, frame) for time, frame in frames(dump) if frame[12:14] == b"\x88\x63" and frame[15] == 0x09]
+    assert len(padis) == 6
+    assert padis[0][1][:6] == b"\xff" * 6
+    assert padis[0][1][12:36] == bytes.fromhex("8863 1109 0000 0010 0101 0004 42494F53 0103 0004 01000000")
+    gaps = [later[0] - earlier[0] for earlier, later in zip(padis, padis[1:])]
+    assert all(0.3 < gap < 0.8 for gap in gaps), gaps
+
     assert (site / "requests.log").read_text().splitlines() == [
         "GET /pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx HTTP/1.1", "GET /pub/x/f.zip HTTP/1.1",
         "GET /pub/x/none.zip HTTP/1.1"]

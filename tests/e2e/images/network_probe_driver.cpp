@@ -8,6 +8,7 @@
 #include "update/net/dns_client.h"
 #include "update/net/download.h"
 #include "update/net/http_client.h"
+#include "update/net/pppoe_client.h"
 
 namespace {
 
@@ -54,8 +55,20 @@ EFI_STATUS ProbeNetwork() {
   return status;
 }
 
+// No concentrator answers on this network: discovery must give up after its resends.
+void ProbeDialUp() {
+  const std::vector<EFI_HANDLE> nics = LocateHandles(EFI_MANAGED_NETWORK_SERVICE_BINDING_GUID);
+  if (nics.empty()) return;
+  PppoeClient pppoe;
+  EFI_STATUS status = pppoe.Init(nics[0], "brix", "secret");
+  if (!EFI_ERROR(status)) status = pppoe.Discovery();
+  DebugPrint("pppoe discovery: %r\n", status);
+}
+
 EFI_STATUS RunProbe() {
-  DebugPrint("probe done: %r\n", ProbeNetwork());
+  const EFI_STATUS status = ProbeNetwork();
+  ProbeDialUp();
+  DebugPrint("probe done: %r\n", status);
   while (true) gBS->Stall(100'000);
 }
 
