@@ -4,13 +4,18 @@ QEMU's user network gives the lease and forwards one address to a small HTTP ser
 leaves the machine, so the DNS server stays silent.
 """
 
+import socket
 import struct
+import subprocess
 import sys
+import time
 import tomllib
 import zlib
 from pathlib import Path
 
-from tools import volume
+import pytest
+
+from tools import update_peer, volume
 from tools.emulator import BUILD
 
 HERE = Path(__file__).parent
@@ -61,7 +66,7 @@ def test_lease_index_and_download_over_the_firmware_stack(state, power_on, tmp_p
     log = machine.log
     # A restricted user network names no router.
     assert "lease: EFI_SUCCESS 10.0.2.15/255.255.255.0 via 0.0.0.0" in log
-    assert "dns: EFI_TIMEOUT" in log
+    assert "dns: EFI_TIMEOUT 0.0.0.0" in log
     assert "http connect: EFI_SUCCESS" in log
     assert "index: EFI_SUCCESS, newest 9999 f.zip" in log
     assert f"download: EFI_SUCCESS, archive {(site / 'pub/x/f.zip').stat().st_size} bytes, image {len(image)} bytes" in log
@@ -80,3 +85,56 @@ def test_lease_index_and_download_over_the_firmware_stack(state, power_on, tmp_p
     assert (site / "requests.log").read_text().splitlines() == [
         "GET /pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx HTTP/1.1", "GET /pub/x/f.zip HTTP/1.1",
         "GET /pub/x/none.zip HTTP/1.1"]
+
+
+def start_peer(tmp_path, **options):
+    """The update server's guest, and the PC's side of its link."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+    serial = tmp_path / "peer.log"
+    peer = subprocess.Popen([str(part) for part in update_peer.command(port=port, serial=serial, folder=tmp_path,
+                                                                        **options)])
+    deadline = time.monotonic() + 120
+    while "peer: ready" not in (serial.read_text(errors="replace") if serial.exists() else ""):
+        assert time.monotonic() < deadline and peer.poll() is None, "the peer guest did not start"
+        time.sleep(0.5)
+    return peer, ["-netdev", f"socket,id=net,connect=127.0.0.1:{port}", "-device", "virtio-net-pci,netdev=net,romfile="]
+
+
+@pytest.fixture(scope="module")
+def peer_build():
+    update_peer.build()
+
+
+@pytest.mark.parametrize("auth", ["pap", "chap"])
+def test_update_server_guest_serves_dhcp_dns_http_and_dial_up(state, power_on, tmp_path, peer_build, auth):
+    files = {"pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx":
+             b"<version> 9999\r\n<release-date> 01/02/2027\r\n<path> \\pub\\x\\f.zip\r\n",
+             "pub/x/f.zip": zip_of("ZQ910X99.CAP", b"firmware" * 1000)}
+    peer, link = start_peer(tmp_path, auth=auth, files=files)
+    try:
+        state.write_flash(probe_volume())
+        machine = power_on(extra=link)
+        machine.wait_for_log("probe done", timeout=150)
+        log = machine.log
+        assert "lease: EFI_SUCCESS 10.0.2.15/255.255.255.0 via 10.0.2.2" in log
+        assert "dns: EFI_SUCCESS 10.0.2.2" in log
+        assert "index: EFI_SUCCESS, newest 9999 f.zip" in log
+        assert "image 8000 bytes as \\ZQ910X99.CAP" in log
+        assert "pppoe discovery: EFI_SUCCESS" in log
+        assert "pppoe session: EFI_SUCCESS, 10.64.64.2, DNS 10.64.64.1" in log
+        assert "secret" not in log
+    finally:
+        peer.kill()
+
+
+def test_a_wrong_password_is_refused_by_the_guest(state, power_on, tmp_path, peer_build):
+    peer, link = start_peer(tmp_path, auth="chap", secret="other")
+    try:
+        state.write_flash(probe_volume())
+        machine = power_on(extra=link)
+        machine.wait_for_log("probe done", timeout=150)
+        assert "pppoe session: EFI_INVALID_PARAMETER" in machine.log
+    finally:
+        peer.kill()

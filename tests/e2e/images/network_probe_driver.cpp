@@ -4,6 +4,7 @@
 #include "platform/base/debug.h"
 #include "platform/base/protocol.h"
 #include "platform/protocols/post_manager.h"
+#include "platform/settings.h"
 #include "update/net/cable.h"
 #include "update/net/dns_client.h"
 #include "update/net/download.h"
@@ -12,9 +13,8 @@
 
 namespace {
 
-// Where the test's HTTP server answers, through QEMU's forwarding.
-constexpr EFI_IPv4_ADDRESS kServer = {{10, 0, 2, 100}};
-constexpr EFI_IPv4_ADDRESS kDnsServer = {{10, 0, 2, 3}};
+// Where the test's HTTP server answers through QEMU's forwarding, when no DNS server names another.
+constexpr EFI_IPv4_ADDRESS kForwardedServer = {{10, 0, 2, 100}};
 
 EFI_STATUS ProbeNetwork() {
   const std::vector<EFI_HANDLE> nics = LocateHandles(EFI_DHCP4_SERVICE_BINDING_GUID);
@@ -26,16 +26,20 @@ EFI_STATUS ProbeNetwork() {
              config.RouteTable ? AddressText(config.RouteTable[0].GatewayAddress) : std::string("none"));
   if (EFI_ERROR(status)) return status;
 
+  EFI_IPv4_ADDRESS server = kForwardedServer;
   {
     DnsClient dns;
+    EFI_IPv4_ADDRESS dnsServer;
+    std::copy_n(settings::kFallbackDnsServer, 4, dnsServer.Addr);
     EFI_IPv4_ADDRESS address{};
-    status = dns.Connect(nics[0], &config, config.StationAddress, config.SubnetMask, kDnsServer);
-    if (!EFI_ERROR(status)) status = dns.Resolve("update.brix.test", address);
-    DebugPrint("dns: %r\n", status);
+    status = dns.Connect(nics[0], &config, config.StationAddress, config.SubnetMask, dnsServer);
+    if (!EFI_ERROR(status)) status = dns.Resolve(settings::kUpdateServerHost, address);
+    DebugPrint("dns: %r %a\n", status, AddressText(address));
+    if (!EFI_ERROR(status)) server = address;
   }
 
   HttpClient http;
-  status = http.Connect(nics[0], &config, config.StationAddress, config.SubnetMask, kServer);
+  status = http.Connect(nics[0], &config, config.StationAddress, config.SubnetMask, server);
   DebugPrint("http connect: %r\n", status);
   if (EFI_ERROR(status)) return status;
   UpdateIndex index;
@@ -63,6 +67,10 @@ void ProbeDialUp() {
   EFI_STATUS status = pppoe.Init(nics[0], "brix", "secret");
   if (!EFI_ERROR(status)) status = pppoe.Discovery();
   DebugPrint("pppoe discovery: %r\n", status);
+  if (EFI_ERROR(status)) return;
+  EFI_IPv4_ADDRESS local{}, dns{};
+  status = pppoe.Session(local, dns);
+  DebugPrint("pppoe session: %r, %a, DNS %a\n", status, AddressText(local), AddressText(dns));
 }
 
 EFI_STATUS RunProbe() {
