@@ -10,12 +10,12 @@ import subprocess
 import sys
 import time
 import tomllib
-import zlib
 from pathlib import Path
 
 import pytest
 
 from tools import update_peer, volume
+from tools.capsule_zip import zip_of
 from tools.emulator import BUILD
 
 HERE = Path(__file__).parent
@@ -25,14 +25,6 @@ def probe_volume():
     manifest = tomllib.loads(Path("board/volume.toml").read_text())
     manifest["BrixSetup"] = {"guid": manifest["BrixSetup"]["guid"], "image": "tests/network_probe_driver.efi"}
     return volume.build(manifest, lambda path: (Path(path) if path.startswith("resources/") else BUILD / path).read_bytes())
-
-
-def zip_of(name, data):
-    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
-    packed = packer.compress(data) + packer.flush()
-    header = struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 8, 0, 0, zlib.crc32(data), len(packed), len(data),
-                         len(name), 0)
-    return header + name.encode() + packed
 
 
 def frames(pcap):
