@@ -161,6 +161,7 @@ void TearDown() {
     Online.protocols.pppoe->Stop(Online.protocols.pppoe, std::exchange(Online.pppoe, nullptr));
   if (type == Connection::kDhcp) Online.protocols.cable->Reserved(Online.protocols.cable);
   FreeAddressing();
+  if (Online.connected) ShowOnlineConnection(false);
   Online.connected = false;
 }
 
@@ -342,7 +343,7 @@ void CheckForNewFirmware() {
   const std::string path = IndexPath(Online.factory);
   if (!Online.http || EFI_ERROR(http->GetIdx(http, Online.http, Online.host.c_str(), path.c_str())))
     return ShowNetworkError(NetworkError::kIndexNotFound);
-  // GAP: the flash utility's online button does not yet offer a way to read "Internet (Online)" here.
+  ShowOnlineConnection(true);
   const UpdateIndexEntry& newest = Online.http->index.newest;
   const uint64_t running = ParseUnsigned(settings::kFirmwareVersion).value_or(0);
   if (newest.Version <= running) return ShowNetworkError(NetworkError::kUpToDate);
