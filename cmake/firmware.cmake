@@ -67,9 +67,12 @@ endforeach()
 
 brix_volume(${PROJECT_BINARY_DIR}/brix.fv)
 
-# The update image of this build, signed with the key of BRIX_UPDATE_KEY.
+# The update image of this build, signed with the key of BRIX_UPDATE_KEY. Its volume may also be nested in another,
+# stored or LZMA-compressed, as other boards deliver theirs; the reference board's launcher starts a plain one.
+set(BRIX_CAPSULE_LAYOUT plain CACHE STRING "How BRIX.CAP holds the volume: plain, stored or lzma")
 brix_generate(capsule OUTPUT ${PROJECT_BINARY_DIR}/BRIX.CAP DEPENDS ${PROJECT_BINARY_DIR}/brix.fv
-              ARGUMENTS build ${PROJECT_BINARY_DIR}/brix.fv ${PROJECT_BINARY_DIR}/BRIX.CAP --key ${BRIX_UPDATE_KEY})
+              ARGUMENTS build ${PROJECT_BINARY_DIR}/brix.fv ${PROJECT_BINARY_DIR}/BRIX.CAP --key ${BRIX_UPDATE_KEY}
+                        --nest ${BRIX_CAPSULE_LAYOUT})
 add_custom_target(capsule ALL DEPENDS ${PROJECT_BINARY_DIR}/BRIX.CAP)
 
 # Programs that end-to-end tests put on a disk or into a volume: tests/e2e/images/NAME.cpp becomes tests/NAME.efi.
@@ -87,6 +90,21 @@ foreach(source IN LISTS test_images)
   add_dependencies(${name} generated_headers string_resource)
   add_dependencies(test_images ${name})
 endforeach()
+target_sources(flash_probe_driver PRIVATE update/files/usb_volumes.cpp update/image/image_walker.cpp
+                                          update/image/flash_driver_launch.cpp)
+
+# The board's flash driver as an image of another version and of another board carries it.
+foreach(variant IN ITEMS "next;BRIX_VERSION=\"2203\"" "other;BRIX_BOARD_MODEL=\"ZENTH Q920X-K\"")
+  list(GET variant 0 name)
+  list(GET variant 1 definition)
+  brix_image(flash_driver_${name} ${SUBSYSTEM_BOOT_DRIVER} board_shared)
+  target_sources(flash_driver_${name} PRIVATE board/flash_driver/flash_driver.cpp)
+  target_compile_definitions(flash_driver_${name} PRIVATE BRIX_BOARD_ENTRY=FlashDriverEntry ${definition})
+  set_target_properties(flash_driver_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY tests EXCLUDE_FROM_ALL ON)
+  add_dependencies(flash_driver_${name} generated_headers)
+  add_dependencies(test_images flash_driver_${name})
+endforeach()
+
 target_link_libraries(gui_stage_driver PRIVATE gfx gui_runtime)
 # The network clients alone, without the pages that use them.
 target_sources(network_probe_driver PRIVATE update/net/cable.cpp update/net/dns_client.cpp update/net/dns_message.cpp

@@ -8,6 +8,9 @@
 #include "gui/binding/page_display.h"
 #include "platform/base/protocol.h"
 #include "platform/base/text.h"
+#include "platform/base/variable.h"
+#include "platform/protocols/board_item_control.h"
+#include "platform/protocols/boot_flow.h"
 #include "platform/protocols/console_control.h"
 #include "platform/protocols/flash_driver.h"
 #include "platform/settings.h"
@@ -237,6 +240,33 @@ TEST_F(FlashUpdateBoot, SaysWhenThereIsNoCapsuleAndResetsOnLeaving) {
   Post([] { DisplayedPage->descriptor.As<PageBinding>()->cancel(DisplayedPage->descriptor); });
   ASSERT_TRUE(sim::RunUntilStopped());
   EXPECT_EQ(sim::Observed().reset, EfiResetCold);
+}
+
+TEST_F(FlashUtility, AsksForTheUpdateMethodWhenTheBoardOffersTheOnlineUpdate) {
+  BoardItemControl control{};
+  control.onlineUpdate = 1;
+  WriteVariableAs({BoardItemControl::kName, BoardItemControl::kGuid},
+                  EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS, control);
+  Open();
+  EXPECT_EQ(FindList(0), nullptr);  // the popup, over the page
+  Post([] { DisplayedPage->descriptor.As<PageBinding>()->cancel(DisplayedPage->descriptor); });
+  EXPECT_NE(FindList(0), nullptr);
+  EXPECT_EQ(ReadVariableAs<uint8_t>({kEnterLumoUpdateName, kEnterLumoUpdateGuid}), 0);
+}
+
+TEST_F(FlashUtility, LeavingARecoveryBootResets) {
+  sim::SetBootMode(BOOT_IN_RECOVERY_MODE);
+  Open();
+  EXPECT_TRUE(told_.empty());
+  answers_ = {false, true};
+  const auto leave = [] { DisplayedPage->descriptor.As<PageBinding>()->cancel(DisplayedPage->descriptor); };
+  Post(leave);
+  EXPECT_FALSE(sim::Observed().reset);
+  Post(leave);
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_EQ(sim::Observed().reset, EfiResetCold);
+  EXPECT_THAT(asked_, ElementsAre("LumoFlash: Do you want to leave Lumo Flash 3?",
+                                  "LumoFlash: Do you want to leave Lumo Flash 3?"));
 }
 
 }  // namespace

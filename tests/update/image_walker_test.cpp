@@ -120,6 +120,37 @@ TEST_F(ImageWalk, RefusesMalformedImagesWithoutReadingPastThem) {
   for (const auto& [name, file] : cases) EXPECT_EQ(FindDriver(file), std::nullopt) << name;
 }
 
+// Standard compression as a decompressor that stores: what matters here is what the walker does around it.
+struct StoringDecompressor {
+  static inline int calls = 0;
+  static EFI_STATUS GetInfo(EFI_DECOMPRESS_PROTOCOL*, const void*, uint32_t size, uint32_t* destination,
+                            uint32_t* scratch) {
+    *destination = size;
+    *scratch = 16;
+    return EFI_SUCCESS;
+  }
+  static EFI_STATUS Decompress(EFI_DECOMPRESS_PROTOCOL*, const void* source, uint32_t size, void* destination,
+                               uint32_t destinationSize, void*, uint32_t) {
+    ++calls;
+    if (destinationSize != size) return EFI_INVALID_PARAMETER;
+    std::memcpy(destination, source, size);
+    return EFI_SUCCESS;
+  }
+};
+
+TEST_F(ImageWalk, ExpandsStandardCompressionWithTheFirmwaresDecompressor) {
+  const Bytes image = test::NestedVolume(image_, [](ByteView section) {
+    return test::CompressionSection(1, static_cast<uint32_t>(section.size()), section);
+  });
+  EXPECT_EQ(FindDriver(image), std::nullopt);  // without the protocol
+
+  static EFI_DECOMPRESS_PROTOCOL decompressor{StoringDecompressor::GetInfo, StoringDecompressor::Decompress};
+  InstallProtocol(&decompressor);
+  EXPECT_EQ(FindDriver(image), kDriver);
+  EXPECT_EQ(StoringDecompressor::calls, 1);
+  EXPECT_EQ(FindDriver(image, {.expandedBytes = 1024}), std::nullopt);
+}
+
 // An extraction protocol that hands out its section's data as they stand.
 struct Extraction {
   static inline int calls = 0;

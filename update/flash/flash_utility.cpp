@@ -9,10 +9,12 @@
 #include "gui/binding/item_widgets.h"
 #include "gui/binding/page_display.h"
 #include "gui/pages/board/board_settings.h"
+#include "gui/pages/dialogs/dialog_frame.h"
 #include "gui/pages/dialogs/message_box.h"
 #include "gui/pages/styles.h"
 #include "gui/pages/upcalls.h"
 #include "gui/runtime/application.h"
+#include "gui/runtime/fonts.h"
 #include "platform/base/event.h"
 #include "platform/base/format.h"
 #include "platform/base/hob.h"
@@ -67,9 +69,7 @@ enum : ItemId {
 };
 
 enum : ItemId {
-  kPopup = 1,
-  kPopupBand,
-  kPopupTitle,
+  kPopupTitle = DIALOG_FIRST_OWN_ITEM,
   kPopupMessage,
   kPopupSeparator,
   kStorageChoice,
@@ -80,6 +80,8 @@ enum : ItemId {
 
 enum class UpdateMethod { kNone, kStorageDevices, kInternet };
 
+// The lines of the file list are columns of fixed width.
+constexpr EFI_GUID kMonoFontFile = GuiFontFileGuids[2];
 constexpr std::u16string_view kImageExtensions[2] = {u".cap", u".CAP"};
 // The longest directory path that the utility keeps, terminator aside.
 constexpr size_t kMostPathCharacters = 349;
@@ -93,9 +95,7 @@ constexpr uint8_t kResetFailedCode = 0x55;
 struct LumoFlashState {
   bool hasVolumes = true;
   std::u16string path = u"fs0:\\";
-  std::vector<std::u16string> driveLines;
-  std::vector<std::u16string> fileLines;
-  std::vector<DirectoryEntry> entries;  // as `fileLines` show them
+  std::vector<std::u16string> fileLines;  // of the folder at `path`
   UpdateMethod method = UpdateMethod::kNone;
   bool onlineOffered = false;
   bool logoHidden = false;
@@ -181,9 +181,8 @@ std::u16string EntryLine(const DirectoryEntry& entry) {
 void ListFlashFiles() {
   std::optional<std::vector<DirectoryEntry>> entries = ListDirectory(UsbVolumes, Flash.path, kImageExtensions);
   if (!entries) return;
-  Flash.entries = std::move(*entries);
   Flash.fileLines.clear();
-  for (const DirectoryEntry& entry : Flash.entries) Flash.fileLines.push_back(EntryLine(entry));
+  for (const DirectoryEntry& entry : *entries) Flash.fileLines.push_back(EntryLine(entry));
   LumoFlashPage->MarkDirty(ITEM_DIRTY_WIDGETS);
 
   ItemNode* list = LumoFlashPage.Find(kFileList);
@@ -259,17 +258,18 @@ void LockKeyboard() {
 
 void LumoFlashResetNotify(EFI_EVENT, void*) { gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr); }
 
-// Checks the file and writes it, asking first. False when it was refused or not wanted; the page is shown again.
+// Checks the file and writes it, asking first. When it is refused or not wanted, the page is shown again.
 void UpdateFromFile(const std::u16string& path) {
-  if (WantsEncryptionNotice() && !Ask(Text(STR_FLASH_NOTICE_TITLE), Text(STR_FLASH_NOTICE))) return ShowMainPage();
-  if (!Ask(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_READ_FILE))) return ShowMainPage();
+  if (WantsEncryptionNotice() && !Ask(Text(STR_FLASH_NOTICE_TITLE), Text(STR_FLASH_NOTICE)))
+    return ShowMainPage(kFileList);
+  if (!Ask(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_READ_FILE))) return ShowMainPage(kFileList);
 
   PutCandidateAway();
   const File file = OpenFileByPath(UsbVolumes, path, File::kRead);
   if (!file) return;
   if (ReadWholeFile(file, Flash.image, kMostImageBytes) == 0) {
     Tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_READ_FAILED));
-    return ShowMainPage();
+    return ShowMainPage(kFileList);
   }
 
   const EFI_STATUS status = LoadFlashDriverFromImage(Flash.image);
@@ -277,13 +277,13 @@ void UpdateFromFile(const std::u16string& path) {
   if (EFI_ERROR(status) && status != EFI_SECURITY_VIOLATION) {
     PutCandidateAway();
     Tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_UEFI_BIOS));
-    return ShowMainPage();
+    return ShowMainPage(kFileList);
   }
   auto* driver = EFI_ERROR(status) ? nullptr : LocateProtocol<FlashDriverProtocol>();
   if (!driver || !CheckImageWithFlashDriver(Flash.image, *driver)) {
     PutCandidateAway();
     Tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_PROPER_BIOS));
-    return ShowMainPage();
+    return ShowMainPage(kFileList);
   }
 
   const FlashDriverData& data = *driver->data;
@@ -292,10 +292,10 @@ void UpdateFromFile(const std::u16string& path) {
                                             data.model, data.versionMajor, data.versionMinor, data.date);
   if (!Ask(Text(STR_FLASH_CONFIRM_UPDATE), information.substr(0, 100))) {
     PutCandidateAway();
-    return ShowMainPage();
+    return ShowMainPage(kFileList);
   }
 
-  ShowMainPage();
+  ShowMainPage(kFileList);
   GetApplication().RunPaintPass();
   SetLine(kPathLine, Format(u"%s%s%a-BRIX-%a%a.CAP", Text(STR_FLASH_FILE_PATH), Flash.path, data.model,
                             data.versionMajor, data.versionMinor));
@@ -306,7 +306,7 @@ void UpdateFromFile(const std::u16string& path) {
     RestoreHelpBox();
     Tell(Text(STR_FLASH_FAILED), message);
     PutCandidateAway();
-    return ShowMainPage();
+    return ShowMainPage(kFileList);
   }
   ResetAfterFlash();
 }
@@ -371,28 +371,36 @@ void UpdateMethodNext() {
   if (Flash.method == UpdateMethod::kInternet) ChooseInternet();
 }
 
+// Esc: the utility as it is, with its files.
+void CloseUpdateMethodPopup() {
+  Flash.method = UpdateMethod::kNone;
+  ShowMainPage(Flash.hasVolumes ? ItemId{kDriveList} : ItemId{0});
+}
+
 void BuildOnlineUpdateEntry() {
-  constexpr int32_t kTop = 250;
+  constexpr int32_t kBandHeight = 300;
+  constexpr int32_t kTop = kDialogTop;
   constexpr int32_t kLeft = 262;
   constexpr int32_t kWidth = 500;
+  UpdateMethodPopup = BuildDialogFrame(CloseUpdateMethodPopup, kBandHeight);
   std::vector<ItemTemplateRow> rows = {
-      {kPopup, kNoParent, WIDGET_POPUP_PAGE, PageBinding{.cancel = UpdateMethodNext}, FullScreen() + DimmerStyle()},
-      {kPopupBand, kPopup, WIDGET_IMAGE, {}, DialogBandStyle(kTop, 268)},
-      {kPopupTitle, kPopup, WIDGET_TEXT, ItemBinding{STR_FLASH_UPDATE_TITLE},
-       At(kLeft, kTop + 24, kWidth, 30) + TextStyle(20)},
-      {kPopupMessage, kPopup, WIDGET_TEXT, ItemBinding{STR_FLASH_SELECT_METHOD},
-       At(kLeft, kTop + 62, kWidth, 24) + TextStyle(15, theme::kTextMuted)},
-      {kPopupSeparator, kPopup, WIDGET_SEPARATOR, {}, At(kLeft, kTop + 96, kWidth, 1)},
-      {kStorageChoice, kPopup, WIDGET_BUTTON, ItemBinding{STR_FLASH_VIA_STORAGE, ChooseStorageDevices},
-       At(kLeft, kTop + 116, kWidth, 40) + RowButtonStyle(16)},
-      {kInternetIcon, kPopup, WIDGET_IMAGE, {}, At(kLeft, kTop + 164, kWidth, 1) + Fill(theme::kBorder)},
-      {kInternetChoice, kPopup, WIDGET_BUTTON, ItemBinding{STR_FLASH_VIA_INTERNET, ChooseInternet},
-       At(kLeft, kTop + 172, kWidth, 40) + RowButtonStyle(16)},
-      {kNextButton, kPopup, WIDGET_BUTTON, ItemBinding{STR_FLASH_NEXT, UpdateMethodNext},
-       At(kLeft + kWidth - 130, kTop + 222, 130, 35) + DialogButtonStyle()},
+      {kPopupTitle, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_UPDATE_TITLE},
+       At(kLeft, kTop + 20, kWidth, 30) + TextStyle(20)},
+      {kPopupMessage, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_SELECT_METHOD},
+       At(kLeft, kTop + 56, kWidth, 24) + TextStyle(15, theme::kTextMuted)},
+      {kPopupSeparator, kNoParent, WIDGET_SEPARATOR, {}, At(kLeft, kTop + 92, kWidth, 1)},
+      {kStorageChoice, kNoParent, WIDGET_BUTTON, ItemBinding{STR_FLASH_VIA_STORAGE, ChooseStorageDevices},
+       At(kLeft, kTop + 108, kWidth, 40) + RowButtonStyle(16)},
+      {kInternetIcon, kNoParent, WIDGET_IMAGE, {}, At(kLeft, kTop + 156, kWidth, 1) + Fill(theme::kBorder)},
+      {kInternetChoice, kNoParent, WIDGET_BUTTON, ItemBinding{STR_FLASH_VIA_INTERNET, ChooseInternet},
+       At(kLeft, kTop + 164, kWidth, 40) + RowButtonStyle(16)},
+      {kNextButton, kNoParent, WIDGET_BUTTON, ItemBinding{STR_FLASH_NEXT, UpdateMethodNext},
+       At(kLeft + kWidth - 130, kTop + 240, 130, 35) + DialogButtonStyle()},
   };
   if (!Flash.onlineOffered) RemoveTemplateRows(rows, {kInternetIcon, kInternetChoice});
-  UpdateMethodPopup = BuildItemTree(rows);
+  for (const ItemTemplateRow& row : rows) {
+    AppendItem(*UpdateMethodPopup, row.type, row.binding, row.style, row.id);
+  }
 }
 
 // ---- The main page
@@ -402,6 +410,13 @@ ItemStyle Panel(int32_t x, int32_t y, int32_t width, int32_t height) {
 }
 ItemStyle Heading(int32_t x, int32_t y, int32_t width) { return At(x, y, width, 26) + TextStyle(17, theme::kAccent); }
 ItemStyle Line(int32_t x, int32_t y, int32_t width) { return At(x, y, width, 22) + TextStyle(15); }
+
+// The keys, one to a line, since the column is narrower than the legend.
+std::u16string HelpLines() {
+  std::u16string legend = Text(STR_FLASH_KEYS);
+  for (size_t gap; (gap = legend.find(u"   ")) != std::u16string::npos;) legend.replace(gap, 3, u"\r\n");
+  return legend;
+}
 
 void BuildLumoFlashPages() {
   // Two columns under a title bar: what the firmware is and what the chosen file holds on the left, where the files
@@ -418,8 +433,8 @@ void BuildLumoFlashPages() {
       {kPage, kNoParent, WIDGET_PAGE, PageBinding{.cancel = ExitLumoFlash, .key = LumoFlashExitButton}, FullScreen()},
       {kBackground, kPage, WIDGET_IMAGE, {}, FullScreen() + Fill(theme::kBackground)},
       {kTitleBar, kPage, WIDGET_IMAGE, {}, At(0, 0, 1024, 56) + Fill(theme::kBackdrop)},
-      {kLogo, kPage, WIDGET_IMAGE, {}, At(kLeft, 12, 32, 32) + Picture(kPictureShellLogo)},
-      {kTitle, kPage, WIDGET_TEXT, ItemBinding{STR_FLASH_TITLE}, At(kLeft + 44, 12, 600, 32) + TextStyle(22)},
+      {kLogo, kPage, WIDGET_IMAGE, {}, At(kLeft, 14, 104, 28) + Picture(kPictureShellLogo)},
+      {kTitle, kPage, WIDGET_TEXT, ItemBinding{STR_FLASH_TITLE}, At(kLeft + 128, 12, 600, 32) + TextStyle(22)},
 
       {kRunningBox, kPage, WIDGET_IMAGE, {}, Panel(kLeft, 80, kLeftWidth, 132)},
       {kRunningHeading, kPage, WIDGET_TEXT, ItemBinding{STR_FLASH_RUNNING}, Heading(kLeft + kInset, 92, 288)},
@@ -435,7 +450,7 @@ void BuildLumoFlashPages() {
 
       {kHelpBox, kPage, WIDGET_PAGE, {}, Panel(kLeft, 376, kLeftWidth, 184)},
       {kHelpHeading, kHelpBox, WIDGET_TEXT, ItemBinding{STR_FLASH_HELP}, Heading(kInset, 12, 288)},
-      {kHelpKeys, kHelpBox, WIDGET_TEXT, ItemBinding{STR_FLASH_KEYS},
+      {kHelpKeys, kHelpBox, WIDGET_TEXT, ItemBinding{.text = HelpLines()},
        TextStyle(14, theme::kTextMuted) + Wrapped(kInset, 46, 288)},
 
       {kPathLine, kPage, WIDGET_TEXT, ItemBinding{},
@@ -454,7 +469,7 @@ void BuildLumoFlashPages() {
        ListBinding{.fill = fillFiles,
                    .choose = [](ItemDescriptor&, size_t row) { SelectFlashFile(row); },
                    .cancel = ExitLumoFlash},
-       At(kRight, 310, kRightWidth, 250) + OptionListStyle()},
+       At(kRight, 310, kRightWidth, 250) + OptionListStyle() + ItemStyle{{PROP_FONT_GUID, kMonoFontFile}}},
 
       {kStatusLine, kPage, WIDGET_TEXT, ItemBinding{}, At(kLeft, 584, 960, 24) + TextStyle(15)},
       {kProgressBar, kPage, WIDGET_VALUE_BAR, PercentBinding{}, At(kLeft, 616, 960, 24)},

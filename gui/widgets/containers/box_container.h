@@ -10,7 +10,10 @@ class CBoxContainer final : public CScrollingContainer {
   explicit CBoxContainer(CElement* parent);
 
   // For after a refill.
-  void ResetScroll() { ScrollTo({0, 0}); }
+  void ResetScroll() {
+    scrollView_->SetContent(host_);
+    ScrollTo({0, 0});
+  }
 
   void ApplyProperties(PropertyList properties) override;
   void SetValue(WidgetValue value) override;
@@ -23,6 +26,9 @@ class CBoxContainer final : public CScrollingContainer {
  private:
   Axis StackAxis() const { return layout_->IsVertical() ? Axis::kVertical : Axis::kHorizontal; }
   void FitHost();
+  bool MoveFocus(Direction direction);
 
   CBoxLayout* layout_;
+  // Which way the properties stack the children; none until they have.
+  ORIENTATION orientation_ = ORIENTATION_NONE;
 };

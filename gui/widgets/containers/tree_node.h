@@ -46,7 +46,10 @@ class CTreeNodeContainer final : public CContainer {
   const gfx::Bitmap* LoadIcon(uint16_t id) const;
 
   bool IsOpen() const { return expandable_ && expanded_; }
+  // A node that Up and Down can reach: shown, enabled and not folded away.
+  bool IsReachable() const;
   static CTreeNodeContainer* FindNodeFrom(CElement* start, Direction direction);
+  CTreeNodeContainer* LastOpenDescendant();
   CTreeNodeContainer* PreviousNode() const;
   CTreeNodeContainer* NextNode() const;
   CTreeNodeContainer* FocusNeighbourNode(Direction direction) const;
@@ -62,4 +65,5 @@ class CTreeNodeContainer final : public CContainer {
   bool expandable_ = false;
   bool expanded_ = false;
   bool pointerOnBadge_ = false;
+  int32_t appliedExtent_ = -1;
 };

@@ -27,8 +27,12 @@ class CAnimatedImage final : public CLabelWidget {
   void OnAnimationStep(uint32_t animationId, double easedValue) override;
   void OnAnimationFinish(uint32_t animationId) override;
 
+  void ShowImageOn(CElement* layer, uint16_t id) const;
+
   CElement* current_;
   CElement* previous_;
+  gfx::Point restPosition_;
+  int32_t fullWidth_ = 0;
   CAnimation animation_{this, kTransitionMs, EaseLinear, kOwnAnimation};
   Transition transition_ = Transition::kSlide;
 };

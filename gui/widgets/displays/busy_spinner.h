@@ -24,15 +24,16 @@ class CBusySpinner final : public CWidget {
   CElement* GetContentElement() const override { return GetElement(); }
   void Paint(gfx::Canvas& canvas) override;
 
- private:
   // The pictures' ids count downwards.
   struct Sequence {
     uint16_t firstPicture;
     uint16_t frameCount;
   };
 
+ private:
   void OnAnimationFinish(uint32_t animationId) override;
   void SetSequence(Sequence sequence);
+  void SetCycleLength(uint32_t milliseconds);
 
   CAnimation cycle_{this, 50, EaseLinear, kOwnAnimation};
   Sequence sequence_ = {};

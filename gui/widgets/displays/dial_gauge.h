@@ -20,9 +20,16 @@ class CDialGauge final : public CWidget {
   void OnHeightChanged() override;
 
  private:
+  // The face is shown on the widget's own element.
+  enum Picture : uint8_t { kFace, kNeedle, kNeedleOverlay };
+
+  CElement* PictureElement(Picture picture) const;
+  void PaintTick(gfx::Canvas& canvas, float angle, bool major, double number) const;
+
   CElement* needle_;
   CElement* needleOverlay_;
   CTextLabel* label_;
+  ImageRef pictures_[3];
   // Degrees clockwise from the right.
   int32_t startAngle_ = 0;
   int32_t endAngle_ = 0;

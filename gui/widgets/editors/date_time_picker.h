@@ -55,12 +55,13 @@ class CDateTimePicker : public CLabelWidget {
   bool HandleEditorArrow(BROWSER_ACTION action);
   void StepField(size_t field, int32_t step);
   void ShowField(size_t field);
+  void HighlightField(size_t field);
   void Accept();
   void Cancel();
 
-  CTextLabel* label_;
-  CElement* editor_;
-  CTileLayout* editorLayout_;
+  CTextLabel* label_ = nullptr;
+  CElement* editor_ = nullptr;
+  CTileLayout* editorLayout_ = nullptr;
   std::array<CButtonItem*, kFieldCount> upButtons_ = {};
   std::array<CTextLabel*, kFieldCount> fieldLabels_ = {};
   std::array<CButtonItem*, kFieldCount> downButtons_ = {};
@@ -69,6 +70,7 @@ class CDateTimePicker : public CLabelWidget {
   Fields fields_ = {};
   gfx::Point fieldSize_;
   int32_t leastEditorHeight_ = 0;
+  int32_t closedHeight_ = 0;
   bool open_ = false;
 };
 

@@ -27,7 +27,7 @@ class CDropDown final : public CLabelWidget {
   void OnBlur() override;
   void OnWidthChanged() override;
   void OnHeightChanged() override;
-  void OnNotify(uint32_t) override {}
+  void OnNotify(WIDGET_NOTIFY) override {}
 
  private:
   // What the properties asked for, which the tags of an option override for as long as it is shown.
@@ -46,9 +46,9 @@ class CDropDown final : public CLabelWidget {
   void ShowOption(const OptionListContent& content, const std::u16string& optionText);
   void UpdateDecoration();
 
-  CTextLabel* label_;
-  CButtonItem* button_;
-  COptionList* list_;
+  CTextLabel* label_ = nullptr;
+  CButtonItem* button_ = nullptr;
+  COptionList* list_ = nullptr;
   UntaggedLook untagged_;
   bool open_ = false;
   bool showsStatus_ = false;

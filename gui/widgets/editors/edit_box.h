@@ -51,7 +51,7 @@ class CEditBox final : public CLabelWidget {
   void ShowText();
   void OpenKeyboard();
 
-  CTextLabel* label_;
+  CTextLabel* label_ = nullptr;
   std::u16string committedText_;
   std::u16string editText_;
   size_t minimumLength_ = 0;

@@ -24,6 +24,7 @@ class COnScreenKeyboardWindow final : public CWidget, public KeyboardWindow {
   void OnHeightChanged() override;
 
  private:
+  void LayOutPicture();
   void KeepOnScreen();
 
   CElement* picture_;

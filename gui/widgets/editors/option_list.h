@@ -45,12 +45,14 @@ class COptionList final : public CWidget {
   void OnRowChosen(size_t row);
   void Cancel();
 
-  CScrollView* scrollView_;
-  CElement* rowHost_;
+  CScrollView* scrollView_ = nullptr;
+  CElement* rowHost_ = nullptr;
   std::vector<COptionItem*> rows_;
   Weak<COptionItem> litRow_;
   size_t chosen_ = 0;
   size_t highlighted_ = 0;
+  LookColors listText_;
+  LookColors listBackground_;
   LookColors rowText_;
   LookColors rowBackground_;
   bool hidesStatusRow_ = false;

@@ -32,12 +32,14 @@ class CToggleSwitch final : public CLabelWidget {
   void OnHoverStart(const PointerEvent& event) override;
   void OnHoverEnd(const PointerEvent& event) override;
   void NameHalves(std::u16string_view on, std::u16string_view off);
+  void LayOutHalves();
 
-  CElement* face_;
-  CTextLabel* onLabel_;
-  CTextLabel* offLabel_;
+  CElement* face_ = nullptr;
+  CTextLabel* onLabel_ = nullptr;
+  CTextLabel* offLabel_ = nullptr;
   ByLook<Faces> faces_;
   Look faceLook_ = Look::kNormal;
   SWITCH_LABELS labels_ = SWITCH_LABELS_ON_OFF;
   bool on_ = false;
+  bool named_ = false;
 };

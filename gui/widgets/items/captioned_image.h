@@ -11,6 +11,7 @@ class CCaptionedImage final : public CImageItem {
 
   void ApplyProperties(PropertyList properties) override;
   void SetValue(WidgetValue value) override;
+  void SetState(WidgetState state) override;
 
  private:
   static constexpr gfx::Point kCentred = {-1, -1};

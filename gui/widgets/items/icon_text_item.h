@@ -29,9 +29,9 @@ class CIconTextItem : public CLabelWidget {
   // Everything but the colour of the text. Returns the look that is shown.
   Look ShowLook(Look look);
 
-  CElement* icon_;
-  CElement* textHolder_;
-  CTextLabel* label_;
+  CElement* icon_ = nullptr;
+  CElement* textHolder_ = nullptr;
+  CTextLabel* label_ = nullptr;
   bool growsWithText_ = false;
 
  private:
@@ -45,4 +45,5 @@ class CIconTextItem : public CLabelWidget {
   bool fitsText_ = false;
   gfx::Color labelBackground_ = 0;
   gfx::Color labelFocusBackground_ = 0;
+  uint8_t savedAlpha_ = gfx::kOpaque;
 };

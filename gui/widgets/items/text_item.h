@@ -20,6 +20,6 @@ class CTextItem : public CLabelWidget {
  private:
   void FitToText();
 
-  CTextLabel* label_;
+  CTextLabel* label_ = nullptr;
   int32_t minimumHeight_ = 0;
 };

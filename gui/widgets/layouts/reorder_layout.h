@@ -10,6 +10,10 @@ class CReorderLayout : public CItemLayout {
   void OnChildAdded(CElement* element, CElement* child) override;
   void OnChildRemoved(CElement* element, CElement* child) override;
 
+  // After a release: the dragged child settles into its slot, and the children are linked in the order of their
+  // slots. Returns that order.
+  std::vector<CElement*> Settle(CElement* element);
+
  protected:
   // For PlaceItems: the dragged child stays under the pointer.
   void AssignSlot(CElement* child, gfx::Point slot);
@@ -23,9 +27,17 @@ class CReorderLayout : public CItemLayout {
   void OnChildMoved(CElement* element, CElement* child);
   bool SwapWithNeighbour(CElement* element, CElement* child, int32_t step);
 
-  // The child that is being dragged, once a pass has seen it, and its slot.
+  static bool IsBeingDragged(const CElement* child);
+  void MakeDraggable(CElement* child) const;
+  size_t IndexOf(const CElement* child) const;
+  // The visible item next to `index` in that direction, or items_.size().
+  size_t VisibleNeighbour(size_t index, int32_t step) const;
+
+  // The child that is being dragged, once a pass has seen it.
   Weak<CElement> dragged_;
-  gfx::Point slot_;
+  const CElement* adding_ = nullptr;
+  // Where each item belongs, by its place in items_.
+  std::vector<gfx::Point> slots_;
 };
 
 // Fills rows from left to right.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gui/runtime/control.h"
+#include "gui/runtime/element_listener.h"
 #include "gui/runtime/kinetic_scroller.h"
 
 class CScrollView final : public CControl {
@@ -28,6 +29,8 @@ class CScrollView final : public CControl {
 
   DragAxis axis_;
   CKineticScroller scroller_;
+  // A child of the viewport, kept in front of the content.
   CElement* thumb_;
   CElement* content_ = nullptr;
+  CElementListener* contentListener_ = nullptr;
 };

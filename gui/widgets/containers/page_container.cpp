@@ -1,0 +1,276 @@
+#include "gui/widgets/containers/page_container.h"
+
+#include "gui/runtime/root_control.h"
+#include "gui/widgets/containers/horizontal_list.h"
+
+namespace {
+
+// The End key that a page is offering upwards; the page that meets it again on the way answers it as handled.
+bool OfferingEnd = false;
+
+bool IsRootElement(const CElement* element) { return element == GetRootControl().GetElement(); }
+
+}  // namespace
+
+CPageContainer::CPageContainer(CElement* parent) : CContainer(parent) {
+  SetClassToken(kClassToken);
+  host_ = GetElement();
+}
+
+void CPageContainer::ApplyProperties(PropertyList properties) {
+  CWidget::ApplyProperties(properties);
+  for (const ItemProperty& property : properties) {
+    switch (property.id) {
+      case PROP_NAVIGATION_MODE: mode_ = property.As<NAVIGATION_MODE>(); break;
+      case PROP_TIMER_PERIOD: timer_ = StartNoticeTimer(property); break;
+      case PROP_CLIP_CHILDREN:
+        GetElement()->SetClipChildren(true);
+        Inner()->SetClipChildren(true);
+        break;
+      default: break;
+    }
+  }
+}
+
+TimerHandle CPageContainer::StartNoticeTimer(const ItemProperty& period) {
+  const int32_t ticks = period.As<uint8_t>();
+  if (ticks == 0) return {};
+  return GetTimerManager().AddCallbackTimer(this, ticks, [this] { OnTimer(0); });
+}
+
+// ---- Animation
+
+void CPageContainer::StartAnimation(Transition transition) {
+  // The page that leaves starts from where it belongs, not from somewhere on its way in.
+  if (transition == Transition::kFadeOut) FinishAnimation();
+  animation_.Stop();
+  CElement* element = GetElement();
+  if (!home_) home_ = gfx::Point{element->GetX(), element->GetY()};
+  transition_ = transition;
+  if (transition == Transition::kFadeOut) {
+    element->SetPosition(*home_);
+    element->SetVisible(true);
+  } else {
+    element->SetPosition({home_->x + element->GetWidth(), home_->y});
+  }
+  animation_.Start();
+  ItemRefreshEnabled = false;
+}
+
+void CPageContainer::FinishAnimation() {
+  if (!transition_) return;
+  animation_.Stop();
+  OnAnimationFinish(kOwnAnimation);
+}
+
+void CPageContainer::OnAnimationStep(uint32_t animationId, double easedValue) {
+  if (animationId != kOwnAnimation) return CWidget::OnAnimationStep(animationId, easedValue);
+  if (!transition_ || !home_) return;
+  CElement* element = GetElement();
+  if (*transition_ == Transition::kFadeOut) {
+    element->SetAlpha(static_cast<uint8_t>((1.0 - easedValue) * 255.0));
+    return;
+  }
+  const gfx::Point start{home_->x + element->GetWidth(), home_->y};
+  element->SetPosition({static_cast<int32_t>((home_->x - start.x) * easedValue + start.x), home_->y});
+}
+
+void CPageContainer::OnAnimationFinish(uint32_t animationId) {
+  if (animationId != kOwnAnimation || !transition_) return;
+  CElement* element = GetElement();
+  if (*transition_ == Transition::kFadeOut) {
+    element->SetAlpha(255);
+    element->SetVisible(false);
+  } else if (home_) {
+    element->SetPosition(*home_);
+  }
+  transition_.reset();
+  ItemRefreshEnabled = true;
+}
+
+void CPageContainer::OnRetired() {
+  // A page that goes while it moves must not leave the refresh of the others switched off.
+  if (transition_) ItemRefreshEnabled = true;
+  transition_.reset();
+  animation_.Stop();
+  timer_.Stop();
+  CContainer::OnRetired();
+}
+
+// ---- Keys
+
+bool CPageContainer::MoveFocusByKey(BROWSER_ACTION action) {
+  CApplication& application = GetApplication();
+  const bool backward = action == BROWSER_ACTION_LEFT || action == BROWSER_ACTION_UP;
+  CElement* found = application.FindFocusNeighbour(backward ? FocusNeighbour::kPrevious : FocusNeighbour::kNext);
+  if (!found) found = application.FindFocusNeighbour(backward ? FocusNeighbour::kLast : FocusNeighbour::kFirst);
+  return GiveFocusTo(found);
+}
+
+bool CPageContainer::FocusLast() {
+  CElement* last = GetApplication().FindFocusNeighbour(FocusNeighbour::kLastEnabled);
+  if (!last) return false;
+  GiveFocusTo(last);
+  // A list on the way up scrolls to its end. The offer may come back to a page, which must not start over.
+  OfferingEnd = true;
+  OfferKeyToAncestors(last, BROWSER_ACTION_END);
+  OfferingEnd = false;
+  return true;
+}
+
+bool CPageContainer::HandleKey(BROWSER_ACTION action) {
+  switch (action) {
+    case BROWSER_ACTION_LEFT:
+    case BROWSER_ACTION_UP:
+    case BROWSER_ACTION_RIGHT:
+    case BROWSER_ACTION_DOWN:
+    case BROWSER_ACTION_NEXT_FIELD:
+      if (MoveFocusByKey(action)) return true;
+      break;
+    case BROWSER_ACTION_HOME: GetApplication().FocusFirst(); return true;
+    case BROWSER_ACTION_END:
+      if (OfferingEnd) return true;
+      if (FocusLast()) return true;
+      break;
+    default: break;
+  }
+  const WidgetEvent event = Report({.code = static_cast<WIDGET_EVENT>(action), .key = KeyDetail{GetKeyChar(), false}});
+  return event.key && event.key->handled;
+}
+
+// ---- Notifications
+
+bool CPageContainer::IsAttachedPage() const {
+  const CElement* element = GetElement();
+  return element->GetParent() && !IsRootElement(element);
+}
+
+void CPageContainer::AdoptFocusAndSelect() {
+  AdoptFocus();
+  GetElement()->UpdateSelection();
+}
+
+void CPageContainer::NavigateCycling(uint32_t code) {
+  const Direction direction =
+      code == NOTIFY_KEY_LEFT || code == NOTIFY_KEY_UP ? Direction::kBackward : Direction::kForward;
+  if (GiveFocusTo(FindPastFocus(direction))) return;
+  const bool topLevel = IsRootElement(OwnedAncestor(GetElement()));
+  const bool wraps = mode_ == NAVIGATE_WRAP || mode_ == NAVIGATE_LEAVE_DOWN || mode_ == NAVIGATE_LEAVE_UP ||
+                     mode_ == NAVIGATE_LEAVE_UP_AND_DOWN || topLevel;
+  if (wraps) {
+    GiveFocusTo(FindAfterWrapping(direction));
+  } else if (mode_ == NAVIGATE_THEN_LEAVE) {
+    GetElement()->PostNotification(static_cast<WIDGET_NOTIFY>(code));
+  }
+}
+
+void CPageContainer::NavigateSideways(uint32_t code) {
+  if (code == NOTIFY_KEY_TAB) {
+    CycleFocus(Direction::kForward);
+    return;
+  }
+  const Direction direction = code == NOTIFY_KEY_LEFT ? Direction::kBackward : Direction::kForward;
+  if (!GiveFocusTo(FindPastFocus(direction))) GetElement()->PostNotification(static_cast<WIDGET_NOTIFY>(code));
+}
+
+void CPageContainer::OnNotify(WIDGET_NOTIFY code) {
+  if (!IsAttachedPage()) return;
+  CElement* element = GetElement();
+  switch (mode_) {
+    case NAVIGATE_TRANSPARENT: element->PostNotification(code); return;
+    case NAVIGATE_LEAVE_DOWN:
+      if (code == NOTIFY_KEY_DOWN) return element->PostNotification(code);
+      if (code == NOTIFY_KEY_UP) return;
+      break;
+    case NAVIGATE_LEAVE_UP:
+      if (code == NOTIFY_KEY_UP) return element->PostNotification(code);
+      if (code == NOTIFY_KEY_DOWN) return;
+      break;
+    case NAVIGATE_LEAVE_UP_AND_DOWN:
+      if (code == NOTIFY_KEY_UP || code == NOTIFY_KEY_DOWN) return element->PostNotification(code);
+      break;
+    case NAVIGATE_STOP_AT_ENDS:
+      if (code == NOTIFY_KEY_UP || code == NOTIFY_KEY_DOWN) return;
+      break;
+    default: break;
+  }
+
+  switch (code) {
+    case NOTIFY_KEY_LEFT:
+    case NOTIFY_KEY_RIGHT:
+    case NOTIFY_KEY_UP:
+    case NOTIFY_KEY_DOWN:
+      if (!Cycles() && (code == NOTIFY_KEY_UP || code == NOTIFY_KEY_DOWN)) return;
+      Cycles() ? NavigateCycling(code) : NavigateSideways(code);
+      return;
+    case NOTIFY_KEY_TAB: Cycles() ? element->PostNotification(code) : NavigateSideways(code); return;
+    case NOTIFY_FOCUS_IN: Cycles() ? AdoptFocusAndSelect() : AdoptFocus(); return;
+    case NOTIFY_LIST_CLOSED:
+      element->Invalidate();
+      element->PostNotification(code);
+      return;
+    default: return;
+  }
+}
+
+// ---- Dialogs
+
+void CPopupPageContainer::ApplyProperties(PropertyList properties) {
+  CPageContainer::ApplyProperties(properties);
+  for (const ItemProperty& property : properties) {
+    if (property.id == PROP_TIMER_PERIOD) secondTimer_ = StartNoticeTimer(property);
+  }
+}
+
+void CPopupPageContainer::OnNotify(WIDGET_NOTIFY code) {
+  switch (code) {
+    case NOTIFY_KEY_LEFT:
+    case NOTIFY_KEY_UP: CycleFocus(Direction::kBackward); return;
+    case NOTIFY_KEY_RIGHT:
+    case NOTIFY_KEY_DOWN:
+    case NOTIFY_KEY_TAB: CycleFocus(Direction::kForward); return;
+    case NOTIFY_FOCUS_IN: AdoptFocusAndSelect(); return;
+    default: return;
+  }
+}
+
+// ---- Setup pages
+
+CBrixSetupPageContainer::CBrixSetupPageContainer(CElement* parent) : CPageContainer(parent) {
+  SetClassToken(kClassToken);
+}
+
+void CBrixSetupPageContainer::PassToTabBar(BROWSER_ACTION action) {
+  for (CElement* child : GetElement()->Children()) {
+    if (OwnerAs<CHorizontalListContainer>(child)) {
+      child->HandleKey(action);
+      return;
+    }
+  }
+}
+
+void CBrixSetupPageContainer::ReportFocusedItem() {
+  const CElement* linked = GetElement()->GetLinkedElement();
+  if (!OwnerAs<CPageContainer>(linked) || !linked->GetLinkedElement()) return;
+  const CElement* last = linked->GetLinkedElement();
+  // Links can be made into a ring; no page is this deep.
+  for (int depth = 0; last->GetLinkedElement() && depth < 64; ++depth) last = last->GetLinkedElement();
+  // Links are only ever made to the elements of widgets.
+  auto* widget = static_cast<CWidget*>(last->GetOwner());
+  if (!widget) return;
+  Report({.code = EVENT_FOCUS_CHANGED, .focusedItem = widget->GetContext()});
+}
+
+void CBrixSetupPageContainer::OnNotify(WIDGET_NOTIFY code) {
+  if (!IsAttachedPage()) return;
+  switch (code) {
+    case NOTIFY_KEY_LEFT: PassToTabBar(BROWSER_ACTION_LEFT); return;
+    case NOTIFY_KEY_RIGHT: PassToTabBar(BROWSER_ACTION_RIGHT); return;
+    case NOTIFY_KEY_TAB: GetElement()->PostNotification(code); return;
+    case NOTIFY_FOCUS_IN:
+      AdoptFocusAndSelect();
+      ReportFocusedItem();
+      return;
+    default: return;
+  }
+}

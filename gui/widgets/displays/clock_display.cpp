@@ -1,0 +1,108 @@
+#include "gui/widgets/displays/clock_display.h"
+
+#include "gui/runtime/screen_output.h"
+#include "gui/widgets/element_tree.h"
+#include "platform/uefi/services.h"
+#include "textui/controls/calendar.h"
+
+namespace {
+
+constexpr const char16_t* kWeekdays[] = {u"Sunday",   u"Monday", u"Tuesday", u"Wednesday",
+                                         u"Thursday", u"Friday", u"Saturday"};
+constexpr int32_t kTimeFontSize = 32;
+constexpr int32_t kDateFontSize = 12;
+constexpr int32_t kButtonSize = 18;
+constexpr int32_t kButtonX = 152;
+constexpr int32_t kRefreshTicks = 1;
+
+// A clock that the platform cannot read, or that holds no date, gives nothing to show.
+std::optional<EFI_TIME> ReadClock() {
+  EFI_TIME now = {};
+  if (!gRT || EFI_ERROR(gRT->GetTime(&now, nullptr))) return std::nullopt;
+  if (now.Month < 1 || now.Month > 12 || now.Day < 1 || now.Day > DaysInMonth(now.Year, now.Month)) {
+    return std::nullopt;
+  }
+  if (now.Hour > 23 || now.Minute > 59) return std::nullopt;
+  return now;
+}
+
+}  // namespace
+
+CClockDisplay::CClockDisplay(CElement* parent) : CLabelWidget(parent) {
+  time_ = CreateLabel(Inner(), gfx::kWhite, VerticalTextAlign::kCenter, kTimeFontSize);
+  date_ = CreateLabel(Inner(), gfx::kWhite, VerticalTextAlign::kCenter, kDateFontSize);
+  weekday_ = CreateLabel(Inner(), gfx::kWhite, VerticalTextAlign::kCenter, kDateFontSize);
+  for (CTextLabel* label : {time_, date_, weekday_}) MakeSingleLine(label);
+  GetElement()->SetFocusable(true);
+
+  button_ = CreateControl<CButtonItem>(Inner());
+  button_->SetPartHandler([this](WidgetEvent& event) {
+    if (event.code != EVENT_HOVER_START && event.code != EVENT_HOVER_END) Activate();
+  });
+  CElement* button = button_->GetElement();
+  SetSize(button, ScaleX(kButtonSize), ScaleY(kButtonSize));
+  SetPosition(button, {ScaleX(kButtonX), 0});
+
+  timer_ = GetTimerManager().AddCallbackTimer(this, kRefreshTicks, [this] { Refresh(); });
+}
+
+void CClockDisplay::ApplyProperties(PropertyList properties) {
+  CWidget::ApplyProperties(properties);
+  // The button shows the clock's icon of the look, from the set that names it.
+  for (const Look look : {Look::kNormal, Look::kFocused, Look::kDisabled}) {
+    const ImageRef& icon = style_.icon[look];
+    if (icon.id == 0) continue;
+    CElement* button = button_->GetElement();
+    button->ShowImage(true);
+    button->SetImageById(icon.set, icon.id);
+    break;
+  }
+  for (CTextLabel* label : {time_, date_, weekday_}) label->SetFont(style_.font);
+  Refresh();
+  LayOutLabels();
+  UpdateVisualState();
+}
+
+// Every tick: the texts are made anew, and change only with the minute or the date.
+void CClockDisplay::Refresh() {
+  const std::optional<EFI_TIME> now = ReadClock();
+  if (!now) return;
+  date_->SetText(ValueToText(*now, VALUE_DATE).value_or(u""));
+  time_->SetText(TimeToText(*now, VALUE_HOUR_MINUTE));
+  weekday_->SetText(kWeekdays[DayOfWeek(*now) % 7]);
+}
+
+// The date above and the weekday below in a column on the left; the large time beside them.
+void CClockDisplay::LayOutLabels() {
+  const int32_t height = GetElement()->GetHeight();
+  const auto place = [](CTextLabel* label, int32_t width, int32_t labelHeight, int32_t x, int32_t y) {
+    CElement* element = label->GetElement();
+    SetSize(element, width, labelHeight);
+    SetPosition(element, {x, y});
+  };
+  const int32_t column = ScaleX(70);
+  place(date_, column, ScaleY(15), 0, ScaleY(height / 4 - ScaleY(15) / 2 + 4));
+  place(time_, ScaleX(82), ScaleY(36), column, ScaleY(height / 2 - ScaleY(36) / 2 - 2));
+  place(weekday_, column, ScaleY(15), 0, ScaleY(height / 4 + height / 2 - ScaleY(15) / 2));
+}
+
+void CClockDisplay::UpdateVisualState() {
+  gfx::Color color = style_.text.normal;
+  if (hovered_) {
+    color = style_.text.hover;
+  } else if (focused_) {
+    color = style_.text.focused;
+  }
+  for (CTextLabel* label : {time_, date_, weekday_}) SetTextColor(label, color);
+  GetElement()->Invalidate();
+}
+
+void CClockDisplay::SetState(WidgetState state) {
+  CLabelWidget::SetState(state);
+  button_->SetState(state);
+}
+
+void CClockDisplay::OnClick(const PointerEvent&) {
+  if (GetState() != WidgetState::kNormal) return;
+  Activate();
+}

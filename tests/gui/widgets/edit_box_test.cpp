@@ -1,0 +1,176 @@
+#include "gui/widgets/editors/edit_box.h"
+
+#include <gmock/gmock.h>
+
+#include "gui/binding/page_display.h"
+#include "tests/gui/widgets/editor_fixture.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+constexpr ItemProperty kCommitsOnLeave[] = {{PROP_COMMIT_ON_LEAVE, true}};
+
+class EditBox : public EditorFixture {
+ protected:
+  CEditBox* MakeBox(const Binding& binding) {
+    context_ = nullptr;
+    return Make<CEditBox>({100, 100, 350, 128}, binding);
+  }
+
+  std::u16string Shown() const { return box_->GetLabel()->GetText(); }
+
+  std::vector<uint64_t> Committed() const {
+    std::vector<uint64_t> numbers;
+    for (const WidgetEvent& event : Reported(EVENT_ACTIVATE)) numbers.push_back(*event.Number());
+    return numbers;
+  }
+
+  // The notices about numbers out of range, which the user dismisses. The page that shows them then gives the box the
+  // focus again.
+  int DismissNotices() {
+    int notices = 0;
+    while (ModalDialogRunning && notices < 5) {
+      ++notices;
+      Press(u'\r');
+    }
+    GetApplication().AddFocusable(box_->GetElement(), true);
+    GetApplication().SetFocus(box_->GetElement());
+    Settle();
+    return notices;
+  }
+
+  CEditBox* box_ = nullptr;
+};
+
+TEST_F(EditBox, ARangeSnapsDownToItsStepAndRefusesWhatLiesOutside) {
+  box_ = MakeBox(
+      {.properties = kCommitsOnLeave,
+       .content = NumericRangeContent{.minimum = 10, .maximum = 200, .step = 5, .display = NumberDisplay::kUnsigned},
+       .kind = VALUE_UINT8,
+       .value = uint64_t{100}});
+  Type(u"13\r");
+  EXPECT_EQ(Shown(), u"10");
+  EXPECT_THAT(Committed(), ElementsAre(10));
+
+  for (const std::u16string_view wrong : {u"7\r", u"250\r"}) {
+    Type(wrong);
+    EXPECT_EQ(DismissNotices(), 1) << "for " << testing::PrintToString(std::u16string(wrong));
+    EXPECT_EQ(Shown(), u"10");
+  }
+  EXPECT_THAT(Committed(), ElementsAre(10));
+
+  box_->SetValue(uint64_t{195});
+  Press(u'+');
+  EXPECT_EQ(Shown(), u"200");
+  Press(u'+');
+  EXPECT_EQ(Shown(), u"200");
+  EXPECT_THAT(Committed(), ElementsAre(10, 200, 200));
+  Press(u'-');
+  EXPECT_EQ(Shown(), u"195");
+}
+
+TEST_F(EditBox, AHexadecimalBoxTakesOnlyHexadecimalDigits) {
+  box_ = MakeBox(
+      {.properties = kCommitsOnLeave,
+       .content =
+           NumericRangeContent{.minimum = 0, .maximum = 0xFFFF, .step = 0, .display = NumberDisplay::kHexadecimal},
+       .kind = VALUE_UINT16,
+       .value = uint64_t{0x20}});
+  EXPECT_EQ(Shown(), u"20");
+  Type(u"1ga\r");
+  EXPECT_EQ(Shown(), u"1A");
+  ASSERT_THAT(Committed(), ElementsAre(0x1A));
+  EXPECT_THAT(ValueToStorage(box_->GetValue(), 2), ElementsAre(0x1A, 0x00));
+}
+
+TEST_F(EditBox, ASignedRangeWithANegativeMinimumCommits) {
+  box_ = MakeBox({.content = NumericRangeContent{.minimum = static_cast<uint8_t>(-128), .maximum = 127, .step = 1},
+                  .kind = VALUE_INT8,
+                  .value = uint64_t{static_cast<uint8_t>(-5)}});
+  EXPECT_EQ(Shown(), u"-5");
+  Type(u"\b\b7\r");
+  EXPECT_EQ(DismissNotices(), 0);
+  EXPECT_THAT(Committed(), ElementsAre(7));
+}
+
+TEST_F(EditBox, AStringOfTooFewCharactersIsQuietlyRestored) {
+  box_ = MakeBox({.properties = kCommitsOnLeave,
+                  .content = TextRangeContent{.minimumLength = 3, .maximumLength = 10},
+                  .kind = VALUE_STRING,
+                  .value = u"old"});
+  Type(u"ab\r");
+  EXPECT_EQ(Shown(), u"old");
+  EXPECT_EQ(DismissNotices(), 0);
+  EXPECT_TRUE(Reported(EVENT_ACTIVATE).empty());
+
+  Type(u"k m!\r");
+  const auto committed = Reported(EVENT_ACTIVATE);
+  ASSERT_EQ(committed.size(), 1u);
+  EXPECT_EQ(*committed[0].Text(), u"k m!");
+  EXPECT_EQ(Shown(), u"k m!");
+}
+
+TEST_F(EditBox, LeavingAnEditedBoxCommitsIt) {
+  box_ = MakeBox({.properties = kCommitsOnLeave,
+                  .content = TextRangeContent{.minimumLength = 0, .maximumLength = 8},
+                  .kind = VALUE_STRING,
+                  .value = u"before"});
+  Type(u"after");
+  Click({600, 600});
+  const auto committed = Reported(EVENT_ACTIVATE);
+  ASSERT_EQ(committed.size(), 1u);
+  EXPECT_EQ(*committed[0].Text(), u"after");
+}
+
+// Stands for the page: it moves the focus on when a password box passes Enter down.
+class FieldHolder final : public CControl {
+ public:
+  explicit FieldHolder(CElement* parent) : CControl(parent) {}
+  bool HandleKey(BROWSER_ACTION action) override {
+    keys.push_back(action);
+    return action == BROWSER_ACTION_DOWN;
+  }
+  std::vector<BROWSER_ACTION> keys;
+};
+
+TEST_F(EditBox, APasswordShowsOnlyMasksAndReportsEveryKey) {
+  storesValues_ = false;
+  box_ = MakeBox(
+      {.content = TextRangeContent{.minimumLength = 0, .maximumLength = 20}, .kind = VALUE_PASSWORD, .value = u""});
+  auto* holder = CreateControl<FieldHolder>(Root());
+  holder->GetElement()->AppendChild(box_->GetElement());
+
+  Type(u"abc");
+  EXPECT_EQ(Shown(), u"***");
+  Press(u'\b');
+  EXPECT_EQ(Shown(), u"**");
+  std::vector<std::pair<uint32_t, char16_t>> keys;
+  for (const WidgetEvent& event : events_) {
+    if (event.key) keys.emplace_back(event.code, event.key->character);
+  }
+  EXPECT_THAT(keys, ElementsAre(std::pair(BROWSER_ACTION_LETTER, u'a'), std::pair(BROWSER_ACTION_LETTER, u'b'),
+                                std::pair(BROWSER_ACTION_LETTER, u'c'), std::pair(BROWSER_ACTION_BACKSPACE, u'\b')));
+
+  Press(u'\r');
+  EXPECT_THAT(holder->keys, ElementsAre(BROWSER_ACTION_DOWN));
+  EXPECT_TRUE(Reported(EVENT_ACTIVATE).empty());
+  // Emptied and left, it still shows no secret.
+  box_->SetValue(u"****");
+  Type(u"\b\b\b\b");
+  GetApplication().ReleaseFocus(box_->GetElement());
+  Settle();
+  EXPECT_EQ(Shown(), u"****");
+}
+
+TEST_F(EditBox, TheOwnerMayRefuseAPasswordCharacter) {
+  box_ = MakeBox(
+      {.content = TextRangeContent{.minimumLength = 0, .maximumLength = 20}, .kind = VALUE_PASSWORD, .value = u""});
+  box_->SetEventCallback([](ItemDescriptor*, WidgetEvent& event) {
+    if (event.key && event.key->character == u'x') event.key->character = kDroppedCharacter;
+  });
+  Type(u"axb");
+  EXPECT_EQ(Shown(), u"**");
+}
+
+}  // namespace

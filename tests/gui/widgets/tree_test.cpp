@@ -1,0 +1,115 @@
+// Tree nodes, which fold their rows away, and the caption rows inside them.
+#include <gtest/gtest.h>
+
+#include "gui/runtime/application.h"
+#include "gui/widgets/containers/tree_node.h"
+#include "gui/widgets/factory.h"
+#include "gui/widgets/items/tree_caption_item.h"
+#include "tests/support/gui_fixture.h"
+
+namespace {
+
+class TreeTest : public GuiFixture {
+ protected:
+  TreeTest() {
+    AddElement(Root(), {0, 0, 1024, 768}, 0xFF2B2C2D);
+    top_ = AddNode(Root(), u"Favourites", true);
+    SetPosition(top_->GetElement(), {40, 40});
+    first_ = AddNode(top_->GetContentElement(), u"Main", false);
+    second_ = AddNode(top_->GetContentElement(), u"Advanced", false);
+    Settle();
+  }
+
+  static void SetPosition(CElement* element, gfx::Point at) { element->SetPosition(at); }
+
+  CTreeNodeContainer* AddNode(CElement* parent, std::u16string_view title, bool expandable) {
+    auto* node = static_cast<CTreeNodeContainer*>(CreateWidget(WIDGET_TREE_NODE, parent));
+    const ItemProperty style[] = {{PROP_WIDTH, 400},           {PROP_HEIGHT, 23},
+                                  {PROP_AUTO_HEIGHT, true},    {PROP_EXPANDABLE, expandable},
+                                  {PROP_COLLAPSED_ICON_ID, 0}, {PROP_LAYOUT_SPACING_Y, 2}};
+    node->SetContext(Context());
+    node->ApplyProperties(style);
+    node->SetValueKind(VALUE_TEXT);
+    node->SetValue(std::u16string(title));
+    node->SetFocusable(true);
+    node->SetState(WidgetState::kNormal);
+    node->RegisterFocus();
+    return node;
+  }
+
+  static ItemDescriptor* Context() {
+    static int item;
+    return reinterpret_cast<ItemDescriptor*>(&item);
+  }
+
+  CTreeNodeContainer* top_;
+  CTreeNodeContainer* first_;
+  CTreeNodeContainer* second_;
+};
+
+TEST_F(TreeTest, ANodeOpensWithAClickOnItsLeftAndItsRowsTakeRoomOnlyThen) {
+  const int32_t folded = top_->GetElement()->GetHeight();
+  EXPECT_FALSE(first_->GetElement()->IsVisible());
+  Click({top_->GetElement()->GetScreenX() + 10, top_->GetElement()->GetScreenY() + 10});
+  EXPECT_TRUE(top_->IsExpanded());
+  EXPECT_TRUE(first_->GetElement()->IsVisible());
+  EXPECT_GT(top_->GetElement()->GetHeight(), folded);
+  EXPECT_EQ(first_->GetLabel()->GetText(), u"Main");
+  Screenshot("tree-open");
+
+  Click({top_->GetElement()->GetScreenX() + 10, top_->GetElement()->GetScreenY() + 10});
+  EXPECT_FALSE(top_->IsExpanded());
+  EXPECT_EQ(top_->GetElement()->GetHeight(), folded);
+}
+
+TEST_F(TreeTest, UpAndDownWalkTheShownNodesAndSkipDisabledOnes) {
+  GetApplication().SetFocus(top_->GetElement());
+  Press(SCAN_RIGHT);
+  Press(SCAN_DOWN);
+  EXPECT_TRUE(first_->IsFocused());
+  Press(SCAN_DOWN);
+  EXPECT_TRUE(second_->IsFocused());
+  Press(SCAN_UP);
+  Press(SCAN_UP);
+  EXPECT_TRUE(top_->IsFocused());
+
+  first_->SetState(WidgetState::kDisabled);
+  top_->Collapse();
+  top_->Expand();
+  Settle();
+  EXPECT_FALSE(first_->GetElement()->IsVisible());
+  Press(SCAN_DOWN);
+  EXPECT_TRUE(second_->IsFocused());
+  Press(SCAN_LEFT);
+  EXPECT_TRUE(second_->IsFocused()) << "a node that cannot open passes Left on";
+}
+
+TEST_F(TreeTest, CaptionRowReportsItsTwoActions) {
+  top_->Expand();
+  auto* caption = static_cast<CTreeCaptionItem*>(CreateWidget(WIDGET_TREE_CAPTION, top_->GetContentElement()));
+  const ItemProperty style[] = {{PROP_WIDTH, 300}, {PROP_HEIGHT, 30}, {PROP_BADGE_ID, 1837}, {PROP_BADGE_HOT_ID, 1838}};
+  caption->SetContext(Context());
+  caption->ApplyProperties(style);
+  caption->SetValueKind(VALUE_TEXT);
+  caption->SetValue(std::u16string(u"Boot Override"));
+  caption->SetState(WidgetState::kNormal);
+  caption->RegisterFocus();
+  std::vector<uint64_t> actions;
+  caption->SetEventCallback([&actions](ItemDescriptor*, WidgetEvent& event) {
+    if (event.code == EVENT_ACTIVATE && event.Number()) actions.push_back(*event.Number());
+  });
+  Settle();
+
+  const gfx::Rect row = caption->GetElement()->GetScreenRect();
+  Click({row.left + 20, row.top + 10});
+  EXPECT_TRUE(actions.empty());
+  Click({row.right - 5, row.top + 10});
+  EXPECT_EQ(actions, (std::vector<uint64_t>{kTreeBadgeAction}));
+  GetApplication().SetFocus(caption->GetElement());
+  Press(SCAN_F4);
+  Press(SCAN_DELETE);
+  Press(u'\r');
+  EXPECT_EQ(actions, (std::vector<uint64_t>{kTreeBadgeAction, kTreeItemAction, kTreeBadgeAction}));
+}
+
+}  // namespace
