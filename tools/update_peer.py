@@ -47,6 +47,9 @@ while true; do sleep 3600; done
 
 DNSMASQ = f"""interface=eth0
 bind-interfaces
+# Offers at once: no ping of the address first.
+no-ping
+dhcp-authoritative
 no-resolv
 no-hosts
 dhcp-range=10.0.2.15,10.0.2.15,255.255.255.0,1h

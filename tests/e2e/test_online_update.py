@@ -110,12 +110,11 @@ def test_update_server_guest_serves_dhcp_dns_http_and_dial_up(state, power_on, t
         machine = power_on(extra=link)
         machine.wait_for_log("probe done", timeout=150)
         log = machine.log
-        assert "lease: EFI_SUCCESS 10.0.2.15/255.255.255.0 via 10.0.2.2" in log
-        assert "dns: EFI_SUCCESS 10.0.2.2" in log
-        assert "index: EFI_SUCCESS, newest 9999 f.zip" in log
-        assert "image 8000 bytes as \\ZQ910X99.CAP" in log
-        assert "pppoe discovery: EFI_SUCCESS" in log
-        assert "pppoe session: EFI_SUCCESS, 10.64.64.2, DNS 10.64.64.1" in log
+        steps = "\n".join(line for line in log.splitlines() if not line.startswith(("progress code", "error code")))
+        for line in ("lease: EFI_SUCCESS 10.0.2.15/255.255.255.0 via 10.0.2.2", "dns: EFI_SUCCESS 10.0.2.2",
+                     "index: EFI_SUCCESS, newest 9999 f.zip", "image 8000 bytes as \\ZQ910X99.CAP",
+                     "pppoe discovery: EFI_SUCCESS", "pppoe session: EFI_SUCCESS, 10.64.64.2, DNS 10.64.64.1"):
+            assert line in log, steps[-3000:]
         assert "secret" not in log
     finally:
         peer.kill()
