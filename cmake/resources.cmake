@@ -66,6 +66,10 @@ foreach(setting BRIX_VERSION BRIX_BUILD_DATE BRIX_BOARD_MODEL)
   endif()
 endforeach()
 
+# The reference board's fallback DNS server is the update server's guest on its network link.
+set(BRIX_FALLBACK_DNS 10,0,2,2 CACHE STRING "The fallback DNS server of the online update, as four numbers")
+add_compile_definitions("BRIX_FALLBACK_DNS=${BRIX_FALLBACK_DNS}")
+
 add_custom_target(generated_headers DEPENDS ${BRIX_GENERATED}/update_key.h ${BRIX_GENERATED}/strings.h ${BRIX_GENERATED}/pictures.h
                   ${BRIX_GENERATED}/builtin_font.h ${BRIX_GENERATED}/board_forms.h)
 

@@ -189,6 +189,7 @@ struct Tcp : Child {
   EFI_TCP4_CLOSE_TOKEN* closing = nullptr;
   std::deque<EFI_TCP4_IO_TOKEN*> receives;
   Bytes arrived;
+  size_t delivered = 0;  // of `arrived`
   bool established = false;
   bool peerClosed = false;
   size_t connection = 0;
@@ -286,7 +287,9 @@ struct Tcp : Child {
     }
     if (receives.empty()) return false;
     EFI_TCP4_IO_TOKEN* token = receives.front();
-    if (arrived.empty()) {
+    if (delivered == arrived.size()) {
+      arrived.clear();
+      delivered = 0;
       if (!peerClosed) return false;
       receives.pop_front();
       CompleteTcp(&token->CompletionToken, EFI_CONNECTION_FIN);
@@ -294,9 +297,10 @@ struct Tcp : Child {
     }
     receives.pop_front();
     EFI_TCP4_FRAGMENT_DATA& fragment = token->Packet.RxData->FragmentTable[0];
-    const size_t size = std::min<size_t>(fragment.FragmentLength, arrived.size());
-    std::copy_n(arrived.begin(), size, static_cast<uint8_t*>(fragment.FragmentBuffer));
-    arrived.erase(arrived.begin(), arrived.begin() + static_cast<ptrdiff_t>(size));
+    const size_t size = std::min<size_t>(fragment.FragmentLength, arrived.size() - delivered);
+    std::copy_n(arrived.begin() + static_cast<ptrdiff_t>(delivered), size,
+                static_cast<uint8_t*>(fragment.FragmentBuffer));
+    delivered += size;
     fragment.FragmentLength = static_cast<uint32_t>(size);
     token->Packet.RxData->DataLength = static_cast<uint32_t>(size);
     CompleteTcp(&token->CompletionToken, EFI_SUCCESS);

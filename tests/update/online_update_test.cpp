@@ -12,6 +12,7 @@
 #include "platform/base/protocol.h"
 #include "platform/base/text.h"
 #include "platform/base/variable.h"
+#include "platform/protocols/board_item_control.h"
 #include "platform/protocols/board_variables.h"
 #include "platform/protocols/boot_flow.h"
 #include "platform/protocols/flash_driver.h"
@@ -121,6 +122,10 @@ class OnlineUpdate : public GuiFixture {
             },
     };
     WriteVariable(kNetworkStackVar, kNonVolatileBootOnly, Bytes{1, 0, 0, 0, 0, 0, 0, 0});
+    BoardItemControl control{};
+    control.onlineUpdate = 1;
+    WriteVariableAs<BoardItemControl>({BoardItemControl::kName, BoardItemControl::kGuid}, kNonVolatileBootOnly,
+                                      control);
     server_.files["/pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx"] =
         Text(Index(settings::kFirmwareVersion, "\\a\\b.zip"));
   }
@@ -148,6 +153,16 @@ class OnlineUpdate : public GuiFixture {
       if (auto* binding = item.descriptor.As<ItemBinding>(); binding && binding->text == text) shown = true;
     });
     return shown;
+  }
+  // The flash utility's online button, under the online update's page.
+  static EFI_STRING_ID OnlineButtonToken() {
+    EFI_STRING_ID token = 0;
+    CurrentPageRoot->ForEach([&](ItemNode& item) {
+      if (auto* binding = item.descriptor.As<ItemBinding>();
+          binding && (binding->token == STR_FLASH_ONLINE || binding->token == STR_FLASH_OFFLINE))
+        token = binding->token;
+    });
+    return token;
   }
   void ConnectByDhcp() {
     Post([] { StartLumoFlash(); });
@@ -183,6 +198,7 @@ TEST_F(OnlineUpdate, SwitchesTheNetworkStackOnAndResets) {
 TEST_F(OnlineUpdate, SaysWhenTheFirmwareIsUpToDate) {
   ConnectByDhcp();
   ASSERT_TRUE(sim::RunUntil([&] { return Shows(u":)"); }));
+  EXPECT_EQ(OnlineButtonToken(), STR_FLASH_ONLINE);
   EXPECT_TRUE(Shows(u"BIOS version is already up to date!"));
   EXPECT_EQ(server_.requests.at(0), "GET /pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx HTTP/1.1");
 }
@@ -211,6 +227,7 @@ TEST_F(OnlineUpdate, AMissingFileLeavesTheFlashAlone) {
   ASSERT_TRUE(sim::RunUntil([&] { return Shows(u"gone.zip"); }));
   Activate(STR_ONLINE_OK, kFirmwarePanelOk);
   ASSERT_TRUE(sim::RunUntil([&] { return Shows(u"File not found!"); }));
+  EXPECT_EQ(OnlineButtonToken(), STR_FLASH_OFFLINE);
   EXPECT_EQ(chip_.contents.front(), 0x11);
 }
 

@@ -3,7 +3,9 @@
 import argparse
 import os
 import socket
+import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 from tools.emulator.board import qemu_command
@@ -38,13 +40,48 @@ def main():
     parser.add_argument("--headless", action="store_true", help="neither a window nor VNC")
     parser.add_argument("--state", type=Path, default=BUILD.parent / "state", metavar="DIR")
     parser.add_argument("--qmp", metavar="SOCKET", help="a Unix socket on which QEMU takes commands")
+    parser.add_argument("--update-server", action="store_true",
+                        help="links the PC to a guest that offers this build's update image as a newer one")
     parser.add_argument("qemu", nargs="*", metavar="-- QEMU arguments")
     arguments = parser.parse_args()
 
     state = State(arguments.state)
-    command = qemu_command(state, qmp=arguments.qmp, extra=display_arguments(arguments.headless) + arguments.qemu)
+    extra = display_arguments(arguments.headless) + arguments.qemu
     print(f"The machine's state is in {state.folder}. Press DEL or F2 at the logo to enter setup.", flush=True)
-    os.execvp(command[0], command)
+    if not arguments.update_server:
+        command = qemu_command(state, qmp=arguments.qmp, extra=extra)
+        os.execvp(command[0], command)
+    with tempfile.TemporaryDirectory() as folder:
+        peer, link = start_update_server(Path(folder))
+        try:
+            subprocess.run(qemu_command(state, qmp=arguments.qmp, extra=extra + link))
+        finally:
+            peer.kill()
+
+
+def start_update_server(folder):
+    """The guest with an index that offers this build's image as a newer version; PPPoE logs in as brix/secret."""
+    import time
+
+    from tools import update_peer
+    from tools.capsule_zip import zip_of
+
+    update_peer.build()
+    files = {"pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx":
+             b"<version> 9999\r\n<release-date> 01/02/2027\r\n<path> \\pub\\brix\\BRIX.zip\r\n",
+             "pub/brix/BRIX.zip": zip_of("BRIX.CAP", (BUILD / "BRIX.CAP").read_bytes())}
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+    serial = folder / "peer.log"
+    peer = subprocess.Popen([str(part) for part in update_peer.command(port=port, serial=serial, folder=folder,
+                                                                        files=files)])
+    while "peer: ready" not in (serial.read_text(errors="replace") if serial.exists() else ""):
+        if peer.poll() is not None:
+            sys.exit("The update server's guest did not start.")
+        time.sleep(0.5)
+    print("The update server is up: DHCP, DNS and HTTP on 10.0.2.2, PPPoE as brix/secret.", flush=True)
+    return peer, ["-netdev", f"socket,id=net,connect=127.0.0.1:{port}", "-device", "virtio-net-pci,netdev=net,romfile="]
 
 
 main()

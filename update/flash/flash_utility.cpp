@@ -545,6 +545,13 @@ EFI_STATUS FlashFirmwareImage(ByteView image, std::u16string& message) {
   return EFI_SUCCESS;
 }
 
+void ShowOnlineConnection(bool connected) {
+  if (ItemNode* button = LumoFlashPage.Find(kOnlineButton)) {
+    SetItemToken(*button, connected ? STR_FLASH_ONLINE : STR_FLASH_OFFLINE);
+    RefreshPage();
+  }
+}
+
 void ResetAfterFlash() {
   // The reset comes even when nobody confirms the notice.
   Flash.resetTimer.StartTimer(TimerRelative, kResetDelay, LumoFlashResetNotify, nullptr, TPL_NOTIFY);

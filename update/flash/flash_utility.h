@@ -16,6 +16,9 @@ EFI_STATUS StartLumoFlash();
 // why, and the keyboard works as before.
 EFI_STATUS FlashFirmwareImage(ByteView image, std::u16string& message);
 
+// Says on the online button whether the online update is connected.
+void ShowOnlineConnection(bool connected);
+
 // After a successful flash: tells the user and resets, at the latest after 5 seconds. Does not return.
 [[noreturn]] void ResetAfterFlash();
 

@@ -5,6 +5,7 @@
 #include "gui/binding/item_template.h"
 #include "gui/binding/item_widgets.h"
 #include "gui/binding/page_display.h"
+#include "gui/pages/dialogs/dialog_frame.h"
 #include "gui/pages/dialogs/progress_dialog.h"
 #include "gui/pages/styles.h"
 #include "gui/runtime/application.h"
@@ -33,10 +34,7 @@ constexpr EFI_IPv4_ADDRESS kHostMask = {{255, 255, 255, 255}};
 enum class Connection : uint8_t { kNone = 0, kDhcp = 1, kPppoe = 2, kFixed = 3 };
 
 enum : ItemId {
-  kPage = 1,
-  kDimmer,
-  kBand,
-  kConnectionPanel,
+  kConnectionPanel = DIALOG_FIRST_OWN_ITEM,
   kConnectionTitle,
   kConnectionPrompt,
   kConnectionSeparator,
@@ -131,7 +129,6 @@ void HideOnlineUpdateItem(ItemId id) {
 
 void ShowOnlyConnectionPanel() {
   Online.panel = kConnectionPanel;
-  ShowPage(CurrentPageRoot);
   Online.choice = Connection::kNone;
   ItemNode* dhcp = OnlineUpdatePage.Find(kDhcpButton);
   ShowPage(OnlineUpdatePage, dhcp && dhcp->widget ? &dhcp->descriptor : nullptr);
@@ -161,6 +158,7 @@ void TearDown() {
     Online.protocols.pppoe->Stop(Online.protocols.pppoe, std::exchange(Online.pppoe, nullptr));
   if (type == Connection::kDhcp) Online.protocols.cable->Reserved(Online.protocols.cable);
   FreeAddressing();
+  if (Online.connected) ShowOnlineConnection(false);
   Online.connected = false;
 }
 
@@ -342,7 +340,7 @@ void CheckForNewFirmware() {
   const std::string path = IndexPath(Online.factory);
   if (!Online.http || EFI_ERROR(http->GetIdx(http, Online.http, Online.host.c_str(), path.c_str())))
     return ShowNetworkError(NetworkError::kIndexNotFound);
-  // GAP: the flash utility's online button does not yet offer a way to read "Internet (Online)" here.
+  ShowOnlineConnection(true);
   const UpdateIndexEntry& newest = Online.http->index.newest;
   const uint64_t running = ParseUnsigned(settings::kFirmwareVersion).value_or(0);
   if (newest.Version <= running) return ShowNetworkError(NetworkError::kUpToDate);
@@ -481,12 +479,9 @@ ItemStyle Label(int32_t x, int32_t y, int32_t width) { return At(x, y, width, 30
 ItemStyle Button(int32_t x, int32_t y) { return At(x, y, 130, 35) + DialogButtonStyle(); }
 
 void BuildOnlineUpdatePage() {
-  constexpr int32_t kTop = 200, kHeight = 368;
+  constexpr int32_t kTop = kDialogTop + 20, kHeight = 368;
   std::vector<ItemTemplateRow> rows = {
-      {kPage, kNoParent, WIDGET_POPUP_PAGE, PageBinding{.cancel = CloseOnlineUpdatePage}, FullScreen() + DimmerStyle()},
-      {kBand, kPage, WIDGET_IMAGE, {}, DialogBandStyle(kTop - 24, kHeight + 48)},
-
-      {kConnectionPanel, kPage, WIDGET_PAGE, {}, PanelAt(kTop, kHeight)},
+      {kConnectionPanel, kNoParent, WIDGET_PAGE, {}, PanelAt(kTop, kHeight)},
       {kConnectionTitle, kConnectionPanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_TITLE_CONNECTION}, Title()},
       {kConnectionPrompt, kConnectionPanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_SELECT_TYPE}, Prompt(38)},
       {kConnectionSeparator, kConnectionPanel, WIDGET_SEPARATOR, {}, At(0, 72, 500, 1)},
@@ -501,7 +496,7 @@ void BuildOnlineUpdatePage() {
       {kConnectionCancel, kConnectionPanel, WIDGET_BUTTON, ItemBinding{STR_ONLINE_CANCEL, CloseOnlineUpdatePage},
        Button(370, 300)},
 
-      {kPppoePanel, kPage, WIDGET_PAGE, {}, PanelAt(kTop, kHeight)},
+      {kPppoePanel, kNoParent, WIDGET_PAGE, {}, PanelAt(kTop, kHeight)},
       {kPppoeTitle, kPppoePanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_PPPOE}, Title()},
       {kPppoePrompt, kPppoePanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_PPPOE_PROMPT}, Prompt(38)},
       {kPppoeSeparator, kPppoePanel, WIDGET_SEPARATOR, {}, At(0, 72, 500, 1)},
@@ -516,7 +511,7 @@ void BuildOnlineUpdatePage() {
        ItemBinding{STR_ONLINE_BACK, [] { SetUpdateButtonFocus(kConnectionPanel, kDhcpButton); }}, Button(220, 300)},
       {kPppoeOk, kPppoePanel, WIDGET_BUTTON, ItemBinding{STR_ONLINE_OK, OnlineUpdateStaticForm}, Button(370, 300)},
 
-      {kFixedPanel, kPage, WIDGET_PAGE, {}, PanelAt(kTop, kHeight)},
+      {kFixedPanel, kNoParent, WIDGET_PAGE, {}, PanelAt(kTop, kHeight)},
       {kFixedTitle, kFixedPanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_FIXED_IP}, Title()},
       {kFixedPrompt, kFixedPanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_FIXED_PROMPT}, Prompt(38)},
       {kFixedSeparator, kFixedPanel, WIDGET_SEPARATOR, {}, At(0, 72, 500, 1)},
@@ -524,7 +519,7 @@ void BuildOnlineUpdatePage() {
        ItemBinding{STR_ONLINE_BACK, [] { SetUpdateButtonFocus(kConnectionPanel, kDhcpButton); }}, Button(220, 300)},
       {kFixedOk, kFixedPanel, WIDGET_BUTTON, ItemBinding{STR_ONLINE_OK, OnlineUpdateStaticForm}, Button(370, 300)},
 
-      {kFirmwarePanel, kPage, WIDGET_PAGE, {}, PanelAt(kTop, kHeight)},
+      {kFirmwarePanel, kNoParent, WIDGET_PAGE, {}, PanelAt(kTop, kHeight)},
       {kFirmwareTitle, kFirmwarePanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_NOTE}, Title()},
       {kFirmwareLatest, kFirmwarePanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_LATEST_FILE}, Label(0, 60, 500)},
       {kFirmwareName, kFirmwarePanel, WIDGET_TEXT, ItemBinding{}, Label(0, 92, 500) + TextStyle(17, theme::kAccent)},
@@ -536,7 +531,7 @@ void BuildOnlineUpdatePage() {
       {kFirmwareCancel, kFirmwarePanel, WIDGET_BUTTON, ItemBinding{STR_ONLINE_CANCEL, CloseOnlineUpdatePage},
        Button(370, 300)},
 
-      {kResultPanel, kPage, WIDGET_PAGE, {}, PanelAt(kTop, kHeight)},
+      {kResultPanel, kNoParent, WIDGET_PAGE, {}, PanelAt(kTop, kHeight)},
       {kResultTitle, kResultPanel, WIDGET_TEXT, ItemBinding{}, Title()},
       {kResultMessage, kResultPanel, WIDGET_TEXT, ItemBinding{}, TextStyle(15) + Wrapped(0, 60, 500)},
       {kResultOk, kResultPanel, WIDGET_BUTTON, ItemBinding{STR_ONLINE_OK, CloseConnectionForm}, Button(370, 300)},
@@ -559,7 +554,12 @@ void BuildOnlineUpdatePage() {
                         ItemBinding{STR_ONLINE_DOT}, Label(268 + octet * 72, y + 2, 12)});
     }
   }
-  OnlineUpdatePage = BuildItemTree(rows);
+  std::unique_ptr<ItemNode> page = BuildDialogFrame(CloseOnlineUpdatePage, kHeight + 40);
+  for (const ItemTemplateRow& row : rows) {
+    ItemNode* parent = row.parent == kNoParent ? page.get() : FindItemById(*page, row.parent);
+    if (parent) AppendItem(*parent, row.type, row.binding, row.style, row.id);
+  }
+  OnlineUpdatePage = std::move(page);
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+// Takes the setup driver's place and runs the online update's network clients on the firmware's own network stack:
+// a DHCP lease, a DNS lookup, and the index and the archive over HTTP. It logs what each step gives.
+
+#include "platform/base/debug.h"
+#include "platform/base/protocol.h"
+#include "platform/protocols/post_manager.h"
+#include "platform/settings.h"
+#include "update/net/cable.h"
+#include "update/net/dns_client.h"
+#include "update/net/download.h"
+#include "update/net/http_client.h"
+#include "update/net/pppoe_client.h"
+
+namespace {
+
+// Where the test's HTTP server answers through QEMU's forwarding, when no DNS server names another.
+constexpr EFI_IPv4_ADDRESS kForwardedServer = {{10, 0, 2, 100}};
+
+EFI_STATUS ProbeNetwork() {
+  const std::vector<EFI_HANDLE> nics = LocateHandles(EFI_DHCP4_SERVICE_BINDING_GUID);
+  DebugPrint("network: %d controllers\n", nics.size());
+  if (nics.empty()) return EFI_NOT_FOUND;
+  EFI_IP4_IPCONFIG_DATA config{};
+  EFI_STATUS status = CableInit(nics[0], config);
+  DebugPrint("lease: %r %a/%a via %a\n", status, AddressText(config.StationAddress), AddressText(config.SubnetMask),
+             config.RouteTable ? AddressText(config.RouteTable[0].GatewayAddress) : std::string("none"));
+  if (EFI_ERROR(status)) return status;
+
+  EFI_IPv4_ADDRESS server = kForwardedServer;
+  {
+    DnsClient dns;
+    EFI_IPv4_ADDRESS dnsServer;
+    std::copy_n(settings::kFallbackDnsServer, 4, dnsServer.Addr);
+    EFI_IPv4_ADDRESS address{};
+    status = dns.Connect(nics[0], &config, config.StationAddress, config.SubnetMask, dnsServer);
+    if (!EFI_ERROR(status)) status = dns.Resolve(settings::kUpdateServerHost, address);
+    DebugPrint("dns: %r %a\n", status, AddressText(address));
+    if (!EFI_ERROR(status)) server = address;
+  }
+
+  HttpClient http;
+  status = http.Connect(nics[0], &config, config.StationAddress, config.SubnetMask, server);
+  DebugPrint("http connect: %r\n", status);
+  if (EFI_ERROR(status)) return status;
+  UpdateIndex index;
+  status = FetchUpdateIndex(http, "update.brix.test", "/pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx", index);
+  DebugPrint("index: %r, newest %d %s\n", status, index.newest.Version, index.newest.Name);
+  if (EFI_ERROR(status)) return status;
+  const auto path = DownloadPathOf(index.newest);
+  if (!path) return EFI_NOT_FOUND;
+  FirmwareDownload download;
+  status = DownloadFirmware(http, "update.brix.test", *path, true, false, download);
+  DebugPrint("download: %r, archive %d bytes, image %d bytes as %s\n", status, download.archive.size(),
+             download.image.size(), download.fileName);
+  FirmwareDownload missing;
+  DebugPrint("missing: %r\n", DownloadFirmware(http, "update.brix.test", "/pub/x/none.zip", true, false, missing));
+  http.Disconnect();
+  gBS->FreePool(config.RouteTable);
+  return status;
+}
+
+// No concentrator answers on this network: discovery must give up after its resends.
+void ProbeDialUp() {
+  const std::vector<EFI_HANDLE> nics = LocateHandles(EFI_MANAGED_NETWORK_SERVICE_BINDING_GUID);
+  if (nics.empty()) return;
+  PppoeClient pppoe;
+  EFI_STATUS status = pppoe.Init(nics[0], "brix", "secret");
+  if (!EFI_ERROR(status)) status = pppoe.Discovery();
+  DebugPrint("pppoe discovery: %r\n", status);
+  if (EFI_ERROR(status)) return;
+  EFI_IPv4_ADDRESS local{}, dns{};
+  status = pppoe.Session(local, dns);
+  DebugPrint("pppoe session: %r, %a, DNS %a\n", status, AddressText(local), AddressText(dns));
+}
+
+EFI_STATUS RunProbe() {
+  const EFI_STATUS status = ProbeNetwork();
+  ProbeDialUp();
+  DebugPrint("probe done: %r\n", status);
+  while (true) gBS->Stall(100'000);
+}
+
+}  // namespace
+
+EFI_STATUS DriverEntry(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  static PostManagerProtocol postManager{.RunPostFlow = RunProbe};
+  return InstallProtocol(&postManager);
+}

@@ -1,0 +1,131 @@
+"""The online update's network clients on OVMF's own network stack, with a probe in place of the setup driver.
+
+QEMU's user network gives the lease and forwards one address to a small HTTP server on this machine; nothing else
+leaves the machine, so the DNS server stays silent.
+"""
+
+import socket
+import struct
+import subprocess
+import sys
+import time
+import tomllib
+from pathlib import Path
+
+import pytest
+
+from tools import update_peer, volume
+from tools.capsule_zip import zip_of
+from tools.emulator import BUILD
+
+HERE = Path(__file__).parent
+
+
+def probe_volume():
+    manifest = tomllib.loads(Path("board/volume.toml").read_text())
+    manifest["BrixSetup"] = {"guid": manifest["BrixSetup"]["guid"], "image": "tests/network_probe_driver.efi"}
+    return volume.build(manifest, lambda path: (Path(path) if path.startswith("resources/") else BUILD / path).read_bytes())
+
+
+def frames(pcap):
+    """(seconds, bytes) of each frame of a capture."""
+    data = pcap.read_bytes()
+    position, found = 24, []
+    while position + 16 <= len(data):
+        seconds, micros, length, _ = struct.unpack_from("<IIII", data, position)
+        found.append((seconds + micros / 1e6, data[position + 16:position + 16 + length]))
+        position += 16 + length
+    return found
+
+
+def test_lease_index_and_download_over_the_firmware_stack(state, power_on, tmp_path):
+    site = tmp_path / "site"
+    (site / "pub/BRIX/mb/idx/AM4/private").mkdir(parents=True)
+    (site / "pub/x").mkdir(parents=True)
+    (site / "pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx").write_bytes(
+        b"<version>  0401\r\n<release-date> 14/07/2020\r\n<path> \\pub\\x\\f.zip\r\n"
+        b"<version>  9999\r\n<release-date> 01/02/2027\r\n<path> \\pub\\x\\f.zip\r\n")
+    image = bytes(range(256)) * 4096
+    (site / "pub/x/f.zip").write_bytes(zip_of("ZQ910X99.CAP", image))
+
+    state.write_flash(probe_volume())
+    server = f"{sys.executable} {HERE / 'online_update_server.py'} {site}"
+    dump = tmp_path / "wire.pcap"
+    machine = power_on(extra=["-netdev", f"user,id=net,restrict=on,guestfwd=tcp:10.0.2.100:80-cmd:{server}",
+                              "-device", "virtio-net-pci,netdev=net,romfile=",
+                              "-object", f"filter-dump,id=dump,netdev=net,file={dump}"])
+    machine.wait_for_log("probe done", timeout=120)
+    log = machine.log
+    # A restricted user network names no router.
+    assert "lease: EFI_SUCCESS 10.0.2.15/255.255.255.0 via 0.0.0.0" in log
+    assert "dns: EFI_TIMEOUT 0.0.0.0" in log
+    assert "http connect: EFI_SUCCESS" in log
+    assert "index: EFI_SUCCESS, newest 9999 f.zip" in log
+    assert f"download: EFI_SUCCESS, archive {(site / 'pub/x/f.zip').stat().st_size} bytes, image {len(image)} bytes" in log
+    assert "as \\ZQ910X99.CAP" in log
+    assert "missing: EFI_NOT_FOUND" in log
+    assert "pppoe discovery: EFI_UNSUPPORTED" in log
+
+    # One PADI and five resends, half a second apart.
+    padis = [(time, frame) for time, frame in frames(dump) if frame[12:14] == b"\x88\x63" and frame[15] == 0x09]
+    assert len(padis) == 6
+    assert padis[0][1][:6] == b"\xff" * 6
+    assert padis[0][1][12:36] == bytes.fromhex("8863 1109 0000 0010 0101 0004 42494F53 0103 0004 01000000")
+    gaps = [later[0] - earlier[0] for earlier, later in zip(padis, padis[1:])]
+    assert all(0.3 < gap < 0.8 for gap in gaps), gaps
+
+    assert (site / "requests.log").read_text().splitlines() == [
+        "GET /pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx HTTP/1.1", "GET /pub/x/f.zip HTTP/1.1",
+        "GET /pub/x/none.zip HTTP/1.1"]
+
+
+def start_peer(tmp_path, **options):
+    """The update server's guest, and the PC's side of its link."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+    serial = tmp_path / "peer.log"
+    peer = subprocess.Popen([str(part) for part in update_peer.command(port=port, serial=serial, folder=tmp_path,
+                                                                        **options)])
+    deadline = time.monotonic() + 120
+    while "peer: ready" not in (serial.read_text(errors="replace") if serial.exists() else ""):
+        assert time.monotonic() < deadline and peer.poll() is None, "the peer guest did not start"
+        time.sleep(0.5)
+    return peer, ["-netdev", f"socket,id=net,connect=127.0.0.1:{port}", "-device", "virtio-net-pci,netdev=net,romfile="]
+
+
+@pytest.fixture(scope="module")
+def peer_build():
+    update_peer.build()
+
+
+@pytest.mark.parametrize("auth", ["pap", "chap"])
+def test_update_server_guest_serves_dhcp_dns_http_and_dial_up(state, power_on, tmp_path, peer_build, auth):
+    files = {"pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx":
+             b"<version> 9999\r\n<release-date> 01/02/2027\r\n<path> \\pub\\x\\f.zip\r\n",
+             "pub/x/f.zip": zip_of("ZQ910X99.CAP", b"firmware" * 1000)}
+    peer, link = start_peer(tmp_path, auth=auth, files=files)
+    try:
+        state.write_flash(probe_volume())
+        machine = power_on(extra=link)
+        machine.wait_for_log("probe done", timeout=150)
+        log = machine.log
+        steps = "\n".join(line for line in log.splitlines() if not line.startswith(("progress code", "error code")))
+        for line in ("lease: EFI_SUCCESS 10.0.2.15/255.255.255.0 via 10.0.2.2", "dns: EFI_SUCCESS 10.0.2.2",
+                     "index: EFI_SUCCESS, newest 9999 f.zip", "image 8000 bytes as \\ZQ910X99.CAP",
+                     "pppoe discovery: EFI_SUCCESS", "pppoe session: EFI_SUCCESS, 10.64.64.2, DNS 10.64.64.1"):
+            assert line in log, steps[-3000:]
+        assert "secret" not in log
+    finally:
+        peer.kill()
+
+
+def test_a_wrong_password_is_refused_by_the_guest(state, power_on, tmp_path, peer_build):
+    peer, link = start_peer(tmp_path, auth="chap", secret="other")
+    try:
+        state.write_flash(probe_volume())
+        machine = power_on(extra=link)
+        machine.wait_for_log("probe done", timeout=150)
+        assert "pppoe session: EFI_INVALID_PARAMETER" in machine.log
+    finally:
+        peer.kill()

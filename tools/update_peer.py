@@ -1,0 +1,201 @@
+"""The update server's side of the wire: a small Linux guest made of Debian's packages.
+
+It runs dnsmasq (DHCP, and DNS for the update server's names), busybox's HTTP server over a folder of files, and
+pppoe-server with pppd, which asks for PAP or CHAP. The PC reaches it only through a QEMU socket link.
+
+    python3 -m tools.update_peer build        makes build/peer/vmlinuz and build/peer/initrd
+"""
+
+import gzip
+import io
+import os
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+OUTPUT = ROOT / "build/peer"
+CACHE = Path(os.environ.get("XDG_CACHE_HOME", Path.home() / ".cache")) / "brix-setup/peer"
+
+KERNEL = "linux-image-amd64"
+PACKAGES = ["busybox-static", "dnsmasq-base", "pppoe", "ppp", "libnetfilter-conntrack3", "libnftables1",
+            "libpcap0.8", "libnfnetlink0", "libmnl0", "libnftnl11", "libjansson4", "libxtables12", "libdbus-1-3",
+            "libedit2", "libbsd0", "libmd0", "libibverbs1", "libnl-3-200", "libnl-route-3-200"]
+MODULES = ["virtio_pci", "virtio_net", "slhc", "ppp_generic", "pppox", "pppoe", "ppp_async"]
+ADDRESS = "10.0.2.2"
+SESSION = ("10.64.64.1", "10.64.64.2")
+LOGIN = ("brix", "secret")
+SERVER_NAMES = ("update.brix.test", "factory.brix.test", "index.brix.test")
+
+INIT = f"""#!/bin/sh
+export PATH=/bin:/sbin:/usr/bin:/usr/sbin
+mkdir -p /proc /sys /dev; mount -t proc proc /proc; mount -t sysfs sys /sys; mount -t devtmpfs dev /dev
+mkdir -p /dev/pts /run /var/run /tmp /var/lib/misc; mount -t devpts devpts /dev/pts
+for module in {' '.join(MODULES)}; do modprobe $module; done
+ip link set lo up; ip addr add {ADDRESS}/24 dev eth0; ip link set eth0 up
+auth=pap; secret={LOGIN[1]}
+for word in $(cat /proc/cmdline); do case $word in auth=*) auth=${{word#auth=}};; secret=*) secret=${{word#secret=}};; esac; done
+echo "require-$auth" >> /etc/ppp/pppoe-server-options
+echo "{LOGIN[0]} * $secret *" > /etc/ppp/pap-secrets; cp /etc/ppp/pap-secrets /etc/ppp/chap-secrets
+dnsmasq --conf-file=/etc/dnsmasq.conf
+httpd -p 80 -h /srv
+pppoe-server -I eth0 -S BIOS -C peer -L {SESSION[0]} -R {SESSION[1]} -N 4
+echo "peer: ready ($auth)"
+while true; do sleep 3600; done
+"""
+
+DNSMASQ = f"""interface=eth0
+bind-interfaces
+# Offers at once: no ping of the address first.
+no-ping
+dhcp-authoritative
+no-resolv
+no-hosts
+dhcp-range=10.0.2.15,10.0.2.15,255.255.255.0,1h
+dhcp-option=3,{ADDRESS}
+dhcp-option=6,{ADDRESS}
+{''.join(f'address=/{name}/{ADDRESS}' + chr(10) for name in SERVER_NAMES)}"""
+
+PPPD_OPTIONS = f"""nodefaultroute
+noipdefault
+noproxyarp
+ms-dns {SESSION[0]}
+lcp-echo-interval 0
+mtu 1492
+mru 1492
+"""
+
+
+def fetch(packages):
+    CACHE.mkdir(parents=True, exist_ok=True)
+    missing = [name for name in packages if not list(CACHE.glob(f"{name.replace('+', '%2b')}_*.deb"))]
+    if missing:
+        subprocess.run(["apt-get", "download", *missing], cwd=CACHE, check=True, stdout=subprocess.DEVNULL)
+    return [next(CACHE.glob(f"{name.replace('+', '%2b')}_*.deb")) for name in packages]
+
+
+def kernel_package():
+    depends = subprocess.run(["apt-cache", "depends", KERNEL], check=True, capture_output=True, text=True).stdout
+    return next(line.split()[-1] for line in depends.splitlines() if "Depends: linux-image-" in line)
+
+
+def build():
+    with tempfile.TemporaryDirectory() as folder:
+        tree = Path(folder) / "root"
+        for deb in fetch([kernel_package()]) + fetch(PACKAGES):
+            subprocess.run(["dpkg-deb", "-x", deb, tree], check=True)
+        version = next((tree / "lib/modules").iterdir()).name
+        subprocess.run(["depmod", "-b", tree, version], check=True)
+        OUTPUT.mkdir(parents=True, exist_ok=True)
+        (OUTPUT / "vmlinuz").write_bytes(next((tree / "boot").glob("vmlinuz-*")).read_bytes())
+
+        # The guest needs the modules of its network only.
+        modules = tree / "lib/modules" / version
+        wanted = set()
+        dependencies = {}
+        for line in (modules / "modules.dep").read_text().splitlines():
+            module, _, needs = line.partition(":")
+            dependencies[Path(module).stem] = (module, needs.split())
+        for name in MODULES:
+            module, needs = dependencies[name]
+            wanted.update([module, *needs])
+
+        for link in ("lib", "lib64", "sbin", "bin"):
+            if not (tree / link).exists():
+                (tree / link).symlink_to(f"usr/{link}")
+        applets = subprocess.run([tree / "bin/busybox", "--list"], check=True, capture_output=True, text=True).stdout
+        for applet in applets.split():
+            link = tree / "bin" / applet
+            if not link.exists() and not link.is_symlink() and not (tree / "usr/sbin" / applet).exists():
+                link.symlink_to("busybox")
+        files = {
+            "init": INIT,
+            "etc/dnsmasq.conf": DNSMASQ,
+            "etc/ppp/pppoe-server-options": PPPD_OPTIONS,
+            "etc/passwd": "root:x:0:0:root:/:/bin/sh\nnobody:x:65534:65534:nobody:/:/bin/false\n",
+            "etc/group": "root:x:0:\nnogroup:x:65534:\n",
+        }
+        for name, text in files.items():
+            path = tree / name
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text(text)
+        (tree / "init").chmod(0o755)
+        (tree / "srv").mkdir(exist_ok=True)
+
+        keep = ["init", "etc", "srv", "bin", "sbin", "lib64", "usr/bin", "usr/sbin", "usr/lib/x86_64-linux-gnu",
+                "usr/lib/pppd", "lib/x86_64-linux-gnu", "usr/lib64"]
+        names = []
+        for entry in keep:
+            path = tree / entry
+            if path.is_symlink() or path.is_file():
+                names.append(entry)
+            elif path.is_dir():
+                names += [str(p.relative_to(tree)) for p in [path, *path.rglob("*")]]
+        names += [f"lib/modules/{version}/{module}" for module in wanted]
+        names += [f"lib/modules/{version}/{name}" for name in ("modules.dep", "modules.dep.bin", "modules.alias",
+                                                                "modules.alias.bin", "modules.builtin",
+                                                                "modules.builtin.bin", "modules.order")]
+        # The host's C library serves the guest, as both are this Debian release.
+        for library in ("libc.so.6", "libm.so.6", "libcap.so.2", "libcrypt.so.1", "libcrypto.so.3", "libssl.so.3",
+                        "libgmp.so.10", "libnettle.so.8", "libhogweed.so.6", "libidn2.so.0", "libunistring.so.2",
+                        "libsystemd.so.0", "libpam.so.0", "libaudit.so.1", "libcap-ng.so.0", "liblz4.so.1",
+                        "liblzma.so.5", "libzstd.so.1", "libgcrypt.so.20", "libgpg-error.so.0", "libdl.so.2",
+                        "libz.so.1", "libtinfo.so.6", "libresolv.so.2", "libpthread.so.0"):
+            source = Path("/lib/x86_64-linux-gnu") / library
+            target = tree / "usr/lib/x86_64-linux-gnu" / library
+            if source.exists() and not target.exists():
+                target.write_bytes(source.read_bytes())
+                names.append(f"usr/lib/x86_64-linux-gnu/{library}")
+        loader = tree / "lib64/ld-linux-x86-64.so.2"
+        if not loader.exists():
+            (tree / "usr/lib64").mkdir(exist_ok=True)
+            (tree / "usr/lib64/ld-linux-x86-64.so.2").write_bytes(Path("/lib64/ld-linux-x86-64.so.2").read_bytes())
+            (tree / "usr/lib64/ld-linux-x86-64.so.2").chmod(0o755)
+            names.append("usr/lib64/ld-linux-x86-64.so.2")
+        names = [name for name in dict.fromkeys(names) if (tree / name).exists() or (tree / name).is_symlink()]
+        # The kernel makes no folder on the way to a file.
+        parents = {str(parent) for name in names for parent in Path(name).parents if str(parent) != "."}
+        names = sorted(parents - set(names)) + names
+        archive = subprocess.run(["cpio", "-o", "-H", "newc", "--quiet"], cwd=tree, input="\n".join(names).encode(),
+                                 capture_output=True, check=True).stdout
+        (OUTPUT / "initrd").write_bytes(gzip.compress(archive, 6))
+    return OUTPUT
+
+
+def newc(files):
+    """A cpio archive in the "newc" form of {path: bytes}, with the folders on the way."""
+    out = io.BytesIO()
+    folders = sorted({str(Path(path).parents[i]) for path in files for i in range(len(Path(path).parents) - 1)})
+
+    def entry(name, mode, data=b""):
+        name = name.encode() + b"\0"
+        fields = [0, mode, 0, 0, 1, 0, len(data), 0, 0, 0, 0, len(name), 0]
+        out.write(b"070701" + b"".join(b"%08X" % field for field in fields) + name)
+        out.write(b"\0" * (-(110 + len(name)) % 4) + data + b"\0" * (-len(data) % 4))
+
+    for folder in folders:
+        entry(folder, 0o40755)
+    for path, data in files.items():
+        entry(path, 0o100644, data)
+    entry("TRAILER!!!", 0)
+    return out.getvalue()
+
+
+def command(*, port, serial, folder, auth="pap", secret=LOGIN[1], files=None):
+    """QEMU's arguments for the peer, listening on `port` of loopback. `files` ({path: bytes}) are served over HTTP
+    from the root; the initrd that carries them is made in `folder`."""
+    initrd = Path(folder) / "peer-initrd"
+    served = {f"srv/{path.lstrip('/')}": data for path, data in (files or {}).items()}
+    initrd.write_bytes((OUTPUT / "initrd").read_bytes() + gzip.compress(newc(served)))
+    return ["qemu-system-x86_64", "-machine", "q35", "-m", "256", "-display", "none", "-no-reboot",
+            "-kernel", OUTPUT / "vmlinuz", "-initrd", initrd,
+            "-append", f"console=ttyS0 quiet panic=-1 auth={auth} secret={secret}", "-serial", f"file:{serial}",
+            "-netdev", f"socket,id=peer,listen=127.0.0.1:{port}", "-device", "virtio-net-pci,netdev=peer,romfile="]
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] == ["build"]:
+        print(build())
+    else:
+        sys.exit(__doc__)
