@@ -18,7 +18,6 @@ namespace {
 
 // The image is written and read back in chunks; the counter counts both kinds down, and the caller shows progress.
 constexpr size_t kChunkSize = 64 * 1024;
-constexpr uint32_t kFileSystemGuidOffset = 16;
 
 enum FlashResult : uint32_t {
   kFlashDone = 0,

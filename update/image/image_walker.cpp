@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kFvSignatureOffset = 40;
 constexpr size_t kVolumeSearchStep = 4096;
 constexpr size_t kFileHeaderSize = sizeof(EFI_FFS_FILE_HEADER);
 constexpr size_t kLargeFileHeaderSize = kFileHeaderSize + 4;
