@@ -210,6 +210,19 @@ TEST_F(PostPopups, APostMenuSkipsSeparatorsAndDisabledItemsAndRunsHotKeyCallback
   EXPECT_EQ(status_, EFI_SUCCESS);
   EXPECT_EQ(selection, 3);
 
+  // The caller's index counts a hidden item in front of the others.
+  std::vector<PostMenuItem> hiddenFirst(3);
+  hiddenFirst[0] = {
+      .token = d, .hotKey = {.scanCode = SCAN_F5}, .callback = MenuCalls::Count, .kind = POST_MENU_ITEM_HIDDEN};
+  hiddenFirst[1].token = a;
+  hiddenFirst[2].token = c;
+  selection = 2;
+  Show([&] { return manager_->DisplayPostMenu(DriverHiiHandle, title, 0, hiddenFirst.data(), 3, &selection); },
+       u"Charlie item");
+  Type(u"\r");
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(selection, 2);
+
   // Nothing to select.
   std::vector<PostMenuItem> none(2);
   none[1] = {.token = b, .kind = POST_MENU_ITEM_DISABLED};
