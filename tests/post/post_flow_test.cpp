@@ -49,20 +49,27 @@ class PostFlow : public PostMachine {
  protected:
   // Options 1 to 4, each a program on one disk that notes how it was started and returns to the firmware; the fourth
   // ends the test by halting the machine.
-  void MakeOptions() {
+  // Secure boot refuses the image of `rejected`.
+  void MakeOptions(uint16_t rejected = 0) {
     sim::Disk& disk = sim::Disk::Attach(sim::SataPath(0));
     for (uint16_t number = 1; number <= 4; ++number) {
       const std::u16string file = Format(u"\\os%d.efi", number);
       disk.Put(
-          file, sim::MakeImage({.entry = [this](EFI_HANDLE image) {
-            const auto* loaded = HandleProtocol<EFI_LOADED_IMAGE_PROTOCOL>(image);
-            const uint16_t current = ReadVariableAs<uint16_t>({u"BootCurrent", EFI_GLOBAL_VARIABLE}).value_or(0);
-            starts_.push_back(
-                {current,
-                 std::u16string(ReadArray<char16_t>(ViewBytes(loaded->LoadOptions, loaded->LoadOptionsSize)).data())});
-            if (current == 4) sim::StopProcessor();
-            return EFI_ABORTED;
-          }}));
+          file,
+          sim::MakeImage(
+              {.entry =
+                   [this](EFI_HANDLE image) {
+                     const auto* loaded = HandleProtocol<EFI_LOADED_IMAGE_PROTOCOL>(image);
+                     const uint16_t current =
+                         ReadVariableAs<uint16_t>({u"BootCurrent", EFI_GLOBAL_VARIABLE}).value_or(0);
+                     starts_.push_back(
+                         {current,
+                          std::u16string(
+                              ReadArray<char16_t>(ViewBytes(loaded->LoadOptions, loaded->LoadOptionsSize)).data())});
+                     if (current == 4) sim::StopProcessor();
+                     return EFI_ABORTED;
+                   },
+               .loadStatus = number == rejected ? EFI_SECURITY_VIOLATION : EFI_SUCCESS}));
       const Bytes path =
           AddDevicePathNode(disk.Path(), MakeNode(MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP, ElementBytes(file + u'\0')));
       const uint32_t attributes = number == 2 ? 0 : LOAD_OPTION_ACTIVE;
@@ -113,6 +120,20 @@ TEST_F(PostFlow, CtrlDelIsNoSetupKey) {
   sim::Keys().Press(SCAN_DELETE, EFI_LEFT_CONTROL_PRESSED);
   ASSERT_TRUE(sim::RunUntilStopped());
   EXPECT_THAT(starts_, ElementsAre(Start{4, u"os4"}));
+}
+
+TEST_F(PostFlow, AnImageThatSecureBootRefusesIsExplainedAndTheNextOptionBoots) {
+  MakeOptions(1);
+  WriteVariableAs({u"BootOrder", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, std::array<uint16_t, 2>{1, 4});
+  WriteVariableAs({u"Timeout", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, uint16_t{0});
+  PowerOn();
+  ASSERT_TRUE(WaitForScreen(u"Secure Boot Violation")) << sim::Console().Dump();
+  EXPECT_TRUE(sim::Console().Shows(u"Ok"));
+  EXPECT_TRUE(starts_.empty());
+  Type(u"\r");
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_THAT(starts_, ElementsAre(Start{4, u"os4"}));
+  EXPECT_EQ(StatusCodeCount(0x03051002), 1u);
 }
 
 TEST_F(PostFlow, AKeyOptionBootsItsOptionOnlyWhileTheOptionIsUnchanged) {
