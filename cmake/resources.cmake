@@ -29,6 +29,10 @@ foreach(svg IN LISTS picture_files)
   add_custom_command(OUTPUT ${png} COMMAND rsvg-convert --output ${png} ${svg} DEPENDS ${svg} VERBATIM)
 endforeach()
 
+# The power-on logo, which the setup driver reads from the volume.
+brix_generate(logo OUTPUT ${BRIX_GENERATED}/logo.bmp DEPENDS resources/logo/logo.svg
+              ARGUMENTS resources/logo/logo.svg ${BRIX_GENERATED}/logo.bmp)
+
 file(GLOB forms CONFIGURE_DEPENDS resources/forms/*.forms resources/forms/*.toml)
 brix_generate(forms OUTPUT ${BRIX_GENERATED}/board_forms.h ${BRIX_GENERATED}/board_forms.hii ${BRIX_GENERATED}/setup_data.bin
               DEPENDS ${forms} ARGUMENTS resources/forms/board.forms resources/forms/translations.toml ${BRIX_GENERATED})

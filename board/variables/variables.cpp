@@ -9,6 +9,7 @@
 #include "platform/base/event.h"
 #include "platform/base/status.h"
 #include "platform/base/variable.h"
+#include "platform/protocols/board_item_control.h"
 
 namespace board {
 namespace {
@@ -52,6 +53,9 @@ void Route(decltype(original.GetVariable) get, decltype(original.SetVariable) se
 
 EFI_STATUS VariablesEntry(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   RETURN_IF_ERROR(WriteVariableAs(kLanguageCodes, kVolatileRuntime, kLanguages));
+  // The features of the screens that this board has: the logo screen says how to enter setup.
+  constexpr BoardItemControl kItems{.setupPrompt = 1};
+  RETURN_IF_ERROR(WriteVariableAs({BoardItemControl::kName, BoardItemControl::kGuid}, kVolatileBootOnly, kItems));
   if (!ReadVariable(kLanguage)) RETURN_IF_ERROR(WriteVariableAs(kLanguage, kNonVolatileRuntime, kDefaultLanguage));
 
   static Event exit;

@@ -11,6 +11,7 @@
 #include "post/screens/post_screen.h"
 #include "post/screens/progress_bar.h"
 #include "textui/popups/post_popups.h"
+#include "textui/screen/console.h"
 #include "textui/upcalls.h"
 
 namespace {
@@ -20,6 +21,8 @@ template <auto Delegated, auto Text>
 constexpr auto Popup = [](auto... arguments) -> EFI_STATUS {
   if (!gST->ConOut) return EFI_NOT_READY;
   if (PostScreenDelegateProtocol* delegate = LocatePostScreenDelegate()) return (delegate->*Delegated)(arguments...);
+  // A boot sets the wide layout, whatever mode the console is in when a driver asks for a popup.
+  FitTextLayoutToConsole();
   return Text(arguments...);
 };
 

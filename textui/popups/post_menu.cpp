@@ -17,7 +17,9 @@ class PostMenu {
   }
 
   EFI_STATUS Run(uint16_t& selection) {
-    if (!list_.Select(selection) && !SelectFirst()) return EFI_UNSUPPORTED;
+    // The caller counts its own items, and hidden ones come last in the list.
+    const auto entry = std::ranges::find(origins_, selection);
+    if (!(entry != origins_.end() && list_.Select(entry - origins_.begin())) && !SelectFirst()) return EFI_UNSUPPORTED;
     for (TextInputReader reader; !result_;) {
       selection = origins_[list_.Selection()];
       list_.Draw();

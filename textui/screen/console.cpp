@@ -17,6 +17,14 @@ std::optional<TextLayout> QueryConsoleLayout() {
   return gST->ConOut ? QueryLayout(gST->ConOut->Mode->Mode) : std::nullopt;
 }
 
+void FitTextLayoutToConsole() {
+  const std::optional<TextLayout> console = QueryConsoleLayout();
+  if (!console || (console->columns >= ScreenColumns && console->rows >= ScreenRows)) return;
+  SetTextLayout({std::min(console->columns, ScreenColumns), std::min(console->rows, ScreenRows)});
+  ClearScreenBuffer();
+  ForgetConsoleContents();
+}
+
 EFI_STATUS SelectTextMode() {
   EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* console = gST->ConOut;
   if (!console) return EFI_SUCCESS;

@@ -15,6 +15,9 @@ inline EFI_CONSOLE_CONTROL_PROTOCOL* ConsoleControl = nullptr;
 // The size of the console's current mode.
 std::optional<TextLayout> QueryConsoleLayout();
 
+// Popups are centred on the layout, so a console smaller than it decides it; the image starts afresh then.
+void FitTextLayoutToConsole();
+
 // Sets the mode of ScreenColumns by ScreenRows. Without one, both become the kFallbackLayout in mode 0.
 EFI_STATUS SelectTextMode();
 

@@ -1,0 +1,86 @@
+// Legacy group options against a simulated legacy BIOS: the devices of a group, and those that setup disabled.
+
+#include <gmock/gmock.h>
+
+#include "platform/base/device_path.h"
+#include "platform/base/protocol.h"
+#include "platform/base/variable.h"
+#include "platform/uefi/legacy_bios.h"
+#include "post/boot/boot_options.h"
+#include "post/boot/legacy_dev_order.h"
+#include "tests/firmware/disk.h"
+#include "tests/post/post_machine.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+constexpr uint16_t kGroupOption = 6;
+
+// A BIOS with a table of eight entries, of which 3 and 5 are hard disks.
+struct LegacyBios {
+  std::array<BBS_TABLE, 8> table{};
+  EFI_LEGACY_BIOS_PROTOCOL protocol{
+      .GetBbsInfo =
+          [](EFI_LEGACY_BIOS_PROTOCOL*, uint16_t* hddCount, HDD_INFO** hdds, uint16_t* bbsCount, BBS_TABLE** entries) {
+            static HDD_INFO drives[2]{};
+            *hddCount = 2;
+            *hdds = drives;
+            *bbsCount = static_cast<uint16_t>(sim::Immortal<LegacyBios>().table.size());
+            *entries = sim::Immortal<LegacyBios>().table.data();
+            return EFI_SUCCESS;
+          },
+  };
+};
+
+class LegacyGroups : public PostMachine {
+ protected:
+  LegacyGroups() {
+    LegacyBios& bios = sim::Immortal<LegacyBios>();
+    for (const uint16_t index : {3, 5}) {
+      bios.table[index] = {.DeviceType = BBS_HARDDISK, .Handle = sim::Disk::Attach(sim::SataPath(index)).Handle()};
+    }
+    InstallProtocol(&bios.protocol);
+    StartDrivers();
+
+    // A BBS node of a hard disk, named "HD", then the end.
+    Bytes path = {BBS_DEVICE_PATH, BBS_BBS_DP, 11, 0, BBS_HARDDISK, 0, 0, 0, 'H', 'D', 0, 0x7F, 0xFF, 4, 0};
+    Bytes option = CopyOf(BytesOf(uint32_t{LOAD_OPTION_ACTIVE}));
+    const uint16_t pathSize = static_cast<uint16_t>(path.size());
+    option.insert(option.end(), {uint8_t(pathSize), uint8_t(pathSize >> 8), 'H', 0, 'D', 0, 0, 0});
+    option.insert(option.end(), path.begin(), path.end());
+    WriteVariable({u"Boot0006", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, option);
+    WriteVariableAs({u"BootOrder", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, kGroupOption);
+    // One group of hard disks: 5, which was disabled, then 3.
+    struct [[gnu::packed]] {
+      uint32_t type = BBS_HARDDISK;
+      uint16_t length = 6;
+      uint16_t entries[2] = {0xFF05, 0x0003};
+    } group;
+    WriteVariableAs({kLegacyDevOrderName, kLegacyDevOrderGuid}, kNonVolatileRuntime, group);
+  }
+
+  static std::vector<uint16_t> GroupEntries() {
+    const Bytes value = ReadVariable({kLegacyDevOrderName, kLegacyDevOrderGuid}).value_or(Bytes{});
+    return value.size() < LegacyGroup::kHeaderSize
+               ? std::vector<uint16_t>{}
+               : ReadArray<uint16_t>(ByteView(value).subspan(LegacyGroup::kHeaderSize));
+  }
+};
+
+TEST_F(LegacyGroups, ADeviceThatSetupDisabledStaysDisabledAndGoesLast) {
+  const ByteView disabled = DevicePathOfHandle(sim::Immortal<LegacyBios>().table[5].Handle);
+  WriteVariable({kDisabledDevsName, kBootManagerGuid}, kNonVolatileRuntime, disabled);
+  ASSERT_EQ(ScanBootOptions(), EFI_SUCCESS);
+  EXPECT_THAT(GroupEntries(), ElementsAre(0x0003, 0xFF05));
+  const BootOptionRecord* option = FindBootOption(kGroupOption);
+  ASSERT_NE(option, nullptr);
+  EXPECT_EQ(option->legacyDevices.size(), 2u);
+}
+
+TEST_F(LegacyGroups, ADisabledMarkThatSetupNoLongerListsIsDropped) {
+  ASSERT_EQ(ScanBootOptions(), EFI_SUCCESS);
+  EXPECT_THAT(GroupEntries(), ElementsAre(0x0005, 0x0003));
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The power-on flow from the boot options' side: the order that it rebuilds, BootNext, the keys that it answers, and
+// the request of an operating system to open setup.
+
+#include <gmock/gmock.h>
+
+#include "engine/post_state.h"
+#include "platform/base/byte_writer.h"
+#include "platform/base/device_path.h"
+#include "platform/base/format.h"
+#include "platform/base/protocol.h"
+#include "platform/base/text.h"
+#include "platform/base/variable.h"
+#include "platform/protocols/boot_flow.h"
+#include "platform/uefi/driver_model.h"
+#include "post/boot/boot_options.h"
+#include "post/flow/boot_flow.h"
+#include "tests/firmware/images.h"
+#include "tests/firmware/keyboard.h"
+#include "tests/post/post_machine.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+struct Start {
+  uint16_t current;
+  std::u16string options;
+
+  friend bool operator==(const Start&, const Start&) = default;
+};
+
+void PrintTo(const Start& start, std::ostream* out) {
+  *out << "Boot" << start.current << " \"" << std::string(start.options.begin(), start.options.end()) << '"';
+}
+
+Bytes LoadOption(uint32_t attributes, std::u16string_view description, ByteView path, std::u16string_view data) {
+  Bytes option;
+  const auto append = [&](ByteView bytes) { option.insert(option.end(), bytes.begin(), bytes.end()); };
+  append(BytesOf(attributes));
+  append(BytesOf(static_cast<uint16_t>(path.size())));
+  append(ElementBytes(description));
+  append(BytesOf(char16_t{0}));
+  append(path);
+  append(ElementBytes(data));
+  return option;
+}
+
+class PostFlow : public PostMachine {
+ protected:
+  // Options 1 to 4, each a program on one disk that notes how it was started and returns to the firmware; the fourth
+  // ends the test by halting the machine.
+  // Secure boot refuses the image of `rejected`.
+  void MakeOptions(uint16_t rejected = 0) {
+    sim::Disk& disk = sim::Disk::Attach(sim::SataPath(0));
+    for (uint16_t number = 1; number <= 4; ++number) {
+      const std::u16string file = Format(u"\\os%d.efi", number);
+      disk.Put(
+          file,
+          sim::MakeImage(
+              {.entry =
+                   [this](EFI_HANDLE image) {
+                     const auto* loaded = HandleProtocol<EFI_LOADED_IMAGE_PROTOCOL>(image);
+                     const uint16_t current =
+                         ReadVariableAs<uint16_t>({u"BootCurrent", EFI_GLOBAL_VARIABLE}).value_or(0);
+                     starts_.push_back(
+                         {current,
+                          std::u16string(
+                              ReadArray<char16_t>(ViewBytes(loaded->LoadOptions, loaded->LoadOptionsSize)).data())});
+                     if (current == 4) sim::StopProcessor();
+                     return EFI_ABORTED;
+                   },
+               .loadStatus = number == rejected ? EFI_SECURITY_VIOLATION : EFI_SUCCESS}));
+      const Bytes path =
+          AddDevicePathNode(disk.Path(), MakeNode(MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP, ElementBytes(file + u'\0')));
+      const uint32_t attributes = number == 2 ? 0 : LOAD_OPTION_ACTIVE;
+      WriteVariable({Format(u"Boot%04X", number).c_str(), EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime,
+                    LoadOption(attributes, Format(u"OS %d", number), path, Format(u"os%d", number) + u'\0'));
+    }
+  }
+
+  static std::vector<uint16_t> BootOrder() {
+    return ReadArray<uint16_t>(ReadVariable({u"BootOrder", EFI_GLOBAL_VARIABLE}).value_or(Bytes{}));
+  }
+
+  std::vector<Start> starts_;
+};
+
+TEST_F(PostFlow, BootNextGoesFirstOnceThenTheRebuiltOrder) {
+  MakeOptions();
+  WriteVariableAs({u"BootOrder", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, std::array<uint16_t, 2>{3, 1});
+  WriteVariableAs({u"BootNext", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, uint16_t{1});
+  WriteVariableAs({u"Timeout", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, uint16_t{0});
+  PowerOn();
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_THAT(starts_, ElementsAre(Start{1, u"os1"}, Start{3, u"os3"}, Start{1, u"os1"}, Start{4, u"os4"}));
+  // Active options keep their order, the unlisted one follows, and the inactive one comes last. The board's own
+  // option for the disk is unlisted too.
+  std::vector<uint16_t> order = BootOrder();
+  std::erase(order, 0);
+  EXPECT_THAT(order, ElementsAre(3, 1, 4, 2));
+  EXPECT_FALSE(ReadVariable({u"BootNext", EFI_GLOBAL_VARIABLE}));
+}
+
+TEST_F(PostFlow, AnOperatingSystemsRequestForSetupIsTakenOnce) {
+  StartDrivers();
+  WriteVariableAs({u"OsIndications", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, uint64_t{5});
+  ASSERT_EQ(ApplyOsIndications(), EFI_SUCCESS);
+  EXPECT_EQ(ReadVariableAs<uint64_t>({u"OsIndications", EFI_GLOBAL_VARIABLE}), 4u);
+  EXPECT_EQ(ReadBootFlowVariable(), BootFlowCode::kFirmwareUi);
+  EXPECT_EQ(ReadVariableAs<uint64_t>({u"OsIndicationsSupported", EFI_GLOBAL_VARIABLE}), 1u);
+}
+
+// Ctrl with DEL is no request for setup, and the boot goes on.
+TEST_F(PostFlow, CtrlDelIsNoSetupKey) {
+  MakeOptions();
+  WriteVariableAs({u"BootOrder", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, std::array<uint16_t, 1>{4});
+  WriteVariableAs({u"Timeout", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, uint16_t{3});
+  PowerOn();
+  sim::Run(std::chrono::milliseconds(500));
+  sim::Keys().Press(SCAN_DELETE, EFI_LEFT_CONTROL_PRESSED);
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_THAT(starts_, ElementsAre(Start{4, u"os4"}));
+}
+
+TEST_F(PostFlow, AnImageThatSecureBootRefusesIsExplainedAndTheNextOptionBoots) {
+  MakeOptions(1);
+  WriteVariableAs({u"BootOrder", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, std::array<uint16_t, 2>{1, 4});
+  WriteVariableAs({u"Timeout", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, uint16_t{0});
+  PowerOn();
+  ASSERT_TRUE(WaitForScreen(u"Secure Boot Violation")) << sim::Console().Dump();
+  EXPECT_TRUE(sim::Console().Shows(u"Ok"));
+  EXPECT_TRUE(starts_.empty());
+  Type(u"\r");
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_THAT(starts_, ElementsAre(Start{4, u"os4"}));
+  EXPECT_EQ(StatusCodeCount(0x03051002), 1u);
+}
+
+TEST_F(PostFlow, AKeyOptionBootsItsOptionOnlyWhileTheOptionIsUnchanged) {
+  MakeOptions();
+  WriteVariableAs({u"BootOrder", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, std::array<uint16_t, 2>{3, 1});
+  WriteVariableAs({u"Timeout", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, uint16_t{3});
+  const Bytes option = *ReadVariable({u"Boot0004", EFI_GLOBAL_VARIABLE});
+  uint32_t crc = 0;
+  gBS->CalculateCrc32(const_cast<uint8_t*>(option.data()), option.size(), &crc);
+  struct [[gnu::packed]] KeyOption {
+    uint32_t keyData = 1u << 30;
+    uint32_t crc;
+    uint16_t option = 4;
+    uint16_t padding = 0;
+    EFI_INPUT_KEY key{SCAN_F5, 0};
+  };
+  WriteVariableAs({u"Key0001", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, KeyOption{.crc = crc});
+  WriteVariableAs({u"Key0002", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime,
+                  KeyOption{.crc = crc ^ 1, .option = 1, .key = {SCAN_F6, 0}});
+  PowerOn();
+  sim::Run(std::chrono::milliseconds(500));
+  Press(SCAN_F6);  // made for another Boot0001: nothing happens
+  Press(SCAN_F5);
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_THAT(starts_, ElementsAre(Start{4, u"os4"}));
+}
+
+}  // namespace

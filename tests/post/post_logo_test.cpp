@@ -1,0 +1,108 @@
+// The logo of the power-on screen, where it goes, and the boot graphics table that tells the operating system of it.
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <numeric>
+
+#include "platform/base/device_path.h"
+#include "platform/base/protocol.h"
+#include "platform/base/variable.h"
+#include "platform/uefi/acpi.h"
+#include "post/security/passwords.h"
+#include "tests/firmware/display.h"
+#include "tests/post/post_machine.h"
+
+namespace {
+
+// The board's logo.
+constexpr size_t kLogoWidth = 480, kLogoHeight = 160;
+
+// The ACPI tables that the driver installs, as copies.
+std::vector<Bytes>& Tables() { return sim::Immortal<std::vector<Bytes>>(); }
+
+EFI_ACPI_TABLE_PROTOCOL kAcpi{
+    .InstallAcpiTable =
+        [](EFI_ACPI_TABLE_PROTOCOL*, const void* table, size_t size, size_t* key) {
+          Tables().push_back(CopyOf(ViewBytes(table, size)));
+          *key = Tables().size();
+          return EFI_SUCCESS;
+        },
+    .UninstallAcpiTable =
+        [](EFI_ACPI_TABLE_PROTOCOL*, size_t key) {
+          if (key == 0 || key > Tables().size() || Tables()[key - 1].empty()) return EFI_NOT_FOUND;
+          Tables()[key - 1].clear();
+          return EFI_SUCCESS;
+        },
+};
+
+class PostLogo : public PostMachine {
+ protected:
+  PostLogo() {
+    sim::Display().Install({{1024, 768}}, 0);
+    // A display is a device; the console splitter's handle, without a path, is none.
+    static const Bytes path = sim::SataPath(7);
+    if (DevicePathOfHandle(sim::Display().Handle()).empty()) {
+      EFI_HANDLE handle = sim::Display().Handle();
+      gBS->InstallProtocolInterface(&handle, &EFI_DEVICE_PATH_PROTOCOL::kGuid, EFI_NATIVE_INTERFACE,
+                                    const_cast<uint8_t*>(path.data()));
+    }
+    InstallProtocol(&kAcpi);
+    AttachBootDisk();
+  }
+
+  static void SetQuietBoot(QuietBoot quiet) {
+    const SetupPasswordRecord record{.quietBoot = quiet};
+    WriteVariableAs({SetupPasswordRecord::kName, SetupPasswordRecord::kGuid}, kNonVolatileRuntime, record);
+  }
+
+  static std::optional<EFI_ACPI_BOOT_GRAPHICS_RESOURCE_TABLE> Bgrt() {
+    for (const Bytes& table : Tables()) {
+      if (table.size() >= 4 && std::memcmp(table.data(), "BGRT", 4) == 0)
+        return ReadAt<EFI_ACPI_BOOT_GRAPHICS_RESOURCE_TABLE>(table);
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_F(PostLogo, TheLogoIsCentredAndNoTableTellsOfItWithoutQuietBoot) {
+  SetQuietBoot(QuietBoot::kLogo);
+  PowerOn();
+  ASSERT_TRUE(sim::RunUntilStopped());
+  ASSERT_EQ(loaderStarts_, 1u);
+  const size_t left = (1024 - kLogoWidth) / 2, top = (768 - kLogoHeight) / 2;
+  EXPECT_THAT(sim::Display().drawn, testing::Contains(sim::GraphicsAdapter::Area{left, top, kLogoWidth, kLogoHeight}));
+  EXPECT_FALSE(Bgrt());
+}
+
+TEST_F(PostLogo, ANativeResolutionLogoIsListedInTheBootGraphicsTable) {
+  SetQuietBoot(QuietBoot::kNativeResolutionLogo);
+  PowerOn();
+  ASSERT_TRUE(sim::RunUntilStopped());
+  ASSERT_EQ(loaderStarts_, 1u);
+  const std::optional bgrt = Bgrt();
+  ASSERT_TRUE(bgrt);
+  const Bytes table = CopyOf(BytesOf(*bgrt));
+  EXPECT_EQ(bgrt->Header.Length, 56u);
+  EXPECT_EQ(std::accumulate(table.begin(), table.end(), uint8_t{0}), 0);
+  EXPECT_EQ(std::string(bgrt->Header.OemId, bgrt->Header.OemId + 6), "TORVAK");
+  EXPECT_EQ(bgrt->Status, 0);  // the screen is the loader's by the time it starts
+  EXPECT_EQ(bgrt->ImageType, 0);
+
+  // The picture that it points at is a BMP of what the screen showed there: the logo, scaled into a box of two fifths
+  // of the screen.
+  const auto* bmp = reinterpret_cast<const uint8_t*>(bgrt->ImageAddress);
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_EQ(bmp[0], 'B');
+  EXPECT_EQ(bmp[1], 'M');
+  int32_t width = 0, height = 0;
+  std::memcpy(&width, bmp + 18, 4);
+  std::memcpy(&height, bmp + 22, 4);
+  EXPECT_EQ(width, 1024 * 2 / 5);
+  EXPECT_EQ(std::abs(height), static_cast<int32_t>(kLogoHeight * width / kLogoWidth));
+  EXPECT_THAT(sim::Display().drawn, testing::Contains(sim::GraphicsAdapter::Area{
+                                        bgrt->ImageOffsetX, bgrt->ImageOffsetY, static_cast<size_t>(width),
+                                        static_cast<size_t>(std::abs(height))}));
+}
+
+}  // namespace
