@@ -112,3 +112,34 @@ def test_esc_on_a_top_page_asks_before_leaving_and_cancel_stays(state, power_on)
     machine.wait_for_screen(is_shell, "the shell again")
     after = machine.wait_until_still(STILL_BOX)
     assert after.crop(LABELS).tobytes() == before.crop(LABELS).tobytes()
+
+
+# The boot menu's popup: a cyan rule above it, the rows below its legend, one every 22 pixels.
+MENU_RULE = (10, 228)
+ACCENT = (28, 236, 254)
+FIRST_MENU_ROW = (300, 346)
+ROW_FOCUS = (21, 80, 90)
+
+
+def is_boot_menu(image):
+    return image.size == (1024, 768) and image.getpixel(MENU_RULE) == ACCENT and image.getpixel(LOGO) != LOGO_CYAN
+
+
+def open_boot_menu(machine):
+    machine.press_until("f8", lambda: is_boot_menu(machine.screenshot()), "the boot menu")
+    return machine.wait_until_still()
+
+
+@pytest.mark.parametrize("keys, entry", [(["down", "enter"], 1), (["esc"], 0)], ids=["second", "esc"])
+def test_f8_boots_the_chosen_device(state, power_on, boot_disk, keys, entry):
+    disks = [boot_disk("first"), boot_disk("second")]
+    with power_on(disks=disks) as machine:
+        machine.wait_for_log("devices connected")
+    options = list(state.variables.boot_options())
+
+    machine = power_on(disks=disks)
+    menu = open_boot_menu(machine)
+    assert menu.getpixel(FIRST_MENU_ROW) == ROW_FOCUS
+    machine.press(*keys)
+    started = machine.wait_for_log(r"loader: started as Boot([0-9A-F]{4})")
+    assert int(started[1], 16) == options[entry]
