@@ -1,0 +1,145 @@
+"""The graphical setup's main road: press DEL, change a setting, see it listed by F10, save, and find it after the
+reset; then load the defaults and save again. Once by keyboard alone, once by mouse."""
+
+import pytest
+
+LOGO = (20, 20)
+LOGO_CYAN = (26, 182, 196)
+# The Processor page's first row, Virtualization: an On/Off switch whose "On" half is lit while it is on.
+SWITCH_ON_HALF = (562, 170)
+SWITCH_LIT = (12, 127, 138)
+# A dialog darkens the logo behind it.
+DIALOG_TITLE = (192, 236, 840, 262)
+SUMMARY_FIRST_LINE = (196, 298, 830, 322)
+# Tabs and rows, where a mouse clicks.
+ADVANCED_TAB = (275, 92)
+PROCESSOR_ROW = (80, 133)
+VIRTUALIZATION_OFF_HALF = (622, 170)
+SUMMARY_OK = (626, 610)
+# Clock and sensors change on their own.
+STILL_BOX = (200, 80, 830, 700)
+# The Main page's System Time ticks too: its labels and focus mark do not.
+LABELS = (16, 82, 540, 580)
+
+
+def setup_variable(state):
+    return next(data for (name, _), data in state.variables.all().items() if name == "Setup")
+
+
+def is_shell(image):
+    return image.getpixel(LOGO) == LOGO_CYAN
+
+
+def has_text(image, box):
+    return len(image.crop(box).getcolors(100_000)) > 8
+
+
+def enter_setup(machine):
+    machine.press_until("delete", lambda: is_shell(machine.screenshot()), "the setup's shell")
+    machine.wait_until_still(STILL_BOX)
+
+
+def switch_is_on(machine):
+    return machine.wait_until_still(STILL_BOX).getpixel(SWITCH_ON_HALF) == SWITCH_LIT
+
+
+def open_processor_page(machine, by_mouse):
+    if by_mouse:
+        machine.click(*ADVANCED_TAB)
+        machine.wait_until_still(STILL_BOX)
+        machine.click(*PROCESSOR_ROW)
+    else:
+        machine.press("right", "right", "enter")
+    machine.wait_until_still(STILL_BOX)
+
+
+def save_with_f10(machine, by_mouse):
+    machine.press("f10")
+    summary = machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE),
+                                      "the save summary")
+    machine.wait_until_still(STILL_BOX)
+    listed = has_text(machine.screenshot(), SUMMARY_FIRST_LINE)
+    machine.qmp.events.clear()
+    if by_mouse:
+        machine.click(*SUMMARY_OK)
+    else:
+        machine.press("enter")
+    machine.wait_for_reset()
+    return summary, listed
+
+
+@pytest.mark.parametrize("by_mouse", [False, True], ids=["keyboard", "mouse"])
+def test_a_change_is_listed_saved_and_kept_and_defaults_bring_it_back(state, power_on, by_mouse):
+    machine = power_on()
+    enter_setup(machine)
+    original = setup_variable(state)
+    open_processor_page(machine, by_mouse)
+    assert switch_is_on(machine)
+
+    if by_mouse:
+        machine.click(*VIRTUALIZATION_OFF_HALF)
+    else:
+        machine.press("down", "enter")
+    assert not switch_is_on(machine)
+    _, listed = save_with_f10(machine, by_mouse)
+    assert listed
+
+    changed = setup_variable(state)
+    assert len(changed) == len(original)
+    assert sum(a != b for a, b in zip(original, changed)) == 1
+
+    enter_setup(machine)
+    open_processor_page(machine, by_mouse)
+    assert not switch_is_on(machine)
+
+    machine.press("f5")
+    machine.wait_for_screen(lambda image: not is_shell(image), "the defaults question")
+    machine.press("enter")
+    machine.wait_for_screen(is_shell, "the question to close")
+    assert switch_is_on(machine)
+    _, listed = save_with_f10(machine, by_mouse)
+    assert listed
+    assert setup_variable(state) == original
+
+
+def test_esc_on_a_top_page_asks_before_leaving_and_cancel_stays(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    before = machine.wait_until_still(STILL_BOX)
+    machine.press("esc")
+    machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the quit question")
+    machine.press("esc")
+    machine.wait_for_screen(is_shell, "the shell again")
+    after = machine.wait_until_still(STILL_BOX)
+    assert after.crop(LABELS).tobytes() == before.crop(LABELS).tobytes()
+
+
+# The boot menu's popup: a cyan rule above it, the rows below its legend, one every 22 pixels.
+MENU_RULE = (10, 228)
+ACCENT = (28, 236, 254)
+FIRST_MENU_ROW = (300, 346)
+ROW_FOCUS = (21, 80, 90)
+
+
+def is_boot_menu(image):
+    return image.size == (1024, 768) and image.getpixel(MENU_RULE) == ACCENT and image.getpixel(LOGO) != LOGO_CYAN
+
+
+def open_boot_menu(machine):
+    machine.press_until("f8", lambda: is_boot_menu(machine.screenshot()), "the boot menu")
+    return machine.wait_until_still()
+
+
+@pytest.mark.parametrize("keys, entry", [(["down", "enter"], 1), (["esc"], 0)], ids=["second", "esc"])
+def test_f8_boots_the_chosen_device(state, power_on, boot_disk, keys, entry):
+    disks = [boot_disk("first"), boot_disk("second")]
+    with power_on(disks=disks) as machine:
+        machine.wait_for_log("devices connected")
+    options = list(state.variables.boot_options())
+
+    machine = power_on(disks=disks)
+    menu = open_boot_menu(machine)
+    assert menu.getpixel(FIRST_MENU_ROW) == ROW_FOCUS
+    machine.press(*keys)
+    started = machine.wait_for_log(r"loader: started as Boot([0-9A-F]{4})")
+    assert int(started[1], 16) == options[entry]
