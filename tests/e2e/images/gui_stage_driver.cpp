@@ -132,6 +132,14 @@ class Stage final : public CControl, CAnimationListener {
 
     CElement* page = GetElement();
     Time("whole screen", [&](int32_t) { page->AddDirtyRegion(); });
+    // Pages that the top one covers cost nothing.
+    std::vector<CElement*> covered;
+    for (int32_t i = 0; i < 4; ++i) {
+      covered.push_back(CreateControl<Stage>(page->GetParent())->GetElement());
+      covered.back()->SendToBack();
+    }
+    Time("whole screen over four pages", [&](int32_t) { page->AddDirtyRegion(); });
+    for (CElement* under : covered) under->GetParent()->RemoveChild(under);
     Time("pointer move", [](int32_t run) { GetCompositor().GetPointerCursorElement()->SetPosition({40 * run, 300}); });
     Time("focus move", [&](int32_t run) {
       rows_[run % 2]->SetBackgroundColor(theme::kFocusFill);
