@@ -83,11 +83,12 @@ void Scene::Collect(CElement& element, gfx::Matrix matrix, gfx::Rect clip) {
   if (element.GetClipChildren()) clip = clip.Intersected(Transformed(matrix, own));
   if (clip.IsEmpty()) return;
 
-  if (element.HasBlurredBackdrop() && !cacheOwner_) {
+  if (element.GetRotation() % 360 != 0) matrix = matrix * element.GetRotationMatrix();
+  // Only a backdrop that shows blurs, as only then do changes to it reach the screen and have it composited again.
+  if (element.HasBlurredBackdrop() && !cacheOwner_ && Transformed(matrix, own).Overlaps(clip)) {
     items_.push_back({&element, Source::kBackdropBlur, gfx::kOpaque, false, bounds_, {}});
     blursBackdrop_ = true;
   }
-  if (element.GetRotation() % 360 != 0) matrix = matrix * element.GetRotationMatrix();
   if (element.IsCached()) {
     if (!element.cacheValid_) RenderCache(element);
     return Add(element, Source::kCache, own, matrix, clip);

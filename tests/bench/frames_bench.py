@@ -6,7 +6,7 @@ import tempfile
 from tests.support.gui_stage import stage_volume
 from tools.emulator import Machine, State
 
-AIMS = {"focus move": 1, "slide frame": 2, "fade frame": 2, "new page": 10}
+AIMS = {"focus move": 1, "text redrawn": 1, "slide frame": 2, "fade frame": 2, "new page": 10}
 
 with tempfile.TemporaryDirectory() as folder:
     state = State(folder)

@@ -3,9 +3,11 @@
 
 #include "engine/hooks/hooks.h"
 #include "engine/setup/dynamic_form_sets.h"
+#include "gfx/typeface.h"
 #include "gui/runtime/animation.h"
 #include "gui/runtime/clock.h"
 #include "gui/runtime/compositor.h"
+#include "gui/runtime/fonts.h"
 #include "gui/runtime/image_store.h"
 #include "gui/runtime/pointer_cursor.h"
 #include "gui/runtime/root_control.h"
@@ -72,14 +74,17 @@ class Stage final : public CControl, CAnimationListener {
       const auto y = static_cast<int32_t>(40 + 48 * rows_.size());
       rows_.push_back(Place(CElement::Create(page), 20, y, 500, 44));
       rows_.back()->SetBackgroundColor(theme::kRaised);
-      AddLabel(rows_.back(), text, 12, 0, 480, 44);
+      labels_.push_back(AddLabel(rows_.back(), text, 12, 0, 480, 44));
     }
 
     CElement* card = Place(CreateControl<Card>(page)->GetElement(), 540, 30, 464, 320);
-    AddLabel(card, u"Glow", 30, 20, 200, 40)->GetElement()->SetOwnerPaintFlag1(true);
-    AddLabel(card, u"Blur", 130, 20, 200, 40)->SetTextBlur(2);
-    AddLabel(card, u"A text that is long enough to be wrapped, \\x1b[;44;mchanges its colour on the way and keeps it.",
-             30, 70, 300, 100);
+    labels_.push_back(AddLabel(card, u"Glow", 30, 20, 200, 40));
+    labels_.back()->GetElement()->SetOwnerPaintFlag1(true);
+    labels_.push_back(AddLabel(card, u"Blur", 130, 20, 200, 40));
+    labels_.back()->SetTextBlur(2);
+    labels_.push_back(AddLabel(
+        card, u"A text that is long enough to be wrapped, \\x1b[;44;mchanges its colour on the way and keeps it.", 30,
+        70, 300, 100));
     auto* separator = CreateControl<CSeparatorLinePainter>(page);
     Place(separator->GetElement(), 20, 500, 984, 3)->SetForegroundColor(theme::kAccent);
     separator->SetStyle(SeparatorStyle::kFadeFromCentre);
@@ -127,11 +132,28 @@ class Stage final : public CControl, CAnimationListener {
 
     CElement* page = GetElement();
     Time("whole screen", [&](int32_t) { page->AddDirtyRegion(); });
+    // Pages that the top one covers cost nothing.
+    std::vector<CElement*> covered;
+    for (int32_t i = 0; i < 4; ++i) {
+      covered.push_back(CreateControl<Stage>(page->GetParent())->GetElement());
+      covered.back()->SendToBack();
+    }
+    Time("whole screen over four pages", [&](int32_t) { page->AddDirtyRegion(); });
+    for (CElement* under : covered) under->GetParent()->RemoveChild(under);
     Time("pointer move", [](int32_t run) { GetCompositor().GetPointerCursorElement()->SetPosition({40 * run, 300}); });
     Time("focus move", [&](int32_t run) {
       rows_[run % 2]->SetBackgroundColor(theme::kFocusFill);
       rows_[1 - run % 2]->SetBackgroundColor(theme::kRaised);
       for (CElement* row : {rows_[0], rows_[1]}) row->GetFirstChild()->Invalidate();
+    });
+    // Every glyph, the glowing and blurred ones too, comes from the cache; and then from the rasteriser.
+    const auto redrawText = [&](int32_t) {
+      for (CTextLabel* label : labels_) label->GetElement()->Invalidate();
+    };
+    Time("text redrawn", redrawText);
+    Time("text redrawn uncached", [&](int32_t run) {
+      if (gfx::Typeface* font = FindGuiFont(std::nullopt)) font->PurgeGlyphCache();
+      redrawText(run);
     });
     Time("slide frame", [&](int32_t run) { page->SetX(20 - run); });
     Time("fade frame", [&](int32_t run) { page->SetAlpha(static_cast<uint8_t>(234 + run)); });
@@ -144,6 +166,7 @@ class Stage final : public CControl, CAnimationListener {
   }
 
   std::vector<CElement*> rows_;
+  std::vector<CTextLabel*> labels_;
   CElement* spinner_;
   CAnimation turning_{this, 2000};
 };

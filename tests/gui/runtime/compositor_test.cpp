@@ -73,7 +73,7 @@ class SmallScreen : public GuiFixture {
 
 TEST_F(SmallScreen, IncrementalFramesEqualFullRepaints) {
   EXPECT_FLOAT_EQ(ScreenScaleY, 120.0f / 768);
-  std::mt19937 random(7);
+  std::mt19937 random(11);
   const auto pick = [&](int32_t low, int32_t high) { return std::uniform_int_distribution(low, high)(random); };
   const auto color = [&] { return static_cast<gfx::Color>(random()) | (pick(0, 1) ? gfx::kBlack : 0); };
   const auto area = [&] { return gfx::Rect::FromSize(pick(-30, 90), pick(-30, 60), pick(0, 140), pick(0, 100)); };
@@ -99,6 +99,18 @@ TEST_F(SmallScreen, IncrementalFramesEqualFullRepaints) {
       [&](CElement* e) { e->SetRotation(pick(0, 2) ? 0 : pick(0, 359)); },
       [&](CElement* e) { e->SetOwnerPaintFlag1(pick(0, 1)); },
       [&](CElement* e) { pick(0, 1) ? e->BringToFront() : e->SendToBack(); },
+      [&](CElement* e) { e->SetCached(pick(0, 1)); },
+      [&](CElement* e) { e->SetBlurredBackdrop(pick(0, 7) == 0); },
+      [&](CElement* e) { e->SetHasLayer(pick(0, 3) != 0); },
+      [&](CElement* e) {
+        // Greys and halves the red.
+        e->SetColorMatrix({.3f, .3f, .3f, 0, 0, .1f, .6f, .1f, 0, 0, .1f, .1f, .6f, 0, 0, 0, 0, 0, 1, 0});
+        e->SetHasColorMatrix(pick(0, 1));
+      },
+      [&](CElement* e) {
+        e->SetShadowSize(pick(0, 12));
+        e->SetShadow(pick(0, 1));
+      },
       [&](CElement* e) {
         e->SetImageById(DefaultImageSetGuid, static_cast<uint16_t>(CursorShape::kHand));
         e->ShowImage(pick(0, 1));

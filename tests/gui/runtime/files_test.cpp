@@ -6,6 +6,7 @@
 #include "platform/base/file.h"
 #include "platform/base/format.h"
 #include "platform/base/protocol.h"
+#include "platform/base/text.h"
 #include "tests/firmware/disk.h"
 #include "tests/firmware/volume.h"
 
@@ -97,6 +98,14 @@ TEST_F(Files, PicturesAreDecodedOnceAndFailuresGiveThePlaceholder) {
   EXPECT_EQ(logo->Width(), 100);
   EXPECT_EQ(store.LoadByPath("FILE://fs1:\\logo.jpg")->Width(), 100);
   EXPECT_EQ(store.LoadById(kFile, 0)->Width(), 21);
+  // Deep folders make a path longer than any one name can be.
+  std::u16string deep;
+  for (int folder = 0; folder < 10; ++folder) deep += u"\\" + std::u16string(30, u'a' + folder);
+  deep += u"\\deep.png";
+  second_.Put(deep, Picture("ramp.png"));
+  const std::string deepPath = "file://fs1:" + Narrow(deep);
+  ASSERT_GE(deepPath.size(), 300u);
+  EXPECT_NE(store.LoadByPath(deepPath), placeholder);
   second_.Detach();
   EXPECT_EQ(store.LoadByPath("file://logo.jpg"), logo);
 }
