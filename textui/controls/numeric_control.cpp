@@ -17,7 +17,6 @@
 namespace {
 
 constexpr uint8_t kDisplayMask = 0x30;
-constexpr uint8_t kDisplayUnsigned = 0x10;
 constexpr uint8_t kDisplayHexadecimal = 0x20;
 constexpr char16_t kEnter = u'\r';
 
