@@ -67,9 +67,11 @@ def main():
         if not missing:
             return
         with tempfile.TemporaryDirectory(dir=arguments.cache) as work:
+            print(f"Reading the index of Debian's source packages for {', '.join(missing)}", file=sys.stderr, flush=True)
             apt = private_apt(Path(work))
             for package in missing:
-                print(f"Downloading the source of {package}", flush=True)
+                # On stderr, because the configuration that runs this is quiet.
+                print(f"Downloading the source of {package}", file=sys.stderr, flush=True)
                 fetch(apt, Path(work), package, arguments.cache / package)
 
 

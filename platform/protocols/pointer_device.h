@@ -48,6 +48,9 @@ struct PointerDeviceProtocol {
   // The GUI has finished one pass of its loop. `client` is its own wrapper of the device.
   EFI_STATUS (*EndPass)(Self self, void* client);
 };
+static_assert(offsetof(PointerDeviceProtocol, Update) == 8 && offsetof(PointerDeviceProtocol, SetRange) == 16);
+static_assert(offsetof(PointerDeviceProtocol, Start) == 24 && offsetof(PointerDeviceProtocol, Stop) == 32);
+static_assert(offsetof(PointerDeviceProtocol, Open) == 64 && offsetof(PointerDeviceProtocol, IsBusy) == 136);
 static_assert(offsetof(PointerDeviceProtocol, GetPosition) == 48 && offsetof(PointerDeviceProtocol, GetEvent) == 72);
 static_assert(offsetof(PointerDeviceProtocol, Close) == 96 && offsetof(PointerDeviceProtocol, SetCursorMode) == 128);
 static_assert(offsetof(PointerDeviceProtocol, EndPass) == 160);

@@ -45,7 +45,8 @@ struct TextKeyRecord {
     return (toggleState & EFI_KEY_STATE_EXPOSED) && scanCode == SCAN_NULL && unicodeChar == CHAR_NULL;
   }
 };
-static_assert(sizeof(TextKeyRecord) == 20);
+static_assert(sizeof(TextKeyRecord) == 20 && offsetof(TextKeyRecord, toggleState) == 8);
+static_assert(offsetof(TextKeyRecord, physicalKey) == 12 && offsetof(TextKeyRecord, reserved) == 16);
 
 struct VendorKeyProtocol {
   static constexpr EFI_GUID kGuid = "0ADFB62D-FF74-484C-8944-F85C4BEA87A8"_guid;
@@ -55,3 +56,5 @@ struct VendorKeyProtocol {
   EFI_STATUS (*ReadKey)(VendorKeyProtocol* self, TextKeyRecord* key);
   EFI_EVENT WaitForKey;
 };
+// The first members of the Text Input Ex protocol, in their places.
+static_assert(offsetof(VendorKeyProtocol, ReadKey) == 8 && offsetof(VendorKeyProtocol, WaitForKey) == 16);
