@@ -24,5 +24,6 @@ class Qmp:
                 raise RuntimeError(f"{command}: {message['error']['desc']}")
             if "return" in message:
                 return message["return"]
-            self.events.append(message["event"])
+            if "event" in message:  # anything else, such as a greeting read late, is no answer
+                self.events.append(message["event"])
         raise ConnectionError(f"QEMU ended during {command}")
