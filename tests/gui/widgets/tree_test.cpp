@@ -155,4 +155,29 @@ TEST_F(TreeTest, PageDownInAListMovesTheFocusByAPageAndStopsAtTheEnd) {
   EXPECT_EQ(focused(), 29);
 }
 
+// Unfolded from outside, a list's first row becomes the list's current row without taking the keyboard focus.
+TEST_F(TreeTest, AFirstRowUnfoldedByANoticeBecomesTheListsCurrentRow) {
+  CWidget* list = CreateWidget(WIDGET_VERTICAL_LIST, Root());
+  const ItemProperty frame[] = {{PROP_X, 500}, {PROP_Y, 100}, {PROP_WIDTH, 400}, {PROP_HEIGHT, 230}};
+  list->ApplyProperties(frame);
+  list->SetState(WidgetState::kNormal);
+  CTreeNodeContainer* head = AddNode(list->GetContentElement(), u"Storage", true);
+  AddNode(head->GetContentElement(), u"Drive 0", false);
+  CTreeNodeContainer* tail = AddNode(list->GetContentElement(), u"Power", true);
+  AddNode(tail->GetContentElement(), u"Fans", false);
+  Settle();
+  EXPECT_EQ(list->GetElement()->GetLinkedElement(), nullptr);
+
+  tail->OnNotify(NOTIFY_EXPAND);
+  EXPECT_TRUE(tail->IsExpanded());
+  EXPECT_EQ(list->GetElement()->GetLinkedElement(), nullptr);
+
+  head->OnNotify(NOTIFY_EXPAND);
+  EXPECT_TRUE(head->IsExpanded());
+  EXPECT_EQ(list->GetElement()->GetLinkedElement(), head->GetElement());
+  EXPECT_FALSE(head->IsFocused());
+  head->OnNotify(NOTIFY_COLLAPSE);
+  EXPECT_FALSE(head->IsExpanded());
+}
+
 }  // namespace
