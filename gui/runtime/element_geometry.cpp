@@ -65,7 +65,11 @@ LayoutBatch::~LayoutBatch() {
       const uint8_t work = std::exchange(element->postponed_, 0);
       const CElement* outer = std::exchange(batch.running, element);
       if (work & kMeasure) element->SizeToChildren();
-      if ((work & kLayOut) && element->layout_) element->layout_->LayOut(element);
+      if ((work & kLayOut) && element->layout_) {
+        element->layout_->LayOut(element);
+        // Owners that read the layout's result when they asked for it read an old one: they hear of the new one.
+        element->NotifyListeners(ELEMENT_CHANGE_CONTENT);
+      }
       batch.running = outer;
     }
   }

@@ -180,4 +180,23 @@ TEST_F(TreeTest, AFirstRowUnfoldedByANoticeBecomesTheListsCurrentRow) {
   EXPECT_FALSE(head->IsExpanded());
 }
 
+// Built inside a layout batch, as a form is, a node ends up as tall as one built without.
+TEST_F(TreeTest, ANodeBuiltInALayoutBatchFitsItsRows) {
+  const int32_t closed = top_->GetElement()->GetHeight();
+  Click({top_->GetElement()->GetScreenX() + 10, top_->GetElement()->GetScreenY() + 10});
+  const int32_t open = top_->GetElement()->GetHeight();
+  CTreeNodeContainer* batched = nullptr;
+  {
+    const LayoutBatch batch;
+    batched = AddNode(Root(), u"Favourites", true);
+    AddNode(batched->GetContentElement(), u"Main", false);
+    AddNode(batched->GetContentElement(), u"Advanced", false);
+  }
+  SetPosition(batched->GetElement(), {500, 40});
+  Settle();
+  EXPECT_EQ(batched->GetElement()->GetHeight(), closed);
+  Click({batched->GetElement()->GetScreenX() + 10, batched->GetElement()->GetScreenY() + 10});
+  EXPECT_EQ(batched->GetElement()->GetHeight(), open);
+}
+
 }  // namespace
