@@ -78,8 +78,12 @@ void CreateItemWidgets(ItemNode& tree) {
 void InitItemWidgets(ItemNode& tree) { tree.ForEach(BindItemWidget); }
 
 void BuildItemWidgets(ItemNode& tree) {
-  CreateItemWidgets(tree);
-  InitItemWidgets(tree);
+  {
+    // The rows are laid out once, when they all have their sizes, before anything that looks at where they are.
+    const LayoutBatch batch;
+    CreateItemWidgets(tree);
+    InitItemWidgets(tree);
+  }
   tree.ForEach([](ItemNode& item) { item.dirty = ITEM_DIRTY_CONTENT; });
   RefreshItems(&tree);
 }

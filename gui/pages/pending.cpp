@@ -9,6 +9,7 @@
 #include "gui/pages/screen_capture.h"
 #include "gui/pages/search_page.h"
 #include "gui/pages/toolbar_popups.h"
+#include "gui/widgets/upcalls.h"
 #include "platform/uefi/types.h"
 
 ItemTree DashboardRoot;
@@ -28,6 +29,7 @@ void OpenMyShelfKey() {}
 void OpenShellMyShelfTab(ItemDescriptor&) {}
 void OpenFanControlPage() {}
 void FanControlKey() {}
+CWidget* CreateFanCurveChart(CElement*) { return nullptr; }
 void OpenLanguagePopup(ItemDescriptor&) {}
 void OpenLedSwitchPopup(ItemDescriptor&) {}
 void LedSwitchKey() {}

@@ -21,6 +21,7 @@
 #include "platform/uefi/types.h"
 
 class CLayerSurface;
+class LayoutBatch;
 
 // Where an element keeps itself inside its parent.
 enum class Alignment : uint8_t { kStart, kCenter, kEnd, kNone };
@@ -289,6 +290,7 @@ class CElement final : public RefCounted {
 
  private:
   friend class Scene;
+  friend class LayoutBatch;
 
   struct ListenerEntry {
     Ref<CElementListener> listener;
@@ -363,6 +365,7 @@ class CElement final : public RefCounted {
   bool autoHeight_ = false;
   bool layoutManaged_ = false;
   bool scrollOnResize_ = false;
+  uint8_t postponed_ = 0;  // the LayoutBatch work that waits for this element
 
   std::unique_ptr<CLayerSurface> surface_;
   const gfx::Bitmap* image_ = nullptr;  // the image store's
@@ -399,4 +402,21 @@ class CElement final : public RefCounted {
   bool focusRedirect_ = false;
   bool trackingSelection_ = false;
   bool selected_ = false;
+};
+
+// Building a long list child by child would lay it out and measure it again after each child that takes its size, and
+// each pass moves every child below: the cost grows with the square of the children. Inside a batch, an element's
+// layout (one that asks for it) and its measuring wait until the outermost batch ends, and then run once, the deepest
+// elements first. Where everything ends up does not change; only reading a position inside the batch may find it old.
+class LayoutBatch {
+ public:
+  enum Work : uint8_t { kLayOut = 1, kMeasure = 2 };
+
+  LayoutBatch();
+  ~LayoutBatch();
+  LayoutBatch(const LayoutBatch&) = delete;
+  LayoutBatch& operator=(const LayoutBatch&) = delete;
+
+  // True when the work is left for the end of the batch; false when the caller must do it now.
+  static bool Postpone(CElement* element, Work work);
 };

@@ -1,6 +1,8 @@
 // An element's position and size, and what follows from them.
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "gui/runtime/compositor.h"
 #include "gui/runtime/element.h"
@@ -18,7 +20,69 @@ int32_t ShiftIntoRange(int32_t start, int32_t end, int32_t rangeStart, int32_t r
   return end > rangeEnd ? rangeEnd - end : 0;
 }
 
+struct PostponedLayout {
+  Weak<CElement> element;
+  int32_t depth;
+};
+
+struct LayoutBatchState {
+  int32_t open = 0;
+  std::vector<PostponedLayout> waiting;
+  const CElement* running = nullptr;  // its own work, asked for while it runs, is done at once
+};
+
+LayoutBatchState& Batch() {
+  static auto& state = *new LayoutBatchState;
+  return state;
+}
+
+int32_t DepthOf(const CElement* element) {
+  int32_t depth = 0;
+  for (const CElement* ancestor = element->GetParent(); ancestor; ancestor = ancestor->GetParent()) ++depth;
+  return depth;
+}
+
 }  // namespace
+
+LayoutBatch::LayoutBatch() { ++Batch().open; }
+
+LayoutBatch::~LayoutBatch() {
+  LayoutBatchState& batch = Batch();
+  if (batch.open > 1) {
+    --batch.open;
+    return;
+  }
+  // The batch stays open while it ends: what the work asks for joins the next round instead of running many times.
+  // A child's work changes its size, which its parent then takes into account, so the deepest go first.
+  while (!batch.waiting.empty()) {
+    std::vector<PostponedLayout> round = std::move(batch.waiting);
+    batch.waiting.clear();
+    std::stable_sort(round.begin(), round.end(),
+                     [](const PostponedLayout& a, const PostponedLayout& b) { return a.depth > b.depth; });
+    for (const PostponedLayout& entry : round) {
+      CElement* element = entry.element.Get();
+      if (!element) continue;
+      const uint8_t work = std::exchange(element->postponed_, 0);
+      const CElement* outer = std::exchange(batch.running, element);
+      if (work & kMeasure) element->SizeToChildren();
+      if ((work & kLayOut) && element->layout_) {
+        element->layout_->LayOut(element);
+        // Owners that read the layout's result when they asked for it read an old one: they hear of the new one.
+        element->NotifyListeners(ELEMENT_CHANGE_CONTENT);
+      }
+      batch.running = outer;
+    }
+  }
+  --batch.open;
+}
+
+bool LayoutBatch::Postpone(CElement* element, Work work) {
+  LayoutBatchState& batch = Batch();
+  if (batch.open == 0 || element == batch.running) return false;
+  if (element->postponed_ == 0) batch.waiting.push_back({element, DepthOf(element)});
+  element->postponed_ |= work;
+  return true;
+}
 
 void CElement::Move(gfx::Point position, uint32_t changes) {
   const bool moves = position != gfx::Point{x_, y_};
@@ -108,7 +172,7 @@ void CElement::SizeToChildren() {
 }
 
 void CElement::ChildGeometryChanged(bool requestLayout) {
-  SizeToChildren();
+  if (!LayoutBatch::Postpone(this, LayoutBatch::kMeasure)) SizeToChildren();
   if (requestLayout) RequestLayout();
 }
 

@@ -28,6 +28,7 @@
 #include "gui/widgets/items/separator_line.h"
 #include "gui/widgets/items/text_item.h"
 #include "gui/widgets/items/tree_caption_item.h"
+#include "gui/widgets/upcalls.h"
 #include "gui/widgets/widget.h"
 
 namespace {
@@ -80,6 +81,7 @@ CWidget* CreateWidget(WIDGET_TYPE type, CElement* parent) {
     case WIDGET_FLOW: return CreateControl<CFlowContainer>(parent);
     case WIDGET_BOX: return CreateControl<CBoxContainer>(parent);
     case WIDGET_TREE_NODE: return CreateControl<CTreeNodeContainer>(parent);
+    case WIDGET_FAN_CURVE_CHART: return CreateFanCurveChart(parent);
     case WIDGET_NONE:
     default: return nullptr;
   }

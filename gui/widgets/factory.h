@@ -42,7 +42,8 @@ enum WIDGET_TYPE : uint32_t {
   WIDGET_SETUP_PAGE = 2011,
 };
 
-// Makes a widget under `parent`, whose element tree owns it. Null for WIDGET_NONE and for unknown types.
+// Makes a widget under `parent`, whose element tree owns it. Null for WIDGET_NONE and for unknown types. The fan curve
+// chart is made by the pages, which own the fan curves.
 //
 // WIDGET_BARE_ELEMENT is a screen-sized host for other widgets that has no look and takes no input. It is attached to
 // nothing, so it belongs to the caller.

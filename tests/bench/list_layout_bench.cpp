@@ -1,8 +1,9 @@
 // What laying out a long form costs against a short one: a pass must grow with the rows, not with their square.
-// Building is shown too. There each row that gets its height moves all the rows below it, which grows with the square
-// of the rows for as long as layout is immediate.
+// Building is measured too: it lays out once at the end, as the binding does, where laying out after each row that
+// takes its height would move all the rows below it.
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "gui/widgets/containers/vertical_list.h"
@@ -12,7 +13,7 @@ namespace {
 
 constexpr int kShortForm = 50;
 constexpr int kLongForm = 500;
-constexpr double kAim = 12;
+constexpr double kAim = 12;  // for both
 constexpr int kRuns = 20;
 constexpr int kPasses = 50;
 
@@ -28,6 +29,7 @@ double Since(std::chrono::steady_clock::time_point start) {
 // As the binding makes the rows of a form: each widget is made, then given its place and size.
 Costs MeasureForm(CElement* root, int rows) {
   const auto start = std::chrono::steady_clock::now();
+  std::optional<LayoutBatch> batch(std::in_place);
   CWidget* list = CreateWidget(WIDGET_VERTICAL_LIST, root);
   const std::vector<ItemProperty> frame = {{PROP_WIDTH, 700}, {PROP_HEIGHT, 500}, {PROP_LIST_SPACING, 2}};
   list->ApplyProperties(frame);
@@ -35,6 +37,7 @@ Costs MeasureForm(CElement* root, int rows) {
   for (int i = 0; i < rows; ++i) made.push_back(CreateWidget(WIDGET_PAGE, list->GetContentElement()));
   const std::vector<ItemProperty> row = {{PROP_WIDTH, 700}, {PROP_HEIGHT, 36}};
   for (CWidget* widget : made) widget->ApplyProperties(row);
+  batch.reset();
   Costs costs{.build = Since(start)};
 
   // A row near the top grows, and every row below it moves.
@@ -66,7 +69,7 @@ int main() {
   std::printf("%d rows: built in %.0f us, laid out again in %.0f us\n", kShortForm, shortForm.build,
               shortForm.relayout);
   std::printf("%d rows: built in %.0f us, laid out again in %.0f us\n", kLongForm, longForm.build, longForm.relayout);
-  std::printf("building: %.1f times\n", longForm.build / shortForm.build);
+  std::printf("building: %.1f times (aim: at most %.0f)\n", longForm.build / shortForm.build, kAim);
   std::printf("laying out again: %.1f times (aim: at most %.0f)\n", longForm.relayout / shortForm.relayout, kAim);
   return 0;
 }

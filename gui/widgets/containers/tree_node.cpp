@@ -44,6 +44,17 @@ CVerticalListContainer* CTreeNodeContainer::FindListAncestor() const {
   return nullptr;
 }
 
+// Folded or unfolded from outside, the first row of a list becomes the list's current row, so that the list keeps it
+// in view as the rows below it come or go. Only the list learns of it: the keyboard focus stays where it is.
+void CTreeNodeContainer::BecomeCurrentRowIfFirst() {
+  const CVerticalListContainer* list = FindListAncestor();
+  CElement* element = GetElement();
+  if (!list || FirstVisibleChild(list->GetContentElement(), Direction::kForward) != element) return;
+  const bool focused = IsFocused();
+  element->OnFocus();
+  if (!focused) element->OnBlur();
+}
+
 CTreeNodeContainer* CTreeNodeContainer::FindTreeAncestor() const {
   for (CElement* at = GetElement()->GetParent(); at; at = at->GetParent()) {
     if (auto* node = OwnerAs<CTreeNodeContainer>(at)) return node;
@@ -320,8 +331,12 @@ void CTreeNodeContainer::OnNotify(WIDGET_NOTIFY code) {
     case NOTIFY_KEY_DOWN: HandleKey(BROWSER_ACTION_DOWN); return;
     case NOTIFY_ENSURE_VISIBLE:
     case NOTIFY_KEY_TAB: GetElement()->PostNotification(code); return;
-    case NOTIFY_COLLAPSE: Collapse(); return;
-    case NOTIFY_EXPAND: Expand(); return;
+    case NOTIFY_COLLAPSE:
+    case NOTIFY_EXPAND:
+      BecomeCurrentRowIfFirst();
+      SetExpanded(code == NOTIFY_EXPAND);
+      GetElement()->Invalidate();
+      return;
     case NOTIFY_FOCUS_IN: AdoptFocus(); return;
     default: return;
   }

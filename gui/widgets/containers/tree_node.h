@@ -41,6 +41,7 @@ class CTreeNodeContainer final : public CContainer {
  private:
   void ApplyNodeProperty(const ItemProperty& property);
   void SetExpanded(bool expanded);
+  void BecomeCurrentRowIfFirst();
   void FitToRows();
   void RevealTitle();
   const gfx::Bitmap* LoadIcon(uint16_t id) const;

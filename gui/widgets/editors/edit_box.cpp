@@ -118,8 +118,10 @@ bool CEditBox::Commit() {
   // Cleared before any report or message: either may take the focus away, and leaving commits an edited box.
   edited_ = false;
   if (IsPassword()) {
-    // A secret is stored key by key; Enter moves on to the next field.
+    // A secret is stored key by key; Enter moves on to the next field, and tells an owner that asked for it.
+    const std::u16string secret = editText_;
     OfferKeyToAncestors(GetElement(), BROWSER_ACTION_DOWN);
+    if (reportsPasswordOnEnter_) Report({EVENT_ACTIVATE, secret});
   } else if (IsString()) {
     if (editText_.size() >= minimumLength_ && editText_.size() <= maximumLength_) {
       Report({EVENT_ACTIVATE, editText_});

@@ -16,6 +16,9 @@ class CEditBox final : public CLabelWidget {
 
   CTextLabel* GetLabel() const { return label_; }
   const std::u16string& GetEditText() const { return editText_; }
+  // A password box normally keeps its secret to the key-by-key reports. An owner that stores the whole text only when
+  // the user confirms it (an account's password beside its name) has Enter report it as well.
+  void SetReportsPasswordOnEnter(bool reports) { reportsPasswordOnEnter_ = reports; }
 
   void ApplyProperties(PropertyList properties) override;
   void SetValueKind(WIDGET_VALUE_KIND kind) override;
@@ -60,4 +63,5 @@ class CEditBox final : public CLabelWidget {
   NumberDisplay display_ = NumberDisplay::kSigned;
   bool commitsOnLeave_ = false;
   bool edited_ = false;
+  bool reportsPasswordOnEnter_ = false;
 };

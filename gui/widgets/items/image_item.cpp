@@ -1,5 +1,11 @@
 #include "gui/widgets/items/image_item.h"
 
+namespace {
+
+constexpr gfx::Color kOverlayWithoutPicture = 0xFFFFFFFF;
+
+}  // namespace
+
 CImageItem::CImageItem(CElement* parent) : CLabelWidget(parent) {
   base_ = CElement::Create(Inner());
   // Made after the base, so that it is drawn over it.
@@ -23,7 +29,10 @@ void CImageItem::UpdateVisualState() {
     if (style_.image.hover.IsSet()) {
       overlay_->SetAlpha(gfx::kOpaque);
       style_.image.hover.ShowOn(overlay_);
+      return;
     }
+    // The overlay turns white, but it stays transparent: without a hover picture, hovering changes nothing that shows.
+    overlay_->SetBackgroundColor(kOverlayWithoutPicture);
     return;
   }
   overlay_->ShowImage(false);

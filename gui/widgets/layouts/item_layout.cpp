@@ -38,7 +38,7 @@ class AutoSizeSuspension {
 
 void CItemLayout::LayOut(CElement* element) {
   // Each child that a pass moves asks its parent for another pass.
-  if (placing_ || !element) return;
+  if (placing_ || !element || LayoutBatch::Postpone(element, LayoutBatch::kLayOut)) return;
   placing_ = true;
   {
     const AutoSizeSuspension suspension(element);

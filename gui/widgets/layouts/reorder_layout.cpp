@@ -104,8 +104,10 @@ void CReorderLayout::OnChildMoved(CElement* element, CElement* child) {
     SetPosition(child, confined);
     return;
   }
-  // A fast pointer may pass several neighbours in one pass.
-  while (SwapWithNeighbour(element, child, +1) || SwapWithNeighbour(element, child, -1)) {
+  // A fast pointer may pass several neighbours in one pass, but never more than there are: in a flow that wraps, the
+  // neighbours on either side can both lie behind the dragged child, and the child must not swap to and fro.
+  for (size_t swaps = 0; swaps < items_.size(); ++swaps) {
+    if (!SwapWithNeighbour(element, child, +1) && !SwapWithNeighbour(element, child, -1)) break;
   }
 }
 
@@ -117,7 +119,8 @@ bool CReorderLayout::SwapWithNeighbour(CElement* element, CElement* child, int32
   const int32_t at = Along(PositionOf(child), vertical);
   const int32_t length = LengthAlong(child, vertical);
   const int32_t slot = Along(SlotOf(child), vertical);
-  const bool movedOn = step > 0 ? at >= slot + length / 2 : at + length / 2 <= slot;
+  // Exactly half way back is no move, or a child just swapped forward would swap back at once.
+  const bool movedOn = step > 0 ? at >= slot + length / 2 : at + length / 2 < slot;
   if (!movedOn) return false;
 
   const size_t other = VisibleNeighbour(index, step);

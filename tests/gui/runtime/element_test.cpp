@@ -58,6 +58,31 @@ TEST_F(Element, OnlyARealChangeLaysOutAndListenersRunOnceNewestFirst) {
   EXPECT_THAT(log_, ElementsAre("new", "old", "woken"));
 }
 
+// Inside a batch an element that follows its children measures them once, at the end; one that has gone is skipped.
+TEST_F(Element, ABatchMeasuresOnceAtTheEndOfTheOutermost) {
+  CElement* column = AddElement(Root(), {0, 0, 0, 0});
+  column->SetAutoSize(true);
+  CElement* gone = AddElement(Root(), {0, 0, 0, 0});
+  gone->SetAutoSize(true);
+  {
+    const LayoutBatch outer;
+    {
+      const LayoutBatch inner;
+      for (int i = 0; i < 4; ++i) AddElement(column, {0, 30 * i, 100 + i, 30 * i + 25});
+      AddElement(gone, {0, 0, 10, 10});
+      Root()->RemoveChild(gone);
+    }
+    EXPECT_EQ(column->GetWidth(), 0);
+    column->GetLastChild()->SetHeight(40);
+    EXPECT_EQ(column->GetHeight(), 0);
+  }
+  EXPECT_EQ(column->GetWidth(), 103);
+  EXPECT_EQ(column->GetHeight(), 130);
+  // Outside a batch it follows at once again.
+  column->GetFirstChild()->SetWidth(200);
+  EXPECT_EQ(column->GetWidth(), 200);
+}
+
 TEST_F(Element, LinksSteerFocusSearchAndSelectionUntilTheirTargetGoes) {
   CElement* list = CElement::Create(Root());
   CElement* first = AddProbe(list, "first")->GetElement();

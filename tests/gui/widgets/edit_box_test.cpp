@@ -171,6 +171,14 @@ TEST_F(EditBox, APasswordShowsOnlyMasksAndReportsEveryKey) {
   Press(u'\r');
   EXPECT_THAT(holder->keys, ElementsAre(BROWSER_ACTION_DOWN));
   EXPECT_TRUE(Reported(EVENT_ACTIVATE).empty());
+  // An owner that asked for it also hears the whole text on Enter, after the focus has moved on.
+  box_->SetReportsPasswordOnEnter(true);
+  GetApplication().SetFocus(box_->GetElement());
+  Type(u"d\r");
+  EXPECT_THAT(holder->keys, ElementsAre(BROWSER_ACTION_DOWN, BROWSER_ACTION_DOWN));
+  ASSERT_EQ(Reported(EVENT_ACTIVATE).size(), 1u);
+  ASSERT_NE(Reported(EVENT_ACTIVATE)[0].Text(), nullptr);
+  EXPECT_EQ(*Reported(EVENT_ACTIVATE)[0].Text(), u"abd");
   // Emptied and left, it still shows no secret.
   box_->SetValue(u"****");
   Type(u"\b\b\b\b");

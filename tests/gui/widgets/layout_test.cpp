@@ -86,4 +86,63 @@ TEST_F(Layout, TilesTakeTheFirstFreeSpot) {
   EXPECT_EQ(PositionOf(c), (gfx::Point{0 + 10, 200 + 5}));
 }
 
+// A list of rows that each stack their own children and follow them: the rows' sizes come from inside, the list's
+// from the rows.
+CElement* BuildNestedForm(CElement* root) {
+  CElement* list = CElement::Create(root);
+  list->SetWidth(300);
+  list->SetAutoHeight(true);
+  AttachLayout<CVerticalListLayout>(list)->SetOrientation(1);
+  list->GetLayout()->SetSpacing(2);
+  for (int i = 0; i < 12; ++i) {
+    CElement* row = AddChild(list, {0, 0, 300, 0});
+    row->SetAutoHeight(true);
+    AttachLayout<CVerticalListLayout>(row)->SetOrientation(1);
+    row->GetLayout()->SetMargin(1);
+    for (int j = 0; j <= i % 3; ++j) AddChild(row, {0, 0, 100, 10 + i});
+  }
+  // A child that grows after the fact moves what follows it.
+  list->GetFirstChild()->GetFirstChild()->SetHeight(40);
+  return list;
+}
+
+// Every element's place and size, in tree order.
+void CollectPlaces(const CElement* element, std::vector<gfx::Rect>& places) {
+  places.push_back(element->GetScreenRect());
+  for (const CElement* child : element->Children()) CollectPlaces(child, places);
+}
+
+TEST_F(Layout, ABatchLaysOutOnceAtItsEndWhereImmediateLayoutWould) {
+  CElement* immediate = BuildNestedForm(Root());
+  std::vector<gfx::Rect> expected;
+  CollectPlaces(immediate, expected);
+  // Twelve rows of a margin and 40, 2 x 11, 3 x 12, 13, 2 x 14, ... 3 x 21, with 11 gaps of 2.
+  EXPECT_EQ(immediate->GetHeight(), 444);
+  Root()->RemoveChild(immediate);
+
+  CElement* batched = nullptr;
+  {
+    const LayoutBatch outer;
+    {
+      const LayoutBatch inner;
+      batched = BuildNestedForm(Root());
+    }
+    // Nested batches wait for the outermost.
+    EXPECT_EQ(batched->GetHeight(), 0);
+    EXPECT_EQ(batched->GetLastChild()->GetY(), 0);
+  }
+  std::vector<gfx::Rect> places;
+  CollectPlaces(batched, places);
+  EXPECT_EQ(places, expected);
+
+  // A batch with an element that has gone in the meantime ends without it.
+  {
+    const LayoutBatch batch;
+    batched->GetFirstChild()->GetFirstChild()->SetHeight(10);
+    batched->RemoveChild(batched->GetFirstChild());
+  }
+  EXPECT_EQ(batched->GetFirstChild()->GetY(), 0);
+  EXPECT_EQ(batched->GetHeight(), 444 - 41 - 2);
+}
+
 }  // namespace

@@ -52,9 +52,14 @@ TEST_F(PictureTest, ImageItemLaysItsHoverPictureOverTheBaseOnlyWhileThePointerIs
   MoveTo(Center(hovering->GetElement()));
   EXPECT_TRUE(PictureIdOf(overlay));
   EXPECT_NE(ScreenPixel(132, 42), before);
+  // Without a hover picture the overlay turns white, yet nothing shows.
+  const gfx::Color plainBefore = ScreenPixel(42, 42);
   MoveTo(Center(plain->GetElement()));
   EXPECT_FALSE(PictureIdOf(overlay));
-  EXPECT_FALSE(PictureIdOf(plain->GetContentElement()->GetNextSibling()));
+  const CElement* plainOverlay = plain->GetContentElement()->GetNextSibling();
+  EXPECT_FALSE(PictureIdOf(plainOverlay));
+  EXPECT_EQ(plainOverlay->GetBackgroundColor(), 0xFFFFFFFF);
+  EXPECT_EQ(ScreenPixel(42, 42), plainBefore);
   Screenshot("image-items");
 
   // Disabled, it ignores the pointer.

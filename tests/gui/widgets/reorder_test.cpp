@@ -175,4 +175,22 @@ TEST_F(ReorderTest, FlowFillsRowsAndTheFocusFollowsADrag) {
   EXPECT_EQ(children[1]->GetElement()->GetX(), 10);
 }
 
+// Half way onto a neighbour whose middle it has just reached, the child swaps once and stays: it does not swap back.
+TEST_F(ReorderTest, FlowChildDraggedExactlyHalfWaySwapsOnce) {
+  auto* flow = CreateControl<CFlowContainer>(Root());
+  const ItemProperty tight[] = {{PROP_X, 50}, {PROP_Y, 50}, {PROP_WIDTH, 400}, {PROP_HEIGHT, 100}};
+  flow->ApplyProperties(tight);
+  const std::vector<CImageItem*> children = AddChildren(flow, 3, 100, 40);
+  const gfx::Point grip = Center(children[0]->GetElement());
+  MoveTo(grip);
+  ButtonDown();
+  MoveTo({grip.x + 25, grip.y});
+  MoveTo({grip.x + 50, grip.y});
+  EXPECT_EQ(children[1]->GetElement()->GetX(), 0);
+  ButtonUp();
+  Settle();
+  EXPECT_EQ(children[0]->GetElement()->GetX(), 100);
+  EXPECT_EQ(children[2]->GetElement()->GetX(), 200);
+}
+
 }  // namespace

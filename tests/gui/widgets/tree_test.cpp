@@ -155,4 +155,48 @@ TEST_F(TreeTest, PageDownInAListMovesTheFocusByAPageAndStopsAtTheEnd) {
   EXPECT_EQ(focused(), 29);
 }
 
+// Unfolded from outside, a list's first row becomes the list's current row without taking the keyboard focus.
+TEST_F(TreeTest, AFirstRowUnfoldedByANoticeBecomesTheListsCurrentRow) {
+  CWidget* list = CreateWidget(WIDGET_VERTICAL_LIST, Root());
+  const ItemProperty frame[] = {{PROP_X, 500}, {PROP_Y, 100}, {PROP_WIDTH, 400}, {PROP_HEIGHT, 230}};
+  list->ApplyProperties(frame);
+  list->SetState(WidgetState::kNormal);
+  CTreeNodeContainer* head = AddNode(list->GetContentElement(), u"Storage", true);
+  AddNode(head->GetContentElement(), u"Drive 0", false);
+  CTreeNodeContainer* tail = AddNode(list->GetContentElement(), u"Power", true);
+  AddNode(tail->GetContentElement(), u"Fans", false);
+  Settle();
+  EXPECT_EQ(list->GetElement()->GetLinkedElement(), nullptr);
+
+  tail->OnNotify(NOTIFY_EXPAND);
+  EXPECT_TRUE(tail->IsExpanded());
+  EXPECT_EQ(list->GetElement()->GetLinkedElement(), nullptr);
+
+  head->OnNotify(NOTIFY_EXPAND);
+  EXPECT_TRUE(head->IsExpanded());
+  EXPECT_EQ(list->GetElement()->GetLinkedElement(), head->GetElement());
+  EXPECT_FALSE(head->IsFocused());
+  head->OnNotify(NOTIFY_COLLAPSE);
+  EXPECT_FALSE(head->IsExpanded());
+}
+
+// Built inside a layout batch, as a form is, a node ends up as tall as one built without.
+TEST_F(TreeTest, ANodeBuiltInALayoutBatchFitsItsRows) {
+  const int32_t closed = top_->GetElement()->GetHeight();
+  Click({top_->GetElement()->GetScreenX() + 10, top_->GetElement()->GetScreenY() + 10});
+  const int32_t open = top_->GetElement()->GetHeight();
+  CTreeNodeContainer* batched = nullptr;
+  {
+    const LayoutBatch batch;
+    batched = AddNode(Root(), u"Favourites", true);
+    AddNode(batched->GetContentElement(), u"Main", false);
+    AddNode(batched->GetContentElement(), u"Advanced", false);
+  }
+  SetPosition(batched->GetElement(), {500, 40});
+  Settle();
+  EXPECT_EQ(batched->GetElement()->GetHeight(), closed);
+  Click({batched->GetElement()->GetScreenX() + 10, batched->GetElement()->GetScreenY() + 10});
+  EXPECT_EQ(batched->GetElement()->GetHeight(), open);
+}
+
 }  // namespace
