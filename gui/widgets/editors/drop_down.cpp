@@ -182,7 +182,8 @@ void CDropDown::SetState(WidgetState state) {
 }
 
 void CDropDown::OpenList() {
-  if (open_ || !std::get_if<OptionListContent>(&content_)) return;
+  // With nothing to choose there is nothing to open.
+  if (open_ || list_->GetRows().empty()) return;
   CElement* element = GetElement();
   CElement* list = list_->GetElement();
   const int32_t below = ListY();

@@ -127,7 +127,8 @@ void COptionList::FitToRows() {
   if (!fitsRows_) return;
   int32_t total = 0;
   for (size_t row = 0; row < VisibleRowCount(); ++row) total += rows_[row]->GetElement()->GetHeight();
-  if (total > 0) GetElement()->SetHeight(total + kFrameRoom);
+  // A list without rows takes no room, rather than the height of an earlier fill.
+  GetElement()->SetHeight(total > 0 ? total + kFrameRoom : 0);
 }
 
 void COptionList::SetValue(WidgetValue value) {

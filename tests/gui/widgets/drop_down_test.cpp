@@ -176,6 +176,11 @@ TEST_F(DropDown, AShorterRefillDropsTheSurplusRows) {
   Press(u'\r');
   Press(u'\r');
   EXPECT_THAT(Chosen(), ElementsAre(2));
+
+  dropDown->SetItemData(OptionListContent{});
+  EXPECT_EQ(dropDown->GetList()->GetElement()->GetHeight(), 0);
+  Press(u'\r');
+  EXPECT_FALSE(dropDown->IsOpen());
 }
 
 TEST(OptionTags, ReadOnlyWhatTheTextHolds) {
