@@ -1,7 +1,6 @@
 // Pages and board features that the shell already reaches, until they are written.
 // GAP: each definition here goes when its page lands.
 #include "gui/pages/board/hook_handlers.h"
-#include "gui/pages/dashboard.h"
 #include "gui/pages/dialogs/date_time_dialog.h"
 #include "gui/pages/dialogs/user_profile.h"
 #include "gui/pages/fan_page.h"
@@ -11,17 +10,9 @@
 #include "gui/pages/toolbar_popups.h"
 #include "platform/uefi/types.h"
 
-ItemTree DashboardRoot;
 ItemTree MyShelfPage;
 ItemTree FanControlPage;
 
-void InitDashboard() {}
-void RefreshDashboard() {}
-void ShowAdvancedShell() {}
-void SaveDashboardBootOrder() {}
-void DropDashboardBootOrder() {}
-void SaveDashboardTuningLevel() {}
-void ShowDashboardDefaults() {}
 void LoadMyShelf() {}
 void SaveMyShelf() {}
 void OpenMyShelfKey() {}
