@@ -251,8 +251,8 @@ OptionOrder CachedBootOrder() {
 
 ItemStyle BootEntryStyle(uint16_t optionNumber) {
   const uint16_t icon = GetBootDevicePicture(GetBootOptionDeviceKind(optionNumber));
-  return Sized(251, 46) + RowButtonStyle(13) + IconStyle(22, icon, icon) +
-         ItemStyle{{PROP_PADDING_X, 10}, {PROP_BACKGROUND_COLOR, theme::kRaised}};
+  return Sized(251, 46) + RowButtonStyle(12) + IconStyle(22, icon, icon) +
+         ItemStyle{{PROP_PADDING_X, 10}, {PROP_MULTI_LINE, true}, {PROP_BACKGROUND_COLOR, theme::kRaised}};
 }
 
 void BuildDashboardBootList() {

@@ -1,7 +1,5 @@
 // Pages and board features that the shell already reaches, until they are written.
 // GAP: each definition here goes when its page lands.
-#include "gui/pages/board/hook_handlers.h"
-#include "gui/pages/dialogs/date_time_dialog.h"
 #include "gui/pages/dialogs/user_profile.h"
 #include "gui/pages/fan_page.h"
 #include "gui/pages/my_shelf.h"
@@ -24,14 +22,5 @@ void OpenLedSwitchPopup(ItemDescriptor&) {}
 void LedSwitchKey() {}
 void SearchKey() {}
 void ScreenCaptureKey() {}
-void OpenDateTimeDialog() {}
 EFI_STATUS LaunchUserProfile(ProfileCallback) { return EFI_UNSUPPORTED; }
 
-EFI_STATUS ApplyPendingResetRequest() { return EFI_SUCCESS; }
-void DrawUhdBoardImage() {}
-void RelaunchLegacyBootCurrent() {}
-void CacheAmdSetupIfCpu800F00() {}
-void CacheAmdSetupIfCpu810F00() {}
-void CacheAmdSetupIfCpu870F00() {}
-void ClearCmosFlagBeforeReset() {}
-void ReadAmdSetupBeforeReset() {}
