@@ -239,6 +239,17 @@ void RefreshDashboardInfo() {
   SetText(DASH_TEMPERATURE_VALUE, SummaryText(SystemSummaryIndex::kProcessorTemperature));
 }
 
+// A history that starts at the present reading, rather than rising from zero.
+void StartTemperatureHistory() {
+  ItemNode* graph = DashboardRoot.Find(DASH_TEMPERATURE_GRAPH);
+  if (!graph || !graph->widget) return;
+  const auto degrees = static_cast<uint16_t>(
+      std::clamp<int64_t>(SensorValueSource(HardwareMonitorSensor::kProcessorTemperature), 0, kTemperatureScale));
+  for (int32_t column = 0; column < graph->widget->GetElement()->GetWidth(); ++column) {
+    static_cast<CLineGraph&>(*graph->widget).AppendSample(degrees);
+  }
+}
+
 void RefreshAllReadings() {
   for (size_t step = 0; step < std::size(kRefreshTable); ++step) RefreshDashboardInfo();
 }
@@ -252,7 +263,10 @@ OptionOrder CachedBootOrder() {
 ItemStyle BootEntryStyle(uint16_t optionNumber) {
   const uint16_t icon = GetBootDevicePicture(GetBootOptionDeviceKind(optionNumber));
   return Sized(251, 46) + RowButtonStyle(12) + IconStyle(22, icon, icon) +
-         ItemStyle{{PROP_PADDING_X, 10}, {PROP_MULTI_LINE, true}, {PROP_BACKGROUND_COLOR, theme::kRaised}};
+         ItemStyle{{PROP_PADDING_X, 10},
+                   {PROP_MULTI_LINE, true},
+                   {PROP_TEXT_VALIGN, TEXT_VALIGN_CENTER},
+                   {PROP_BACKGROUND_COLOR, theme::kRaised}};
 }
 
 void BuildDashboardBootList() {
@@ -460,6 +474,7 @@ void RefreshDashboard() {
   CurrentPageFocus = nullptr;
   ShowPage(DashboardRoot);
   RefreshAllReadings();
+  StartTemperatureHistory();
   AnimateDashboardFans(true);
   ShowTuningLevel();
 }

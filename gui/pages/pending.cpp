@@ -3,7 +3,6 @@
 #include "gui/pages/dialogs/user_profile.h"
 #include "gui/pages/fan_page.h"
 #include "gui/pages/my_shelf.h"
-#include "gui/pages/screen_capture.h"
 #include "gui/pages/search_page.h"
 #include "gui/pages/toolbar_popups.h"
 #include "platform/uefi/types.h"
@@ -21,6 +20,5 @@ void OpenLanguagePopup(ItemDescriptor&) {}
 void OpenLedSwitchPopup(ItemDescriptor&) {}
 void LedSwitchKey() {}
 void SearchKey() {}
-void ScreenCaptureKey() {}
 EFI_STATUS LaunchUserProfile(ProfileCallback) { return EFI_UNSUPPORTED; }
 
