@@ -323,7 +323,7 @@ void BuildDashboard() {
       {kUnnamed, DASH_TOOLBAR, WIDGET_BUTTON,
        ItemBinding{STR_SEARCH_BUTTON, SearchKey, PointerTooltip(STR_SEARCH_TOOLTIP)},
        ToolbarButtonStyle(kPictureToolbarSearch, kPictureToolbarSearchActive)},
-      {kUnnamed, DASH_TOOLBAR, WIDGET_BUTTON,
+      {kDashboardLedButton, DASH_TOOLBAR, WIDGET_BUTTON,
        ItemBinding{STR_LED_BUTTON, OpenLedSwitchPopup, ButtonTooltip(STR_LED_TOOLTIP)},
        ToolbarButtonStyle(kPictureToolbarBulb, kPictureToolbarBulbActive)},
 

@@ -4,7 +4,6 @@
 #include "gui/pages/fan_page.h"
 #include "gui/pages/my_shelf.h"
 #include "gui/pages/search_page.h"
-#include "gui/pages/toolbar_popups.h"
 #include "platform/uefi/types.h"
 
 ItemTree MyShelfPage;
@@ -16,9 +15,6 @@ void OpenMyShelfKey() {}
 void OpenShellMyShelfTab(ItemDescriptor&) {}
 void OpenFanControlPage() {}
 void FanControlKey() {}
-void OpenLanguagePopup(ItemDescriptor&) {}
-void OpenLedSwitchPopup(ItemDescriptor&) {}
-void LedSwitchKey() {}
 void SearchKey() {}
 EFI_STATUS LaunchUserProfile(ProfileCallback) { return EFI_UNSUPPORTED; }
 
