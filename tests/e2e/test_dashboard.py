@@ -1,0 +1,70 @@
+"""The dashboard, which setup opens with, and the keys and popups that work on it."""
+
+import struct
+
+SETUP_GUID = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
+PANEL, BACKGROUND = (0x2B, 0x2C, 0x2D), (0x1D, 0x1E, 0x1F)
+FIRST_FAN = (42, 443, 76, 477)
+NEXT_TUNING_LEVEL = (975, 196)
+FIRST_BOOT_ENTRY, SECOND_BOOT_ENTRY = (866, 329), (866, 383)
+BAND = (10, 300)  # below the dashboard's panels, inside every dialog's band
+
+
+def enter_setup(machine):
+    machine.press_until("f2", lambda: "setup: values of" in machine.log, "setup to load the forms and their values")
+    return machine.wait_for_screen(lambda image: image.getpixel((20, 95)) == PANEL, "the dashboard")
+
+
+def test_the_dashboard_is_live_and_captures_itself(state, power_on):
+    machine = power_on()
+    screen = enter_setup(machine)
+    # The fans spin.
+    machine.wait_for_change(screen, FIRST_FAN)
+
+    machine.press("f12")
+    machine.wait_for_screen(lambda image: image.getpixel(BAND) == PANEL, "the list of USB drives")
+    machine.press("ret")
+    machine.wait_until(lambda: any(name.endswith(".BMP") for name in state.stick.files()), "the picture")
+    name = next(name for name in state.stick.files() if name.endswith(".BMP"))
+    picture = state.stick.read(name)
+    assert len(picture) == 3_145_782
+    assert picture[:2] == b"BM" and struct.unpack_from("<I4xI4xiiHH", picture, 2) == (3_145_782, 54, 1024, 768, 1, 32)
+    # The picture is of the dashboard without the dialog, bottom row first.
+    first_panel_row = 54 + 4 * ((767 - 95) * 1024 + 20)
+    assert picture[first_panel_row:first_panel_row + 3] == bytes(reversed(PANEL))
+
+
+def test_a_boot_order_dragged_on_the_dashboard_is_saved_by_f10(state, power_on, boot_disk):
+    disk = boot_disk()
+    # The boot manager makes the options on the first start, and their order settles on the next.
+    for _ in range(2):
+        machine = power_on(disks=[disk])
+        machine.wait_for_log("boot manager: devices connected")
+        machine.power_off()
+    before = state.variables.get("BootOrder")
+
+    machine = power_on(disks=[disk])
+    screen = enter_setup(machine)
+    # This board's processor allows only the normal tuning level.
+    machine.click(*NEXT_TUNING_LEVEL)
+    machine.drag(SECOND_BOOT_ENTRY, FIRST_BOOT_ENTRY)
+    machine.press("f10")
+    machine.wait_for_screen(lambda image: image.getpixel(BAND) == PANEL, "the save summary")
+    machine.press("ret")
+    machine.wait_for_reset()
+    machine.power_off()
+    after = state.variables.get("BootOrder")
+    order = struct.unpack(f"<{len(before) // 2}H", before)
+    shown = [number for number in order if number != 0]
+    assert sorted(after) == sorted(before) and after != before
+    assert struct.unpack(f"<{len(after) // 2}H", after)[order.index(shown[0])] == shown[1]
+    assert state.variables.get("Setup", SETUP_GUID)[455] == 1
+
+
+def test_a_capture_without_a_stick_says_so(state, power_on):
+    machine = power_on(stick=False)
+    enter_setup(machine)
+    machine.press("f12")
+    machine.wait_for_screen(lambda image: image.getpixel(BAND) == PANEL, "the notice")
+    machine.press("ret")
+    machine.wait_for_screen(lambda image: image.getpixel(BAND) == BACKGROUND, "the dashboard again")
