@@ -3,7 +3,6 @@
 #include "gui/pages/dialogs/user_profile.h"
 #include "gui/pages/fan_page.h"
 #include "gui/pages/my_shelf.h"
-#include "gui/pages/search_page.h"
 #include "platform/uefi/types.h"
 
 ItemTree MyShelfPage;
@@ -15,6 +14,5 @@ void OpenMyShelfKey() {}
 void OpenShellMyShelfTab(ItemDescriptor&) {}
 void OpenFanControlPage() {}
 void FanControlKey() {}
-void SearchKey() {}
 EFI_STATUS LaunchUserProfile(ProfileCallback) { return EFI_UNSUPPORTED; }
 
