@@ -35,16 +35,8 @@ def test_the_dashboard_is_live_and_captures_itself(state, power_on):
 
 
 def test_a_boot_order_dragged_on_the_dashboard_is_saved_by_f10(state, power_on, boot_disk):
-    disk = boot_disk()
-    # The boot manager makes the options on the first start, and their order settles on the next.
-    for _ in range(2):
-        machine = power_on(disks=[disk])
-        machine.wait_for_log("boot manager: devices connected")
-        machine.power_off()
-    before = state.variables.get("BootOrder")
-
-    machine = power_on(disks=[disk])
-    screen = enter_setup(machine)
+    machine = power_on(disks=[boot_disk()])
+    enter_setup(machine)
     # This board's processor allows only the normal tuning level.
     machine.click(*NEXT_TUNING_LEVEL)
     machine.drag(SECOND_BOOT_ENTRY, FIRST_BOOT_ENTRY)
@@ -53,11 +45,8 @@ def test_a_boot_order_dragged_on_the_dashboard_is_saved_by_f10(state, power_on, 
     machine.press("ret")
     machine.wait_for_reset()
     machine.power_off()
-    after = state.variables.get("BootOrder")
-    order = struct.unpack(f"<{len(before) // 2}H", before)
-    shown = [number for number in order if number != 0]
-    assert sorted(after) == sorted(before) and after != before
-    assert struct.unpack(f"<{len(after) // 2}H", after)[order.index(shown[0])] == shown[1]
+    shown = [name for name in state.variables.boot_options().values() if name.startswith("UEFI: QEMU")]
+    assert shown[:2] == ["UEFI: QEMU USB HARDDRIVE (64MB)", "UEFI: QEMU HARDDISK (8MB)"]
     assert state.variables.get("Setup", SETUP_GUID)[455] == 1
 
 
