@@ -46,7 +46,7 @@ def test_a_boot_order_dragged_on_the_dashboard_is_saved_by_f10(state, power_on, 
     machine.wait_for_reset()
     machine.power_off()
     shown = [name for name in state.variables.boot_options().values() if name.startswith("UEFI: QEMU")]
-    assert shown[:2] == ["UEFI: QEMU USB HARDDRIVE (64MB)", "UEFI: QEMU HARDDISK (8MB)"]
+    assert shown[:2] == ["UEFI: QEMU USB HARDDRIVE", "UEFI: QEMU HARDDISK"]
     assert state.variables.get("Setup", SETUP_GUID)[455] == 1
 
 
