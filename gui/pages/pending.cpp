@@ -11,4 +11,3 @@ void SaveMyShelf() {}
 void OpenMyShelfKey() {}
 void OpenShellMyShelfTab(ItemDescriptor&) {}
 EFI_STATUS LaunchUserProfile(ProfileCallback) { return EFI_UNSUPPORTED; }
-
