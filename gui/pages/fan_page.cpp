@@ -102,7 +102,7 @@ void LeaveFanPage() {
 }
 
 ItemStyle ProfileStyle(bool chosen) {
-  return Sized(96, 40) + DialogButtonStyle() +
+  return Sized(108, 40) + DialogButtonStyle() +
          (chosen ? ItemStyle{{PROP_TEXT_COLOR, theme::kAccent}, {PROP_FRAME_COLOR, theme::kAccent}} : ItemStyle{});
 }
 
@@ -131,7 +131,7 @@ void BuildFanPage(ItemId) {
            ItemStyle{{PROP_GRAPH_SCALE, GraphScaleRecord{GraphScaleRecord::Mode::kFanCurve, 100}},
                      {PROP_GRAPH_CURVE_DATA, &State.chart},
                      {PROP_GRAPH_LINE_COLOR, theme::kAccent}}},
-      {FAN_PROFILES, FAN_ROOT, WIDGET_HORIZONTAL_LIST, {}, At(330, 520, 520, 40) + ItemStyle{{PROP_LIST_SPACING, 10}}},
+      {FAN_PROFILES, FAN_ROOT, WIDGET_HORIZONTAL_LIST, {}, At(330, 520, 570, 40) + ItemStyle{{PROP_LIST_SPACING, 7}}},
       {kUnnamed, FAN_ROOT, WIDGET_BUTTON, ItemBinding{STR_FAN_EXIT, LeaveFanPage},
        At(720, 640, 130, 35) + DialogButtonStyle()},
   };
