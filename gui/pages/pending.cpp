@@ -1,13 +1,6 @@
 // Pages and board features that the shell already reaches, until they are written.
 // GAP: each definition here goes when its page lands.
 #include "gui/pages/dialogs/user_profile.h"
-#include "gui/pages/my_shelf.h"
 #include "platform/uefi/types.h"
 
-ItemTree MyShelfPage;
-
-void LoadMyShelf() {}
-void SaveMyShelf() {}
-void OpenMyShelfKey() {}
-void OpenShellMyShelfTab(ItemDescriptor&) {}
 EFI_STATUS LaunchUserProfile(ProfileCallback) { return EFI_UNSUPPORTED; }
