@@ -24,3 +24,6 @@ std::vector<UsbDrive> ListUsbDrives();
 EFI_STATUS WriteUsbFile(std::u16string_view path, ByteView bytes);
 // Nothing when the file cannot be read or is larger than `maximumSize`.
 std::optional<Bytes> ReadUsbFile(std::u16string_view path, uint64_t maximumSize);
+// The names of the files in a folder that end in one of the two texts; nothing when the folder cannot be read.
+std::optional<std::vector<std::u16string>> ListUsbFiles(std::u16string_view folder, std::u16string_view extension,
+                                                        std::u16string_view otherExtension);

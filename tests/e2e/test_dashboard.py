@@ -57,3 +57,19 @@ def test_a_capture_without_a_stick_says_so(state, power_on):
     machine.wait_for_screen(lambda image: image.getpixel(BAND) == PANEL, "the notice")
     machine.press("ret")
     machine.wait_for_screen(lambda image: image.getpixel(BAND) == BACKGROUND, "the dashboard again")
+
+
+def test_a_fresh_store_saves_the_sixteen_default_favourites(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    machine.press("f7")
+    machine.wait_for_screen(lambda image: image.getpixel((840, 300)) == BACKGROUND, "the advanced mode")
+    machine.press("f3")
+    machine.press("f10")
+    machine.wait_for_screen(lambda image: image.getpixel(BAND) == PANEL, "the save summary")
+    machine.press("ret")
+    machine.wait_for_reset()
+    machine.power_off()
+    favourites = state.variables.get("MyShf", "4034591C-48EA-4CDC-864F-E7CB61CFD0F2")
+    assert len(favourites) == 16 * 6
+    assert len(set(struct.iter_unpack("<3H", favourites))) == 16

@@ -36,3 +36,16 @@ std::optional<Bytes> ReadUsbFile(std::u16string_view path, uint64_t maximumSize)
   }
   return contents;
 }
+
+std::optional<std::vector<std::u16string>> ListUsbFiles(std::u16string_view folder, std::u16string_view extension,
+                                                        std::u16string_view otherExtension) {
+  if (UsbVolumes.VolumeCount() == 0 && EFI_ERROR(RefreshUsbVolumeList())) return std::nullopt;
+  const std::u16string_view extensions[2] = {extension, otherExtension};
+  const auto entries = ListDirectory(UsbVolumes, folder, extensions);
+  if (!entries) return std::nullopt;
+  std::vector<std::u16string> names;
+  for (const DirectoryEntry& entry : *entries) {
+    if (!entry.isDirectory) names.push_back(entry.name);
+  }
+  return names;
+}
