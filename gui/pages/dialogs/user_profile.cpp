@@ -111,8 +111,9 @@ std::unique_ptr<ItemNode> BuildProfileDialog() {
     ClosePopupPage();
   };
   std::unique_ptr<ItemNode> dialog =
-      BuildPopupListDialog({.title = LoadDriverString(STR_PROFILE_INTRO),
-                            .legend = State.folder + u"\n" + LoadDriverString(STR_PROFILE_HELP),
+      BuildPopupListDialog({.title = LoadDriverString(STR_PROFILE_TITLE),
+                            .legend = LoadDriverString(STR_PROFILE_INTRO) + u"\n" + State.folder + u"\n" +
+                                      LoadDriverString(STR_PROFILE_HELP),
                             .list = std::move(list)});
   if (auto* page = dialog->descriptor.As<PageBinding>()) page->key = ProfileKey;
   return dialog;
