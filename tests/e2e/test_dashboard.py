@@ -7,6 +7,9 @@ PANEL, BACKGROUND = (0x2B, 0x2C, 0x2D), (0x1D, 0x1E, 0x1F)
 FIRST_FAN = (42, 443, 76, 477)
 NEXT_TUNING_LEVEL = (975, 196)
 FIRST_BOOT_ENTRY, SECOND_BOOT_ENTRY = (866, 329), (866, 383)
+TOOL_TAB, USER_PROFILE = (485, 92), (88, 169)
+LED_POPUP, RAISED = (560, 80), (0x39, 0x3B, 0x3D)
+DIALOG_AREA = (0, 229, 830, 600)  # away from the clock, the fans and the monitor
 BAND = (10, 300)  # below the dashboard's panels, inside every dialog's band
 
 
@@ -73,3 +76,53 @@ def test_a_fresh_store_saves_the_sixteen_default_favourites(state, power_on):
     favourites = state.variables.get("MyShf", "4034591C-48EA-4CDC-864F-E7CB61CFD0F2")
     assert len(favourites) == 16 * 6
     assert len(set(struct.iter_unpack("<3H", favourites))) == 16
+
+
+def wait_for_dialog(machine, shown=True):
+    colour = PANEL if shown else BACKGROUND
+    return machine.wait_for_screen(lambda image: image.getpixel(BAND) == colour, "a dialog" if shown else "no dialog")
+
+
+def test_a_profile_on_the_stick_restores_the_settings_after_the_defaults(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    machine.press("f4")
+    machine.wait_for_screen(lambda image: image.getpixel(LED_POPUP) == RAISED, "the lighting popup")
+    machine.press("up", "ret")  # The lighting off, where the default has it on.
+    machine.press("f7")
+    machine.wait_for_screen(lambda image: image.getpixel((840, 300)) == BACKGROUND, "the advanced mode")
+    machine.click(*TOOL_TAB)
+    machine.wait_until_still(DIALOG_AREA)
+    machine.click(*USER_PROFILE)
+    wait_for_dialog(machine)
+    machine.press("f2")
+    machine.wait_until_still(DIALOG_AREA)
+    machine.type("cfg")
+    machine.press("ret")
+    machine.wait_until(lambda: "CFG.CMO" in [name.upper() for name in state.stick.files()], "the profile")
+    machine.press("ret")  # the notice
+    machine.wait_until_still(DIALOG_AREA)
+    machine.press("esc")
+    wait_for_dialog(machine, shown=False)
+
+    machine.press("f5")
+    wait_for_dialog(machine)
+    machine.press("ret")
+    wait_for_dialog(machine, shown=False)
+    machine.click(*USER_PROFILE)
+    wait_for_dialog(machine)
+    machine.press("ret")  # the file
+    machine.wait_until_still(DIALOG_AREA)
+    machine.press("ret")
+    machine.wait_until_still(DIALOG_AREA)
+    machine.press("ret")  # the notice
+    machine.wait_until_still(DIALOG_AREA)
+    machine.press("esc")
+    wait_for_dialog(machine, shown=False)
+    machine.press("f10")
+    wait_for_dialog(machine)
+    machine.press("ret")
+    machine.wait_for_reset()
+    machine.power_off()
+    assert state.stick.read("CFG.CMO")[:4] == b"BXPF"
+    assert state.variables.get("SetupLedData", SETUP_GUID)[0] == 0
