@@ -8,6 +8,7 @@
 #include "generated/strings.h"
 #include "gui/binding/page_display.h"
 #include "gui/binding/upcalls.h"
+#include "gui/pages/change_log.h"
 #include "gui/pages/dialogs/dialog_frame.h"
 #include "gui/pages/dialogs/message_box.h"
 #include "gui/pages/dialogs/text_input_dialog.h"
@@ -16,6 +17,7 @@
 #include "platform/base/format.h"
 #include "platform/protocols/post_manager.h"
 #include "platform/uefi/console.h"
+#include "platform/uefi/services.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ constexpr size_t kMostNameLength = 20;
 constexpr size_t kMostPathLength = 349;
 constexpr uint64_t kLargestProfile = 1 << 20;
 
-enum class ProfileAction { kNone, kLoad, kSave };
+enum class ProfileAction { kNone, kLoad, kSave, kSaveText };
 
 struct ProfileDialogState {
   ProfileCallback callback = nullptr;
@@ -93,12 +95,46 @@ void SaveProfile() {
                  Format(LoadDriverString(STR_PROFILE_SAVED_AS).c_str(), path.c_str()), MESSAGE_BOX_OK);
 }
 
+// UTF-16 with its byte-order mark, a time stamp, and a CR LF after every line.
+Bytes SettingsTextFile(const std::vector<std::u16string>& lines) {
+  EFI_TIME now{};
+  gRT->GetTime(&now, nullptr);
+  std::u16string text = u"\uFEFF";
+  text +=
+      Format(u"[%04d/%02d/%02d %02d:%02d:%02d]\r\n", now.Year, now.Month, now.Day, now.Hour, now.Minute, now.Second);
+  for (const std::u16string& line : lines) text += line + u"\r\n";
+  Bytes bytes;
+  for (const char16_t c : text) {
+    bytes.push_back(static_cast<uint8_t>(c & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(c >> 8));
+  }
+  return bytes;
+}
+
+void SaveSettingsText() {
+  std::u16string name;
+  if (!ShowTextInputDialog(LoadDriverString(STR_PROFILE_TITLE), LoadDriverString(STR_PROFILE_TEXT_QUESTION), name,
+                           kMostNameLength) ||
+      name.empty()) {
+    return;
+  }
+  const std::u16string path = State.folder + name + u"_setting.txt";
+  if (!IsPlainFileName(name) || path.size() > kMostPathLength) return Notice(STR_PROFILE_BAD_NAME);
+  const std::vector<std::u16string> lines = BuildSettingsText();
+  if (lines.empty()) return Notice(STR_NO_CHANGES);
+  const EFI_STATUS status = WriteUsbFile(path, SettingsTextFile(lines));
+  if (status == EFI_WRITE_PROTECTED) return Notice(STR_CAPTURE_READ_ONLY);
+  if (status == EFI_VOLUME_FULL) return Notice(STR_PROFILE_SAVE_FAILED);
+  if (EFI_ERROR(status)) return Notice(STR_CAPTURE_UNSUPPORTED_DRIVE);
+  ShowMessageBox(LoadDriverString(STR_PROFILE_SAVED),
+                 Format(LoadDriverString(STR_PROFILE_SAVED_AS).c_str(), path.c_str()), MESSAGE_BOX_OK);
+}
+
 void ProfileKey() {
   const TextKeyRecord& key = GetApplication().GetLastKey();
   if (key.scanCode != SCAN_F2) return;
-  // GAP: Ctrl+F2, the settings as a text file, is still to come.
-  if (key.shiftState & (EFI_RIGHT_CONTROL_PRESSED | EFI_LEFT_CONTROL_PRESSED)) return;
-  State.action = ProfileAction::kSave;
+  const bool control = key.shiftState & (EFI_RIGHT_CONTROL_PRESSED | EFI_LEFT_CONTROL_PRESSED);
+  State.action = control ? ProfileAction::kSaveText : ProfileAction::kSave;
   ClosePopupPage();
 }
 
@@ -139,6 +175,8 @@ EFI_STATUS LaunchUserProfile(ProfileCallback callback) {
       LoadProfile(State.files[State.chosen]);
     } else if (State.action == ProfileAction::kSave) {
       SaveProfile();
+    } else if (State.action == ProfileAction::kSaveText) {
+      SaveSettingsText();
     } else {
       break;
     }
