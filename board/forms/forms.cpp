@@ -4,6 +4,7 @@
 #include "board/entries.h"
 #include "board/forms/stores.h"
 #include "board/forms/texts.h"
+#include "board/forms/user_profile.h"
 #include "generated/board_forms.h"
 #include "platform/base/device_path.h"
 #include "platform/base/event.h"
@@ -46,6 +47,7 @@ EFI_STATUS Callback(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION ac
   switch (question) {
     case forms::kQuestionRatio: LimitRatio(value->u8); return EFI_SUCCESS;
     case forms::kQuestionLighting: MirrorLighting(value->u8); return EFI_SUCCESS;
+    case forms::kQuestionUserProfile: LaunchProfileTool(); return EFI_SUCCESS;
     default: return EFI_UNSUPPORTED;
   }
 }

@@ -17,4 +17,7 @@ EFI_STATUS InstallFanController();
 // The profiles of the memory modules.
 EFI_STATUS InstallMemoryProfiles();
 
+// A reset that the memory needs after its clock changed.
+EFI_STATUS InstallResetRequest();
+
 }  // namespace board

@@ -115,6 +115,25 @@ std::vector<std::u16string> BuildSettingChangeLog() {
   return lines;
 }
 
+std::vector<std::u16string> BuildSettingsText() {
+  // Tools and information pages, and the forms that hold passwords and boot lists.
+  constexpr uint16_t kLeftOut[] = {0x2763, 0x2715, 0x2762, 0x2737, 0x2729, 0x2726, 0x2727,
+                                   0x2728, 0x2816, 0x2826, 0x272B, 0x272C, 0x2908};
+  std::vector<std::u16string> lines;
+  for (const PageRecord& page : PageList) {
+    if (!page.IsLive() || page.formId == 0 || page.FormSetGuid() != kSetupFormSetGuid) continue;
+    if (page.Has(PAGE_FLAG_FIXED_PARENT) || std::ranges::find(kLeftOut, page.formId) != std::end(kLeftOut)) continue;
+    for (const ControlRecord* control : page.controls) {
+      if (!HasValueText(control->kind) || !IsLogged(*control)) continue;
+      const std::u16string prompt =
+          StripEscapeSequences(LoadHiiString(control->handle, GetControlPromptToken(*control)));
+      lines.push_back(
+          Format(u"%s [%s]", TrimBlanks(prompt), ValueText(*control, ValueIn(CurrentValueCache, *control))));
+    }
+  }
+  return lines;
+}
+
 void WriteEventLog(std::span<const std::u16string> lines) {
   if (lines.empty()) return;
   EFI_TIME now{};

@@ -12,6 +12,9 @@ void ForgetOriginalValues();
 // One line for each changed setting: its prompt, its old value and its new one.
 std::vector<std::u16string> BuildSettingChangeLog();
 
+// One line for each setting of the board's forms, changed or not: its prompt and its value.
+std::vector<std::u16string> BuildSettingsText();
+
 // Replaces the stored log by a time stamp and as many of the lines as a variable holds. No lines leave it as it is.
 void WriteEventLog(std::span<const std::u16string> lines);
 // The time stamp first; empty when there is no log.

@@ -1,0 +1,513 @@
+#include "gui/pages/dashboard.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "engine/strings/hii_strings.h"
+#include "engine/vars/cache.h"
+#include "generated/pictures.h"
+#include "generated/strings.h"
+#include "gui/binding/form_navigation.h"
+#include "gui/binding/item_widgets.h"
+#include "gui/binding/page_display.h"
+#include "gui/binding/page_refresh.h"
+#include "gui/pages/board/fan_data.h"
+#include "gui/pages/board/hardware_data.h"
+#include "gui/pages/board/processor.h"
+#include "gui/pages/boot_pages.h"
+#include "gui/pages/dialogs/date_time_dialog.h"
+#include "gui/pages/exit_actions.h"
+#include "gui/pages/fan_page.h"
+#include "gui/pages/faq_panel.h"
+#include "gui/pages/form_pages.h"
+#include "gui/pages/function_keys.h"
+#include "gui/pages/search_page.h"
+#include "gui/pages/setup_start.h"
+#include "gui/pages/shell.h"
+#include "gui/pages/styles.h"
+#include "gui/pages/toolbar_popups.h"
+#include "gui/pages/tooltips.h"
+#include "gui/widgets/displays/busy_spinner.h"
+#include "gui/widgets/displays/line_graph.h"
+#include "post/boot/boot_options.h"
+#include "post/boot/boot_order.h"
+
+ItemTree DashboardRoot;
+
+namespace {
+
+enum DASHBOARD_ITEM : ItemId {
+  DASH_ROOT = 1,
+  DASH_LOGO,
+  DASH_BOARD_NAME,
+  DASH_PROCESSOR_NAME,
+  DASH_PROCESSOR_SPEED,
+  DASH_MEMORY,
+  DASH_TEMPERATURE_GRAPH,
+  DASH_TEMPERATURE_VALUE,
+  DASH_VOLTAGE_VALUE,
+  DASH_BOARD_TEMPERATURE_VALUE,
+  DASH_DIMM_LIST,
+  DASH_STORAGE_LIST,
+  DASH_FAN_LIST,
+  DASH_TUNING_NAME,
+  DASH_BOOT_LIST,
+  DASH_INFO_TILE,
+  DASH_TEMPERATURE_TILE,
+  DASH_VOLTAGE_TILE,
+  DASH_MEMORY_TILE,
+  DASH_STORAGE_TILE,
+  DASH_FAN_TILE,
+  DASH_TUNING_TILE,
+  DASH_BOOT_TILE,
+  DASH_TOP_BAR,
+  DASH_TOOLBAR,
+  DASH_BOTTOM_BAR,
+};
+
+// The readings that the refresh walks through, one to a tick.
+struct RefreshRow {
+  SystemSummaryIndex index;
+  EFI_STRING_ID label;
+};
+constexpr RefreshRow kRefreshTable[] = {
+    {SystemSummaryIndex::kProcessorFan, STR_DASH_CPU_FAN},
+    {SystemSummaryIndex::kChassisFan1, STR_DASH_CHASSIS_FAN_1},
+    {SystemSummaryIndex::kChassisFan2, STR_DASH_CHASSIS_FAN_2},
+    {SystemSummaryIndex::kProcessorOptionalFan, STR_DASH_CPU_OPT_FAN},
+    {SystemSummaryIndex::kCoreVoltage, STR_DASH_CORE_VOLTAGE},
+    {SystemSummaryIndex::kBoardTemperature, STR_DASH_BOARD_TEMPERATURE},
+};
+static_assert(DashboardFanRowCount <= std::size(kRefreshTable));
+
+// A fan spins slowly below this speed.
+constexpr int64_t kSlowFanRpm = 1000;
+// The temperature history reaches the top of its graph at this many degrees.
+constexpr uint16_t kTemperatureScale = 100;
+
+struct TuningLevelLook {
+  EFI_STRING_ID name;
+  uint32_t color;
+};
+constexpr TuningLevelLook kTuningLevels[kTuningLevelCount] = {
+    {STR_DASH_TUNING_POWER_SAVING, 0xFF6CE55A},
+    {STR_DASH_TUNING_NORMAL, 0xFFFFFFFF},
+    {STR_DASH_TUNING_OPTIMAL, 0xFFFF0037},
+    {STR_DASH_TUNING_CUSTOMIZED, theme::kAccent},
+};
+
+struct DashboardState {
+  uint8_t tuningLevel = 1;
+  bool tuningChosen = false;  // the user chose a level on the page since it was shown
+  size_t refreshStep = 0;
+  int64_t fanSpeeds[DashboardFanRowCount] = {};
+  // The boot options in the order that the user dragged them to, until it is copied into the value cache.
+  std::optional<OptionOrder> draggedBootOrder;
+};
+DashboardState State;
+
+ItemStyle PanelStyle(int32_t x, int32_t y, int32_t width, int32_t height) {
+  return At(x, y, width, height) + Fill(theme::kPanel);
+}
+
+ItemStyle PanelTitle() { return At(14, 8, 300, 22) + TextStyle(16, theme::kAccent); }
+
+ItemStyle LineStyle(int32_t fontSize, uint32_t color = theme::kText) {
+  return TextStyle(fontSize, color) + ItemStyle{{PROP_TEXT_ALIGN, TEXT_ALIGN_LEFT}};
+}
+
+ItemStyle BottomButtonStyle() {
+  return Sized(150, 26) + TextStyle(14, theme::kTextMuted) +
+         ItemStyle{{PROP_TEXT_AUTO_SIZE, true},
+                   {PROP_HOVER_TEXT_COLOR, theme::kAccent},
+                   {PROP_FOCUS_TEXT_COLOR, theme::kAccent},
+                   {PROP_HOVER_FOCUS_TEXT_COLOR, theme::kAccent},
+                   {PROP_FOCUS_BACKGROUND_COLOR, theme::kFocusFill},
+                   {PROP_HOVER_FOCUS_BACKGROUND_COLOR, theme::kFocusFill}};
+}
+
+ItemStyle PanelButtonStyle(int32_t fontSize) {
+  return DialogButtonStyle() + TextStyle(fontSize) + ItemStyle{{PROP_TEXT_ALIGN, TEXT_ALIGN_CENTER}};
+}
+
+void SetText(ItemId id, std::u16string text) {
+  ItemNode* item = DashboardRoot.Find(id);
+  if (!item) return;
+  SetItemText(*item, std::move(text));
+  if (item->widget) RefreshItems(item);
+}
+
+std::u16string SummaryText(SystemSummaryIndex index, int64_t* rpm = nullptr) {
+  return SystemSummarySource(index, rpm).value_or(u"N/A");
+}
+
+// The levels that this processor may be set to; the custom one is only ever shown.
+struct LevelRange {
+  uint8_t lowest;
+  uint8_t highest;
+};
+LevelRange SelectableTuningLevels() {
+  const BoardStraps straps = ReadBoardStrapRegister();
+  const uint8_t nibble = straps.processorTypeCode & 0x0F;
+  const bool restricted = (nibble >= 2 && nibble <= 5) || (nibble == 1 && straps.highBit);
+  const bool noSaving = (nibble >= 3 && nibble <= 5) || IsCpuSignature800F80();
+  return {static_cast<uint8_t>(noSaving ? 1 : 0),
+          static_cast<uint8_t>(restricted ? kTuningLevelCount - 3 : kTuningLevelCount - 2)};
+}
+
+void LoadTuningLevelSelector() {
+  State.tuningLevel = std::min<uint8_t>(TuningLevelGetter().value_or(1), kTuningLevelCount - 1);
+  State.tuningChosen = false;
+}
+
+void ShowTuningLevel() {
+  ItemNode* name = DashboardRoot.Find(DASH_TUNING_NAME);
+  if (!name) return;
+  const TuningLevelLook& look = kTuningLevels[State.tuningLevel];
+  SetItemToken(*name, look.name);
+  ApplyItemProperties(*name, PanelButtonStyle(16) + ItemStyle{{PROP_TEXT_COLOR, look.color},
+                                                              {PROP_FOCUS_TEXT_COLOR, look.color},
+                                                              {PROP_HOVER_TEXT_COLOR, look.color},
+                                                              {PROP_HOVER_FOCUS_TEXT_COLOR, look.color}});
+  if (!name->widget) return;
+  BindItemWidget(*name);
+  name->MarkDirty(ITEM_DIRTY_CONTENT);
+  RefreshItems(name);
+}
+
+void StepTuningLevel(int direction) {
+  const LevelRange range = SelectableTuningLevels();
+  int level = State.tuningLevel + direction;
+  if (State.tuningLevel > range.highest || State.tuningLevel < range.lowest) level = direction > 0 ? 99 : -1;
+  if (level > range.highest) level = range.lowest;
+  if (level < range.lowest) level = range.highest;
+  State.tuningLevel = static_cast<uint8_t>(level);
+  State.tuningChosen = true;
+  ShowTuningLevel();
+}
+
+void AnimateDashboardFans(bool run) {
+  ItemNode* list = DashboardRoot.Find(DASH_FAN_LIST);
+  if (!list) return;
+  for (size_t row = 0; row < list->children.size() && row < DashboardFanRowCount; ++row) {
+    ItemNode& spinnerItem = *list->children[row]->children.front();
+    if (!spinnerItem.widget) continue;
+    auto& spinner = static_cast<CBusySpinner&>(*spinnerItem.widget);
+    const int64_t rpm = State.fanSpeeds[row];
+    if (rpm != 0 && run) {
+      spinner.SetStillPicture(0);
+      spinner.SetMode(rpm < kSlowFanRpm ? SpinnerMode::kTenFrames : SpinnerMode::kSixFrames);
+      spinner.SetRunning(true);
+    } else {
+      spinner.SetStillPicture(rpm == 0 ? kPictureFanAbsent : 0);
+      spinner.SetRunning(false);
+    }
+  }
+}
+
+void UpdateFanRow(size_t row) {
+  ItemNode* list = DashboardRoot.Find(DASH_FAN_LIST);
+  if (!list || row >= list->children.size()) return;
+  int64_t rpm = 0;
+  std::u16string text = SummaryText(kRefreshTable[row].index, &rpm);
+  State.fanSpeeds[row] = rpm;
+  ItemNode& value = *list->children[row]->children.back();
+  SetItemText(value, std::move(text));
+  if (value.widget) RefreshItems(&value);
+}
+
+// Each tick reads one of the six readings again; the sixth also adds to the temperature history.
+void RefreshDashboardInfo() {
+  if (!DashboardRoot.IsDisplayed()) return;
+  const size_t step = std::exchange(State.refreshStep, (State.refreshStep + 1) % std::size(kRefreshTable));
+  if (step < DashboardFanRowCount) {
+    UpdateFanRow(step);
+  } else if (kRefreshTable[step].index == SystemSummaryIndex::kCoreVoltage) {
+    SetText(DASH_VOLTAGE_VALUE, SummaryText(SystemSummaryIndex::kCoreVoltage));
+  } else {
+    SetText(DASH_BOARD_TEMPERATURE_VALUE, SummaryText(SystemSummaryIndex::kBoardTemperature));
+  }
+  if (step != std::size(kRefreshTable) - 1) return;
+
+  AnimateDashboardFans(true);
+  if (ItemNode* graph = DashboardRoot.Find(DASH_TEMPERATURE_GRAPH); graph && graph->widget) {
+    const int64_t degrees = SensorValueSource(HardwareMonitorSensor::kProcessorTemperature);
+    static_cast<CLineGraph&>(*graph->widget)
+        .AppendSample(static_cast<uint16_t>(std::clamp<int64_t>(degrees, 0, 0xFFFF)));
+  }
+  SetText(DASH_TEMPERATURE_VALUE, SummaryText(SystemSummaryIndex::kProcessorTemperature));
+}
+
+// A history that starts at the present reading, rather than rising from zero.
+void StartTemperatureHistory() {
+  ItemNode* graph = DashboardRoot.Find(DASH_TEMPERATURE_GRAPH);
+  if (!graph || !graph->widget) return;
+  const auto degrees = static_cast<uint16_t>(
+      std::clamp<int64_t>(SensorValueSource(HardwareMonitorSensor::kProcessorTemperature), 0, kTemperatureScale));
+  for (int32_t column = 0; column < graph->widget->GetElement()->GetWidth(); ++column) {
+    static_cast<CLineGraph&>(*graph->widget).AppendSample(degrees);
+  }
+}
+
+void RefreshAllReadings() {
+  for (size_t step = 0; step < std::size(kRefreshTable); ++step) RefreshDashboardInfo();
+}
+
+// The cached order has the options that are switched off under another number, so only those shown can be dragged.
+OptionOrder CachedBootOrder() {
+  if (SETUP_VAR_BOOT_ORDER >= CurrentValueCache.size()) return {};
+  return DecodeOrder(CurrentValueCache[SETUP_VAR_BOOT_ORDER]);
+}
+
+ItemStyle BootEntryStyle(uint16_t optionNumber) {
+  const uint16_t icon = GetBootDevicePicture(GetBootOptionDeviceKind(optionNumber));
+  return Sized(251, 46) + RowButtonStyle(12) + IconStyle(22, icon, icon) +
+         ItemStyle{{PROP_PADDING_X, 10},
+                   {PROP_MULTI_LINE, true},
+                   {PROP_TEXT_VALIGN, TEXT_VALIGN_CENTER},
+                   {PROP_BACKGROUND_COLOR, theme::kRaised}};
+}
+
+void BuildDashboardBootList() {
+  ItemNode* box = DashboardRoot.Find(DASH_BOOT_LIST);
+  if (!box) return;
+  DestroyItemWidgets(*box);
+  FreeChildItems(*box);
+  for (const uint16_t number : CachedBootOrder()) {
+    const BootOptionRecord* option = FindBootOption(number);
+    if (!option || option->IsHidden()) continue;
+    AppendItem(*box, WIDGET_BUTTON, ItemBinding{.text = GetBootOptionDisplayName(*option)}, BootEntryStyle(number))
+        .descriptor.tag = number;
+  }
+  box->MarkDirty(ITEM_DIRTY_WIDGETS);
+}
+
+void FillInformation() {
+  SetText(DASH_BOARD_NAME, SummaryText(SystemSummaryIndex::kBoardAndVersion));
+  SetText(DASH_PROCESSOR_NAME, SummaryText(SystemSummaryIndex::kProcessorName));
+  SetText(DASH_PROCESSOR_SPEED, LoadDriverString(STR_DASH_SPEED) + SummaryText(SystemSummaryIndex::kProcessorClock));
+  SetText(DASH_MEMORY, LoadDriverString(STR_DASH_MEMORY) + SummaryText(SystemSummaryIndex::kMemorySizeAndClock));
+  ItemNode* dimms = DashboardRoot.Find(DASH_DIMM_LIST);
+  for (size_t slot = 0; dimms && slot < dimms->children.size(); ++slot) {
+    SetItemText(*dimms->children[slot], DimmTextSource(slot));
+  }
+  ItemNode* ports = DashboardRoot.Find(DASH_STORAGE_LIST);
+  for (size_t port = 0; ports && port < ports->children.size(); ++port) {
+    SetItemText(*ports->children[port], StoragePortTextSource(port));
+  }
+}
+
+void DashboardDefaultsButton() {
+  if (DisplayedPage == ShellRoot || DisplayedPage == DashboardRoot) ConfirmLoadOptimizedDefaults();
+}
+
+void BuildDashboard() {
+  const ItemBinding tick{.tick = RefreshDashboardInfo};
+  std::vector<ItemTemplateRow> rows = {
+      {DASH_ROOT, kNoParent, WIDGET_PAGE, PageBinding{}, FullScreen() + Fill(theme::kBackground)},
+
+      {DASH_TOP_BAR, DASH_ROOT, WIDGET_PAGE, {}, At(0, 0, kDesignWidth, 76) + Fill(theme::kBackdrop)},
+      {DASH_LOGO, DASH_TOP_BAR, WIDGET_IMAGE, {}, At(18, 6, 104, 28) + Picture(kPictureShellLogo)},
+      {DASH_BOARD_NAME, DASH_TOP_BAR, WIDGET_TEXT, ItemBinding{.text = u"N/A"}, At(210, 7, 600, 26) + LineStyle(18)},
+      {kUnnamed, DASH_TOP_BAR, WIDGET_CLOCK, ItemBinding{.handler = OpenDateTimeDialog},
+       At(18, 38, 170, 36) + ClockStyle()},
+      {DASH_TOOLBAR,
+       DASH_TOP_BAR,
+       WIDGET_HORIZONTAL_LIST,
+       {},
+       At(208, 44, 808, 26) + ItemStyle{{PROP_LIST_SPACING, 18}}},
+      {kUnnamed, DASH_TOOLBAR, WIDGET_BUTTON,
+       ItemBinding{STR_LANGUAGE_BUTTON, OpenLanguagePopup, PointerTooltip(STR_LANGUAGE_TOOLTIP)},
+       ToolbarButtonStyle(kPictureToolbarLanguage, kPictureToolbarLanguageActive)},
+      {kUnnamed, DASH_TOOLBAR, WIDGET_BUTTON,
+       ItemBinding{STR_SEARCH_BUTTON, SearchKey, PointerTooltip(STR_SEARCH_TOOLTIP)},
+       ToolbarButtonStyle(kPictureToolbarSearch, kPictureToolbarSearchActive)},
+      {kDashboardLedButton, DASH_TOOLBAR, WIDGET_BUTTON,
+       ItemBinding{STR_LED_BUTTON, OpenLedSwitchPopup, ButtonTooltip(STR_LED_TOOLTIP)},
+       ToolbarButtonStyle(kPictureToolbarBulb, kPictureToolbarBulbActive)},
+
+      // Information.
+      {DASH_INFO_TILE, DASH_ROOT, WIDGET_PAGE, {}, PanelStyle(18, 88, 330, 124)},
+      {kUnnamed, DASH_INFO_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_INFORMATION}, PanelTitle()},
+      {DASH_PROCESSOR_NAME, DASH_INFO_TILE, WIDGET_TEXT, ItemBinding{.text = u"N/A"},
+       At(14, 36, 306, 20) + LineStyle(12)},
+      {DASH_PROCESSOR_SPEED, DASH_INFO_TILE, WIDGET_TEXT, ItemBinding{.text = u"N/A"},
+       At(14, 60, 306, 20) + LineStyle(12)},
+      {DASH_MEMORY, DASH_INFO_TILE, WIDGET_TEXT, ItemBinding{.text = u"N/A"}, At(14, 84, 306, 20) + LineStyle(12)},
+
+      {DASH_TEMPERATURE_TILE, DASH_ROOT, WIDGET_PAGE, {}, PanelStyle(358, 88, 184, 124)},
+      {kUnnamed, DASH_TEMPERATURE_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_CPU_TEMPERATURE},
+       At(14, 8, 160, 22) + LineStyle(13, theme::kAccent)},
+      {DASH_TEMPERATURE_GRAPH, DASH_TEMPERATURE_TILE, WIDGET_LINE_GRAPH, tick,
+       At(14, 36, 156, 78) + Fill(theme::kBackdrop) +
+           ItemStyle{{PROP_TIMER_PERIOD, 5},
+                     {PROP_GRAPH_SCALE, GraphScaleRecord{GraphScaleRecord::Mode::kSamples, kTemperatureScale}},
+                     {PROP_GRAPH_LINE_COLOR, theme::kAccent}}},
+      {DASH_TEMPERATURE_VALUE, DASH_TEMPERATURE_TILE, WIDGET_TEXT, ItemBinding{.text = u"N/A"},
+       At(14, 36, 156, 40) + TextStyle(20) + ItemStyle{{PROP_TEXT_ALIGN, TEXT_ALIGN_CENTER}}},
+
+      {DASH_VOLTAGE_TILE, DASH_ROOT, WIDGET_PAGE, {}, PanelStyle(552, 88, 166, 124)},
+      {kUnnamed, DASH_VOLTAGE_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_CORE_VOLTAGE},
+       At(14, 8, 146, 18) + LineStyle(12, theme::kTextMuted)},
+      {DASH_VOLTAGE_VALUE, DASH_VOLTAGE_TILE, WIDGET_TEXT, ItemBinding{.text = u"N/A"},
+       At(14, 26, 146, 30) + LineStyle(22)},
+      {kUnnamed, DASH_VOLTAGE_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_BOARD_TEMPERATURE},
+       At(14, 64, 146, 18) + LineStyle(12, theme::kTextMuted)},
+      {DASH_BOARD_TEMPERATURE_VALUE, DASH_VOLTAGE_TILE, WIDGET_TEXT, ItemBinding{.text = u"N/A"},
+       At(14, 82, 146, 30) + LineStyle(22)},
+
+      // Memory and storage.
+      {DASH_MEMORY_TILE, DASH_ROOT, WIDGET_PAGE, {}, PanelStyle(18, 220, 345, 170)},
+      {kUnnamed, DASH_MEMORY_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_DRAM_STATUS}, PanelTitle()},
+      {DASH_DIMM_LIST,
+       DASH_MEMORY_TILE,
+       WIDGET_VERTICAL_LIST,
+       {},
+       At(14, 38, 320, 124) + ItemStyle{{PROP_LIST_SPACING, 4}}},
+      {DASH_STORAGE_TILE, DASH_ROOT, WIDGET_PAGE, {}, PanelStyle(373, 220, 345, 170)},
+      {kUnnamed, DASH_STORAGE_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_SATA_INFORMATION}, PanelTitle()},
+      {DASH_STORAGE_LIST,
+       DASH_STORAGE_TILE,
+       WIDGET_VERTICAL_LIST,
+       {},
+       At(14, 38, 320, 124) + ItemStyle{{PROP_LIST_SPACING, 2}}},
+
+      // Fans.
+      {DASH_FAN_TILE, DASH_ROOT, WIDGET_PAGE, {}, PanelStyle(18, 398, 700, 302)},
+      {kUnnamed, DASH_FAN_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_FAN_PROFILE}, PanelTitle()},
+      {DASH_FAN_LIST,
+       DASH_FAN_TILE,
+       WIDGET_VERTICAL_LIST,
+       {},
+       At(14, 40, 672, 200) + ItemStyle{{PROP_LIST_SPACING, 6}}},
+      {kUnnamed, DASH_FAN_TILE, WIDGET_BUTTON, ItemBinding{STR_DASH_FAN_CONTROL, OpenFanControlPage},
+       At(14, 254, 180, 34) + PanelButtonStyle(14)},
+
+      // Tuning level.
+      {DASH_TUNING_TILE, DASH_ROOT, WIDGET_PAGE, {}, PanelStyle(728, 88, 278, 150)},
+      {kUnnamed, DASH_TUNING_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_TUNING_TITLE}, PanelTitle()},
+      {kUnnamed, DASH_TUNING_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_TUNING_HINT},
+       At(14, 36, 250, 40) + LineStyle(11, theme::kTextMuted)},
+      {kUnnamed, DASH_TUNING_TILE, WIDGET_BUTTON, ItemBinding{.handler = [] { StepTuningLevel(-1); }, .text = u"<"},
+       At(14, 92, 34, 34) + PanelButtonStyle(18)},
+      {DASH_TUNING_NAME, DASH_TUNING_TILE, WIDGET_BUTTON,
+       ItemBinding{STR_DASH_TUNING_NORMAL, [] { StepTuningLevel(1); }}, At(56, 92, 166, 34) + PanelButtonStyle(16)},
+      {kUnnamed, DASH_TUNING_TILE, WIDGET_BUTTON, ItemBinding{.handler = [] { StepTuningLevel(1); }, .text = u">"},
+       At(230, 92, 34, 34) + PanelButtonStyle(18)},
+
+      // Boot priority.
+      {DASH_BOOT_TILE, DASH_ROOT, WIDGET_PAGE, {}, PanelStyle(728, 246, 278, 394)},
+      {kUnnamed, DASH_BOOT_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_BOOT_PRIORITY}, PanelTitle()},
+      {kUnnamed, DASH_BOOT_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_BOOT_HINT},
+       At(14, 32, 250, 20) + LineStyle(11, theme::kTextMuted)},
+      {DASH_BOOT_LIST, DASH_BOOT_TILE, WIDGET_BOX, OrderBinding{[](ItemDescriptor&, std::span<const uint16_t> ids) {
+         State.draggedBootOrder.emplace(ids.begin(), ids.end());
+       }},
+       At(13, 60, 252, 326) + ItemStyle{{PROP_ORIENTATION, ORIENTATION_VERTICAL}, {PROP_LIST_SPACING, 8}}},
+      {kUnnamed, DASH_ROOT, WIDGET_BUTTON, ItemBinding{STR_DASH_BOOT_MENU, OpenBootMenuPopup},
+       At(728, 648, 278, 52) + PanelButtonStyle(16)},
+
+      // The bottom bar, right to left.
+      {DASH_BOTTOM_BAR,
+       DASH_ROOT,
+       WIDGET_TILE,
+       {},
+       At(0, 710, kDesignWidth, 29) + ItemStyle{{PROP_TILE_MODE, TILE_FROM_BOTTOM_RIGHT}}},
+      {kUnnamed, DASH_BOTTOM_BAR, WIDGET_BUTTON, ItemBinding{STR_DASH_DEFAULTS, DashboardDefaultsButton},
+       BottomButtonStyle()},
+      {kUnnamed, DASH_BOTTOM_BAR, WIDGET_BUTTON, ItemBinding{STR_DASH_SAVE_AND_EXIT, SaveAndExitKey},
+       BottomButtonStyle()},
+      {kUnnamed, DASH_BOTTOM_BAR, WIDGET_BUTTON, ItemBinding{STR_DASH_ADVANCED_MODE, ShowAdvancedShell},
+       BottomButtonStyle()},
+      {kUnnamed, DASH_BOTTOM_BAR, WIDGET_BUTTON, FaqToolbarButton(),
+       ToolbarButtonStyle(kPictureToolbarQuestion, kPictureToolbarQuestionActive)},
+      {kUnnamed, DASH_ROOT, WIDGET_TEXT, ItemBinding{STR_VERSION_LINE},
+       At(0, 742, kDesignWidth, 22) + TextStyle(12, theme::kTextDisabled) +
+           ItemStyle{{PROP_TEXT_ALIGN, TEXT_ALIGN_CENTER}}},
+  };
+  if (ShellLayoutSwitch) RemoveTemplateRows(rows, {DASH_LOGO});
+  DashboardRoot = BuildItemTree(rows);
+}
+
+void BuildDashboardLists() {
+  ItemNode& dimms = *DashboardRoot.Find(DASH_DIMM_LIST);
+  for (size_t slot = 0; slot < DimmSlotCount; ++slot) {
+    AppendItem(dimms, WIDGET_TEXT, ItemBinding{.text = u"N/A"}, Sized(320, 20) + LineStyle(12));
+  }
+  ItemNode& ports = *DashboardRoot.Find(DASH_STORAGE_LIST);
+  for (size_t port = 0; port < StoragePortCount; ++port) {
+    AppendItem(ports, WIDGET_TEXT, ItemBinding{.text = u"N/A"}, Sized(320, 18) + LineStyle(12));
+  }
+  ItemNode& fans = *DashboardRoot.Find(DASH_FAN_LIST);
+  for (size_t row = 0; row < DashboardFanRowCount; ++row) {
+    ItemNode& tile = AppendItem(fans, WIDGET_PAGE, {}, Sized(672, 44) + Fill(theme::kRaised));
+    tile.descriptor.tag = static_cast<uint16_t>(row);
+    AppendItem(tile, WIDGET_BUSY_SPINNER, {}, At(10, 6, 32, 32));
+    AppendItem(tile, WIDGET_TEXT, ItemBinding{kRefreshTable[row].label}, At(56, 0, 260, 44) + LineStyle(14));
+    AppendItem(tile, WIDGET_TEXT, ItemBinding{.text = u"N/A"},
+               At(330, 0, 330, 44) + TextStyle(16) + ItemStyle{{PROP_TEXT_ALIGN, TEXT_ALIGN_RIGHT}});
+  }
+}
+
+}  // namespace
+
+void InitDashboard() {
+  State = {};
+  SyncTuningLevel();
+  LoadTuningLevelSelector();
+  BuildDashboard();
+  BuildDashboardLists();
+  FillInformation();
+}
+
+void RefreshDashboard() {
+  if (!DashboardRoot) return;
+  BuildDashboardBootList();
+  SyncTuningLevel();
+  LoadTuningLevelSelector();
+  FillInformation();
+  LoadFanData();
+  ReloadItems(DashboardRoot);
+  DashboardRoot->MarkDirty(ITEM_DIRTY_CONTENT);
+  CurrentPageRoot = DashboardRoot;
+  CurrentPageFocus = nullptr;
+  ShowPage(DashboardRoot);
+  RefreshAllReadings();
+  StartTemperatureHistory();
+  AnimateDashboardFans(true);
+  ShowTuningLevel();
+}
+
+void ShowAdvancedShell() {
+  AnimateDashboardFans(false);
+  SaveDashboardBootOrder();
+  SaveDashboardTuningLevel();
+  CurrentPageRoot = ShellRoot;
+  ReopenCurrentPage();
+  if (CurrentFormPage) {
+    ReloadItems(CurrentFormPage);
+    RefreshItems(CurrentFormPage);
+  }
+}
+
+void SaveDashboardBootOrder() {
+  if (!State.draggedBootOrder || SETUP_VAR_BOOT_ORDER >= CurrentValueCache.size()) return DropDashboardBootOrder();
+  const OptionOrder merged = MergeBootOrder(CachedBootOrder(), *std::exchange(State.draggedBootOrder, std::nullopt));
+  const std::vector<uint8_t> bytes = EncodeOrder(merged);
+  WriteCacheRange(CurrentValueCache, SETUP_VAR_BOOT_ORDER, 0, bytes);
+  ValuesChanged = true;
+}
+
+void DropDashboardBootOrder() { State.draggedBootOrder.reset(); }
+
+void SaveDashboardTuningLevel() {
+  if (State.tuningChosen) TuningLevelSetter(State.tuningLevel);
+}
+
+void ShowDashboardDefaults() {
+  LoadTuningLevelSelector();
+  BuildDashboardBootList();
+  ShowTuningLevel();
+  RefreshItems(DashboardRoot);
+}

@@ -1,0 +1,128 @@
+"""The dashboard, which setup opens with, and the keys and popups that work on it."""
+
+import struct
+
+SETUP_GUID = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
+PANEL, BACKGROUND = (0x2B, 0x2C, 0x2D), (0x1D, 0x1E, 0x1F)
+FIRST_FAN = (42, 443, 76, 477)
+NEXT_TUNING_LEVEL = (975, 196)
+FIRST_BOOT_ENTRY, SECOND_BOOT_ENTRY = (866, 329), (866, 383)
+TOOL_TAB, USER_PROFILE = (485, 92), (88, 169)
+LED_POPUP, RAISED = (560, 80), (0x39, 0x3B, 0x3D)
+DIALOG_AREA = (0, 229, 830, 600)  # away from the clock, the fans and the monitor
+BAND = (10, 300)  # below the dashboard's panels, inside every dialog's band
+
+
+def enter_setup(machine):
+    machine.press_until("f2", lambda: "setup: values of" in machine.log, "setup to load the forms and their values")
+    return machine.wait_for_screen(lambda image: image.getpixel((20, 95)) == PANEL, "the dashboard")
+
+
+def test_the_dashboard_is_live_and_captures_itself(state, power_on):
+    machine = power_on()
+    screen = enter_setup(machine)
+    # The fans spin.
+    machine.wait_for_change(screen, FIRST_FAN)
+
+    machine.press("f12")
+    machine.wait_for_screen(lambda image: image.getpixel(BAND) == PANEL, "the list of USB drives")
+    machine.press("ret")
+    machine.wait_until(lambda: any(name.endswith(".BMP") for name in state.stick.files()), "the picture")
+    name = next(name for name in state.stick.files() if name.endswith(".BMP"))
+    picture = state.stick.read(name)
+    assert len(picture) == 3_145_782
+    assert picture[:2] == b"BM" and struct.unpack_from("<I4xI4xiiHH", picture, 2) == (3_145_782, 54, 1024, 768, 1, 32)
+    # The picture is of the dashboard without the dialog, bottom row first.
+    first_panel_row = 54 + 4 * ((767 - 95) * 1024 + 20)
+    assert picture[first_panel_row:first_panel_row + 3] == bytes(reversed(PANEL))
+
+
+def test_a_boot_order_dragged_on_the_dashboard_is_saved_by_f10(state, power_on, boot_disk):
+    machine = power_on(disks=[boot_disk()])
+    enter_setup(machine)
+    # This board's processor allows only the normal tuning level.
+    machine.click(*NEXT_TUNING_LEVEL)
+    machine.drag(SECOND_BOOT_ENTRY, FIRST_BOOT_ENTRY)
+    machine.press("f10")
+    machine.wait_for_screen(lambda image: image.getpixel(BAND) == PANEL, "the save summary")
+    machine.press("ret")
+    machine.wait_for_reset()
+    machine.power_off()
+    shown = [name for name in state.variables.boot_options().values() if name.startswith("UEFI: QEMU")]
+    assert shown[:2] == ["UEFI: QEMU USB HARDDRIVE", "UEFI: QEMU HARDDISK"]
+    assert state.variables.get("Setup", SETUP_GUID)[455] == 1
+
+
+def test_a_capture_without_a_stick_says_so(state, power_on):
+    machine = power_on(stick=False)
+    enter_setup(machine)
+    machine.press("f12")
+    machine.wait_for_screen(lambda image: image.getpixel(BAND) == PANEL, "the notice")
+    machine.press("ret")
+    machine.wait_for_screen(lambda image: image.getpixel(BAND) == BACKGROUND, "the dashboard again")
+
+
+def test_a_fresh_store_saves_the_sixteen_default_favourites(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    machine.press("f7")
+    machine.wait_for_screen(lambda image: image.getpixel((840, 300)) == BACKGROUND, "the advanced mode")
+    machine.press("f3")
+    machine.press("f10")
+    machine.wait_for_screen(lambda image: image.getpixel(BAND) == PANEL, "the save summary")
+    machine.press("ret")
+    machine.wait_for_reset()
+    machine.power_off()
+    favourites = state.variables.get("MyShf", "4034591C-48EA-4CDC-864F-E7CB61CFD0F2")
+    assert len(favourites) == 16 * 6
+    assert len(set(struct.iter_unpack("<3H", favourites))) == 16
+
+
+def wait_for_dialog(machine, shown=True):
+    colour = PANEL if shown else BACKGROUND
+    return machine.wait_for_screen(lambda image: image.getpixel(BAND) == colour, "a dialog" if shown else "no dialog")
+
+
+def test_a_profile_on_the_stick_restores_the_settings_after_the_defaults(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    machine.press("f4")
+    machine.wait_for_screen(lambda image: image.getpixel(LED_POPUP) == RAISED, "the lighting popup")
+    machine.press("up", "ret")  # The lighting off, where the default has it on.
+    machine.press("f7")
+    machine.wait_for_screen(lambda image: image.getpixel((840, 300)) == BACKGROUND, "the advanced mode")
+    machine.click(*TOOL_TAB)
+    machine.wait_until_still(DIALOG_AREA)
+    machine.click(*USER_PROFILE)
+    wait_for_dialog(machine)
+    machine.press("f2")
+    machine.wait_until_still(DIALOG_AREA)
+    machine.type("cfg")
+    machine.press("ret")
+    machine.wait_until(lambda: "CFG.CMO" in [name.upper() for name in state.stick.files()], "the profile")
+    machine.press("ret")  # the notice
+    machine.wait_until_still(DIALOG_AREA)
+    machine.press("esc")
+    wait_for_dialog(machine, shown=False)
+
+    machine.press("f5")
+    wait_for_dialog(machine)
+    machine.press("ret")
+    wait_for_dialog(machine, shown=False)
+    machine.click(*USER_PROFILE)
+    wait_for_dialog(machine)
+    machine.press("ret")  # the file
+    machine.wait_until_still(DIALOG_AREA)
+    machine.press("ret")
+    machine.wait_until_still(DIALOG_AREA)
+    machine.press("ret")  # the notice
+    machine.wait_until_still(DIALOG_AREA)
+    machine.press("esc")
+    wait_for_dialog(machine, shown=False)
+    machine.press("f10")
+    wait_for_dialog(machine)
+    machine.press("ret")
+    machine.wait_for_reset()
+    machine.power_off()
+    assert state.stick.read("CFG.CMO")[:4] == b"BXPF"
+    assert state.variables.get("SetupLedData", SETUP_GUID)[0] == 0

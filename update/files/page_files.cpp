@@ -1,0 +1,51 @@
+// The USB drives as the setup pages see them: whole files by path, on a list that is read again each time.
+
+#include "gui/pages/upcalls.h"
+#include "update/files/usb_volumes.h"
+
+std::vector<UsbDrive> ListUsbDrives() {
+  std::vector<UsbDrive> drives;
+  if (EFI_ERROR(RefreshUsbVolumeList())) return drives;
+  for (size_t usb = 0; usb < UsbVolumes.UsbCount(); ++usb) {
+    drives.push_back({UsbVolumes.volumeNames[UsbVolumes.usbToVolume[usb]], UsbVolumes.usbDisplayNames[usb]});
+  }
+  return drives;
+}
+
+EFI_STATUS WriteUsbFile(std::u16string_view path, ByteView bytes) {
+  if (UsbVolumes.VolumeCount() == 0 && EFI_ERROR(RefreshUsbVolumeList())) return EFI_NOT_FOUND;
+  if (SplitVolumePath(path) >= UsbVolumes.VolumeCount()) return EFI_NOT_FOUND;
+  EFI_STATUS status = EFI_SUCCESS;
+  const File file = [&] {
+    const size_t backslash = path.find(u'\\');
+    const File root = File::OpenVolume(UsbVolumes.handles[SplitVolumePath(path)]);
+    return backslash == path.npos ? File{} : root.Open(std::u16string(path.substr(backslash)), File::kCreate, &status);
+  }();
+  if (!file) return EFI_ERROR(status) ? status : EFI_NOT_FOUND;
+  return WriteWholeFile(file, bytes) == bytes.size() ? EFI_SUCCESS : EFI_VOLUME_FULL;
+}
+
+std::optional<Bytes> ReadUsbFile(std::u16string_view path, uint64_t maximumSize) {
+  if (UsbVolumes.VolumeCount() == 0 && EFI_ERROR(RefreshUsbVolumeList())) return std::nullopt;
+  const File file = OpenFileByPath(UsbVolumes, path, File::kRead);
+  Bytes contents;
+  if (!file || ReadWholeFile(file, contents, maximumSize) != contents.size()) return std::nullopt;
+  if (contents.empty()) {
+    const std::optional<FileInfo> info = file.Info();
+    if (!info || info->IsDirectory() || info->size != 0) return std::nullopt;
+  }
+  return contents;
+}
+
+std::optional<std::vector<std::u16string>> ListUsbFiles(std::u16string_view folder, std::u16string_view extension,
+                                                        std::u16string_view otherExtension) {
+  if (UsbVolumes.VolumeCount() == 0 && EFI_ERROR(RefreshUsbVolumeList())) return std::nullopt;
+  const std::u16string_view extensions[2] = {extension, otherExtension};
+  const auto entries = ListDirectory(UsbVolumes, folder, extensions);
+  if (!entries) return std::nullopt;
+  std::vector<std::u16string> names;
+  for (const DirectoryEntry& entry : *entries) {
+    if (!entry.isDirectory) names.push_back(entry.name);
+  }
+  return names;
+}
