@@ -27,7 +27,7 @@ def test_a_user_updates_from_the_stick_and_the_machine_resets_into_it(state, pow
 
     machine = power_on()
     pixel = lambda point: machine.screenshot().getpixel(point)
-    machine.press_until("delete", lambda: pixel((300, 110)) == ACCENT, "the setup pages")
+    machine.enter_setup()
     machine.click(485, 92)  # the Tool tab, whose first row opens the utility
     machine.wait_until(lambda: pixel((300, 133)) == FOCUS, "the utility's row")
     machine.press("ret")
@@ -58,5 +58,5 @@ def test_a_user_updates_from_the_stick_and_the_machine_resets_into_it(state, pow
     machine.wait_for_reset()
     assert "flash driver: wrote 2" in machine.log and "of firmware 2203" in machine.log
     assert state.flash.read_bytes()[:len(newer)] == newer
-    machine.press_until("delete", lambda: pixel((300, 110)) == ACCENT, "the setup pages of the new image")
+    machine.enter_setup()
     assert state.variables.get("BrixKeepMe") == b"\x07"

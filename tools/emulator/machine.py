@@ -18,6 +18,10 @@ KEY_INTERVAL = 0.12 if has_kvm() else 0.25
 # The tablet is read on the firmware's 10 ms timer, and QEMU merges the reports that wait.
 POINTER_INTERVAL = 0.04
 TABLET_RANGE = 0x8000
+# Setup's accent colour: in its logo at the top left of every page, and under the shell's current tab.
+ACCENT = (0x1C, 0xEC, 0xFE)
+SETUP_LOGO = (20, 12)
+SHELL_TAB_MARK = (300, 110)
 
 KEY_ALIASES = {"enter": "ret", "space": "spc", "del": "delete", "pageup": "pgup", "pagedown": "pgdn"}
 PUNCTUATION = {"`~": "grave_accent", "-_": "minus", "=+": "equal", "[{": "bracket_left", "]}": "bracket_right",
@@ -146,6 +150,18 @@ class Machine:
             return time.monotonic() - last["since"] >= seconds
 
         return self.wait_for_screen(is_still, "the screen to settle")
+
+    # Setup
+
+    def enter_setup(self, advanced=True):
+        """Taps DEL until setup shows; then, when it opened on the dashboard and `advanced` is asked for, F7 once."""
+        self.press_until("delete", lambda: self.screenshot().getpixel(SETUP_LOGO) == ACCENT, "setup")
+        if advanced and not self.in_advanced_mode():
+            self.press("f7")
+            self.wait_until(self.in_advanced_mode, "the advanced mode")
+
+    def in_advanced_mode(self):
+        return self.screenshot().getpixel(SHELL_TAB_MARK) == ACCENT
 
     # Keyboard
 
