@@ -107,7 +107,8 @@ def test_setup_and_boot_menu_keys_stop_the_boot(state, power_on, boot_disk, key)
     logo = machine.wait_for_screen(shows_logo, "the logo")
     machine.press(key)
     machine.wait_for_change(logo)
-    machine.wait_until_still()
+    # The dashboard's fans and clock keep moving; its logo corner settles, as does the boot menu over the logo.
+    machine.wait_until_still(box=(0, 0, 180, 40))
     assert not machine.find_in_log("loader: started")
 
 
