@@ -35,7 +35,7 @@ def has_text(image, box):
 
 
 def enter_setup(machine):
-    machine.press_until("delete", lambda: is_shell(machine.screenshot()), "the setup's shell")
+    machine.enter_setup()  # the shell, also where setup opens on the dashboard
     machine.wait_until_still(STILL_BOX)
 
 
