@@ -137,6 +137,8 @@ struct SetupVariableRecord {
   uint16_t varStoreInfo = 0;
   EFI_HII_HANDLE handle = nullptr;
   uint16_t size = 0;
+  // The name under which the owning driver answers for this store, when it is not the one in its forms.
+  std::u16string driverName;
 
   static constexpr size_t kMaxNameLength = 39;
 

@@ -82,6 +82,29 @@ bool HasConfigHeader(std::span<const ConfigField> fields) {
   return fields.size() >= 3 && fields[0].name == u"GUID" && fields[1].name == u"NAME" && fields[2].name == u"PATH";
 }
 
+// Each store in a driver's answer starts with a header of its own; so do its alternative values.
+std::vector<std::u16string_view> SplitConfigStores(std::u16string_view config) {
+  std::vector<std::u16string_view> stores;
+  size_t start = config.starts_with(u"GUID=") ? 0 : config.find(u"&GUID=");
+  while (start != std::u16string_view::npos) {
+    if (config[start] == u'&') ++start;
+    const size_t next = config.find(u"&GUID=", start);
+    stores.push_back(config.substr(start, next == std::u16string_view::npos ? next : next - start));
+    start = next;
+  }
+  return stores;
+}
+
+std::u16string HexTextToName(std::u16string_view digits) {
+  std::u16string name;
+  for (size_t i = 0; i + kDigitsPerCharacter <= digits.size(); i += kDigitsPerCharacter) {
+    uint8_t character[sizeof(char16_t)];
+    HexTextToBytes(digits.substr(i, kDigitsPerCharacter), character);
+    name += static_cast<char16_t>(character[0] | character[1] << 8);
+  }
+  return name;
+}
+
 }  // namespace
 
 std::u16string FormatConfigHeader(const EFI_GUID& guid, std::u16string_view name, ByteView devicePath) {
@@ -92,7 +115,7 @@ std::u16string FormatConfigHeader(const EFI_GUID& guid, std::u16string_view name
 EFI_STATUS BuildConfigHeader(const SetupVariableRecord& record, std::u16string& header) {
   ByteView path;
   RETURN_IF_ERROR(GetHiiHandleDevicePath(record.handle, path));
-  header = FormatConfigHeader(record.guid, record.name, path);
+  header = FormatConfigHeader(record.guid, record.driverName.empty() ? record.name : record.driverName, path);
   return EFI_SUCCESS;
 }
 
@@ -142,6 +165,22 @@ Bytes ConfigNameValueToBuffer(std::u16string_view text, size_t width) {
   return value;
 }
 
+std::optional<std::u16string> FindDriverStoreName(std::u16string_view answer, std::u16string_view header) {
+  const std::vector<ConfigField> wanted = CurrentFields(header);
+  if (!HasConfigHeader(wanted)) return std::nullopt;
+  std::optional<std::u16string> found;
+  for (std::u16string_view store : SplitConfigStores(answer)) {
+    const std::vector<ConfigField> fields = CurrentFields(store);
+    if (!HasConfigHeader(fields) || fields[0].value != wanted[0].value || fields[2].value != wanted[2].value) continue;
+    // Both are written in lower case, but a driver's own text may not be.
+    if (fields[1].value.empty() || LeadingHexDigits(fields[1].value) != fields[1].value) continue;
+    std::u16string name = HexTextToName(fields[1].value);
+    if (found && *found != name) return std::nullopt;
+    found = std::move(name);
+  }
+  return found;
+}
+
 Bytes DecodeConfigResponse(const SetupVariableRecord& record, std::u16string_view response) {
   const std::vector<ConfigField> fields = CurrentFields(response);
   if (!HasConfigHeader(fields)) return {};
@@ -153,7 +192,34 @@ Bytes DecodeConfigResponse(const SetupVariableRecord& record, std::u16string_vie
   return EFI_ERROR(ApplyConfigBlocks(response, value)) ? Bytes() : value;
 }
 
-Bytes ExtractVariableConfig(const SetupVariableRecord& record) {
+namespace {
+
+// A driver may keep a store under another name than its forms give it, and answer only to that one.
+Bytes ExtractUnderDriverName(SetupVariableRecord& record, const std::u16string& header) {
+  EFI_HII_CONFIG_ACCESS_PROTOCOL* access = nullptr;
+  if (!record.driverName.empty() || EFI_ERROR(GetConfigAccess(record.handle, &access))) return {};
+  const char16_t* progress = nullptr;
+  char16_t* answer = nullptr;
+  if (EFI_ERROR(access->ExtractConfig(access, nullptr, &progress, &answer)) || !answer) return {};
+  const PoolPtr<char16_t> owned(answer);
+  const std::u16string_view all(owned.get());
+  const std::optional<std::u16string> name = FindDriverStoreName(all, header);
+  if (!name || *name == record.name) return {};
+  for (std::u16string_view store : SplitConfigStores(all)) {
+    const std::vector<ConfigField> fields = CurrentFields(store);
+    if (!HasConfigHeader(fields) || HexTextToName(fields[1].value) != *name) continue;
+    // Alternative values have no blocks of current ones.
+    Bytes value(record.size);
+    if (EFI_ERROR(ApplyConfigBlocks(store, value))) continue;
+    record.driverName = *name;
+    return value;
+  }
+  return {};
+}
+
+}  // namespace
+
+Bytes ExtractVariableConfig(SetupVariableRecord& record) {
   std::u16string request;
   if (record.size == 0 || EFI_ERROR(BuildConfigHeader(record, request))) return {};
 
@@ -170,6 +236,10 @@ Bytes ExtractVariableConfig(const SetupVariableRecord& record) {
   } else {
     request += Format(u"&OFFSET=0&WIDTH=%x", record.size);
     status = HiiConfigRouting->ExtractConfig(HiiConfigRouting, request.c_str(), &progress, &response);
+  }
+  if (status == EFI_NOT_FOUND && !record.Has(VARIABLE_FLAG_NAME_VALUE)) {
+    std::u16string header;
+    return EFI_ERROR(BuildConfigHeader(record, header)) ? Bytes() : ExtractUnderDriverName(record, header);
   }
   // After a failure the pointer may be one that the callee has freed already.
   if (EFI_ERROR(status) || !response) return {};

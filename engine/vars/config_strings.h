@@ -26,8 +26,12 @@ EFI_STATUS ApplyConfigBlocks(std::u16string_view config, std::span<uint8_t> buff
 std::u16string NameValueToConfigHex(std::span<const uint8_t> value);
 std::vector<uint8_t> ConfigNameValueToBuffer(std::u16string_view text, size_t width);
 
-// The variable as the owning driver reports it, of the record's size. Empty when that fails.
-std::vector<uint8_t> ExtractVariableConfig(const SetupVariableRecord& record);
+// The variable as the owning driver reports it, of the record's size. Empty when that fails. A driver that does not
+// know the store by the name in its forms is asked for all it holds; the one store of the same GUID and device path
+// in its answer is taken, and its name kept in the record for later requests and writes.
+std::vector<uint8_t> ExtractVariableConfig(SetupVariableRecord& record);
+// The name of the one store with the header's GUID and device path that `answer` holds, if there is one.
+std::optional<std::u16string> FindDriverStoreName(std::u16string_view answer, std::u16string_view header);
 // The same, from the driver's response.
 std::vector<uint8_t> DecodeConfigResponse(const SetupVariableRecord& record, std::u16string_view response);
 EFI_STATUS RouteVariableConfig(const SetupVariableRecord& record, std::span<const uint8_t> value);

@@ -42,4 +42,20 @@ TEST(ConfigStringsTest, NameValueStoresHoldNumbersAndTexts) {
   EXPECT_TRUE(Decode(u"Other=5", 2, VARIABLE_FLAG_NAME_VALUE).empty());
 }
 
+TEST(ConfigStringsTest, ADriversOwnNameForAStoreIsFoundByGuidAndPath) {
+  constexpr std::u16string_view header = u"GUID=0a&NAME=0044&PATH=7fff0400";
+  // "Cfg", with its defaults, beside a store of another GUID and one of another device.
+  constexpr std::u16string_view answer =
+      u"GUID=0b&NAME=0058&PATH=7fff0400&OFFSET=0&WIDTH=1&VALUE=01&"
+      u"GUID=0a&NAME=004300660067&PATH=7fff0400&OFFSET=0&WIDTH=0000000000000001&VALUE=02&"
+      u"GUID=0a&NAME=004300660067&PATH=7fff0400&ALTCFG=0000&OFFSET=0&WIDTH=1&VALUE=00&"
+      u"GUID=0a&NAME=0059&PATH=01041400&OFFSET=0&WIDTH=1&VALUE=03";
+  EXPECT_EQ(FindDriverStoreName(answer, header), u"Cfg");
+  // Two candidates, or none, are no answer.
+  EXPECT_EQ(FindDriverStoreName(std::u16string(answer) + u"&GUID=0a&NAME=0045&PATH=7fff0400", header), std::nullopt);
+  EXPECT_EQ(FindDriverStoreName(u"GUID=0b&NAME=0044&PATH=7fff0400&OFFSET=0&WIDTH=1&VALUE=01", header), std::nullopt);
+  EXPECT_EQ(FindDriverStoreName(u"GUID=0a&NAME=zz&PATH=7fff0400", header), std::nullopt);
+  EXPECT_EQ(FindDriverStoreName(answer, u"OFFSET=0"), std::nullopt);
+}
+
 }  // namespace

@@ -18,6 +18,8 @@ FormDriver::FormDriver(const Ifr& forms, const std::vector<std::u16string>& stri
   access_.ExtractConfig = [](EFI_HII_CONFIG_ACCESS_PROTOCOL::Self self, const char16_t* request,
                              const char16_t** progress, char16_t** results) -> EFI_STATUS {
     *progress = request;
+    // A request for everything the driver holds is not answered.
+    if (!request) return EFI_NOT_FOUND;
     Bytes* store = Of(self).Store(request);
     if (!store) return EFI_NOT_FOUND;
     return Routing()->BlockToConfig(Routing(), request, store->data(), store->size(), results, progress);
