@@ -130,6 +130,7 @@ TEST_F(PostFlow, AnImageThatSecureBootRefusesIsExplainedAndTheNextOptionBoots) {
   ASSERT_TRUE(WaitForScreen(u"Secure Boot Violation")) << sim::Console().Dump();
   EXPECT_TRUE(sim::Console().Shows(u"Ok"));
   EXPECT_TRUE(starts_.empty());
+  EXPECT_EQ(sim::LoadedImageCount(), 0u) << "the refused image stays loaded";
   Type(u"\r");
   ASSERT_TRUE(sim::RunUntilStopped());
   EXPECT_THAT(starts_, ElementsAre(Start{4, u"os4"}));
