@@ -40,6 +40,7 @@ EFI_STATUS HardwareEntry(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   RETURN_IF_ERROR(InstallChipset());
   RETURN_IF_ERROR(InstallMemoryProfiles());
   RETURN_IF_ERROR(InstallFanController());
+  RETURN_IF_ERROR(InstallFirmwareVersion());
   return InstallMonitor();
 }
 

@@ -17,4 +17,7 @@ EFI_STATUS InstallFanController();
 // The profiles of the memory modules.
 EFI_STATUS InstallMemoryProfiles();
 
+// The version texts of the firmware.
+EFI_STATUS InstallFirmwareVersion();
+
 }  // namespace board
