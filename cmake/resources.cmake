@@ -32,6 +32,9 @@ endforeach()
 # The power-on logo, which the setup driver reads from the volume.
 brix_generate(logo OUTPUT ${BRIX_GENERATED}/logo.bmp DEPENDS resources/logo/logo.svg
               ARGUMENTS resources/logo/logo.svg ${BRIX_GENERATED}/logo.bmp)
+# Its small form, at the top of the text screen: three rows of text high.
+brix_generate(logo OUTPUT ${BRIX_GENERATED}/text-logo.bmp DEPENDS resources/logo/text-logo.svg
+              ARGUMENTS resources/logo/text-logo.svg ${BRIX_GENERATED}/text-logo.bmp)
 
 file(GLOB forms CONFIGURE_DEPENDS resources/forms/*.forms resources/forms/*.toml)
 brix_generate(forms OUTPUT ${BRIX_GENERATED}/board_forms.h ${BRIX_GENERATED}/board_forms.hii ${BRIX_GENERATED}/setup_data.bin

@@ -41,6 +41,7 @@ EFI_STATUS HardwareEntry(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   RETURN_IF_ERROR(InstallMemoryProfiles());
   RETURN_IF_ERROR(InstallFanController());
   RETURN_IF_ERROR(InstallResetRequest());
+  RETURN_IF_ERROR(InstallFirmwareVersion());
   return InstallMonitor();
 }
 

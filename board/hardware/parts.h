@@ -20,4 +20,7 @@ EFI_STATUS InstallMemoryProfiles();
 // A reset that the memory needs after its clock changed.
 EFI_STATUS InstallResetRequest();
 
+// The version texts of the firmware.
+EFI_STATUS InstallFirmwareVersion();
+
 }  // namespace board

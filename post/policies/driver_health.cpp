@@ -16,6 +16,7 @@
 #include "platform/protocols/post_manager.h"
 #include "platform/uefi/driver_model.h"
 #include "platform/uefi/hii.h"
+#include "textui/app/text_application.h"
 
 namespace {
 
@@ -168,8 +169,14 @@ void OpenConfigurationForm(const ControlRecord& control, EFI_HII_HANDLE form) {
       if (entry->favouriteKeyA == control.favouriteKeyA) entry->targetPage = target->number;
     }
   }
-  // GAP: the text-mode application, when one runs, should set up its page object for the form and show it; its
-  // interface for that comes with the text-mode page classes.
+  // A text-mode setup builds the form's page again, with its new parent, and shows it. The page on display keeps its
+  // frames, since the action that led here runs inside them.
+  TextApplication* application = TextApplicationInstance;
+  TextPage* shown = application ? application->Page(target->number) : nullptr;
+  if (!shown) return;
+  if (target->number != application->currentPage) shown->Initialize(*target);
+  application->currentPage = target->number;
+  application->RequestPageChange(PageChange::kSubPage);
 }
 
 void Configure(const ControlRecord& control, const ControllerNode& node) {

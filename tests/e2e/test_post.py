@@ -14,6 +14,7 @@ PASSWORD_BLUE = (0, 0, 0x98)  # The background of the text console's boxes.
 PASSWORDS = "KWOQBXSetup", uuid.UUID("c811fa38-42c8-4579-a9bb-60e94eddfb34")
 PASSWORD_ITERATIONS = 10_000
 NATIVE_RESOLUTION_LOGO = 2
+TEXT_LOGO_HEIGHT = 3 * 19
 
 
 def colours(screen):
@@ -22,6 +23,22 @@ def colours(screen):
 
 def shows_logo(screen):
     return ACCENT in colours(screen)
+
+
+def accent_box(screen):
+    """Where the logo's mark is drawn, if anywhere: left, top, right, bottom."""
+    from PIL import ImageChops
+
+    masks = [
+        band.point(lambda value, want=want: 255 if value == want else 0) for band, want in zip(screen.split(), ACCENT)
+    ]
+    return ImageChops.multiply(ImageChops.multiply(masks[0], masks[1]), masks[2]).getbbox()
+
+
+def lost_the_large_logo(screen):
+    """At most the small logo is left, three rows of text high, at the top of the text screen."""
+    box = accent_box(screen)
+    return box is None or (box[3] - box[1] <= TEXT_LOGO_HEIGHT and box[1] < screen.height // 4)
 
 
 def started(machine):
@@ -95,7 +112,7 @@ def test_tab_trades_the_logo_for_the_text_screen_and_the_boot_goes_on(state, pow
     machine = power_on(disks=[boot_disk()])
     machine.wait_for_screen(shows_logo, "the logo")
     machine.press("tab")
-    machine.wait_for_screen(lambda screen: not shows_logo(screen), "the text screen")
+    machine.wait_for_screen(lost_the_large_logo, "the text screen")
     assert not machine.find_in_log("loader: started")
     started(machine)
 

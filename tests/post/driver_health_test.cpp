@@ -8,6 +8,7 @@
 #include "tests/firmware/driver_health.h"
 #include "tests/firmware/images.h"
 #include "tests/post/post_machine.h"
+#include "textui/app/text_application.h"
 
 namespace {
 
@@ -120,11 +121,24 @@ TEST_F(DriverHealth, ADeviceThatNeedsConfiguringLeadsToItsDriversForm) {
   form.number = static_cast<uint16_t>(PageList.size() - 1);
   form.flags = PAGE_FLAG_ADDED;
   ASSERT_EQ(CountDriverHealthControllers(0), EFI_SUCCESS);
+  // A text-mode setup shows the entry's page, and has a page for the form as it was before.
+  TextApplication application;
+  application.pages.resize(PageList.size());
+  application.pages[form.number] = std::make_unique<TextPage>();
+  ASSERT_EQ(application.pages[form.number]->Initialize(form), EFI_SUCCESS);
+  application.currentPage = entryPage.number;
+  application.pageChangeRequested = false;
 
   RepairDriverHealthController(entry, 0);
   EXPECT_EQ(entry.targetPage, form.number);
   EXPECT_EQ(form.parent, entryPage.number);
   EXPECT_FALSE(form.Has(PAGE_FLAG_ADDED));
+  EXPECT_EQ(application.currentPage, form.number);
+  EXPECT_TRUE(application.pageChangeRequested);
+  EXPECT_EQ(application.pageChangeKind, PageChange::kSubPage);
+  const PageRecord& shown = application.Page(form.number)->record;
+  EXPECT_EQ(shown.parent, entryPage.number);
+  EXPECT_FALSE(shown.Has(PAGE_FLAG_ADDED));
 }
 
 TEST_F(DriverHealth, AStatusBeyondTheStandardsShowsTheNameAlone) {

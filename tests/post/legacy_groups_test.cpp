@@ -8,6 +8,7 @@
 #include "platform/uefi/legacy_bios.h"
 #include "post/boot/boot_options.h"
 #include "post/boot/legacy_dev_order.h"
+#include "post/boot/legacy_device_names.h"
 #include "tests/firmware/disk.h"
 #include "tests/post/post_machine.h"
 
@@ -81,6 +82,22 @@ TEST_F(LegacyGroups, ADeviceThatSetupDisabledStaysDisabledAndGoesLast) {
 TEST_F(LegacyGroups, ADisabledMarkThatSetupNoLongerListsIsDropped) {
   ASSERT_EQ(ScanBootOptions(), EFI_SUCCESS);
   EXPECT_THAT(GroupEntries(), ElementsAre(0x0005, 0x0003));
+}
+
+// The drive table has an entry for each controller, for the two entries of the BIOS's table that follow the floppy:
+// entry 0 and entries beyond the drives have no identify data, and are named by their port alone.
+TEST_F(LegacyGroups, AnAtaDeviceIsASerialPortOnlyWhereItsIdentifyDataSaysSo) {
+  constexpr size_t kSerialAtaCapabilities = 76;
+  std::vector<HDD_INFO> drives(1);
+  drives[0].IdentifyDrive[0][kSerialAtaCapabilities] = 0x0002;
+  drives[0].IdentifyDrive[1][kSerialAtaCapabilities] = 0;
+  const Bytes path = AddDevicePathNode(sim::SataPath(7), MakeNode(ATAPI_DEVICE_PATH{{}, 1, 0, 0}));
+  std::vector<BBS_TABLE> table(4, BBS_TABLE{.DeviceType = BBS_HARDDISK, .Handle = sim::Disk::Attach(path).Handle()});
+  const BbsInfo bbs{drives, table};
+  EXPECT_EQ(GetLegacyDeviceName(bbs, 0), u"Secondary Master");
+  EXPECT_EQ(GetLegacyDeviceName(bbs, 1), u"SATA 2");
+  EXPECT_EQ(GetLegacyDeviceName(bbs, 2), u"Secondary Master");
+  EXPECT_EQ(GetLegacyDeviceName(bbs, 3), u"Secondary Master");
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <gmock/gmock.h>
 
+#include "board/entries.h"
 #include "engine/post_state.h"
+#include "engine/strings/hii_strings.h"
+#include "generated/strings.h"
 #include "platform/base/byte_writer.h"
 #include "platform/base/device_path.h"
 #include "platform/base/format.h"
@@ -14,6 +17,7 @@
 #include "platform/uefi/driver_model.h"
 #include "post/boot/boot_options.h"
 #include "post/flow/boot_flow.h"
+#include "post/screens/version_strings.h"
 #include "tests/firmware/images.h"
 #include "tests/firmware/keyboard.h"
 #include "tests/post/post_machine.h"
@@ -101,6 +105,19 @@ TEST_F(PostFlow, BootNextGoesFirstOnceThenTheRebuiltOrder) {
   EXPECT_FALSE(ReadVariable({u"BootNext", EFI_GLOBAL_VARIABLE}));
 }
 
+// The sign-on line shows the version that the board tells, in every language.
+TEST_F(PostFlow, TheVersionLineIsTheBoards) {
+  StartDrivers();
+  ASSERT_EQ(board::HardwareEntry(gImageHandle, gST), EFI_SUCCESS);
+  BuildLanguageList();
+  RefreshVersionString();
+  for (const std::string_view language : {"en-US", "fr-FR"}) {
+    EXPECT_EQ(FindHiiString(DriverHiiHandle, STR_VERSION_LINE, language),
+              u"Version 2.18.2202. Copyright (C) 2026 Torvak")
+        << language;
+  }
+}
+
 TEST_F(PostFlow, AnOperatingSystemsRequestForSetupIsTakenOnce) {
   StartDrivers();
   WriteVariableAs({u"OsIndications", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, uint64_t{5});
@@ -130,6 +147,7 @@ TEST_F(PostFlow, AnImageThatSecureBootRefusesIsExplainedAndTheNextOptionBoots) {
   ASSERT_TRUE(WaitForScreen(u"Secure Boot Violation")) << sim::Console().Dump();
   EXPECT_TRUE(sim::Console().Shows(u"Ok"));
   EXPECT_TRUE(starts_.empty());
+  EXPECT_EQ(sim::LoadedImageCount(), 0u) << "the refused image stays loaded";
   Type(u"\r");
   ASSERT_TRUE(sim::RunUntilStopped());
   EXPECT_THAT(starts_, ElementsAre(Start{4, u"os4"}));

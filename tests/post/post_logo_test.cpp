@@ -75,6 +75,20 @@ TEST_F(PostLogo, TheLogoIsCentredAndNoTableTellsOfItWithoutQuietBoot) {
   EXPECT_FALSE(Bgrt());
 }
 
+// The small logo sits at the top left of the text area, which is centred on the display.
+TEST_F(PostLogo, TheTextScreenShowsTheSmallLogoAboveTheMessages) {
+  SetQuietBoot(QuietBoot::kTextScreen);
+  PowerOn();
+  ASSERT_TRUE(sim::RunUntilStopped());
+  ASSERT_EQ(loaderStarts_, 1u);
+  constexpr size_t kTextLogoWidth = 240, kTextLogoHeight = 57;
+  // The simulated console has 80 by 25 cells.
+  const size_t left = (1024 - 80 * 8) / 2, top = (768 - 25 * 19) / 2;
+  EXPECT_THAT(sim::Display().drawn,
+              testing::Contains(sim::GraphicsAdapter::Area{left, top, kTextLogoWidth, kTextLogoHeight}));
+  EXPECT_FALSE(Bgrt());
+}
+
 TEST_F(PostLogo, ANativeResolutionLogoIsListedInTheBootGraphicsTable) {
   SetQuietBoot(QuietBoot::kNativeResolutionLogo);
   PowerOn();

@@ -7,6 +7,7 @@
 #include "engine/strings/hii_strings.h"
 #include "platform/base/protocol.h"
 #include "platform/protocols/post_manager.h"
+#include "post/screens/post_messages.h"
 #include "tests/firmware/keyboard.h"
 #include "tests/post/post_machine.h"
 
@@ -262,6 +263,28 @@ TEST_F(PostPopups, ATextBoxFiltersDigitsMasksSecretsAndKeepsTheBuffersOnEsc) {
     EXPECT_EQ(std::u16string(hidden), u"pw");
   }
   EXPECT_EQ(manager_->DisplayTextBox(DriverHiiHandle, title, nullptr, 0, nullptr), EFI_INVALID_PARAMETER);
+}
+
+// A message that starts with the cursor at or past the right edge of its area begins the next row; the window is
+// narrower than the wide screen.
+TEST_F(PostPopups, AMessageAtOrPastTheRightEdgeStartsOnTheNextRow) {
+  SelectMode(kWideMode);
+  struct Case {
+    MessagePlace place;
+    size_t column;
+  };
+  for (const auto& [place, column] :
+       {Case{MessagePlace::kAtCursor, ScreenColumns}, Case{MessagePlace::kAtCursor, 250},
+        Case{MessagePlace::kInWindow, kFallbackLayout.columns}, Case{MessagePlace::kInWindow, 95}}) {
+    SCOPED_TRACE(column);
+    ResetPostMessageWindow();
+    PostCursorColumn = column;
+    PostCursorRow = 2;
+    WritePostMessage(u"ab", place);
+    EXPECT_EQ(ActiveScreenBuffer[CellIndex(0, 3)].character, u'a');
+    EXPECT_EQ(ActiveScreenBuffer[CellIndex(1, 3)].character, u'b');
+    EXPECT_EQ(PostCursorRow, place == MessagePlace::kInWindow ? 4u : 3u);
+  }
 }
 
 }  // namespace
