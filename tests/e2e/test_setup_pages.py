@@ -181,3 +181,89 @@ def test_a_drop_down_opened_by_mouse_takes_the_arrows_and_closes_on_its_choice(s
     _, listed = save_with_f10(machine, by_mouse=False)
     assert listed
     assert sum(a != b for a, b in zip(original, setup_variable(state))) == 1
+
+
+# The Exit page's rows, and Fast Boot's box on the Boot page, whose text says what it holds.
+BOOT_TAB = (430, 92)
+EXIT_TAB = (537, 92)
+SAVE_AND_RESET_ROW = (125, 133)
+DISCARD_ROW = (101, 325)
+SAVE_USER_DEFAULTS_ROW = (118, 397)
+RESTORE_USER_DEFAULTS_ROW = (120, 433)
+FAST_BOOT_TEXT = (558, 205, 780, 222)
+
+
+def open_tab(machine, tab):
+    machine.click(*tab)
+    return machine.wait_until_still(STILL_BOX)
+
+
+def fast_boot_text(machine):
+    """The shape of the box's text, which is white or, with the focus, cyan."""
+    box = open_tab(machine, BOOT_TAB).crop(FAST_BOOT_TEXT)
+    return bytes(max(pixel) > 150 for pixel in box.getdata())
+
+
+def choose_second_fast_boot_option(machine):
+    open_tab(machine, BOOT_TAB)
+    machine.click(*FAST_BOOT_BOX)
+    machine.wait_until_still(STILL_BOX)
+    machine.press("home", "down", "enter")
+    machine.wait_until_still(STILL_BOX)
+
+
+def run_exit_row(machine, row):
+    """Clicks a row of the Exit page and says yes to its question."""
+    open_tab(machine, EXIT_TAB)
+    machine.click(*row)
+    machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE),
+                            "the Exit page's question")
+    machine.press("enter")
+    machine.wait_for_screen(is_shell, "the question to close")
+    machine.wait_until_still(STILL_BOX)
+
+
+def save_and_reset(machine):
+    open_tab(machine, EXIT_TAB)
+    machine.click(*SAVE_AND_RESET_ROW)
+    machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the save summary")
+    machine.wait_until_still(STILL_BOX)
+    machine.qmp.events.clear()
+    machine.press("enter")
+    machine.wait_for_reset()
+
+
+def test_discard_changes_puts_back_what_was_saved(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    original = setup_variable(state)
+    shown = fast_boot_text(machine)
+    choose_second_fast_boot_option(machine)
+    assert fast_boot_text(machine) != shown
+
+    run_exit_row(machine, DISCARD_ROW)
+    assert fast_boot_text(machine) == shown
+    save_and_reset(machine)
+    assert setup_variable(state) == original
+
+
+def test_user_defaults_come_back_over_the_optimized_ones(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    original = setup_variable(state)
+    optimized = fast_boot_text(machine)
+    choose_second_fast_boot_option(machine)
+    chosen = fast_boot_text(machine)
+    assert chosen != optimized
+    run_exit_row(machine, SAVE_USER_DEFAULTS_ROW)
+
+    machine.press("f5")
+    machine.wait_for_screen(lambda image: not is_shell(image), "the defaults question")
+    machine.press("enter")
+    machine.wait_for_screen(is_shell, "the question to close")
+    assert fast_boot_text(machine) == optimized
+
+    run_exit_row(machine, RESTORE_USER_DEFAULTS_ROW)
+    assert fast_boot_text(machine) == chosen
+    save_and_reset(machine)
+    assert sum(a != b for a, b in zip(original, setup_variable(state))) == 1
