@@ -267,3 +267,54 @@ def test_user_defaults_come_back_over_the_optimized_ones(state, power_on):
     assert fast_boot_text(machine) == chosen
     save_and_reset(machine)
     assert sum(a != b for a, b in zip(original, setup_variable(state))) == 1
+
+
+# The power-on password prompt: a blue box, with a grey entry field while it waits for a password.
+PROMPT_BLUE = (0, 0, 152)
+ENTRY_GREY = (152, 152, 152)
+
+
+def colour_count(image, colour):
+    return dict((pixel, count) for count, pixel in image.getcolors(1_000_000)).get(colour, 0)
+
+
+def asks_for_password(image):
+    return colour_count(image, PROMPT_BLUE) > 5000 and colour_count(image, ENTRY_GREY) > 1000
+
+
+def says_invalid(image):
+    return colour_count(image, PROMPT_BLUE) > 5000 and colour_count(image, ENTRY_GREY) == 0
+
+
+def test_an_administrator_password_set_in_setup_is_asked_for_on_the_next_boot(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    # Main, then its last row, Security, then its first password.
+    open_tab(machine, (127, 92))
+    machine.press("end", "enter")
+    machine.wait_until_still(STILL_BOX)
+    machine.press("down", "enter")
+    machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the password dialog")
+    machine.type("abc")
+    machine.press("enter")
+    machine.type("abc")
+    machine.press("enter", "enter")
+    machine.wait_for_screen(is_shell, "the dialog to close")
+    machine.press("f10")
+    machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the save question")
+    machine.wait_until_still(STILL_BOX)
+    machine.qmp.events.clear()
+    machine.press("enter")
+    machine.wait_for_reset()
+
+    machine.press_until("delete", lambda: asks_for_password(machine.screenshot()), "the password prompt")
+    machine.type("abd")
+    machine.press("enter")
+    machine.wait_for_screen(says_invalid, "the wrong password to be refused")
+    machine.press("enter")
+    machine.wait_for_screen(asks_for_password, "the prompt again")
+    # Case does not matter.
+    machine.type("ABC")
+    machine.press("enter")
+    machine.wait_for_screen(lambda image: not asks_for_password(image) and not says_invalid(image), "the prompt to go")
+    enter_setup(machine)
