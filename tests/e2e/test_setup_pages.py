@@ -145,44 +145,6 @@ def test_f8_boots_the_chosen_device(state, power_on, boot_disk, keys, entry):
     assert int(started[1], 16) == options[entry]
 
 
-# The Boot page: Fast Boot's drop-down, and where the second row of its list opens.
-FAST_BOOT_BOX = (670, 213)
-FAST_BOOT_ROW_MARK = (30, 213)
-NEXT_ROW_MARK = (30, 253)
-LIST_SECOND_ROW = (700, 262)
-LIST_FIRST_ROW = (700, 240)
-PAGE_BACKGROUND = (29, 30, 31)
-LIST_FILL = (0, 0, 0)
-
-
-def test_a_drop_down_opened_by_mouse_takes_the_arrows_and_closes_on_its_choice(state, power_on):
-    machine = power_on()
-    enter_setup(machine)
-    original = setup_variable(state)
-    # To the Boot tab, with the focus on the row above Fast Boot.
-    machine.press("right", "right", "right", "right", "down")
-    machine.wait_until_still(STILL_BOX)
-    machine.click(*FAST_BOOT_BOX)
-    opened = machine.wait_until_still(STILL_BOX)
-    assert opened.getpixel(FAST_BOOT_ROW_MARK) == ROW_FOCUS
-    assert opened.getpixel(LIST_SECOND_ROW) == LIST_FILL
-
-    machine.press("down")
-    lit = machine.wait_until_still(STILL_BOX)
-    assert lit.getpixel(LIST_SECOND_ROW) == ROW_FOCUS
-    assert lit.getpixel(NEXT_ROW_MARK) != ROW_FOCUS
-
-    machine.press("enter")
-    closed = machine.wait_until_still(STILL_BOX)
-    assert closed.getpixel(LIST_SECOND_ROW) == PAGE_BACKGROUND
-    assert closed.getpixel(LIST_FIRST_ROW) != LIST_FILL
-    assert closed.getpixel(FAST_BOOT_ROW_MARK) == ROW_FOCUS
-
-    _, listed = save_with_f10(machine, by_mouse=False)
-    assert listed
-    assert sum(a != b for a, b in zip(original, setup_variable(state))) == 1
-
-
 # The Exit page's rows, and Fast Boot's box on the Boot page, whose text says what it holds.
 BOOT_TAB = (430, 92)
 EXIT_TAB = (537, 92)
@@ -318,3 +280,45 @@ def test_an_administrator_password_set_in_setup_is_asked_for_on_the_next_boot(st
     machine.press("enter")
     machine.wait_for_screen(lambda image: not asks_for_password(image) and not says_invalid(image), "the prompt to go")
     enter_setup(machine)
+
+
+# The Boot page: Fast Boot's drop-down, and where the second row of its list opens.
+FAST_BOOT_BOX = (670, 213)
+BOOT_LOGO_ROW_MARK = (30, 173)
+FAST_BOOT_ROW_MARK = (30, 213)
+NEXT_ROW_MARK = (30, 253)
+LIST_SECOND_ROW = (700, 262)
+LIST_FIRST_ROW = (700, 240)
+PAGE_BACKGROUND = (29, 30, 31)
+LIST_FILL = (0, 0, 0)
+
+
+def test_a_drop_down_opened_by_mouse_takes_the_arrows_and_closes_on_its_choice(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    original = setup_variable(state)
+    # To the Boot tab, with the focus on the row above Fast Boot.
+    open_tab(machine, BOOT_TAB)
+    machine.press("down")
+    machine.wait_for_screen(lambda image: image.getpixel(BOOT_LOGO_ROW_MARK) == ROW_FOCUS, "the focus on Boot Logo")
+    machine.wait_until_still(STILL_BOX)
+    machine.click(*FAST_BOOT_BOX)
+    opened = machine.wait_until_still(STILL_BOX)
+    assert opened.getpixel(FAST_BOOT_ROW_MARK) == ROW_FOCUS
+    assert opened.getpixel(LIST_SECOND_ROW) == LIST_FILL
+
+    machine.press("down")
+    lit = machine.wait_until_still(STILL_BOX)
+    assert lit.getpixel(LIST_SECOND_ROW) == ROW_FOCUS
+    assert lit.getpixel(NEXT_ROW_MARK) != ROW_FOCUS
+
+    machine.press("enter")
+    closed = machine.wait_until_still(STILL_BOX)
+    assert closed.getpixel(LIST_SECOND_ROW) == PAGE_BACKGROUND
+    assert closed.getpixel(LIST_FIRST_ROW) != LIST_FILL
+    assert closed.getpixel(FAST_BOOT_ROW_MARK) == ROW_FOCUS
+
+    _, listed = save_with_f10(machine, by_mouse=False)
+    assert listed
+    assert sum(a != b for a, b in zip(original, setup_variable(state))) == 1
+
