@@ -76,17 +76,42 @@ CTextBox::Format CTextLabel::PlacedFormat() const {
   return format;
 }
 
+std::u16string CTextLabel::ShownText() const {
+  const std::u16string& text = box_.GetText();
+  if (!elided_ || multiLine_ || caretShown_) return text;
+  const gfx::Paint paint = TextPaint();
+  const float room = PlacedFormat().box.Width();
+  if (static_cast<float>(MeasureText(text, paint)) <= room) return text;
+  static constexpr std::u16string_view kMark = u"...";
+  const float left = room - static_cast<float>(MeasureText(kMark, paint));
+  size_t length = left > 0 ? CountCharsInWidth(text, paint, left) : 0;
+  // The glyph that reaches the edge is counted, so it goes too, and so do the spaces before the mark.
+  while (length > 0 && static_cast<float>(MeasureText(std::u16string_view(text).substr(0, length), paint)) > left) {
+    --length;
+  }
+  while (length > 0 && text[length - 1] == u' ') --length;
+  return text.substr(0, length) + std::u16string(kMark);
+}
+
 void CTextLabel::Paint(gfx::Canvas& canvas) {
   gfx::Paint paint = TextPaint();
   paint.blur = {textBlurRadius_, GetElement()->GetTextBlurStyle()};
   if (box_.GetText().empty()) return PaintCaret(canvas, paint);
 
   const CTextBox::Format format = PlacedFormat();
-  if (GetElement()->GetOwnerPaintFlag1()) PaintGlow(canvas, format);
-  box_.Draw(canvas, format, paint);
+  const std::u16string shown = ShownText();
+  CTextBox elided;
+  const CTextBox* box = &box_;
+  if (shown.size() != box_.GetText().size()) {
+    // Drawn without the colour escapes of the source, which the cut may have split.
+    elided.SetText(shown);
+    box = &elided;
+  }
+  if (GetElement()->GetOwnerPaintFlag1()) PaintGlow(canvas, format, *box);
+  box->Draw(canvas, format, paint);
 }
 
-void CTextLabel::PaintGlow(gfx::Canvas& canvas, CTextBox::Format format) const {
+void CTextLabel::PaintGlow(gfx::Canvas& canvas, CTextBox::Format format, const CTextBox& box) const {
   const int32_t reach = glowSize_ - kGlowInset;
   gfx::Paint paint = TextPaint();
   paint.color = glowColor_;
@@ -94,7 +119,7 @@ void CTextLabel::PaintGlow(gfx::Canvas& canvas, CTextBox::Format format) const {
   format.usesColors = false;
   canvas.Save();
   canvas.Translate(static_cast<float>(reach), static_cast<float>(reach));
-  box_.Draw(canvas, format, paint);
+  box.Draw(canvas, format, paint);
   canvas.Restore();
 }
 

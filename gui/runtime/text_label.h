@@ -31,6 +31,10 @@ class CTextLabel : public CControl {
   void SetVerticalMode(VerticalTextAlign mode) { Update(verticalMode_, mode); }
   void SetMultiLine(bool on) { Update(multiLine_, on); }
   void SetWordBreaking(bool on) { Update(wordBreaking_, on); }
+  // A single line too wide for the label ends in "..." where it is cut.
+  void SetElided(bool on) { Update(elided_, on); }
+  // What a paint shows: the text, or its elided form.
+  std::u16string ShownText() const;
   // A line is font size * factor + extra pixels high.
   void SetLineSpacing(float factor, float extra);
 
@@ -62,7 +66,7 @@ class CTextLabel : public CControl {
   void SizeToText();
   CTextBox::Format FormatForWidth(int32_t width) const;
   CTextBox::Format PlacedFormat() const;
-  void PaintGlow(gfx::Canvas& canvas, CTextBox::Format format) const;
+  void PaintGlow(gfx::Canvas& canvas, CTextBox::Format format, const CTextBox& box) const;
   void PaintCaret(gfx::Canvas& canvas, const gfx::Paint& paint) const;
 
   std::u16string source_;
@@ -73,6 +77,7 @@ class CTextLabel : public CControl {
   VerticalTextAlign verticalMode_ = VerticalTextAlign::kTop;
   bool multiLine_ = true;
   bool wordBreaking_ = true;
+  bool elided_ = false;
   float spacingFactor_ = 1;
   float spacingExtra_ = 4;
   gfx::Point padding_;

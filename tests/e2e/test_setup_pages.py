@@ -145,3 +145,182 @@ def test_f8_boots_the_chosen_device(state, power_on, boot_disk, keys, entry):
     machine.press(*keys)
     started = machine.wait_for_log(r"loader: started as Boot([0-9A-F]{4})")
     assert int(started[1], 16) == options[entry]
+
+
+# The Exit page's rows, and Fast Boot's box on the Boot page, whose text says what it holds.
+BOOT_TAB = (430, 92)
+EXIT_TAB = (537, 92)
+SAVE_AND_RESET_ROW = (125, 133)
+DISCARD_ROW = (101, 325)
+SAVE_USER_DEFAULTS_ROW = (118, 397)
+RESTORE_USER_DEFAULTS_ROW = (120, 433)
+FAST_BOOT_TEXT = (558, 205, 780, 222)
+
+
+def open_tab(machine, tab):
+    machine.click(*tab)
+    return machine.wait_until_still(STILL_BOX)
+
+
+def fast_boot_text(machine):
+    """The shape of the box's text, which is white or, with the focus, cyan."""
+    box = open_tab(machine, BOOT_TAB).crop(FAST_BOOT_TEXT)
+    return bytes(max(pixel) > 150 for pixel in box.getdata())
+
+
+def choose_second_fast_boot_option(machine):
+    open_tab(machine, BOOT_TAB)
+    machine.click(*FAST_BOOT_BOX)
+    machine.wait_until_still(STILL_BOX)
+    machine.press("home", "down", "enter")
+    machine.wait_until_still(STILL_BOX)
+
+
+def run_exit_row(machine, row):
+    """Clicks a row of the Exit page and says yes to its question."""
+    open_tab(machine, EXIT_TAB)
+    machine.click(*row)
+    machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE),
+                            "the Exit page's question")
+    machine.press("enter")
+    machine.wait_for_screen(is_shell, "the question to close")
+    machine.wait_until_still(STILL_BOX)
+
+
+def save_and_reset(machine):
+    open_tab(machine, EXIT_TAB)
+    machine.click(*SAVE_AND_RESET_ROW)
+    machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the save summary")
+    machine.wait_until_still(STILL_BOX)
+    machine.qmp.events.clear()
+    machine.press("enter")
+    machine.wait_for_reset()
+
+
+def test_discard_changes_puts_back_what_was_saved(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    original = setup_variable(state)
+    shown = fast_boot_text(machine)
+    choose_second_fast_boot_option(machine)
+    assert fast_boot_text(machine) != shown
+
+    run_exit_row(machine, DISCARD_ROW)
+    assert fast_boot_text(machine) == shown
+    save_and_reset(machine)
+    assert setup_variable(state) == original
+
+
+def test_user_defaults_come_back_over_the_optimized_ones(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    original = setup_variable(state)
+    optimized = fast_boot_text(machine)
+    choose_second_fast_boot_option(machine)
+    chosen = fast_boot_text(machine)
+    assert chosen != optimized
+    run_exit_row(machine, SAVE_USER_DEFAULTS_ROW)
+
+    machine.press("f5")
+    machine.wait_for_screen(lambda image: not is_shell(image), "the defaults question")
+    machine.press("enter")
+    machine.wait_for_screen(is_shell, "the question to close")
+    assert fast_boot_text(machine) == optimized
+
+    run_exit_row(machine, RESTORE_USER_DEFAULTS_ROW)
+    assert fast_boot_text(machine) == chosen
+    save_and_reset(machine)
+    assert sum(a != b for a, b in zip(original, setup_variable(state))) == 1
+
+
+# The power-on password prompt: a blue box, with a grey entry field while it waits for a password.
+PROMPT_BLUE = (0, 0, 152)
+ENTRY_GREY = (152, 152, 152)
+
+
+def colour_count(image, colour):
+    return dict((pixel, count) for count, pixel in image.getcolors(1_000_000)).get(colour, 0)
+
+
+def asks_for_password(image):
+    return colour_count(image, PROMPT_BLUE) > 5000 and colour_count(image, ENTRY_GREY) > 1000
+
+
+def says_invalid(image):
+    return colour_count(image, PROMPT_BLUE) > 5000 and colour_count(image, ENTRY_GREY) == 0
+
+
+def test_an_administrator_password_set_in_setup_is_asked_for_on_the_next_boot(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    # Main, then its last row, Security, then its first password.
+    open_tab(machine, (127, 92))
+    machine.press("end", "enter")
+    machine.wait_until_still(STILL_BOX)
+    machine.press("down", "enter")
+    machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the password dialog")
+    machine.type("abc")
+    machine.press("enter")
+    machine.type("abc")
+    machine.press("enter", "enter")
+    machine.wait_for_screen(is_shell, "the dialog to close")
+    machine.press("f10")
+    machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the save question")
+    machine.wait_until_still(STILL_BOX)
+    machine.qmp.events.clear()
+    machine.press("enter")
+    machine.wait_for_reset()
+
+    machine.press_until("delete", lambda: asks_for_password(machine.screenshot()), "the password prompt")
+    machine.type("abd")
+    machine.press("enter")
+    machine.wait_for_screen(says_invalid, "the wrong password to be refused")
+    machine.press("enter")
+    machine.wait_for_screen(asks_for_password, "the prompt again")
+    # Case does not matter.
+    machine.type("ABC")
+    machine.press("enter")
+    machine.wait_for_screen(lambda image: not asks_for_password(image) and not says_invalid(image), "the prompt to go")
+    enter_setup(machine)
+
+
+# The Boot page: Fast Boot's drop-down, and where the second row of its list opens.
+FAST_BOOT_BOX = (670, 213)
+BOOT_LOGO_ROW_MARK = (30, 173)
+FAST_BOOT_ROW_MARK = (30, 213)
+NEXT_ROW_MARK = (30, 253)
+LIST_SECOND_ROW = (700, 262)
+LIST_FIRST_ROW = (700, 240)
+PAGE_BACKGROUND = (29, 30, 31)
+LIST_FILL = (0, 0, 0)
+
+
+def test_a_drop_down_opened_by_mouse_takes_the_arrows_and_closes_on_its_choice(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    original = setup_variable(state)
+    # To the Boot tab, with the focus on the row above Fast Boot.
+    open_tab(machine, BOOT_TAB)
+    machine.press("down")
+    machine.wait_for_screen(lambda image: image.getpixel(BOOT_LOGO_ROW_MARK) == ROW_FOCUS, "the focus on Boot Logo")
+    machine.wait_until_still(STILL_BOX)
+    machine.click(*FAST_BOOT_BOX)
+    opened = machine.wait_until_still(STILL_BOX)
+    assert opened.getpixel(FAST_BOOT_ROW_MARK) == ROW_FOCUS
+    assert opened.getpixel(LIST_SECOND_ROW) == LIST_FILL
+
+    machine.press("down")
+    lit = machine.wait_until_still(STILL_BOX)
+    assert lit.getpixel(LIST_SECOND_ROW) == ROW_FOCUS
+    assert lit.getpixel(NEXT_ROW_MARK) != ROW_FOCUS
+
+    machine.press("enter")
+    closed = machine.wait_until_still(STILL_BOX)
+    assert closed.getpixel(LIST_SECOND_ROW) == PAGE_BACKGROUND
+    assert closed.getpixel(LIST_FIRST_ROW) != LIST_FILL
+    assert closed.getpixel(FAST_BOOT_ROW_MARK) == ROW_FOCUS
+
+    _, listed = save_with_f10(machine, by_mouse=False)
+    assert listed
+    assert sum(a != b for a, b in zip(original, setup_variable(state))) == 1
+

@@ -21,6 +21,7 @@ constexpr int32_t kGapAbove = 6;
 CDropDown::CDropDown(CElement* parent) : CLabelWidget(parent) {
   label_ = CreateLabel(Inner(), WidgetStyle::kDefaultText, VerticalTextAlign::kCenter);
   MakeSingleLine(label_);
+  label_->SetElided(true);
   label_->GetElement()->SetAutoHeight(true);
   label_->GetElement()->SetWidth(kLabelWidth);
   // One line, in the middle of the field.
@@ -273,11 +274,10 @@ void CDropDown::OnListEvent(const WidgetEvent& event) {
 void CDropDown::OnClick(const PointerEvent&) {
   if (!IsEnabled()) return;
   UpdateVisualState();
-  if (open_) {
-    CloseList();
-  } else {
-    OpenList();
-  }
+  if (open_) return CloseList();
+  // The keys that follow are the list's, whatever had the focus before.
+  GetApplication().SetFocus(GetElement());
+  OpenList();
 }
 
 void CDropDown::OnButtonUpElsewhere(const PointerEvent& event) {

@@ -8,7 +8,9 @@ COptionItem::COptionItem(CElement* parent, int32_t width) : CTextItem(parent) {
   Inner()->SetMarginX(0);
   Inner()->SetMarginY(0);
   CTextLabel* label = GetLabel();
-  label->SetWordBreaking(false);
+  // A row is one line high: a text too long for it is cut with a mark, not wrapped.
+  MakeSingleLine(label);
+  label->SetElided(true);
   label->SetRightInset(10);
   style_.text.normal = gfx::kWhite;
   label->GetElement()->SetForegroundColor(gfx::kWhite);

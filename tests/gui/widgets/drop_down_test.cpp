@@ -115,6 +115,57 @@ TEST_F(DropDown, PointerOpensChoosesAndClosesElsewhere) {
   EXPECT_THAT(Chosen(), ElementsAre(3));
 }
 
+TEST_F(DropDown, AClickedListTakesTheArrowsAndClosesOnItsChoice) {
+  CDropDown* first = MakeDropDown(Options(4), 0);
+  CDropDown* second = MakeDropDown(Options(4), 0, {100, 200, 350, 228});
+  GetApplication().SetFocus(first->GetElement());
+  Settle();
+  for (CElement* opener : {second->GetLabel()->GetElement(), second->GetElement()}) {
+    Click(opener);
+    ASSERT_TRUE(second->IsOpen());
+    EXPECT_EQ(GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused), second->GetElement());
+    const size_t lit = second->GetList()->GetHighlightedRow();
+    const gfx::Color closed = ScreenPixel(110, 400);
+    Press(SCAN_DOWN);
+    EXPECT_EQ(second->GetList()->GetHighlightedRow(), lit + 1);
+    Settle();
+    // The lit row's fill, left of its text.
+    const gfx::Point row = {110, Center(second->GetList()->GetRows()[lit + 1]->GetElement()).y};
+    EXPECT_NE(ScreenPixel(row.x, row.y), closed);
+    Press(u'\r');
+    Settle();
+    EXPECT_FALSE(second->IsOpen());
+    // Gone from the screen too, not only from the tree.
+    EXPECT_EQ(ScreenPixel(row.x, row.y), closed);
+    EXPECT_EQ(GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused), second->GetElement());
+    GetApplication().SetFocus(first->GetElement());
+    Settle();
+  }
+  EXPECT_THAT(Chosen(), ElementsAre(1, 2));
+  EXPECT_FALSE(first->IsOpen());
+}
+
+TEST_F(DropDown, ATextTooLongForTheBoxIsCutWithAMarkInTheBoxAndInItsRow) {
+  OptionListContent content = Options(2);
+  content.options[0].text = u"UEFI: QEMU USB HARDDRIVE (64MB) of a long name";
+  CDropDown* dropDown = MakeDropDown(content, 0, {100, 100, 300, 128});
+  Press(u'\r');
+  ASSERT_TRUE(dropDown->IsOpen());
+  Screenshot("drop_down_long_option");
+  const COptionItem* first = dropDown->GetList()->GetRows()[0];
+  const COptionItem* second = dropDown->GetList()->GetRows()[1];
+  // One line each.
+  EXPECT_EQ(first->GetElement()->GetHeight(), second->GetElement()->GetHeight());
+  for (const CTextLabel* label : {dropDown->GetLabel(), first->GetLabel()}) {
+    const std::u16string shown = label->ShownText();
+    EXPECT_TRUE(shown.ends_with(u"...")) << std::string(shown.begin(), shown.end());
+    EXPECT_TRUE(content.options[0].text->starts_with(shown.substr(0, shown.size() - 3)));
+    EXPECT_GT(shown.size(), 8u);
+    EXPECT_LE(MeasureText(shown, label->TextPaint()), label->GetElement()->GetWidth() - label->GetRightInset());
+  }
+  EXPECT_EQ(second->GetLabel()->ShownText(), u"Option 2");
+}
+
 TEST_F(DropDown, NearTheBottomTheListOpensUpwards) {
   CDropDown* low = MakeDropDown(Options(6), 0, {100, 700, 350, 728});
   Press(u'\r');
