@@ -45,8 +45,9 @@ echo "peer: ready ($auth)"
 while true; do sleep 3600; done
 """
 
-DNSMASQ = f"""interface=eth0
-bind-interfaces
+DNSMASQ = f"""# Listening on every address lets names be answered over the dial-up sessions too, whose interfaces come later.
+interface=eth0
+interface=ppp*
 # Offers at once: no ping of the address first.
 no-ping
 dhcp-authoritative

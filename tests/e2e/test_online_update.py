@@ -105,17 +105,26 @@ def test_update_server_guest_serves_dhcp_dns_http_and_dial_up(state, power_on, t
              b"<version> 9999\r\n<release-date> 01/02/2027\r\n<path> \\pub\\x\\f.zip\r\n",
              "pub/x/f.zip": zip_of("ZQ910X99.CAP", b"firmware" * 1000)}
     peer, link = start_peer(tmp_path, auth=auth, files=files)
+    dump = tmp_path / "wire.pcap"
     try:
         state.write_flash(probe_volume())
-        machine = power_on(extra=link)
+        machine = power_on(extra=link + ["-object", f"filter-dump,id=dump,netdev=net,file={dump}"])
         machine.wait_for_log("probe done", timeout=150)
         log = machine.log
         steps = "\n".join(line for line in log.splitlines() if not line.startswith(("progress code", "error code")))
         for line in ("lease: EFI_SUCCESS 10.0.2.15/255.255.255.0 via 10.0.2.2", "dns: EFI_SUCCESS 10.0.2.2",
                      "index: EFI_SUCCESS, newest 9999 f.zip", "image 8000 bytes as \\ZQ910X99.CAP",
-                     "pppoe discovery: EFI_SUCCESS", "pppoe session: EFI_SUCCESS, 10.64.64.2, DNS 10.64.64.1"):
+                     "pppoe discovery: EFI_SUCCESS", "pppoe session: EFI_SUCCESS, 10.64.64.2, DNS 10.64.64.1",
+                     "pppoe dns: EFI_SUCCESS 10.0.2.2", "pppoe index: EFI_SUCCESS, newest 9999 f.zip"):
             assert line in log, steps[-3000:]
         assert "secret" not in log
+        # After the dial-up the index travels inside session frames that carry IPv4 (PPP protocol 0x0021).
+        carried = [frame for _, frame in frames(dump)
+                   if frame[12:14] == b"\x88\x64" and frame[20:22] == b"\x00\x21" and b"<version> 9999" in frame]
+        assert carried
+        # and no plain IPv4 frame is addressed to the session's address.
+        assert not any(frame[12:14] == b"\x08\x00" and frame[30:34] == bytes([10, 64, 64, 2])
+                       for _, frame in frames(dump))
     finally:
         peer.kill()
 
