@@ -65,7 +65,8 @@ EFI_STATUS Start(EFI_IP4_CONFIG_PROTOCOL* self, EFI_EVENT done, EFI_EVENT reconf
   if (instance.started) return EFI_ALREADY_STARTED;
   EFI_STATUS status = instance.changed.Create(EVT_NOTIFY_SIGNAL, Changed, &instance);
   if (!EFI_ERROR(status))
-    status = instance.stack->RegisterDataNotify(instance.stack, Ip4Config2DataTypeInterfaceInfo, instance.changed.Get());
+    status =
+        instance.stack->RegisterDataNotify(instance.stack, Ip4Config2DataTypeInterfaceInfo, instance.changed.Get());
   if (EFI_ERROR(status)) {
     instance.changed.Close();
     return status;

@@ -61,10 +61,12 @@ struct EFI_SIMPLE_NETWORK_PROTOCOL {
   void* MCastIpToMac;
   void* NvData;
   EFI_STATUS (*GetStatus)(EFI_SIMPLE_NETWORK_PROTOCOL* self, uint32_t* interruptStatus, void** transmitted);
-  EFI_STATUS (*Transmit)(EFI_SIMPLE_NETWORK_PROTOCOL* self, size_t headerSize, size_t bufferSize, void* buffer,
-                         EFI_MAC_ADDRESS* source, EFI_MAC_ADDRESS* destination, uint16_t* protocol);
-  EFI_STATUS (*Receive)(EFI_SIMPLE_NETWORK_PROTOCOL* self, size_t* headerSize, size_t* bufferSize, void* buffer,
-                        EFI_MAC_ADDRESS* source, EFI_MAC_ADDRESS* destination, uint16_t* protocol);
+  EFI_STATUS(*Transmit)
+  (EFI_SIMPLE_NETWORK_PROTOCOL* self, size_t headerSize, size_t bufferSize, void* buffer, EFI_MAC_ADDRESS* source,
+   EFI_MAC_ADDRESS* destination, uint16_t* protocol);
+  EFI_STATUS(*Receive)
+  (EFI_SIMPLE_NETWORK_PROTOCOL* self, size_t* headerSize, size_t* bufferSize, void* buffer, EFI_MAC_ADDRESS* source,
+   EFI_MAC_ADDRESS* destination, uint16_t* protocol);
   EFI_EVENT WaitForPacket;
   EFI_SIMPLE_NETWORK_MODE* Mode;
 };

@@ -19,8 +19,26 @@ const BrixPppoeData kSession = {.Active = 1,
 
 // An IPv4 header of `length` bytes in all, from 10.64.64.2 to 10.0.2.2, followed by a counting payload.
 std::vector<uint8_t> Packet(size_t length) {
-  std::vector<uint8_t> packet = {0x45, 0,  static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length), 0, 0, 0, 0,
-                                 64,   17, 0, 0, 10, 64, 64, 2, 10, 0, 2, 2};
+  std::vector<uint8_t> packet = {0x45,
+                                 0,
+                                 static_cast<uint8_t>(length >> 8),
+                                 static_cast<uint8_t>(length),
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 64,
+                                 17,
+                                 0,
+                                 0,
+                                 10,
+                                 64,
+                                 64,
+                                 2,
+                                 10,
+                                 0,
+                                 2,
+                                 2};
   while (packet.size() < length) packet.push_back(static_cast<uint8_t>(packet.size()));
   return packet;
 }
@@ -83,8 +101,7 @@ TEST(PppoeLink, UnwrapsOnlyIpv4OfItsOwnSessionAndServer) {
     EXPECT_EQ(UnwrapIpv4(kSession, frame), 0u) << c.name;
     frame[c.offset] = good[c.offset];
   }
-  for (size_t cut = 0; cut < good.size(); ++cut)
-    EXPECT_EQ(UnwrapIpv4(kSession, std::span(good).first(cut)), 0u) << cut;
+  for (size_t cut = 0; cut < good.size(); ++cut) EXPECT_EQ(UnwrapIpv4(kSession, std::span(good).first(cut)), 0u) << cut;
   std::vector<uint8_t> frame = good;
   EXPECT_EQ(UnwrapIpv4(kSession, frame), 14u + 40);
 }
@@ -108,8 +125,8 @@ TEST(PppoeLink, AnswersArpRequestsWithTheServer) {
       0x52, 0x54, 0x00, 0x12, 0x34, 0x56, 10,   64,   64,   2};
   EXPECT_EQ(std::vector<uint8_t>(answer->begin(), answer->end()), expected);
 
-  EXPECT_FALSE(AnswerArp(kSession, ArpRequest({10, 64, 64, 2}, {10, 64, 64, 2})));  // a check of its own address
-  EXPECT_FALSE(AnswerArp(kSession, ArpRequest({0, 0, 0, 0}, {10, 64, 64, 2})));     // a probe
+  EXPECT_FALSE(AnswerArp(kSession, ArpRequest({10, 64, 64, 2}, {10, 64, 64, 2})));   // a check of its own address
+  EXPECT_FALSE(AnswerArp(kSession, ArpRequest({0, 0, 0, 0}, {10, 64, 64, 2})));      // a probe
   EXPECT_FALSE(AnswerArp(kSession, ArpRequest({10, 64, 64, 2}, {10, 0, 2, 2}, 2)));  // a reply
   const std::vector<uint8_t> request = ArpRequest({10, 64, 64, 2}, {10, 0, 2, 2});
   EXPECT_FALSE(AnswerArp(kSession, std::span(request).first(kArpFrame - 1)));

@@ -56,6 +56,7 @@ def test_lease_index_and_download_over_the_firmware_stack(state, power_on, tmp_p
                               "-object", f"filter-dump,id=dump,netdev=net,file={dump}"])
     machine.wait_for_log("probe done", timeout=120)
     log = machine.log
+    assert "ip4 config: 1 controllers, the stack's" in log
     # A restricted user network names no router.
     assert "lease: EFI_SUCCESS 10.0.2.15/255.255.255.0 via 0.0.0.0" in log
     assert "dns: EFI_TIMEOUT 0.0.0.0" in log

@@ -21,6 +21,10 @@ EFI_STATUS ProbeNetwork() {
   const std::vector<EFI_HANDLE> nics = LocateHandles(EFI_DHCP4_SERVICE_BINDING_GUID);
   DebugPrint("network: %d controllers\n", nics.size());
   if (nics.empty()) return EFI_NOT_FOUND;
+  // The controllers that the fixed-address connection looks for, and whether they are those of the stack.
+  const std::vector<EFI_HANDLE> configurable = LocateHandles<EFI_IP4_CONFIG_PROTOCOL>();
+  DebugPrint("ip4 config: %d controllers, %a\n", configurable.size(),
+             configurable == LocateHandles(EFI_UDP4_SERVICE_BINDING_GUID) ? "the stack's" : "others");
   EFI_IP4_IPCONFIG_DATA config{};
   EFI_STATUS status = CableInit(nics[0], config);
   DebugPrint("lease: %r %a/%a via %a\n", status, AddressText(config.StationAddress), AddressText(config.SubnetMask),
@@ -77,13 +81,15 @@ void ProbeDialUp() {
   // The same clients over the session: the board's link driver carries their IPv4 in session frames.
   const EFI_IPv4_ADDRESS pointToPoint = {{255, 255, 255, 255}};
   EFI_IPv4_ADDRESS server{};
-  {
+  // The first query may come before the server's end of the link is up; the update flow asks again on a timeout.
+  for (int attempt = 0; attempt < 2; ++attempt) {
     DnsClient client;
     status = client.Connect(LocateHandles(EFI_UDP4_SERVICE_BINDING_GUID)[0], nullptr, local, pointToPoint, dns);
     if (!EFI_ERROR(status)) status = client.Resolve(settings::kUpdateServerHost, server);
-    DebugPrint("pppoe dns: %r %a\n", status, AddressText(server));
-    if (EFI_ERROR(status)) server = dns;  // The session's server answers HTTP too.
+    if (status != EFI_TIMEOUT) break;
   }
+  DebugPrint("pppoe dns: %r %a\n", status, AddressText(server));
+  if (EFI_ERROR(status)) return;
   HttpClient http;
   status = http.Connect(LocateHandles(EFI_TCP4_SERVICE_BINDING_GUID)[0], nullptr, local, pointToPoint, server);
   UpdateIndex index;
