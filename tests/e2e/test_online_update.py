@@ -14,7 +14,8 @@ from pathlib import Path
 
 import pytest
 
-from tools import update_peer, volume
+from tests.e2e.test_flash_utility import ACCENT, FOCUS, PANEL, newer_volume
+from tools import capsule, update_peer, volume
 from tools.capsule_zip import zip_of
 from tools.emulator import BUILD
 
@@ -137,5 +138,50 @@ def test_a_wrong_password_is_refused_by_the_guest(state, power_on, tmp_path, pee
         machine = power_on(extra=link)
         machine.wait_for_log("probe done", timeout=150)
         assert "pppoe session: EFI_INVALID_PARAMETER" in machine.log
+    finally:
+        peer.kill()
+
+
+def test_a_user_updates_from_the_peer_over_dhcp_and_boots_the_new_version(state, power_on, tmp_path, peer_build):
+    """Through setup's Tool page and the flash utility's Internet choice, as a person does it."""
+    newer = newer_volume()
+    files = {"pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx":
+             b"<version> 9999\r\n<release-date> 01/02/2027\r\n<path> \\pub\\x\\f.zip\r\n",
+             "pub/x/f.zip": zip_of("ZQ910X99.CAP", capsule.capsule(newer, capsule.key_path("development")))}
+    # The board offers the online update, and the network stack is on.
+    control = bytearray(35)
+    control[24] = 1
+    state.variables.set("SIBoardItemControl", bytes(control), guid="0024FD50-3BC1-436C-BDDD-2C92515C1285")
+    state.variables.set("NetworkStackVar", b"\x01" + bytes(7), guid="D1405D16-7AFC-4695-BB12-41459D3695A2")
+    peer, link = start_peer(tmp_path, files=files)
+    try:
+        machine = power_on(extra=link)
+        pixel = lambda point: machine.screenshot().getpixel(point)
+        machine.press_until("delete", lambda: pixel((300, 110)) == ACCENT, "the setup pages")
+        machine.click(485, 92)  # the Tool tab, whose first row opens the utility
+        machine.wait_until(lambda: pixel((300, 133)) == FOCUS, "the utility's row")
+        machine.press("ret")
+        # The utility asks first how to update: the Internet, which the first press selects and the second opens.
+        machine.wait_until(lambda: pixel((600, 400)) == PANEL, "the question for the update method")
+        machine.wait_until_still()
+        shown = machine.screenshot()
+        machine.press("down", "ret", "ret")
+        machine.wait_for_change(shown)
+        machine.wait_until_still()
+        machine.screenshot(save_as=tmp_path / "connection.png")
+        machine.press("ret", "ret")  # DHCP: the first press selects, the second connects
+        machine.wait_for_log("Day=", timeout=120)  # the index has arrived
+        machine.wait_until_still()
+        machine.screenshot(save_as=tmp_path / "offer.png")
+        machine.press("ret")  # OK: download and check it
+        machine.wait_until(lambda: pixel((600, 400)) == PANEL, "the question whether to flash the download",
+                           timeout=120)
+        machine.wait_until_still()
+        machine.screenshot(save_as=tmp_path / "downloaded.png")
+        machine.press("ret")  # Yes: flash it
+        machine.wait_for_reset()
+        assert "of firmware 2203" in machine.log
+        assert state.flash.read_bytes()[:len(newer)] == newer
+        machine.press_until("delete", lambda: pixel((300, 110)) == ACCENT, "the setup pages of the new image")
     finally:
         peer.kill()
