@@ -142,7 +142,33 @@ def test_a_wrong_password_is_refused_by_the_guest(state, power_on, tmp_path, pee
         peer.kill()
 
 
-def test_a_user_updates_from_the_peer_over_dhcp_and_boots_the_new_version(state, power_on, tmp_path, peer_build):
+def open_online_update(machine, pixel):
+    """From power-on through setup's Tool page and the flash utility's question to the connection panel."""
+    machine.press_until("delete", lambda: pixel((300, 110)) == ACCENT, "the setup pages")
+    machine.click(485, 92)  # the Tool tab, whose first row opens the utility
+    machine.wait_until(lambda: pixel((300, 133)) == FOCUS, "the utility's row")
+    machine.press("ret")
+    # The utility asks first how to update: the Internet, which the first press selects and the second opens.
+    machine.wait_until(lambda: pixel((600, 400)) == PANEL, "the question for the update method")
+    machine.wait_until_still()
+    shown = machine.screenshot()
+    machine.press("down", "ret", "ret")
+    machine.wait_for_change(shown)
+    machine.wait_until_still()
+
+
+def fill_fixed_addresses(machine, addresses):
+    """Types the four lines of the fixed-address panel, box by box."""
+    for line, address in enumerate(addresses):
+        for octet, value in enumerate(address.split(".")):
+            machine.click(262 + 210 + octet * 72 + 28, 249 + 92 + line * 48 + 17)
+            machine.press("end", "backspace", "backspace", "backspace")
+            machine.type(value)
+            machine.press("ret")
+
+
+@pytest.mark.parametrize("connection", ["dhcp", "fixed"])
+def test_a_user_updates_from_the_peer_and_boots_the_new_version(state, power_on, tmp_path, peer_build, connection):
     """Through setup's Tool page and the flash utility's Internet choice, as a person does it."""
     newer = newer_volume()
     files = {"pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx":
@@ -157,19 +183,16 @@ def test_a_user_updates_from_the_peer_over_dhcp_and_boots_the_new_version(state,
     try:
         machine = power_on(extra=link)
         pixel = lambda point: machine.screenshot().getpixel(point)
-        machine.press_until("delete", lambda: pixel((300, 110)) == ACCENT, "the setup pages")
-        machine.click(485, 92)  # the Tool tab, whose first row opens the utility
-        machine.wait_until(lambda: pixel((300, 133)) == FOCUS, "the utility's row")
-        machine.press("ret")
-        # The utility asks first how to update: the Internet, which the first press selects and the second opens.
-        machine.wait_until(lambda: pixel((600, 400)) == PANEL, "the question for the update method")
-        machine.wait_until_still()
-        shown = machine.screenshot()
-        machine.press("down", "ret", "ret")
-        machine.wait_for_change(shown)
-        machine.wait_until_still()
+        open_online_update(machine, pixel)
         machine.screenshot(save_as=tmp_path / "connection.png")
-        machine.press("ret", "ret")  # DHCP: the first press selects, the second connects
+        if connection == "dhcp":
+            machine.press("ret", "ret")  # DHCP: the first press selects, the second connects
+        else:
+            machine.press("down", "down", "ret", "ret")
+            machine.wait_until_still()
+            fill_fixed_addresses(machine, ["10.0.2.15", "255.255.255.0", "10.0.2.2", "10.0.2.2"])
+            machine.screenshot(save_as=tmp_path / "fixed.png")
+            machine.click(262 + 370 + 65, 249 + 300 + 17)  # OK
         machine.wait_for_log("Day=", timeout=120)  # the index has arrived
         machine.wait_until_still()
         machine.screenshot(save_as=tmp_path / "offer.png")
