@@ -10,11 +10,13 @@ EFI_STATUS ConsoleControlEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 EFI_STATUS FlashDriverEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 EFI_STATUS FormsEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 EFI_STATUS HardwareEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
+EFI_STATUS Ip4ConfigEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 EFI_STATUS KeyboardEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 EFI_STATUS KeysEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 EFI_STATUS LauncherEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 EFI_STATUS PicturesEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 EFI_STATUS PointerEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
+EFI_STATUS PppoeLinkEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 EFI_STATUS VariablesEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 
 }  // namespace board

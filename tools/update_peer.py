@@ -45,8 +45,8 @@ echo "peer: ready ($auth)"
 while true; do sleep 3600; done
 """
 
-DNSMASQ = f"""interface=eth0
-bind-interfaces
+DNSMASQ = f"""# Every interface but loopback, so that names are also answered over the dial-up sessions, whose interfaces come later.
+except-interface=lo
 # Offers at once: no ping of the address first.
 no-ping
 dhcp-authoritative

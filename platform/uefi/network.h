@@ -44,6 +44,33 @@ struct EFI_SIMPLE_NETWORK_MODE {
 };
 static_assert(sizeof(EFI_SIMPLE_NETWORK_MODE) == 656);
 
+// The network controller's frame interface, on which the managed network sits. Only the members that the board
+// replaces are typed.
+struct EFI_SIMPLE_NETWORK_PROTOCOL {
+  static constexpr EFI_GUID kGuid = "A19832B9-AC25-11D3-9A2D-0090273FC14D"_guid;
+
+  uint64_t Revision;
+  void* Start;
+  void* Stop;
+  void* Initialize;
+  void* Reset;
+  void* Shutdown;
+  void* ReceiveFilters;
+  void* StationAddress;
+  void* Statistics;
+  void* MCastIpToMac;
+  void* NvData;
+  EFI_STATUS (*GetStatus)(EFI_SIMPLE_NETWORK_PROTOCOL* self, uint32_t* interruptStatus, void** transmitted);
+  EFI_STATUS(*Transmit)
+  (EFI_SIMPLE_NETWORK_PROTOCOL* self, size_t headerSize, size_t bufferSize, void* buffer, EFI_MAC_ADDRESS* source,
+   EFI_MAC_ADDRESS* destination, uint16_t* protocol);
+  EFI_STATUS(*Receive)
+  (EFI_SIMPLE_NETWORK_PROTOCOL* self, size_t* headerSize, size_t* bufferSize, void* buffer, EFI_MAC_ADDRESS* source,
+   EFI_MAC_ADDRESS* destination, uint16_t* protocol);
+  EFI_EVENT WaitForPacket;
+  EFI_SIMPLE_NETWORK_MODE* Mode;
+};
+
 // Routes and addressing of an IPv4 interface.
 struct EFI_IP4_ROUTE_TABLE {
   EFI_IPv4_ADDRESS SubnetAddress;
@@ -66,6 +93,36 @@ struct EFI_IP4_CONFIG_PROTOCOL {
   EFI_STATUS (*Start)(EFI_IP4_CONFIG_PROTOCOL* self, EFI_EVENT done, EFI_EVENT reconfigure);
   EFI_STATUS (*Stop)(EFI_IP4_CONFIG_PROTOCOL* self);
   EFI_STATUS (*GetData)(EFI_IP4_CONFIG_PROTOCOL* self, size_t* size, EFI_IP4_IPCONFIG_DATA* data);
+};
+
+// The network stack's own configuration of an IPv4 interface, on the controller beside the IPv4 service.
+enum EFI_IP4_CONFIG2_DATA_TYPE : uint32_t {
+  Ip4Config2DataTypeInterfaceInfo,
+  Ip4Config2DataTypePolicy,
+  Ip4Config2DataTypeManualAddress,
+  Ip4Config2DataTypeGateway,
+  Ip4Config2DataTypeDnsServer,
+};
+
+struct EFI_IP4_CONFIG2_INTERFACE_INFO {
+  char16_t Name[32];
+  uint8_t IfType;
+  uint32_t HwAddressSize;
+  EFI_MAC_ADDRESS HwAddress;
+  EFI_IPv4_ADDRESS StationAddress;
+  EFI_IPv4_ADDRESS SubnetMask;
+  uint32_t RouteTableSize;
+  EFI_IP4_ROUTE_TABLE* RouteTable;
+};
+static_assert(sizeof(EFI_IP4_CONFIG2_INTERFACE_INFO) == 128);
+
+struct EFI_IP4_CONFIG2_PROTOCOL {
+  static constexpr EFI_GUID kGuid = "5B446ED1-E30B-4FAA-871A-3654ECA36080"_guid;
+
+  EFI_STATUS (*SetData)(EFI_IP4_CONFIG2_PROTOCOL* self, EFI_IP4_CONFIG2_DATA_TYPE type, size_t size, void* data);
+  EFI_STATUS (*GetData)(EFI_IP4_CONFIG2_PROTOCOL* self, EFI_IP4_CONFIG2_DATA_TYPE type, size_t* size, void* data);
+  EFI_STATUS (*RegisterDataNotify)(EFI_IP4_CONFIG2_PROTOCOL* self, EFI_IP4_CONFIG2_DATA_TYPE type, EFI_EVENT event);
+  EFI_STATUS (*UnregisterDataNotify)(EFI_IP4_CONFIG2_PROTOCOL* self, EFI_IP4_CONFIG2_DATA_TYPE type, EFI_EVENT event);
 };
 
 // Managed network: whole frames of one EtherType.

@@ -14,7 +14,8 @@ from pathlib import Path
 
 import pytest
 
-from tools import update_peer, volume
+from tests.e2e.test_flash_utility import ACCENT, FOCUS, PANEL, newer_volume
+from tools import capsule, update_peer, volume
 from tools.capsule_zip import zip_of
 from tools.emulator import BUILD
 
@@ -56,6 +57,7 @@ def test_lease_index_and_download_over_the_firmware_stack(state, power_on, tmp_p
                               "-object", f"filter-dump,id=dump,netdev=net,file={dump}"])
     machine.wait_for_log("probe done", timeout=120)
     log = machine.log
+    assert "ip4 config: 1 controllers, the stack's" in log
     # A restricted user network names no router.
     assert "lease: EFI_SUCCESS 10.0.2.15/255.255.255.0 via 0.0.0.0" in log
     assert "dns: EFI_TIMEOUT 0.0.0.0" in log
@@ -105,17 +107,26 @@ def test_update_server_guest_serves_dhcp_dns_http_and_dial_up(state, power_on, t
              b"<version> 9999\r\n<release-date> 01/02/2027\r\n<path> \\pub\\x\\f.zip\r\n",
              "pub/x/f.zip": zip_of("ZQ910X99.CAP", b"firmware" * 1000)}
     peer, link = start_peer(tmp_path, auth=auth, files=files)
+    dump = tmp_path / "wire.pcap"
     try:
         state.write_flash(probe_volume())
-        machine = power_on(extra=link)
+        machine = power_on(extra=link + ["-object", f"filter-dump,id=dump,netdev=net,file={dump}"])
         machine.wait_for_log("probe done", timeout=150)
         log = machine.log
         steps = "\n".join(line for line in log.splitlines() if not line.startswith(("progress code", "error code")))
         for line in ("lease: EFI_SUCCESS 10.0.2.15/255.255.255.0 via 10.0.2.2", "dns: EFI_SUCCESS 10.0.2.2",
                      "index: EFI_SUCCESS, newest 9999 f.zip", "image 8000 bytes as \\ZQ910X99.CAP",
-                     "pppoe discovery: EFI_SUCCESS", "pppoe session: EFI_SUCCESS, 10.64.64.2, DNS 10.64.64.1"):
+                     "pppoe discovery: EFI_SUCCESS", "pppoe session: EFI_SUCCESS, 10.64.64.2, DNS 10.64.64.1",
+                     "pppoe dns: EFI_SUCCESS 10.0.2.2", "pppoe index: EFI_SUCCESS, newest 9999 f.zip"):
             assert line in log, steps[-3000:]
         assert "secret" not in log
+        # After the dial-up the index travels inside session frames that carry IPv4 (PPP protocol 0x0021).
+        carried = [frame for _, frame in frames(dump)
+                   if frame[12:14] == b"\x88\x64" and frame[20:22] == b"\x00\x21" and b"<version> 9999" in frame]
+        assert carried
+        # and no plain IPv4 frame is addressed to the session's address.
+        assert not any(frame[12:14] == b"\x08\x00" and frame[30:34] == bytes([10, 64, 64, 2])
+                       for _, frame in frames(dump))
     finally:
         peer.kill()
 
@@ -127,5 +138,73 @@ def test_a_wrong_password_is_refused_by_the_guest(state, power_on, tmp_path, pee
         machine = power_on(extra=link)
         machine.wait_for_log("probe done", timeout=150)
         assert "pppoe session: EFI_INVALID_PARAMETER" in machine.log
+    finally:
+        peer.kill()
+
+
+def open_online_update(machine, pixel):
+    """From power-on through setup's Tool page and the flash utility's question to the connection panel."""
+    machine.press_until("delete", lambda: pixel((300, 110)) == ACCENT, "the setup pages")
+    machine.click(485, 92)  # the Tool tab, whose first row opens the utility
+    machine.wait_until(lambda: pixel((300, 133)) == FOCUS, "the utility's row")
+    machine.press("ret")
+    # The utility asks first how to update: the Internet, which the first press selects and the second opens.
+    machine.wait_until(lambda: pixel((600, 400)) == PANEL, "the question for the update method")
+    machine.wait_until_still()
+    shown = machine.screenshot()
+    machine.press("down", "ret", "ret")
+    machine.wait_for_change(shown)
+    machine.wait_until_still()
+
+
+def fill_fixed_addresses(machine, addresses):
+    """Types the four lines of the fixed-address panel, box by box."""
+    for line, address in enumerate(addresses):
+        for octet, value in enumerate(address.split(".")):
+            machine.click(262 + 210 + octet * 72 + 28, 249 + 92 + line * 48 + 17)
+            machine.press("end", "backspace", "backspace", "backspace")
+            machine.type(value)
+            machine.press("ret")
+
+
+@pytest.mark.parametrize("connection", ["dhcp", "fixed"])
+def test_a_user_updates_from_the_peer_and_boots_the_new_version(state, power_on, tmp_path, peer_build, connection):
+    """Through setup's Tool page and the flash utility's Internet choice, as a person does it."""
+    newer = newer_volume()
+    files = {"pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx":
+             b"<version> 9999\r\n<release-date> 01/02/2027\r\n<path> \\pub\\x\\f.zip\r\n",
+             "pub/x/f.zip": zip_of("ZQ910X99.CAP", capsule.capsule(newer, capsule.key_path("development")))}
+    # The board offers the online update, and the network stack is on.
+    control = bytearray(35)
+    control[24] = 1
+    state.variables.set("SIBoardItemControl", bytes(control), guid="0024FD50-3BC1-436C-BDDD-2C92515C1285")
+    state.variables.set("NetworkStackVar", b"\x01" + bytes(7), guid="D1405D16-7AFC-4695-BB12-41459D3695A2")
+    peer, link = start_peer(tmp_path, files=files)
+    try:
+        machine = power_on(extra=link)
+        pixel = lambda point: machine.screenshot().getpixel(point)
+        open_online_update(machine, pixel)
+        machine.screenshot(save_as=tmp_path / "connection.png")
+        if connection == "dhcp":
+            machine.press("ret", "ret")  # DHCP: the first press selects, the second connects
+        else:
+            machine.press("down", "down", "ret", "ret")
+            machine.wait_until_still()
+            fill_fixed_addresses(machine, ["10.0.2.15", "255.255.255.0", "10.0.2.2", "10.0.2.2"])
+            machine.screenshot(save_as=tmp_path / "fixed.png")
+            machine.click(262 + 370 + 65, 249 + 300 + 17)  # OK
+        machine.wait_for_log("Day=", timeout=120)  # the index has arrived
+        machine.wait_until_still()
+        machine.screenshot(save_as=tmp_path / "offer.png")
+        machine.press("ret")  # OK: download and check it
+        machine.wait_until(lambda: pixel((600, 400)) == PANEL, "the question whether to flash the download",
+                           timeout=120)
+        machine.wait_until_still()
+        machine.screenshot(save_as=tmp_path / "downloaded.png")
+        machine.press("ret")  # Yes: flash it
+        machine.wait_for_reset()
+        assert "of firmware 2203" in machine.log
+        assert state.flash.read_bytes()[:len(newer)] == newer
+        machine.press_until("delete", lambda: pixel((300, 110)) == ACCENT, "the setup pages of the new image")
     finally:
         peer.kill()

@@ -1,5 +1,6 @@
 // Takes the setup driver's place and runs the online update's network clients on the firmware's own network stack:
-// a DHCP lease, a DNS lookup, and the index and the archive over HTTP. It logs what each step gives.
+// a DHCP lease, a DNS lookup, and the index and the archive over HTTP, then a dial-up and the index through it. It
+// logs what each step gives.
 
 #include "platform/base/debug.h"
 #include "platform/base/protocol.h"
@@ -20,6 +21,10 @@ EFI_STATUS ProbeNetwork() {
   const std::vector<EFI_HANDLE> nics = LocateHandles(EFI_DHCP4_SERVICE_BINDING_GUID);
   DebugPrint("network: %d controllers\n", nics.size());
   if (nics.empty()) return EFI_NOT_FOUND;
+  // The controllers that the fixed-address connection looks for, and whether they are those of the stack.
+  const std::vector<EFI_HANDLE> configurable = LocateHandles<EFI_IP4_CONFIG_PROTOCOL>();
+  DebugPrint("ip4 config: %d controllers, %a\n", configurable.size(),
+             configurable == LocateHandles(EFI_UDP4_SERVICE_BINDING_GUID) ? "the stack's" : "others");
   EFI_IP4_IPCONFIG_DATA config{};
   EFI_STATUS status = CableInit(nics[0], config);
   DebugPrint("lease: %r %a/%a via %a\n", status, AddressText(config.StationAddress), AddressText(config.SubnetMask),
@@ -71,6 +76,27 @@ void ProbeDialUp() {
   EFI_IPv4_ADDRESS local{}, dns{};
   status = pppoe.Session(local, dns);
   DebugPrint("pppoe session: %r, %a, DNS %a\n", status, AddressText(local), AddressText(dns));
+  if (EFI_ERROR(status)) return;
+
+  // The same clients over the session: the board's link driver carries their IPv4 in session frames.
+  const EFI_IPv4_ADDRESS pointToPoint = {{255, 255, 255, 255}};
+  EFI_IPv4_ADDRESS server{};
+  // The first query may come before the server's end of the link is up; the update flow asks again on a timeout.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    DnsClient client;
+    status = client.Connect(LocateHandles(EFI_UDP4_SERVICE_BINDING_GUID)[0], nullptr, local, pointToPoint, dns);
+    if (!EFI_ERROR(status)) status = client.Resolve(settings::kUpdateServerHost, server);
+    if (status != EFI_TIMEOUT) break;
+  }
+  DebugPrint("pppoe dns: %r %a\n", status, AddressText(server));
+  if (EFI_ERROR(status)) return;
+  HttpClient http;
+  status = http.Connect(LocateHandles(EFI_TCP4_SERVICE_BINDING_GUID)[0], nullptr, local, pointToPoint, server);
+  UpdateIndex index;
+  if (!EFI_ERROR(status))
+    status = FetchUpdateIndex(http, "update.brix.test", "/pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx", index);
+  DebugPrint("pppoe index: %r, newest %d %s\n", status, index.newest.Version, index.newest.Name);
+  http.Disconnect();
 }
 
 EFI_STATUS RunProbe() {
