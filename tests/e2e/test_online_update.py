@@ -144,7 +144,7 @@ def test_a_wrong_password_is_refused_by_the_guest(state, power_on, tmp_path, pee
 
 def open_online_update(machine, pixel):
     """From power-on through setup's Tool page and the flash utility's question to the connection panel."""
-    machine.press_until("delete", lambda: pixel((300, 110)) == ACCENT, "the setup pages")
+    machine.enter_setup()
     machine.click(485, 92)  # the Tool tab, whose first row opens the utility
     machine.wait_until(lambda: pixel((300, 133)) == FOCUS, "the utility's row")
     machine.press("ret")
@@ -205,6 +205,6 @@ def test_a_user_updates_from_the_peer_and_boots_the_new_version(state, power_on,
         machine.wait_for_reset()
         assert "of firmware 2203" in machine.log
         assert state.flash.read_bytes()[:len(newer)] == newer
-        machine.press_until("delete", lambda: pixel((300, 110)) == ACCENT, "the setup pages of the new image")
+        machine.enter_setup()
     finally:
         peer.kill()
