@@ -223,6 +223,7 @@ void CFanCurveChart::SavePoints() {
   record_.fanStopOn = fanStop_ ? 1 : 0;
   record_.outputMode = outputMode_;
   if (mode_ == FanProfile::kManual) edited_ = false;
+  GetElement()->Invalidate();
 }
 
 void CFanCurveChart::RestorePoints() {
@@ -253,12 +254,15 @@ void CFanCurveChart::OnButtonUp(const PointerEvent&) {
 }
 
 void CFanCurveChart::PaintCurve(gfx::Canvas& canvas, const FanCurve& curve, gfx::Color color) const {
-  const auto at = [this](uint32_t x, uint32_t y) {
-    return gfx::PointF(static_cast<float>(margin_.x + static_cast<int64_t>(x)),
-                       static_cast<float>(margin_.y + static_cast<int64_t>(y)));
+  // The curve is drawn in the content's coordinates, where the points are; the margins put it through their middles.
+  const CElement* content = Inner();
+  const gfx::Point origin = {content->GetX() + margin_.x, content->GetY() + margin_.y};
+  const auto at = [origin](uint32_t x, uint32_t y) {
+    return gfx::PointF(static_cast<float>(origin.x + static_cast<int64_t>(x)),
+                       static_cast<float>(origin.y + static_cast<int64_t>(y)));
   };
-  const auto bottom = static_cast<float>(Inner()->GetHeight() - margin_.y);
-  const auto left = static_cast<float>(margin_.x);
+  const auto bottom = static_cast<float>(content->GetY() + content->GetHeight() - margin_.y);
+  const auto left = static_cast<float>(origin.x);
   std::vector<gfx::PointF> line;
   line.emplace_back(left, bottom);
   if (mode_ == FanProfile::kManual) {
@@ -271,7 +275,7 @@ void CFanCurveChart::PaintCurve(gfx::Canvas& canvas, const FanCurve& curve, gfx:
     line.emplace_back(left, at(0, curve.duty[0]).y);
     for (size_t i = 0; i < FanCurve::kPointCount; ++i) line.push_back(at(curve.temperature[i], curve.duty[i]));
   }
-  line.emplace_back(static_cast<float>(GetElement()->GetWidth() - margin_.x), at(0, curve.duty[4]).y);
+  line.emplace_back(static_cast<float>(content->GetX() + GetElement()->GetWidth() - margin_.x), at(0, curve.duty[4]).y);
   canvas.DrawPolyline(line, gfx::Paint{.color = color, .strokeWidth = kCurveWidth});
 }
 
