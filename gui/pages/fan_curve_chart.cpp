@@ -75,6 +75,7 @@ size_t CFanCurvePointLayout::IndexOf(const CElement* point) const {
   return static_cast<size_t>(std::ranges::find(points_, point) - points_.begin());
 }
 
+// GAP: while a point is dragged, a tooltip by the pointer should show its temperature and duty; not drawn yet.
 void CFanCurvePointLayout::ConstrainX() {
   CElement* point = DraggedPoint();
   if (!point) return;
