@@ -11,6 +11,7 @@
 #include "gui/pages/board/fan_data.h"
 #include "gui/pages/board/hardware_data.h"
 #include "gui/pages/dashboard.h"
+#include "gui/pages/fan_curve_chart.h"
 #include "gui/pages/shell.h"
 #include "gui/pages/styles.h"
 #include "platform/base/protocol.h"
@@ -20,7 +21,20 @@ ItemTree FanControlPage;
 
 namespace {
 
-enum FAN_PAGE_ITEM : ItemId { FAN_ROOT = 1, FAN_LIST, FAN_PROFILES, FAN_CHART, FAN_FIRST_PROFILE = 20 };
+enum FAN_PAGE_ITEM : ItemId {
+  FAN_ROOT = 1,
+  FAN_LIST,
+  FAN_PROFILES,
+  FAN_CHART,
+  FAN_UNDO,
+  FAN_APPLY,
+  FAN_STOP,
+  FAN_FIRST_PROFILE = 20,
+  FAN_FIRST_POINT = 40,
+};
+
+constexpr int32_t kChartMargin = 10;
+constexpr int32_t kPointSize = 21;
 
 struct FanRow {
   EFI_STRING_ID label;
@@ -58,9 +72,67 @@ const FanCurve& ManualCurve(const FanSettingRecord& record) {
 
 void BuildFanPage(ItemId focus);
 
+CFanCurveChart* ShownChart() {
+  const ItemNode* item = FanControlPage.Find(FAN_CHART);
+  CElement* element = item ? item->Element() : nullptr;
+  return element ? static_cast<CFanCurveChart*>(element->GetOwner()) : nullptr;
+}
+
+void SetItemEnabled(ItemId id, bool enabled) {
+  ItemNode* item = FanControlPage.Find(id);
+  if (!item) return;
+  item->descriptor.state = enabled ? WidgetState::kNormal : WidgetState::kDisabled;
+  if (CElement* element = item->Element()) static_cast<CWidget*>(element->GetOwner())->SetState(item->descriptor.state);
+}
+
+void UpdateFanEditButtons(bool pending) {
+  SetItemEnabled(FAN_UNDO, pending);
+  SetItemEnabled(FAN_APPLY, pending);
+}
+
+// A move of less than a degree or a duty step is no edit.
+bool IsFanCurveEdited(const CFanCurveChart& chart) {
+  const FanCurve saved = ChartToFanCurve(chart.Record().curves[*FanCurveSlot(FanProfile::kManual)]);
+  const FanCurve shown = ChartToFanCurve(chart.GetPoints());
+  return saved.temperature != shown.temperature || saved.duty != shown.duty;
+}
+
+void OnFanCurveChanged() {
+  if (CFanCurveChart* chart = ShownChart()) UpdateFanEditButtons(IsFanCurveEdited(*chart));
+}
+
+void StoreEditedFanCurve(const CFanCurveChart& chart) {
+  ApplyFanSettings(kFirstFanNumber + static_cast<uint32_t>(State.fan), chart.GetMode(),
+                   ChartToFanCurve(chart.GetPoints()), chart.Record().outputMode, chart.FanStop());
+}
+
+void UndoFanCurveEdit() {
+  CFanCurveChart* chart = ShownChart();
+  if (!chart) return;
+  chart->RestorePoints();
+  UpdateFanEditButtons(false);
+}
+
+void ApplyFanCurveEdit() {
+  CFanCurveChart* chart = ShownChart();
+  if (!chart) return;
+  if (chart->GetMode() == FanProfile::kManual) chart->SavePoints();
+  StoreEditedFanCurve(*chart);
+  UpdateFanEditButtons(false);
+}
+
+// The option reaches the fan with the next Apply.
+void ToggleFanStop(ItemDescriptor& item) {
+  CFanCurveChart* chart = ShownChart();
+  if (!chart) return;
+  chart->SetFanStop(item.As<SwitchBinding>()->value);
+  UpdateFanEditButtons(true);
+}
+
 void ShowFanPage(ItemId focus) {
   BuildFanPage(focus);
   ShowPage(FanControlPage, &FanControlPage.Find(focus)->descriptor);
+  if (CFanCurveChart* chart = ShownChart()) chart->SetMode(ShownProfile(FanWorkingRecords[State.fan]));
 }
 
 void ChooseFan(size_t fan) {
@@ -123,14 +195,19 @@ void BuildFanPage(ItemId) {
        At(130, 210, 150, 32) + DialogButtonStyle()},
       {FAN_LIST, FAN_ROOT, WIDGET_VERTICAL_LIST, {}, At(130, 256, 150, 200) + ItemStyle{{PROP_LIST_SPACING, 8}}},
       {kUnnamed, FAN_ROOT, WIDGET_IMAGE, {}, At(296, 210, 1, 420) + Fill(theme::kRaised)},
-      {FAN_CHART,
-       FAN_ROOT,
-       WIDGET_LINE_GRAPH,
-       {},
-       At(330, 250, kFanChartWidth, kFanChartHeight) + Fill(theme::kBackdrop) +
-           ItemStyle{{PROP_GRAPH_SCALE, GraphScaleRecord{GraphScaleRecord::Mode::kFanCurve, 100}},
-                     {PROP_GRAPH_CURVE_DATA, &State.chart},
-                     {PROP_GRAPH_LINE_COLOR, theme::kAccent}}},
+      {FAN_CHART, FAN_ROOT, WIDGET_FAN_CURVE_CHART, ItemBinding{0, OnFanCurveChanged},
+       At(330 - kChartMargin, 250 - kChartMargin, kFanChartWidth + 2 * kChartMargin,
+          kFanChartHeight + 2 * kChartMargin) +
+           Fill(theme::kBackdrop) +
+           ItemStyle{{PROP_PADDING_X, kChartMargin},
+                     {PROP_PADDING_Y, kChartMargin},
+                     {PROP_CHART_MARGIN_X, kChartMargin},
+                     {PROP_CHART_MARGIN_Y, kChartMargin},
+                     {PROP_FAN_RECORD, &State.chart}}},
+      {FAN_UNDO, FAN_ROOT, WIDGET_BUTTON, ItemBinding{STR_FAN_UNDO, UndoFanCurveEdit},
+       At(440, 640, 130, 35) + DialogButtonStyle()},
+      {FAN_APPLY, FAN_ROOT, WIDGET_BUTTON, ItemBinding{STR_FAN_APPLY, ApplyFanCurveEdit},
+       At(580, 640, 130, 35) + DialogButtonStyle()},
       {FAN_PROFILES, FAN_ROOT, WIDGET_HORIZONTAL_LIST, {}, At(330, 520, 570, 40) + ItemStyle{{PROP_LIST_SPACING, 7}}},
       {kUnnamed, FAN_ROOT, WIDGET_BUTTON, ItemBinding{STR_FAN_EXIT, LeaveFanPage},
        At(720, 640, 130, 35) + DialogButtonStyle()},
@@ -142,7 +219,27 @@ void BuildFanPage(ItemId) {
     rows.push_back({kUnnamed, FAN_ROOT, WIDGET_TEXT, ItemBinding{STR_FAN_PWM_MODE},
                     At(560, 210, 170, 30) + TextStyle(14) + ItemStyle{{PROP_TEXT_ALIGN, TEXT_ALIGN_RIGHT}}});
   }
+  if (record.fanStopSupported) {
+    rows.push_back({FAN_STOP, FAN_ROOT, WIDGET_TOGGLE_SWITCH,
+                    SwitchBinding{.value = record.fanStopOn != 0, .handler = ToggleFanStop},
+                    At(740, 574, 110, 30) + TextStyle(14)});
+    rows.push_back({kUnnamed, FAN_ROOT, WIDGET_TEXT, ItemBinding{STR_FAN_OFF},
+                    At(560, 574, 170, 30) + TextStyle(14) + ItemStyle{{PROP_TEXT_ALIGN, TEXT_ALIGN_RIGHT}}});
+  }
   FanControlPage = BuildItemTree(rows);
+  UpdateFanEditButtons(false);
+  SetItemEnabled(FAN_STOP, shown == FanProfile::kManual);
+
+  // The manual curve's points, from the coolest; the first and last only anchor its ends.
+  ItemNode& chart = *FanControlPage.Find(FAN_CHART);
+  const FanCurve& manual = ManualCurve(record);
+  for (size_t j = 0; j < FanCurve::kPointCount; ++j) {
+    const auto x = static_cast<int32_t>(manual.temperature[j] * kFanChartWidth / 100);
+    const auto y = static_cast<int32_t>(kFanChartHeight) -
+                   static_cast<int32_t>(PercentFromDuty(manual.duty[j]) * kFanChartHeight / 100);
+    AppendItem(chart, WIDGET_BUTTON, ItemBinding{}, At(x, y, kPointSize, kPointSize) + Fill(theme::kAccent),
+               FAN_FIRST_POINT + static_cast<ItemId>(j));
+  }
 
   ItemNode& profiles = *FanControlPage.Find(FAN_PROFILES);
   for (size_t i = 0; i < std::size(kProfileButtons); ++i) {
@@ -161,7 +258,6 @@ void BuildFanPage(ItemId) {
 
 }  // namespace
 
-// GAP: the curve is drawn, not yet dragged; a Manual curve is edited in the board's forms until the chart lands.
 void OpenFanControlPage() {
   State = {};
   State.returnPage = DisplayedPage;
