@@ -1,5 +1,6 @@
 """The dashboard, which setup opens with, and the keys and popups that work on it."""
 
+import os
 import struct
 
 SETUP_GUID = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
@@ -11,6 +12,7 @@ TOOL_TAB, USER_PROFILE = (485, 92), (88, 169)
 LED_POPUP, RAISED = (560, 80), (0x39, 0x3B, 0x3D)
 DIALOG_AREA = (0, 229, 830, 600)  # away from the clock, the fans and the monitor
 BAND = (10, 300)  # below the dashboard's panels, inside every dialog's band
+MY_SHELF_EMPTY = (5, 700)  # below the favourites page's tabs, where the page is bare
 
 
 def enter_setup(machine):
@@ -68,6 +70,10 @@ def test_a_fresh_store_saves_the_sixteen_default_favourites(state, power_on):
     machine.press("f7")
     machine.wait_for_screen(lambda image: image.getpixel((840, 300)) == BACKGROUND, "the advanced mode")
     machine.press("f3")
+    machine.wait_for_screen(lambda image: image.getpixel(MY_SHELF_EMPTY) == (0, 0, 0), "the favourites page")
+    machine.screenshot(save_as=os.environ.get("BRIX_SHOT_MY_SHELF"))
+    machine.press("esc")
+    machine.wait_for_screen(lambda image: image.getpixel((840, 300)) == BACKGROUND, "the advanced mode again")
     machine.press("f10")
     machine.wait_for_screen(lambda image: image.getpixel(BAND) == PANEL, "the save summary")
     machine.press("ret")
