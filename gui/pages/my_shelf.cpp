@@ -230,7 +230,15 @@ void RemoveFavouriteKey(ItemDescriptor& entry, uint64_t detail) {
   if (!question || !question->control) return;
   const ControlRecord& control = *question->control;
   if (detail == kTreeBadgeAction) {
-    if (RemoveMyShelfFavourite(control)) FillFavouritesList();
+    if (!RemoveMyShelfFavourite(control)) return;
+    // The focus stays where the removed entry was: on the next one, or on the one before the last.
+    ItemNode& list = *MyShelfPage.Find(SHELF_LIST);
+    const auto removed =
+        std::ranges::find_if(list.children, [&](const auto& child) { return child.get() == &entry.node; });
+    const size_t position = static_cast<size_t>(removed - list.children.begin());
+    FillFavouritesList();
+    if (list.children.empty()) return;
+    ShowPage(MyShelfPage, &list.children[std::min(position, list.children.size() - 1)]->descriptor);
     return;
   }
   // F4: to the question's own form, through the tab that holds it.
