@@ -135,7 +135,7 @@ def test_a_profile_on_the_stick_restores_the_settings_after_the_defaults(state, 
 
 
 MY_SHELF_GUID = "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"
-FIRST_TREE_ENTRY, DELETE_ALL = (200, 119), (814, 640)
+FIRST_TREE_ENTRY, DELETE_ALL = (578, 119), (814, 640)  # the entry's add zone, at its right end
 FAVOURITE_ROWS = (700, 118, 701, 440)  # the texts of the favourites list
 
 
@@ -158,10 +158,11 @@ def save_and_reset(machine):
 def test_favourites_added_twice_are_stored_once_and_delete_all_outlives_a_reboot(state, power_on):
     machine = power_on()
     enter_setup(machine)
-    open_my_shelf(machine)
+    shelf = open_my_shelf(machine)
     machine.click(*FIRST_TREE_ENTRY)
-    machine.press("ret")
-    machine.press("ret")
+    added = machine.wait_for_screen(lambda image: image.crop(FAVOURITE_ROWS) != shelf.crop(FAVOURITE_ROWS), "one more")
+    machine.click(*FIRST_TREE_ENTRY)
+    assert machine.screenshot().crop(FAVOURITE_ROWS) == added.crop(FAVOURITE_ROWS)
     save_and_reset(machine)
     machine.power_off()
     assert len(state.variables.get("MyShf", MY_SHELF_GUID)) == 17 * 6
