@@ -358,7 +358,9 @@ void OpenMyShelfKey() {
   FillFavouritesList();
   ShowFormTree(kStartFormId);
   CurrentPageRoot = MyShelfPage;
-  ShowPage(MyShelfPage);
+  // Enter adds the question that has the focus: the tree's first one to begin with.
+  const ItemNode& trees = *MyShelfPage.Find(SHELF_TREES);
+  ShowPage(MyShelfPage, trees.children.empty() ? nullptr : &trees.children.front()->descriptor);
 }
 
 void OpenShellMyShelfTab(ItemDescriptor& tab) {
