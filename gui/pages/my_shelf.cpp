@@ -4,13 +4,21 @@
 #include <vector>
 
 #include "engine/setup/setup_data.h"
+#include "engine/strings/hii_strings.h"
+#include "generated/strings.h"
 #include "gui/binding/control_items.h"
 #include "gui/binding/form_navigation.h"
+#include "gui/binding/item_template.h"
 #include "gui/binding/item_widgets.h"
+#include "gui/binding/page_display.h"
+#include "gui/binding/page_refresh.h"
 #include "gui/binding/setup_forms.h"
+#include "gui/binding/upcalls.h"
 #include "gui/pages/form_pages.h"
 #include "gui/pages/form_rows.h"
 #include "gui/pages/shell.h"
+#include "gui/pages/styles.h"
+#include "gui/runtime/application.h"
 #include "platform/base/byte_reader.h"
 #include "platform/base/variable.h"
 
@@ -25,6 +33,7 @@ constexpr uint32_t kRecordsAttributes =
     EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS | EFI_VARIABLE_RUNTIME_ACCESS;
 // Beyond the records that were stored, the user may add this many in one run.
 constexpr size_t kMostAdded = 100;
+constexpr uint32_t kFlagAttributes = EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS;
 
 #pragma pack(push, 1)
 struct MyShelfRecord {
@@ -58,10 +67,11 @@ bool IsBoardForm(const PageRecord& page, uint16_t formId) {
   return page.IsLive() && page.formId == formId && page.FormSetGuid() == kSetupFormSetGuid;
 }
 
-void AddUnique(const MyShelfRecord& record) {
-  if (std::ranges::find(State.records, record) != State.records.end()) return;
-  if (State.records.size() >= State.storedCount + kMostAdded) return;
+bool AddUnique(const MyShelfRecord& record) {
+  if (std::ranges::find(State.records, record) != State.records.end()) return false;
+  if (State.records.size() >= State.storedCount + kMostAdded) return false;
   State.records.push_back(record);
+  return true;
 }
 
 // In the order of the forms' pages, so a fresh list reads like the forms.
@@ -100,6 +110,194 @@ void FillFavouritesPage() {
   RefreshItems(&list);
 }
 
+enum MY_SHELF_ITEM : ItemId { SHELF_ROOT = 1, SHELF_TABS, SHELF_TREES, SHELF_LIST, SHELF_HELP };
+
+// Forms whose questions make no sense outside their own page: the trees do not descend into them.
+constexpr uint16_t kNeverListed[] = {10025, 10022, 10023, 10024, 10039, 10082, 10262, 10028, 10029, kUnlistedFormId};
+
+struct PageState {
+  ItemNode* returnPage = nullptr;
+  const ItemDescriptor* returnFocus = nullptr;
+  ItemNode* returnFormPage = nullptr;
+  uint16_t shownForm = 0;
+};
+PageState Shown;
+
+MyShelfRecord RecordOf(const ControlRecord& control) {
+  const FavouriteKeys keys = GetFavouriteKeys(control);
+  const uint16_t formId = control.page < PageList.size() ? PageList[control.page].formId : 0;
+  return {keys.a, keys.b, formId};
+}
+
+bool IsTab(const PageRecord& page) {
+  return page.IsLive() && page.FormSetGuid() == kSetupFormSetGuid && IsTopLevelParent(page.parent) &&
+         !page.Has(PAGE_FLAG_ADDED) && page.formId != 0 && page.formId != kUnlistedFormId &&
+         page.formId != kMyShelfFormId && page.formId != kRootFormId;
+}
+
+void RemoveFavouriteKey(ItemDescriptor& entry, uint64_t detail);
+
+void AppendFavouriteEntry(ItemNode& list, const ControlRecord& control) {
+  AppendItem(list, WIDGET_TREE_CAPTION,
+             QuestionBinding{&control, GetControlPromptToken(control), RemoveFavouriteKey, false},
+             Sized(362, 23) + TextStyle(14) + ItemStyle{{PROP_BADGE_ID, 1030}, {PROP_BADGE_HOT_ID, 1030}});
+}
+
+void FillFavouritesList() {
+  ItemNode& list = *MyShelfPage.Find(SHELF_LIST);
+  DestroyItemWidgets(list);
+  FreeChildItems(list);
+  for (const MyShelfRecord& record : State.records) {
+    const ControlRecord* control = FindFavourite(record);
+    if (control && !IsListControl(*control)) AppendFavouriteEntry(list, *control);
+  }
+  list.MarkDirty(ITEM_DIRTY_WIDGETS);
+  RefreshItems(&list);
+}
+
+void AddFavouriteKey(ItemDescriptor& entry, uint64_t detail);
+
+// `path` holds the pages from the tree's form down to this one, so that forms that lead to each other end.
+void BuildQuestionTree(ItemNode& parent, const PageRecord& page, std::vector<const PageRecord*>& path) {
+  path.push_back(&page);
+  for (const ControlRecord* control : page.controls) {
+    if (IsListControl(*control) || control->prompt == 0) continue;
+    if (control->kind == CONTROL_KIND_PROMPT || control->kind == CONTROL_KIND_TEXT ||
+        control->kind == CONTROL_KIND_SUBTITLE) {
+      continue;
+    }
+    const PageRecord* target = nullptr;
+    if (control->kind == CONTROL_KIND_SUBMENU && control->targetPage < PageList.size() &&
+        &PageList[control->targetPage] != &page) {
+      target = &PageList[control->targetPage];
+      if (target->formId == 0 || std::ranges::find(kNeverListed, target->formId) != std::end(kNeverListed) ||
+          std::ranges::find(path, target) != path.end()) {
+        target = nullptr;
+      }
+    }
+    ItemNode& entry = AppendItem(parent, WIDGET_TREE_NODE,
+                                 QuestionBinding{control, control->prompt, AddFavouriteKey, target != nullptr},
+                                 Sized(445, 23) + TextStyle(14));
+    if (target) BuildQuestionTree(entry, *target, path);
+  }
+  path.pop_back();
+}
+
+void ShowFormTree(uint16_t formId) {
+  ItemNode& trees = *MyShelfPage.Find(SHELF_TREES);
+  DestroyItemWidgets(trees);
+  FreeChildItems(trees);
+  Shown.shownForm = formId;
+  if (const PageRecord* page = FindSetupFormPage(formId)) {
+    std::vector<const PageRecord*> path;
+    BuildQuestionTree(trees, *page, path);
+  }
+  trees.MarkDirty(ITEM_DIRTY_WIDGETS);
+  RefreshItems(&trees);
+}
+
+void OpenFormTab(ItemDescriptor& tab) {
+  if (const auto* link = tab.As<FormLink>()) ShowFormTree(link->formId);
+}
+
+void CloseMyShelfPage() {
+  CurrentPageRoot = Shown.returnPage;
+  CurrentFormPage = Shown.returnFormPage;
+  ShowPage(Shown.returnPage, Shown.returnFocus);
+  if (CurrentFormPage) {
+    ReloadItems(CurrentFormPage);
+    RefreshItems(CurrentFormPage);
+  }
+  GetApplication().ClearHover();
+}
+
+void ShowHelp(const ControlRecord& control) {
+  ItemNode& help = *MyShelfPage.Find(SHELF_HELP);
+  SetItemText(help, LoadHiiString(control.handle, control.help));
+  RefreshItems(&help);
+}
+
+void AddFavouriteKey(ItemDescriptor& entry, uint64_t detail) {
+  const auto* question = entry.As<QuestionBinding>();
+  if (!question || !question->control) return;
+  if (detail == kTreeItemAction) return ShowHelp(*question->control);
+  if (question->opensSubForm) return;
+  if (AddMyShelfFavourite(*question->control)) FillFavouritesList();
+}
+
+void RemoveFavouriteKey(ItemDescriptor& entry, uint64_t detail) {
+  const auto* question = entry.As<QuestionBinding>();
+  if (!question || !question->control) return;
+  const ControlRecord& control = *question->control;
+  if (detail == kTreeBadgeAction) {
+    if (!RemoveMyShelfFavourite(control)) return;
+    // The focus stays where the removed entry was: on the next one, or on the one before the last.
+    ItemNode& list = *MyShelfPage.Find(SHELF_LIST);
+    const auto removed =
+        std::ranges::find_if(list.children, [&](const auto& child) { return child.get() == &entry.node; });
+    const size_t position = static_cast<size_t>(removed - list.children.begin());
+    FillFavouritesList();
+    if (list.children.empty()) return;
+    ShowPage(MyShelfPage, &list.children[std::min(position, list.children.size() - 1)]->descriptor);
+    return;
+  }
+  // F4: to the question's own form, through the tab that holds it.
+  CloseMyShelfPage();
+  const PageRecord* top = &PageList[control.page];
+  while (!IsTopLevelParent(top->parent) && top->parent < PageList.size()) top = &PageList[top->parent];
+  FocusShellTab(top->formId);
+  GoToFormPage(control.page);
+}
+
+void DeleteAllButton() {
+  DeleteAllMyShelfFavourites();
+  FillFavouritesList();
+}
+
+void RecoverDefaultButton() {
+  RecoverDefaultMyShelf();
+  FillFavouritesList();
+}
+
+void BuildMyShelfPage() {
+  MyShelfPage = BuildItemTree({
+      {SHELF_ROOT, kNoParent, WIDGET_PAGE, PageBinding{.cancel = CloseMyShelfPage}, FullScreen() + Fill(0xFF000000)},
+      {kUnnamed, SHELF_ROOT, WIDGET_TEXT, ItemBinding{STR_MY_SHELF_TREE_MAP}, At(14, 82, 400, 24) + TextStyle(18)},
+      {kUnnamed, SHELF_ROOT, WIDGET_TEXT, ItemBinding{STR_MY_SHELF_LIST}, At(624, 82, 380, 24) + TextStyle(18)},
+      {SHELF_TABS, SHELF_ROOT, WIDGET_VERTICAL_LIST, {}, At(15, 108, 127, 550) + Fill(theme::kPanel)},
+      {SHELF_TREES,
+       SHELF_ROOT,
+       WIDGET_VERTICAL_LIST,
+       {},
+       At(143, 108, 469, 516) + Fill(theme::kPanel) + ItemStyle{{PROP_CLIP_CHILDREN, true}}},
+      {SHELF_LIST,
+       SHELF_ROOT,
+       WIDGET_VERTICAL_LIST,
+       {},
+       At(624, 108, 382, 357) + Fill(theme::kPanel) + ItemStyle{{PROP_CLIP_CHILDREN, true}}},
+      {SHELF_HELP, SHELF_ROOT, WIDGET_TEXT, ItemBinding{STR_MY_SHELF_HELP},
+       TextStyle(13, theme::kTextMuted) + Wrapped(657, 476, 349)},
+      {kUnnamed, SHELF_ROOT, WIDGET_BUTTON, ItemBinding{STR_MY_SHELF_RECOVER, RecoverDefaultButton},
+       At(623, 624, 126, 35) + DialogButtonStyle()},
+      {kUnnamed, SHELF_ROOT, WIDGET_BUTTON, ItemBinding{STR_MY_SHELF_DELETE_ALL, DeleteAllButton},
+       At(752, 624, 126, 35) + DialogButtonStyle()},
+      {kUnnamed, SHELF_ROOT, WIDGET_BUTTON, ItemBinding{STR_MY_SHELF_EXIT, CloseMyShelfPage},
+       At(881, 624, 126, 35) + DialogButtonStyle()},
+  });
+  ItemNode& tabs = *MyShelfPage.Find(SHELF_TABS);
+  for (uint16_t number = 0; number < PageList.size(); ++number) {
+    const PageRecord& page = PageList[number];
+    if (!IsTab(page)) continue;
+    AppendItem(tabs, WIDGET_BUTTON,
+               FormLink{.formId = page.formId,
+                        .formSet = kSetupFormSetGuid,
+                        .pageNumber = number,
+                        .parentPageNumber = page.parent,
+                        .handler = OpenFormTab},
+               Sized(123, 23) + RowButtonStyle(14));
+  }
+}
+
 }  // namespace
 
 void LoadMyShelf() {
@@ -127,9 +325,42 @@ void SaveMyShelf() {
   WriteVariable(kRecordsVariable, kRecordsAttributes, bytes);
 }
 
-// GAP: the page that edits the list is still to come; F3 shows the favourites on the shell's tab meanwhile.
+bool AddMyShelfFavourite(const ControlRecord& control) {
+  if (!AddUnique(RecordOf(control))) return false;
+  WriteVariableAs(kDeletedAllVariable, kFlagAttributes, uint8_t{0});
+  return true;
+}
+
+bool RemoveMyShelfFavourite(const ControlRecord& control) {
+  const auto found = std::ranges::find(State.records, RecordOf(control));
+  if (found == State.records.end()) return false;
+  State.records.erase(found);
+  return true;
+}
+
+void DeleteAllMyShelfFavourites() {
+  WriteVariableAs(kDeletedAllVariable, kFlagAttributes, uint8_t{1});
+  State.records.clear();
+}
+
+void RecoverDefaultMyShelf() {
+  State.records.clear();
+  AddDefaultFavourites();
+  WriteVariableAs(kDeletedAllVariable, kFlagAttributes, uint8_t{0});
+}
+
+size_t MyShelfFavouriteCount() { return State.records.size(); }
+
 void OpenMyShelfKey() {
-  if (ShellRoot.IsDisplayed()) FocusShellTab(kMyShelfFormId);
+  if (!ShellRoot.IsDisplayed()) return;
+  Shown = {DisplayedPage, CurrentPageFocus, CurrentFormPage};
+  BuildMyShelfPage();
+  FillFavouritesList();
+  ShowFormTree(kStartFormId);
+  CurrentPageRoot = MyShelfPage;
+  // Enter adds the question that has the focus: the tree's first one to begin with.
+  const ItemNode& trees = *MyShelfPage.Find(SHELF_TREES);
+  ShowPage(MyShelfPage, trees.children.empty() ? nullptr : &trees.children.front()->descriptor);
 }
 
 void OpenShellMyShelfTab(ItemDescriptor& tab) {

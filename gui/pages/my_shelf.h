@@ -1,6 +1,9 @@
 // MyShelf, the user's favourite questions: the page that edits the list, and the shell's tab that shows it.
 #pragma once
 
+#include <cstddef>
+
+#include "engine/setup/setup_data.h"
 #include "gui/binding/item_node.h"
 
 extern ItemTree MyShelfPage;
@@ -8,6 +11,14 @@ extern ItemTree MyShelfPage;
 // Loads the list, or makes the default one unless the user deleted every favourite, and builds the page.
 void LoadMyShelf();
 void SaveMyShelf();
+
+// What the page's keys and buttons do. Adding a listed question, or one past the hundred a run may add, changes
+// nothing and returns false; "Delete All" and adding are remembered at once, the list only by the summary's OK.
+bool AddMyShelfFavourite(const ControlRecord& control);
+bool RemoveMyShelfFavourite(const ControlRecord& control);
+void DeleteAllMyShelfFavourites();
+void RecoverDefaultMyShelf();
+size_t MyShelfFavouriteCount();
 
 // F3 and the toolbar button.
 void OpenMyShelfKey();

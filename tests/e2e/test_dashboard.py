@@ -1,5 +1,6 @@
 """The dashboard, which setup opens with, and the keys and popups that work on it."""
 
+import os
 import struct
 
 SETUP_GUID = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
@@ -11,6 +12,7 @@ TOOL_TAB, USER_PROFILE = (485, 92), (88, 169)
 LED_POPUP, RAISED = (560, 80), (0x39, 0x3B, 0x3D)
 DIALOG_AREA = (0, 229, 830, 600)  # away from the clock, the fans and the monitor
 BAND = (10, 300)  # below the dashboard's panels, inside every dialog's band
+MY_SHELF_EMPTY = (5, 700)  # below the favourites page's tabs, where the page is bare
 
 
 def enter_setup(machine):
@@ -68,6 +70,10 @@ def test_a_fresh_store_saves_the_sixteen_default_favourites(state, power_on):
     machine.press("f7")
     machine.wait_for_screen(lambda image: image.getpixel((840, 300)) == BACKGROUND, "the advanced mode")
     machine.press("f3")
+    machine.wait_for_screen(lambda image: image.getpixel(MY_SHELF_EMPTY) == (0, 0, 0), "the favourites page")
+    machine.screenshot(save_as=os.environ.get("BRIX_SHOT_MY_SHELF"))
+    machine.press("esc")
+    machine.wait_for_screen(lambda image: image.getpixel((840, 300)) == BACKGROUND, "the advanced mode again")
     machine.press("f10")
     machine.wait_for_screen(lambda image: image.getpixel(BAND) == PANEL, "the save summary")
     machine.press("ret")
@@ -126,3 +132,52 @@ def test_a_profile_on_the_stick_restores_the_settings_after_the_defaults(state, 
     machine.power_off()
     assert state.stick.read("CFG.CMO")[:4] == b"BXPF"
     assert state.variables.get("SetupLedData", SETUP_GUID)[0] == 0
+
+
+MY_SHELF_GUID = "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"
+FIRST_TREE_ENTRY, DELETE_ALL = (578, 119), (814, 640)  # the entry's add zone, at its right end
+FAVOURITE_ROWS = (700, 118, 701, 440)  # the texts of the favourites list
+
+
+def open_my_shelf(machine):
+    machine.press("f7")
+    machine.wait_for_screen(lambda image: image.getpixel((840, 300)) == BACKGROUND, "the advanced mode")
+    machine.press("f3")
+    return machine.wait_for_screen(lambda image: image.getpixel(MY_SHELF_EMPTY) == (0, 0, 0), "the favourites page")
+
+
+def save_and_reset(machine):
+    machine.press("esc")
+    machine.wait_for_screen(lambda image: image.getpixel((840, 300)) == BACKGROUND, "the advanced mode again")
+    machine.press("f10")
+    machine.wait_for_screen(lambda image: image.getpixel(BAND) == PANEL, "the save summary")
+    machine.press("ret")
+    machine.wait_for_reset()
+
+
+def test_favourites_added_twice_are_stored_once_and_delete_all_outlives_a_reboot(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    shelf = open_my_shelf(machine)
+    machine.click(*FIRST_TREE_ENTRY)
+    added = machine.wait_for_screen(lambda image: image.crop(FAVOURITE_ROWS) != shelf.crop(FAVOURITE_ROWS), "one more")
+    machine.click(*FIRST_TREE_ENTRY)
+    assert machine.screenshot().crop(FAVOURITE_ROWS) == added.crop(FAVOURITE_ROWS)
+    save_and_reset(machine)
+    machine.power_off()
+    assert len(state.variables.get("MyShf", MY_SHELF_GUID)) == 17 * 6
+
+    machine = power_on()
+    enter_setup(machine)
+    shelf = open_my_shelf(machine)
+    machine.click(*DELETE_ALL)
+    machine.wait_for_screen(lambda image: image.crop(FAVOURITE_ROWS) != shelf.crop(FAVOURITE_ROWS), "an empty list")
+    save_and_reset(machine)
+    machine.power_off()
+    assert state.variables.get("CheckFavDelAll", MY_SHELF_GUID) == b"\x01"
+
+    machine = power_on()
+    enter_setup(machine)
+    shelf = open_my_shelf(machine)
+    machine.screenshot(save_as=os.environ.get("BRIX_SHOT_MY_SHELF_EMPTY"))
+    assert shelf.crop(FAVOURITE_ROWS).getextrema() == shelf.crop((700, 440, 701, 460)).getextrema()

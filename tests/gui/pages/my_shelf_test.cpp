@@ -1,0 +1,107 @@
+// The favourites list on the board's own forms: what a fresh store lists, what adding, "Delete All" and
+// "Recover Default" keep, and what the summary's OK stores.
+#include "gui/pages/my_shelf.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/setup/setup_data.h"
+#include "gui/binding/control_items.h"
+#include "gui/binding/setup_forms.h"
+#include "platform/base/variable.h"
+#include "tests/support/engine_setup.h"
+
+namespace {
+
+constexpr EFI_GUID kMyShelfGuid = "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"_guid;
+constexpr VariableId kRecords{u"MyShf", kMyShelfGuid};
+constexpr VariableId kDeletedAll{u"CheckFavDelAll", kMyShelfGuid};
+
+class MyShelfTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    test::PowerOnBoard();
+    ASSERT_EQ(test::EnterSetup(), EFI_SUCCESS);
+  }
+  // Every test starts from a store that never held a list.
+  void SetUp() override {
+    DeleteVariable(kRecords);
+    DeleteVariable(kDeletedAll);
+    LoadMyShelf();
+  }
+
+  // A question of the advanced form that is no default favourite: adding it lengthens the list.
+  static const ControlRecord& SomeQuestion(size_t skip = 0) {
+    const size_t before = MyShelfFavouriteCount();
+    for (const PageRecord& page : PageList) {
+      if (!page.IsLive() || page.FormSetGuid() != kSetupFormSetGuid || page.formId == 0) continue;
+      for (const ControlRecord* control : page.controls) {
+        if (control->kind != CONTROL_KIND_CHECKBOX && control->kind != CONTROL_KIND_ONE_OF) continue;
+        if (IsListControl(*control)) continue;
+        if (!AddMyShelfFavourite(*control)) continue;
+        RemoveMyShelfFavourite(*control);
+        EXPECT_EQ(MyShelfFavouriteCount(), before);
+        if (skip-- == 0) return *control;
+      }
+    }
+    ADD_FAILURE() << "the board has too few questions";
+    std::abort();
+  }
+
+  static size_t StoredSize() { return ReadVariable(kRecords).value_or(Bytes{}).size(); }
+};
+
+TEST_F(MyShelfTest, FreshStoreListsTheSixteenDefaultsAndAQuestionOnlyOnce) {
+  EXPECT_EQ(MyShelfFavouriteCount(), 16u);
+  const ControlRecord& question = SomeQuestion();
+  EXPECT_TRUE(AddMyShelfFavourite(question));
+  EXPECT_FALSE(AddMyShelfFavourite(question));
+  EXPECT_EQ(ReadVariableAs<uint8_t>(kDeletedAll), uint8_t{0});
+  EXPECT_EQ(StoredSize(), 0u) << "nothing is stored before the summary's OK";
+  SaveMyShelf();
+  EXPECT_EQ(StoredSize(), 102u);
+  LoadMyShelf();
+  EXPECT_EQ(MyShelfFavouriteCount(), 17u);
+}
+
+TEST_F(MyShelfTest, DeleteAllSurvivesARebootAndRecoverDefaultUndoesIt) {
+  DeleteAllMyShelfFavourites();
+  EXPECT_EQ(ReadVariableAs<uint8_t>(kDeletedAll), uint8_t{1}) << "remembered at once";
+  SaveMyShelf();
+  LoadMyShelf();
+  EXPECT_EQ(MyShelfFavouriteCount(), 0u);
+  EXPECT_EQ(ReadVariableAs<uint8_t>(kDeletedAll), uint8_t{1});
+
+  RecoverDefaultMyShelf();
+  EXPECT_EQ(MyShelfFavouriteCount(), 16u);
+  EXPECT_EQ(ReadVariableAs<uint8_t>(kDeletedAll), uint8_t{0});
+  RecoverDefaultMyShelf();
+  EXPECT_EQ(MyShelfFavouriteCount(), 16u) << "the defaults are never listed twice";
+}
+
+TEST_F(MyShelfTest, StoredListLoadsWholeRecordsAndNoDefaults) {
+  SaveMyShelf();
+  Bytes stored = ReadVariable(kRecords).value();
+  stored.resize(14);
+  ASSERT_EQ(WriteVariable(kRecords, kNonVolatileRuntime, stored), EFI_SUCCESS);
+  LoadMyShelf();
+  EXPECT_EQ(MyShelfFavouriteCount(), 2u);
+}
+
+TEST_F(MyShelfTest, OneRunAddsAtMostAHundred) {
+  DeleteAllMyShelfFavourites();
+  size_t added = 0;
+  for (const PageRecord& page : PageList) {
+    if (!page.IsLive() || page.FormSetGuid() != kSetupFormSetGuid) continue;
+    for (const ControlRecord* control : page.controls) {
+      if (control->kind != CONTROL_KIND_CHECKBOX && control->kind != CONTROL_KIND_ONE_OF &&
+          control->kind != CONTROL_KIND_NUMERIC) {
+        continue;
+      }
+      added += AddMyShelfFavourite(*control);
+    }
+  }
+  EXPECT_EQ(added, 100u) << "the board has more questions than one run may add";
+  EXPECT_EQ(MyShelfFavouriteCount(), added);
+}
+
+}  // namespace
