@@ -289,6 +289,8 @@ class CElement final : public RefCounted {
   void NotifyListeners(uint32_t mask);
 
  private:
+  // Its own place in its parent, by its alignment; ApplyAlignment does this for the whole subtree.
+  void AlignInParent();
   friend class Scene;
   friend class LayoutBatch;
 

@@ -133,7 +133,9 @@ void CElement::Resize(int32_t& extent, int32_t value, ELEMENT_CHANGE change, voi
     if (layout_) layout_->LayOut(this);
     if (parent_) parent_->RequestLayout();
   }
-  ApplyAlignment();
+  // Only this element and its children follow its size: deeper elements align in parents that keep theirs.
+  AlignInParent();
+  for (CElement* child : Children()) child->AlignInParent();
   NotifyListeners(change);
   if (owner_) (owner_.Get()->*tell)();
   if (resizes && parent_) parent_->ChildGeometryChanged(!layoutManaged_);
@@ -151,12 +153,16 @@ void CElement::SetVerticalAlign(Alignment alignment) {
 }
 
 void CElement::ApplyAlignment() {
+  AlignInParent();
+  for (CElement* child : Children()) child->ApplyAlignment();
+}
+
+void CElement::AlignInParent() {
   const auto room = [this](int32_t CElement::*extent) {
     return parent_ ? std::optional(parent_->*extent) : std::nullopt;
   };
   if (const auto x = AlignedPosition(horizontalAlign_, marginX_, width_, room(&CElement::width_))) SetX(*x);
   if (const auto y = AlignedPosition(verticalAlign_, marginY_, height_, room(&CElement::height_))) SetY(*y);
-  for (CElement* child : Children()) child->ApplyAlignment();
 }
 
 void CElement::SizeToChildren() {
