@@ -161,7 +161,9 @@ EFI_STATUS LaunchUserProfile(ProfileCallback callback) {
   if (!callback) return EFI_INVALID_PARAMETER;
   const std::vector<UsbDrive> drives = ListUsbDrives();
   if (drives.empty()) {
-    ShowMessageBoxTokens(STR_PROFILE_TITLE, STR_CAPTURE_NO_DRIVE, MESSAGE_BOX_OK);
+    GuiDisplayMessageBox(u"Unable to launch BRIX User Profile",
+                         u"Please ensure that USB flash drive with corresponding \nfiles is plugged in, and try again.",
+                         MESSAGE_BOX_OK, nullptr);
     return EFI_LOAD_ERROR;
   }
   State = {.callback = callback, .folder = drives.front().root};
