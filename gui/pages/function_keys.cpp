@@ -13,6 +13,7 @@
 #include "gui/pages/search_page.h"
 #include "gui/pages/shell.h"
 #include "gui/pages/toolbar_popups.h"
+#include "gui/widgets/editors/edit_box.h"
 #include "platform/uefi/console.h"
 #include "textui/input/keys.h"
 
@@ -47,15 +48,18 @@ void DispatchFunctionKey(TextKeyRecord key) {
 }
 
 void SaveAndExitKey() {
+  CommitPendingEdit();
   SaveDashboardBootOrder();
   if (IsMainPageDisplayed()) OpenSaveSummary();
 }
 
 void LoadPreviousValuesKey() {
+  CommitPendingEdit();
   if (ShellRoot.IsDisplayed()) ConfirmLoadPreviousValues();
 }
 
 void LoadOptimizedDefaultsKey() {
+  CommitPendingEdit();
   if (IsMainPageDisplayed()) ConfirmLoadOptimizedDefaults();
 }
 
@@ -64,6 +68,7 @@ void GeneralHelpKey() {
 }
 
 void ExitKey() {
+  CommitPendingEdit();
   if (!ShellRoot.IsDisplayed()) return ShowCurrentPage();
   ShowConfirmDialog(MSGBOX_EXIT_WITHOUT_SAVING, CONFIRM_DISCARD_TO_FRONT_PAGE);
 }

@@ -17,6 +17,7 @@ bool IsDecimalDigit(char16_t character) { return character >= u'0' && character 
 }  // namespace
 
 CEditBox::CEditBox(CElement* parent) : CLabelWidget(parent) {
+  SetClassToken(kClassToken);
   label_ = CreateLabel(Inner(), WidgetStyle::kDefaultText, VerticalTextAlign::kTop);
   panel_.fill = 0x33FFFFFF;
   panel_.frame = style_.frame.normal;
@@ -201,7 +202,7 @@ bool CEditBox::EraseCharacter() {
   if (editText_.empty()) return false;
   if (!edited_) Report({EVENT_EDIT_KEY});
   editText_.pop_back();
-  edited_ = true;
+  MarkEdited();
   if (IsPassword()) {
     Report({static_cast<WIDGET_EVENT>(BROWSER_ACTION_BACKSPACE), {}, KeyDetail{.character = GetKeyChar()}});
   }
@@ -211,7 +212,7 @@ bool CEditBox::EraseCharacter() {
 bool CEditBox::TypeSpace() {
   if (!IsString() || IsFull()) return false;
   editText_.push_back(u' ');
-  edited_ = true;
+  MarkEdited();
   return true;
 }
 
@@ -225,7 +226,7 @@ bool CEditBox::TypeCharacter(BROWSER_ACTION action) {
 
   Report({EVENT_EDIT_KEY});
   if (replaces) editText_.clear();
-  edited_ = true;
+  MarkEdited();
   const std::optional<char16_t> character = FilterCharacter(action, key);
   if (character && editText_.size() < maximumLength_) editText_.push_back(*character);
   return true;
@@ -246,6 +247,22 @@ std::optional<char16_t> CEditBox::FilterCharacter(BROWSER_ACTION action, char16_
   if (character >= u'a' && character <= u'f') return static_cast<char16_t>(character - u'a' + u'A');
   if (character >= u'A' && character <= u'F') return character;
   return std::nullopt;
+}
+
+namespace {
+// The one box whose edit has not been taken yet: only the focused box is edited.
+Weak<CElement> PendingEditElement;
+}  // namespace
+
+void CommitPendingEdit() {
+  CEditBox* box = OwnerAs<CEditBox>(PendingEditElement.Get());
+  PendingEditElement = nullptr;
+  if (box) box->CommitOnLeaving();
+}
+
+void CEditBox::MarkEdited() {
+  edited_ = true;
+  PendingEditElement = GetElement();
 }
 
 void CEditBox::CommitOnLeaving() {

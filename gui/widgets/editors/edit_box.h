@@ -10,8 +10,14 @@
 // While a string box commits because of the plus or the minus key, bit 0 or bit 1; a driver's callback may ask.
 inline uint64_t EditKeyState = 0;
 
+// Takes the text of a box that commits on leaving and is still being edited, as leaving it would. The keys that
+// save, discard or leave setup call it first, so that they act on what the user sees.
+void CommitPendingEdit();
+
 class CEditBox final : public CLabelWidget {
  public:
+  static constexpr char16_t kClassToken[] = u"CEditBox";
+
   explicit CEditBox(CElement* parent);
 
   CTextLabel* GetLabel() const { return label_; }
@@ -32,6 +38,7 @@ class CEditBox final : public CLabelWidget {
   void OnBlur() override;
   void OnWidthChanged() override;
   void OnHeightChanged() override;
+  void CommitOnLeaving();
 
  private:
   bool IsPassword() const { return valueKind_ == VALUE_PASSWORD; }
@@ -41,7 +48,7 @@ class CEditBox final : public CLabelWidget {
 
   bool Commit();
   void CommitNumber();
-  void CommitOnLeaving();
+  void MarkEdited();
   bool HandlePlusOrMinus(BROWSER_ACTION action);
   void StepNumber(BROWSER_ACTION action);
   bool EraseCharacter();

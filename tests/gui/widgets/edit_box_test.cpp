@@ -198,3 +198,24 @@ TEST_F(EditBox, TheOwnerMayRefuseAPasswordCharacter) {
 }
 
 }  // namespace
+
+// The keys that save or leave setup act while the box still has the focus, so they take its edit first.
+TEST_F(EditBox, APendingEditIsTakenOnceBeforeAFunctionKeyActs) {
+  box_ = MakeBox({.properties = kCommitsOnLeave,
+                  .content = NumericRangeContent{.minimum = 0, .maximum = 255, .step = 1},
+                  .kind = VALUE_UINT8,
+                  .value = uint64_t{100}});
+  CommitPendingEdit();
+  EXPECT_THAT(Committed(), ElementsAre()) << "nothing was edited";
+
+  Type(u"42");
+  EXPECT_THAT(Committed(), ElementsAre());
+  CommitPendingEdit();
+  EXPECT_THAT(Committed(), ElementsAre(42));
+  EXPECT_THAT(ValueToStorage(box_->GetValue(), 1), ElementsAre(42));
+
+  // Taken once: neither a second key nor leaving the box reports it again.
+  CommitPendingEdit();
+  box_->OnBlur();
+  EXPECT_THAT(Committed(), ElementsAre(42));
+}
