@@ -1,14 +1,18 @@
 // Saving and discarding: the boot order's write-back, the language, and writes that fail.
 #include <gmock/gmock.h>
 
+#include "driver/setup_helper.h"
 #include "engine/strings/languages.h"
 #include "engine/vars/cache.h"
 #include "engine/vars/defaults.h"
 #include "engine/vars/save.h"
 #include "generated/board_forms.h"
+#include "gui/pages/board/fan_curve.h"
+#include "gui/pages/board/fan_data.h"
 #include "platform/base/byte_writer.h"
 #include "platform/base/format.h"
 #include "platform/base/text.h"
+#include "platform/protocols/board_variables.h"
 #include "post/boot/boot_options.h"
 #include "tests/engine/engine_fixture.h"
 
@@ -101,6 +105,25 @@ TEST_F(SaveTest, AWriteThatFailsIsReportedAndTheRestIsSaved) {
   EXPECT_NE(ReadVariable(board::forms::Setup::kId).value().at(kActiveCores), 3);
   // What could not be written stays to be saved again.
   EXPECT_EQ(CurrentValueCache[SETUP_VAR_SETUP][kActiveCores], 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveTest, AnAppliedFanCurveIsStoredWithTheSave) {
+  EnterSetup();
+  InstallSetupHelperProtocol();
+  LoadFanData();
+  FanCurve curve = FanWorkingRecords[0].curves[*FanCurveSlot(FanProfile::kManual)];
+  curve.temperature[2] = 25;
+  ApplyFanSettings(kFirstFanNumber, FanProfile::kManual, curve, FanOutputMode::kPwm, false);
+  ASSERT_TRUE(SaveAllChangesNoConfirm());
+  const Bytes stored = ReadVariable(FanVariable::kId).value();
+  ASSERT_GE(stored.size(), sizeof(FanVariable::Fan));
+  EXPECT_EQ(stored[0], FanVariable::kPwm);
+  EXPECT_EQ(stored[1], static_cast<uint8_t>(FanProfile::kManual));
+  EXPECT_EQ(stored[offsetof(FanVariable::Fan, secondTemperature)], 25);
 }
 
 }  // namespace
