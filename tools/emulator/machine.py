@@ -53,7 +53,11 @@ class Machine:
         state.log.write_bytes(b"")
         self._process = subprocess.Popen(qemu_command(state, qmp=socket, extra=["-display", "none", *extra], **options),
                                          stdin=subprocess.DEVNULL)
-        self.qmp = self.wait_until(lambda: self._connect(socket), "QEMU to start")
+        try:
+            self.qmp = self.wait_until(lambda: self._connect(socket), "QEMU to start")
+        except BaseException:
+            self.power_off()  # nobody else holds the machine yet
+            raise
 
     @staticmethod
     def _connect(socket):
