@@ -81,6 +81,10 @@ def kernel_package():
 
 
 def build():
+    """Makes the guest unless it is newer than this file. Tests may call it side by side: files appear whole."""
+    initrd = OUTPUT / "initrd"
+    if initrd.exists() and initrd.stat().st_mtime > Path(__file__).stat().st_mtime:
+        return OUTPUT
     with tempfile.TemporaryDirectory() as folder:
         tree = Path(folder) / "root"
         for deb in fetch([kernel_package()]) + fetch(PACKAGES):
@@ -88,7 +92,7 @@ def build():
         version = next((tree / "lib/modules").iterdir()).name
         subprocess.run(["depmod", "-b", tree, version], check=True)
         OUTPUT.mkdir(parents=True, exist_ok=True)
-        (OUTPUT / "vmlinuz").write_bytes(next((tree / "boot").glob("vmlinuz-*")).read_bytes())
+        write_whole(OUTPUT / "vmlinuz", next((tree / "boot").glob("vmlinuz-*")).read_bytes())
 
         # The guest needs the modules of its network only.
         modules = tree / "lib/modules" / version
@@ -159,8 +163,14 @@ def build():
         names = sorted(parents - set(names)) + names
         archive = subprocess.run(["cpio", "-o", "-H", "newc", "--quiet"], cwd=tree, input="\n".join(names).encode(),
                                  capture_output=True, check=True).stdout
-        (OUTPUT / "initrd").write_bytes(gzip.compress(archive, 6))
+        write_whole(initrd, gzip.compress(archive, 6))
     return OUTPUT
+
+
+def write_whole(path, data):
+    partial = path.with_name(f"{path.name}.{os.getpid()}")
+    partial.write_bytes(data)
+    os.replace(partial, path)
 
 
 def newc(files):
