@@ -43,6 +43,10 @@ std::u16string NodeText(const DevicePathNode& node) {
 
 std::u16string DevicePathToShortText(ByteView path) {
   std::u16string text;
-  for (const DevicePathNode& node : DevicePathNodes(path)) text += NodeText(node);
+  for (const DevicePathNode& node : DevicePathNodes(path)) {
+    text += NodeText(node);
+    // The end node of old firmware, which has the type's top bit set, ends the path as well.
+    if (node.Is(kLegacyEndType, END_ENTIRE_DEVICE_PATH_SUBTYPE)) break;
+  }
   return text;
 }
