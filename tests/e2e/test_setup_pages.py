@@ -1,6 +1,8 @@
 """The graphical setup's main road: press DEL, change a setting, see it listed by F10, save, and find it after the
 reset; then load the defaults and save again. Once by keyboard alone, once by mouse."""
 
+import struct
+
 import pytest
 
 LOGO = (20, 20)
@@ -13,6 +15,7 @@ DIALOG_TITLE = (192, 236, 840, 262)
 SUMMARY_FIRST_LINE = (196, 298, 830, 322)
 # Tabs and rows, where a mouse clicks.
 ADVANCED_TAB = (275, 92)
+BOOT_TAB = (430, 92)
 PROCESSOR_ROW = (80, 133)
 VIRTUALIZATION_OFF_HALF = (622, 170)
 SUMMARY_OK = (626, 610)
@@ -324,3 +327,42 @@ def test_a_drop_down_opened_by_mouse_takes_the_arrows_and_closes_on_its_choice(s
     assert listed
     assert sum(a != b for a, b in zip(original, setup_variable(state))) == 1
 
+def add_boot_options(state, count, hidden):
+    """Options of an OS each, whose paths name no device, so that the boot manager keeps them."""
+    end_node = bytes([0x7F, 0xFF, 4, 0])
+    numbers = list(range(0x10, 0x10 + count))
+    for number in numbers:
+        attributes = 0x9 if number == hidden else 0x1
+        description = f"OS {number:X}\0".encode("utf-16-le")
+        state.variables.set(f"Boot{number:04X}", struct.pack("<IH", attributes, len(end_node)) + description + end_node)
+    order = [number for number, in struct.iter_unpack("<H", state.variables.get("BootOrder") or b"")]
+    state.variables.set("BootOrder", struct.pack(f"<{len(order) + count}H", *numbers, *order))
+
+
+def boot_order(state):
+    return [number for number, in struct.iter_unpack("<H", state.variables.get("BootOrder"))]
+
+
+def test_reordering_twelve_boot_options_one_hidden_loses_none(state, power_on):
+    with power_on() as machine:
+        machine.wait_for_log("devices connected")
+    add_boot_options(state, 12, hidden=0x12)
+
+    machine = power_on()
+    enter_setup(machine)
+    # The boot manager has added the options of the devices by now.
+    before = boot_order(state)
+    assert len(before) >= 13
+    machine.click(*BOOT_TAB)
+    # Setup keeps one key of each pass through its loop, and a page may take several passes to move.
+    for key in ["down"] * 7 + ["enter", "down", "enter"]:
+        machine.wait_until_still(STILL_BOX)
+        machine.press(key)
+    machine.wait_until_still(STILL_BOX)
+    save_with_f10(machine, by_mouse=False)
+
+    machine.power_off()
+    # The boot manager may add the options of devices that it has found since.
+    after = [number for number in boot_order(state) if number in before]
+    assert sorted(after) == sorted(before)
+    assert after != before
