@@ -151,7 +151,6 @@ def test_f8_boots_the_chosen_device(state, power_on, boot_disk, keys, entry):
 
 
 # The Exit page's rows, and Fast Boot's box on the Boot page, whose text says what it holds.
-BOOT_TAB = (430, 92)
 EXIT_TAB = (537, 92)
 SAVE_AND_RESET_ROW = (125, 133)
 DISCARD_ROW = (101, 325)
