@@ -331,6 +331,11 @@ class CElement final : public RefCounted {
   void DropLayer();
   // Has everything that the subtree shows now composited again.
   void DamageSubtree();
+  // Has only its own picture composited again.
+  void DamageLayer();
+  // Whether a scene leaves out the whole subtree: it lies wholly outside the screen, or outside the cached ancestor
+  // that it is drawn into.
+  bool IsCulled() const;
   void InvalidateAncestorCaches();
   CControl* ActiveOwner() const { return IsRetired() ? nullptr : owner_.Get(); }
   void Bubble(void (CControl::*handler)(const PointerEvent&), const PointerEvent& event);

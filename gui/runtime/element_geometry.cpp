@@ -123,22 +123,26 @@ void CElement::SetHeight(int32_t height) { Resize(height_, height, ELEMENT_CHANG
 void CElement::Resize(int32_t& extent, int32_t value, ELEMENT_CHANGE change, void (CControl::*tell)()) {
   const bool resizes = extent != value;
   if (resizes) {
-    // The children matter too: they are clipped by this element, and not drawn at all while it is empty.
-    DamageSubtree();
+    // Its children are drawn as they were, unless it clips or caches them, or it comes onto or leaves the scene,
+    // which then shows none of them or all. Only then is the whole subtree composited again: a long list that grows
+    // with each row would otherwise be walked twice for every row that changes its height.
+    const bool shapesChildren = clipChildren_ || cached_;
+    const bool wasCulled = IsCulled();
+    shapesChildren ? DamageSubtree() : DamageLayer();
     extent = value;
     DropLayer();
     InvalidateCache();
-    DamageSubtree();
+    shapesChildren || IsCulled() != wasCulled ? DamageSubtree() : DamageLayer();
     Invalidate();
     if (layout_) layout_->LayOut(this);
-    if (parent_) parent_->RequestLayout();
   }
   // Only this element and its children follow its size: deeper elements align in parents that keep theirs.
   AlignInParent();
   for (CElement* child : Children()) child->AlignInParent();
   NotifyListeners(change);
   if (owner_) (owner_.Get()->*tell)();
-  if (resizes && parent_) parent_->ChildGeometryChanged(!layoutManaged_);
+  // Unlike its moves, even a managed element's size can take room from the others.
+  if (resizes && parent_) parent_->ChildGeometryChanged(true);
   if (scrollOnResize_) ScrollIntoView();
 }
 
