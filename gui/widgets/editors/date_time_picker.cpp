@@ -392,8 +392,8 @@ void CDateTimePicker::OnHeightChanged() {
   if (!label_) return;
   const int32_t height = Inner()->GetHeight();
   CElement* label = label_->GetElement();
+  // The hidden label keeps the height that it needs once the editor closes.
   if (open_) {
-    label->SetHeight(height);
     editor_->SetHeight(height);
   } else if (!label->IsAutoHeight() && !label->IsAutoSize()) {
     label->SetHeight(height);
