@@ -156,6 +156,21 @@ TEST_F(Picker, AnOpenPickerThatFitsItsEditorFollowsItsHeight) {
   EXPECT_LT(picker->GetElement()->GetHeight(), open);
 }
 
+TEST_F(Picker, APickerOfFixedHeightShowsItsValueAgainAfterEditing) {
+  constexpr ItemProperty kFixed[] = {{PROP_TEXT_COLOR, 0xFFFFFFFF}, {PROP_FONT_SIZE, 14}};
+  auto* picker =
+      Make<CTimePicker>({100, 100, 400, 140}, {.properties = kFixed, .kind = VALUE_TIME, .value = Time(9, 5, 0)});
+  const CElement* label = picker->GetLabel()->GetElement();
+  const int32_t height = label->GetHeight();
+  const int32_t closed = picker->GetElement()->GetHeight();
+  Press(u'\r');
+  EXPECT_GT(picker->GetElement()->GetHeight(), closed);
+  Press(SCAN_ESC);
+  EXPECT_EQ(picker->GetElement()->GetHeight(), closed);
+  EXPECT_TRUE(label->IsVisible());
+  EXPECT_EQ(label->GetHeight(), height);
+}
+
 TEST_F(Picker, TheArrowButtonsStepTheirFields) {
   auto* picker = MakePicker<CDatePicker>(VALUE_DATE, Date(2024, 3, 3));
   Press(u'\r');
