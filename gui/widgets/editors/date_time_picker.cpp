@@ -441,7 +441,7 @@ CDateTimePicker::FieldRange CDatePicker::RangeOf(size_t field, const Fields& fie
       return {1, DaysInMonth(fields[1], fields[2]), true};
     case 1: return {1, 12, true};
     default:
-      // A year from outside the range walks towards it without wrapping.
+      // A year from outside the range steps by one and wraps only once it is inside.
       return {kFirstYear, kLastYear};
   }
 }
