@@ -372,7 +372,8 @@ class CElement final : public RefCounted {
   bool autoHeight_ = false;
   bool layoutManaged_ = false;
   bool scrollOnResize_ = false;
-  uint8_t postponed_ = 0;  // the LayoutBatch work that waits for this element
+  bool alignsChildren_ = false;  // a child has ever been aligned in it: its size places that child
+  uint8_t postponed_ = 0;        // the LayoutBatch work that waits for this element
 
   std::unique_ptr<CLayerSurface> surface_;
   const gfx::Bitmap* image_ = nullptr;  // the image store's

@@ -134,11 +134,14 @@ void CElement::Resize(int32_t& extent, int32_t value, ELEMENT_CHANGE change, voi
     InvalidateCache();
     shapesChildren || IsCulled() != wasCulled ? DamageSubtree() : DamageLayer();
     Invalidate();
-    if (layout_) layout_->LayOut(this);
+    if (layout_) layout_->OnElementResized(this);
   }
-  // Only this element and its children follow its size: deeper elements align in parents that keep theirs.
+  // Only this element and its children follow its size: deeper elements align in parents that keep theirs. The
+  // children of a long list align nowhere, and are not visited.
   AlignInParent();
-  for (CElement* child : Children()) child->AlignInParent();
+  if (alignsChildren_) {
+    for (CElement* child : Children()) child->AlignInParent();
+  }
   NotifyListeners(change);
   if (owner_) (owner_.Get()->*tell)();
   // Unlike its moves, even a managed element's size can take room from the others.
@@ -148,11 +151,13 @@ void CElement::Resize(int32_t& extent, int32_t value, ELEMENT_CHANGE change, voi
 
 void CElement::SetHorizontalAlign(Alignment alignment) {
   horizontalAlign_ = alignment;
+  if (parent_ && alignment != Alignment::kNone) parent_->alignsChildren_ = true;
   ApplyAlignment();
 }
 
 void CElement::SetVerticalAlign(Alignment alignment) {
   verticalAlign_ = alignment;
+  if (parent_ && alignment != Alignment::kNone) parent_->alignsChildren_ = true;
   ApplyAlignment();
 }
 
@@ -182,7 +187,9 @@ void CElement::SizeToChildren() {
 }
 
 void CElement::ChildGeometryChanged(bool requestLayout) {
-  if (!LayoutBatch::Postpone(this, LayoutBatch::kMeasure)) SizeToChildren();
+  // Measuring before a pass that measures again would walk a long list of children twice for one change.
+  const bool passMeasures = requestLayout && layout_ && layout_->MeasuresElement();
+  if (!passMeasures && !LayoutBatch::Postpone(this, LayoutBatch::kMeasure)) SizeToChildren();
   if (requestLayout) RequestLayout();
 }
 

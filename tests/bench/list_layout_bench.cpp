@@ -20,7 +20,8 @@ constexpr int kShortForm = 50;
 constexpr int kLongForm = 500;
 constexpr double kAim = 12;  // for both
 constexpr int kRounds = 21;
-constexpr int kPasses = 40;  // height changes on each form
+constexpr int kPasses = 100;   // height changes on each form
+constexpr int kLongForms = 3;  // in each round; of the short form ten times as many
 
 using Clock = std::chrono::steady_clock;
 
@@ -78,7 +79,7 @@ double Median(std::vector<double> values) {
 
 int main() {
   const Ref<CElement> root = CElement::CreateRoot();
-  constexpr int kShortForms = kLongForm / kShortForm;
+  constexpr int kShortForms = kLongForms * kLongForm / kShortForm;
   MeasureForms(root, kLongForm, 1);  // Warms the caches and the allocator.
 
   std::vector<double> shortBuild, shortRelayout, longBuild, longRelayout, buildRatios, relayoutRatios;
@@ -87,9 +88,9 @@ int main() {
     Costs shortForm, longForm;
     if (round % 2 == 0) {
       shortForm = MeasureForms(root, kShortForm, kShortForms);
-      longForm = MeasureForms(root, kLongForm, 1);
+      longForm = MeasureForms(root, kLongForm, kLongForms);
     } else {
-      longForm = MeasureForms(root, kLongForm, 1);
+      longForm = MeasureForms(root, kLongForm, kLongForms);
       shortForm = MeasureForms(root, kShortForm, kShortForms);
     }
     shortBuild.push_back(shortForm.build);
