@@ -86,6 +86,7 @@ void CElement::RemoveChild(CElement* child) {
 
 void CElement::SetParent(CElement* parent) {
   parent_ = parent;
+  if (horizontalAlign_ != Alignment::kNone || verticalAlign_ != Alignment::kNone) parent->alignsChildren_ = true;
   const bool takesChildOrigin = parent->childOrigin_ && !origin_ && !keepOrigin_;
   SetOrigin(takesChildOrigin ? parent->childOrigin_.Get() : parent);
 }

@@ -331,6 +331,11 @@ class CElement final : public RefCounted {
   void DropLayer();
   // Has everything that the subtree shows now composited again.
   void DamageSubtree();
+  // Has only its own picture composited again.
+  void DamageLayer();
+  // Whether a scene leaves out the whole subtree: it lies wholly outside the screen, or outside the cached ancestor
+  // that it is drawn into.
+  bool IsCulled() const;
   void InvalidateAncestorCaches();
   CControl* ActiveOwner() const { return IsRetired() ? nullptr : owner_.Get(); }
   void Bubble(void (CControl::*handler)(const PointerEvent&), const PointerEvent& event);
@@ -367,7 +372,8 @@ class CElement final : public RefCounted {
   bool autoHeight_ = false;
   bool layoutManaged_ = false;
   bool scrollOnResize_ = false;
-  uint8_t postponed_ = 0;  // the LayoutBatch work that waits for this element
+  bool alignsChildren_ = false;  // a child has ever been aligned in it: its size places that child
+  uint8_t postponed_ = 0;        // the LayoutBatch work that waits for this element
 
   std::unique_ptr<CLayerSurface> surface_;
   const gfx::Bitmap* image_ = nullptr;  // the image store's

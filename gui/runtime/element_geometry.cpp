@@ -123,32 +123,41 @@ void CElement::SetHeight(int32_t height) { Resize(height_, height, ELEMENT_CHANG
 void CElement::Resize(int32_t& extent, int32_t value, ELEMENT_CHANGE change, void (CControl::*tell)()) {
   const bool resizes = extent != value;
   if (resizes) {
-    // The children matter too: they are clipped by this element, and not drawn at all while it is empty.
-    DamageSubtree();
+    // Its children are drawn as they were, unless it clips or caches them, or it comes onto or leaves the scene,
+    // which then shows none of them or all. Only then is the whole subtree composited again: a long list that grows
+    // with each row would otherwise be walked twice for every row that changes its height.
+    const bool shapesChildren = clipChildren_ || cached_;
+    const bool wasCulled = IsCulled();
+    shapesChildren ? DamageSubtree() : DamageLayer();
     extent = value;
     DropLayer();
     InvalidateCache();
-    DamageSubtree();
+    shapesChildren || IsCulled() != wasCulled ? DamageSubtree() : DamageLayer();
     Invalidate();
-    if (layout_) layout_->LayOut(this);
-    if (parent_) parent_->RequestLayout();
+    if (layout_) layout_->OnElementResized(this);
   }
-  // Only this element and its children follow its size: deeper elements align in parents that keep theirs.
+  // Only this element and its children follow its size: deeper elements align in parents that keep theirs. The
+  // children of a long list align nowhere, and are not visited.
   AlignInParent();
-  for (CElement* child : Children()) child->AlignInParent();
+  if (alignsChildren_) {
+    for (CElement* child : Children()) child->AlignInParent();
+  }
   NotifyListeners(change);
   if (owner_) (owner_.Get()->*tell)();
-  if (resizes && parent_) parent_->ChildGeometryChanged(!layoutManaged_);
+  // Unlike its moves, even a managed element's size can take room from the others.
+  if (resizes && parent_) parent_->ChildGeometryChanged(true);
   if (scrollOnResize_) ScrollIntoView();
 }
 
 void CElement::SetHorizontalAlign(Alignment alignment) {
   horizontalAlign_ = alignment;
+  if (parent_ && alignment != Alignment::kNone) parent_->alignsChildren_ = true;
   ApplyAlignment();
 }
 
 void CElement::SetVerticalAlign(Alignment alignment) {
   verticalAlign_ = alignment;
+  if (parent_ && alignment != Alignment::kNone) parent_->alignsChildren_ = true;
   ApplyAlignment();
 }
 
@@ -178,7 +187,9 @@ void CElement::SizeToChildren() {
 }
 
 void CElement::ChildGeometryChanged(bool requestLayout) {
-  if (!LayoutBatch::Postpone(this, LayoutBatch::kMeasure)) SizeToChildren();
+  // Measuring before a pass that measures again would walk a long list of children twice for one change.
+  const bool passMeasures = requestLayout && layout_ && layout_->MeasuresElement();
+  if (!passMeasures && !LayoutBatch::Postpone(this, LayoutBatch::kMeasure)) SizeToChildren();
   if (requestLayout) RequestLayout();
 }
 

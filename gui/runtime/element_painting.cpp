@@ -20,6 +20,18 @@ void CElement::DamageSubtree() {
   if (parent_) parent_->InvalidateAncestorCaches();
 }
 
+void CElement::DamageLayer() {
+  GetCompositor().AddDirtyRect(Scene::ToScreen(*this, Scene::LayerExtent(*this)));
+  if (parent_) parent_->InvalidateAncestorCaches();
+}
+
+bool CElement::IsCulled() const {
+  const CElement* scope = this;
+  while (scope->parent_ && (scope == this || !scope->IsCached())) scope = scope->parent_;
+  if (!scope->IsCached() && scope != GetCompositor().GetScreenElement()) return true;
+  return !GetScreenRect().Overlaps(scope->GetScreenRect());
+}
+
 void CElement::InvalidateAncestorCaches() {
   for (CElement* element = this; element; element = element->parent_) element->InvalidateCache();
 }

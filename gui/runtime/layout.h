@@ -10,6 +10,10 @@ class CElement;
 class CLayout : public RefCounted {
  public:
   virtual void LayOut(CElement* element) = 0;
+  // Whether a pass ends by sizing the element to its children, so that nobody needs to do it before the pass.
+  virtual bool MeasuresElement() const { return false; }
+  // The element's own size has changed.
+  virtual void OnElementResized(CElement* element) { LayOut(element); }
   virtual void OnChildAdded(CElement* /*element*/, CElement* /*child*/) {}
   // The child is already unlinked, but still whole.
   virtual void OnChildRemoved(CElement* /*element*/, CElement* /*child*/) {}

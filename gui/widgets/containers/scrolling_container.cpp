@@ -34,6 +34,10 @@ ScrollRequest CScrollingContainer::RequestFor(const CElement* child, Axis axis, 
   return {host_, child, Inner(), margin, axis, placement};
 }
 
+ScrollRequest CScrollingContainer::EdgeRequestFor(const CElement* child, Axis axis, ScrollPlacement placement) const {
+  return {host_, child, Inner(), ScaleX(style_.layout.listSpacing), axis, placement};
+}
+
 std::optional<ScrollRequest> CScrollingContainer::RequestToReveal(CElement* element, Axis axis) const {
   if (!element || !IsInside(element, host_)) return std::nullopt;
   const gfx::Rect visible = GetVisibleArea();
@@ -65,7 +69,7 @@ bool CScrollingContainer::FocusEdge(BROWSER_ACTION action, Axis axis) {
   if (length > (vertical ? visible.Height() : visible.Width())) {
     const ScrollPlacement placement =
         direction == Direction::kForward ? ScrollPlacement::kStart : ScrollPlacement::kEnd;
-    ScrollChildIntoView(RequestFor(child, axis, placement));
+    ScrollChildIntoView(EdgeRequestFor(child, axis, placement));
   }
   return GiveFocusTo(FindFocusableFrom(child, direction));
 }

@@ -18,7 +18,11 @@ class CScrollingContainer : public CContainer {
  protected:
   CScrollingContainer(CElement* parent, DragAxis dragAxis);
 
+  // The margin is the list's spacing, scaled along the axis.
   ScrollRequest RequestFor(const CElement* child, Axis axis, ScrollPlacement placement) const;
+  // For Home and End, which keep from the edge the spacing that the layout leaves between the rows: scaled
+  // horizontally, whichever the direction.
+  ScrollRequest EdgeRequestFor(const CElement* child, Axis axis, ScrollPlacement placement) const;
   // Nothing when the element is in sight or is none of ours.
   std::optional<ScrollRequest> RequestToReveal(CElement* element, Axis axis) const;
   // False when there is no element.

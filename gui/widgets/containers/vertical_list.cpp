@@ -106,7 +106,9 @@ CElement* CVerticalListContainer::ScrollToEnd(ScrollPlacement end) {
   const bool last = end == ScrollPlacement::kEnd;
   CElement* child = FirstVisibleChild(host_, last ? Direction::kBackward : Direction::kForward);
   if (!child) return nullptr;
-  if (host_->GetHeight() > GetVisibleArea().Height()) ScrollChildIntoView(RequestFor(child, Axis::kVertical, end));
+  if (host_->GetHeight() > GetVisibleArea().Height()) {
+    ScrollChildIntoView(EdgeRequestFor(child, Axis::kVertical, end));
+  }
   return last ? CElement::FindFocusableBackward(child) : CElement::FindFocusable(child);
 }
 

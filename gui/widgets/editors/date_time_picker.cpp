@@ -144,13 +144,19 @@ void CDateTimePicker::ApplyProperties(PropertyList properties) {
   }
   // The picker sizes itself to its label, so its element must not also follow its children.
   label_->GetElement()->SetAutoWidth(TakeAutoWidth());
-  TakeAutoHeight();
+  fitsEditor_ = TakeAutoHeight();
   ApplyFont(label_, style_);
   for (CTextLabel* field : fieldLabels_) ApplyFont(field, style_);
   SetBackgroundIfGiven(label_->GetElement(), style_.background.normal);
   for (CTextLabel* field : fieldLabels_) SetBackgroundIfGiven(field->GetElement(), style_.background.normal);
   label_->GetElement()->SetWidth(GetElement()->GetWidth());
   LayOutEditor();
+  // An open editor whose parts change size lays out again; a picker that fits it grows or shrinks with it.
+  if (fitsEditor_ && !listensToEditor_) {
+    listensToEditor_ = true;
+    editor_->AddListener(this, ELEMENT_CHANGE_CONTENT, [this] { OnHeightChanged(); });
+  }
+  OnHeightChanged();
   UpdateVisualState();
 }
 
@@ -258,8 +264,9 @@ bool CDateTimePicker::OpenEditor() {
   setButton_->SetText(u"Set");
   cancelButton_->SetText(u"Cancel");
   LayOutEditor();
-  const gfx::Point padding = GetPadding();
-  GetElement()->SetHeight(std::max(leastEditorHeight_, editor_->GetHeight()) + 2 * padding.y);
+  appliedExtent_.reset();
+  OnHeightChanged();
+  GetElement()->SetHeight(std::max(leastEditorHeight_, editor_->GetHeight()) + 2 * GetPadding().y);
 
   const auto order = EditorFocusOrder();
   GetApplication().InsertFocusAfter(GetElement(), order);
@@ -378,6 +385,31 @@ void CDateTimePicker::OnWidthChanged() {
   if (!label->IsAutoWidth() && !label->IsAutoSize()) label->SetWidth(Inner()->GetWidth());
 }
 
+void CDateTimePicker::OnHeightChanged() {
+  if (open_ && fitsEditor_) return FitToEditor();
+  CWidget::OnHeightChanged();
+  // Also called while the parts are being made.
+  if (!label_) return;
+  const int32_t height = Inner()->GetHeight();
+  CElement* label = label_->GetElement();
+  // The hidden label keeps the height that it needs once the editor closes.
+  if (open_) {
+    editor_->SetHeight(height);
+  } else if (!label->IsAutoHeight() && !label->IsAutoSize()) {
+    label->SetHeight(height);
+  }
+}
+
+void CDateTimePicker::FitToEditor() {
+  const int32_t extent = editorLayout_->GetExtent();
+  if (extent == appliedExtent_) return;
+  appliedExtent_ = extent;
+  const int32_t height = std::max(extent, 0);
+  Inner()->SetHeight(height);
+  editor_->SetHeight(height);
+  GetElement()->SetHeight(height + 2 * GetPadding().y);
+}
+
 void CDateTimePicker::UpdateVisualState() {
   if (open_) return;
   gfx::Color color = style_.text.normal;
@@ -409,7 +441,7 @@ CDateTimePicker::FieldRange CDatePicker::RangeOf(size_t field, const Fields& fie
       return {1, DaysInMonth(fields[1], fields[2]), true};
     case 1: return {1, 12, true};
     default:
-      // A year from outside the range walks towards it without wrapping.
+      // A year from outside the range steps by one and wraps only once it is inside.
       return {kFirstYear, kLastYear};
   }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "gui/widgets/items/button_item.h"
 #include "gui/widgets/layouts/tile_layout.h"
@@ -25,6 +26,7 @@ class CDateTimePicker : public CLabelWidget {
   void OnPointerLeave(const PointerEvent&) override {}
   void OnButtonUpElsewhere(const PointerEvent& event) override;
   void OnWidthChanged() override;
+  void OnHeightChanged() override;
 
  protected:
   using Fields = std::array<int32_t, kFieldCount>;
@@ -47,6 +49,7 @@ class CDateTimePicker : public CLabelWidget {
   CButtonItem* AddButton(std::function<void()> action);
   void StyleButtons(PropertyList properties);
   void LayOutEditor();
+  void FitToEditor();
   std::array<CElement*, kFieldCount + 2> EditorFocusOrder() const;
 
   bool OpenEditor();
@@ -71,6 +74,9 @@ class CDateTimePicker : public CLabelWidget {
   gfx::Point fieldSize_;
   int32_t leastEditorHeight_ = 0;
   int32_t closedHeight_ = 0;
+  std::optional<int32_t> appliedExtent_;  // the editor's extent that the open picker last took as its height
+  bool fitsEditor_ = false;
+  bool listensToEditor_ = false;
   bool open_ = false;
 };
 

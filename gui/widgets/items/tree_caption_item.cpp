@@ -9,6 +9,8 @@ constexpr uint16_t kScanF4 = 0x0E;
 constexpr uint16_t kScanDelete = 0x08;
 constexpr int32_t kActionZone = 23;
 constexpr int32_t kBadgeSize = 10;
+// A row that is selected without the focus shows its text this faintly, beside the faint focused background.
+constexpr uint8_t kSelectedTextAlpha = 100;
 
 // Events give positions relative to the element that was hit first, which may be one of the row's parts.
 gfx::Point PointerIn(const CElement* element) {
@@ -42,7 +44,9 @@ void CTreeCaptionItem::SetValue(WidgetValue value) {
 }
 
 void CTreeCaptionItem::UpdateVisualState() {
-  const Look look = ShowLook(CurrentLook());
+  const Look requested = CurrentLook();
+  const Look look = ShowLook(requested);
+  if (IsOnlySelected(requested)) textHolder_->SetAlpha(kSelectedTextAlpha);
   SetTextColor(label_, style_.text[look]);
   const bool hot = look == Look::kHover || look == Look::kHoverFocused;
   const bool hasBadge = badgeId_ != 0 && hotBadgeId_ != 0;

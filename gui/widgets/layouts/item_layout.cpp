@@ -45,7 +45,15 @@ void CItemLayout::LayOut(CElement* element) {
     extent_ = PlaceItems(element);
   }
   placing_ = false;
+  measuring_ = true;
   element->SizeToChildren();
+  measuring_ = false;
+}
+
+void CItemLayout::OnElementResized(CElement* element) {
+  // The size that this pass has just measured cannot move children whose places do not depend on it.
+  if (measuring_ && !PlacesByOwnSize()) return;
+  LayOut(element);
 }
 
 void CItemLayout::OnChildAdded(CElement* element, CElement* child) {

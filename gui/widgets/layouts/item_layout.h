@@ -16,6 +16,8 @@ class CItemLayout : public CLayout {
   int32_t GetExtent() const { return extent_; }
 
   void LayOut(CElement* element) final;
+  bool MeasuresElement() const final { return true; }
+  void OnElementResized(CElement* element) final;
   void OnChildAdded(CElement* element, CElement* child) override;
   void OnChildRemoved(CElement* element, CElement* child) override;
   void AppendItem(CElement* child) final { items_.push_back(child); }
@@ -24,6 +26,9 @@ class CItemLayout : public CLayout {
  protected:
   // Returns the extent.
   virtual int32_t PlaceItems(CElement* element) = 0;
+  // Whether the places depend on the element's own size. A layout whose places do not need no second pass when the
+  // size that its pass measured changes.
+  virtual bool PlacesByOwnSize() const { return true; }
   static void Place(CElement* child, gfx::Point position);
   // From the first edge of a run of children to the last one, with a margin at both ends; 0 for an empty run.
   static int32_t ExtentOf(int32_t start, int32_t end, int32_t margin) {
@@ -35,6 +40,7 @@ class CItemLayout : public CLayout {
  private:
   int32_t extent_ = 0;
   bool placing_ = false;
+  bool measuring_ = false;
 };
 
 // The parameters of the layouts that place their children in two dimensions.

@@ -6,4 +6,5 @@
 class CVerticalListLayout final : public StackParameters<CItemLayout> {
  private:
   int32_t PlaceItems(CElement* element) override;
+  bool PlacesByOwnSize() const override { return false; }
 };

@@ -12,6 +12,7 @@ class CTreeLayout final : public GridParameters<CItemLayout> {
 
  private:
   int32_t PlaceItems(CElement* element) override;
+  bool PlacesByOwnSize() const override { return false; }
 
   bool open_ = false;
 };

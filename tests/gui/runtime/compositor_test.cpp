@@ -91,6 +91,8 @@ TEST_F(SmallScreen, IncrementalFramesEqualFullRepaints) {
       [&](CElement* e) { e->GetParent()->RemoveChild(e); },
       [&](CElement* e) { Place(e, area()); },
       [&](CElement* e) { e->SetY(pick(-150, 150)); },
+      // A size alone: what it shows of its children changes only when it clips or caches them, or leaves the screen.
+      [&](CElement* e) { pick(0, 1) ? e->SetWidth(pick(0, 140)) : e->SetHeight(pick(0, 100)); },
       [&](CElement* e) { e->SetBackgroundColor(color()); },
       [&](CElement* e) { e->SetBackgroundColor(gfx::kTransparent); },
       [&](CElement* e) { e->SetAlpha(pick(0, 1) ? 255 : pick(0, 255)); },

@@ -22,6 +22,14 @@ TEST_F(Element, AlignsSizesAndScrollsItself) {
   EXPECT_EQ(child->GetScreenRect(), gfx::Rect::FromSize(59, 65, 101, 40));
   parent->SetWidth(301);
   EXPECT_EQ(child->GetX(), 100);
+  // Aligned before it had a parent, and aligned in it from then on.
+  CElement* loose = CElement::Create(nullptr);
+  Place(loose, {0, 0, 20, 20});
+  loose->SetHorizontalAlign(Alignment::kEnd);
+  CElement* frame = AddElement(Root(), {0, 0, 100, 50});
+  frame->AppendChild(loose);
+  frame->SetWidth(201);
+  EXPECT_EQ(loose->GetX(), 181);
 
   CElement* box = AddElement(parent, {0, -30, 0, -30});
   AddElement(box, {0, 0, 500, 500})->SetVisible(false);

@@ -142,6 +142,35 @@ TEST_F(Picker, CancelReportsNoValueAndEscapeNothing) {
   EXPECT_EQ(std::get<EFI_TIME>(picker->GetValue()).Day, 3);
 }
 
+TEST_F(Picker, AnOpenPickerThatFitsItsEditorFollowsItsHeight) {
+  auto* picker = MakePicker<CDatePicker>(VALUE_DATE, Date(2024, 3, 3));
+  Press(u'\r');
+  const CElement* field = picker->GetFieldLabel(0)->GetElement();
+  const int32_t open = picker->GetElement()->GetHeight();
+
+  // A taller field makes the editor lay out again; the picker hears of it and takes the new height.
+  picker->GetFieldLabel(1)->GetElement()->SetHeight(field->GetHeight() + 40);
+  Settle();
+  EXPECT_GE(picker->GetElement()->GetHeight(), open + 40);
+  Press(SCAN_ESC);
+  EXPECT_LT(picker->GetElement()->GetHeight(), open);
+}
+
+TEST_F(Picker, APickerOfFixedHeightShowsItsValueAgainAfterEditing) {
+  constexpr ItemProperty kFixed[] = {{PROP_TEXT_COLOR, 0xFFFFFFFF}, {PROP_FONT_SIZE, 14}};
+  auto* picker =
+      Make<CTimePicker>({100, 100, 400, 140}, {.properties = kFixed, .kind = VALUE_TIME, .value = Time(9, 5, 0)});
+  const CElement* label = picker->GetLabel()->GetElement();
+  const int32_t height = label->GetHeight();
+  const int32_t closed = picker->GetElement()->GetHeight();
+  Press(u'\r');
+  EXPECT_GT(picker->GetElement()->GetHeight(), closed);
+  Press(SCAN_ESC);
+  EXPECT_EQ(picker->GetElement()->GetHeight(), closed);
+  EXPECT_TRUE(label->IsVisible());
+  EXPECT_EQ(label->GetHeight(), height);
+}
+
 TEST_F(Picker, TheArrowButtonsStepTheirFields) {
   auto* picker = MakePicker<CDatePicker>(VALUE_DATE, Date(2024, 3, 3));
   Press(u'\r');

@@ -45,6 +45,31 @@ TEST_F(ListContainer, PagesByWholeRowsAndFocusesTheFirstRowInside) {
   EXPECT_EQ(Scrolled(), 0);
 }
 
+// On a screen half as high as the design, the rows are still spaced by the horizontal scale.
+class HalfHighScreen : public WidgetFixture {
+ protected:
+  HalfHighScreen() : WidgetFixture({1024, 384}) {}
+};
+
+TEST_F(HalfHighScreen, HomeAndEndKeepTheRowSpacingFromTheEdge) {
+  auto* page = Make(WIDGET_PAGE, Root(), {{PROP_WIDTH, 1024}, {PROP_HEIGHT, 384}});
+  auto* list = Make<CVerticalListContainer>(
+      WIDGET_VERTICAL_LIST, page->GetContentElement(),
+      {{PROP_X, 100}, {PROP_Y, 50}, {PROP_WIDTH, 400}, {PROP_HEIGHT, 200}, {PROP_LIST_SPACING, 10}});
+  std::vector<CWidget*> rows;
+  for (int i = 0; i < 12; ++i) rows.push_back(AddRow(list->GetContentElement(), {0, 0, 400, 40}));
+  Settle();
+  ASSERT_EQ(rows[1]->GetElement()->GetY(), 50);
+  const gfx::Rect visible = list->GetVisibleArea();
+  Focus(rows[0]);
+  Press(SCAN_END);
+  Wait(std::chrono::milliseconds(200));
+  EXPECT_EQ(rows[11]->GetElement()->GetScreenRect().bottom, visible.bottom - 10);
+  Press(SCAN_HOME);
+  Wait(std::chrono::milliseconds(200));
+  EXPECT_EQ(rows[0]->GetElement()->GetScreenRect().top, visible.top + 10);
+}
+
 TEST_F(ListContainer, AShortListPagesExactlyToItsEnd) {
   MakeList(10);
   Focus(rows_[0]);

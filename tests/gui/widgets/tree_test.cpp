@@ -120,6 +120,22 @@ TEST_F(TreeTest, CaptionRowReportsItsTwoActions) {
   Press(SCAN_DELETE);
   Press(u'\r');
   EXPECT_EQ(actions, (std::vector<uint64_t>{kTreeBadgeAction, kTreeItemAction, kTreeBadgeAction}));
+
+  // Selected while another row has the focus: a faint focused background, and faint text.
+  CElement* element = caption->GetElement();
+  CElement* text = caption->GetContentElement();
+  const uint8_t alpha = text->GetAlpha();
+  const ItemProperty focusColour[] = {{PROP_WIDTH, 300}, {PROP_HEIGHT, 30}, {PROP_FOCUS_BACKGROUND_COLOR, 0xFFF2B700}};
+  caption->ApplyProperties(focusColour);
+  GetApplication().SetFocus(top_->GetElement());
+  MoveTo({5, 5});
+  element->SetSelected(true);
+  caption->OnSelectionChanged();
+  EXPECT_EQ(element->GetBackgroundColor(), 0x14F2B700u);
+  EXPECT_EQ(text->GetAlpha(), 100);
+  element->SetSelected(false);
+  caption->OnSelectionChanged();
+  EXPECT_EQ(text->GetAlpha(), alpha);
 }
 
 TEST_F(TreeTest, PageDownInAListMovesTheFocusByAPageAndStopsAtTheEnd) {

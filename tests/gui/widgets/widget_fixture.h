@@ -10,6 +10,8 @@
 
 class WidgetFixture : public GuiFixture {
  protected:
+  using GuiFixture::GuiFixture;
+
   template <typename T = CWidget>
   static T* Make(WIDGET_TYPE type, CElement* parent, std::initializer_list<ItemProperty> properties = {}) {
     CWidget* widget = CreateWidget(type, parent);
