@@ -91,7 +91,8 @@ void CFanCurvePointLayout::ShowPointTooltip(const CElement* point) {
   if (!widget || !widget->DragTracker().IsTracking()) return;
   const gfx::Point pointer = GetApplication().GetPointerPosition();
   const CScreenOutput& screen = GetScreenOutput();
-  if (pointer.x + kRoom.x >= screen.Width() || pointer.y + kRoom.y >= screen.Height()) return;
+  // Near the screen's right and bottom edges the bubble would cover the point; the one shown before goes.
+  if (pointer.x + kRoom.x >= screen.Width() || pointer.y + kRoom.y >= screen.Height()) return HideTooltip();
   const std::u16string text =
       Format(LoadDriverString(STR_FAN_POINT_TOOLTIP).c_str(), CFanCurveChart::TemperatureAt(point->GetX()),
              CFanCurveChart::DutyPercentAt(point->GetY()));
