@@ -110,6 +110,35 @@ void SetVisible(ItemId id, bool visible) {
   }
 }
 
+ItemNode* ChartItemOf(size_t fan) { return FanControlPage.Find(FAN_FIRST_CHART + static_cast<ItemId>(fan)); }
+
+// The items keep the states that their widgets show, so that a refresh of the page shows nothing that was hidden.
+void HideFanCharts() {
+  for (size_t fan = 0; fan < FanCount; ++fan) {
+    if (ItemNode* chart = ChartItemOf(fan)) chart->descriptor.state = WidgetState::kHidden;
+    SetVisible(FAN_FIRST_CHART + static_cast<ItemId>(fan), false);
+  }
+}
+
+void ShowFanChart(size_t fan) {
+  ItemNode* item = ChartItemOf(fan);
+  if (!item || !item->widget) return;
+  item->descriptor.state = WidgetState::kNormal;
+  item->widget->GetElement()->SetVisible(true);
+  item->widget->GetElement()->BringToFront();
+}
+
+// Only the manual curve shows its inner points and lets them move.
+void SetChartMode(size_t fan, FanProfile profile) {
+  ItemNode* item = ChartItemOf(fan);
+  if (!item || !item->widget) return;
+  static_cast<CFanCurveChart*>(item->widget)->SetMode(profile);
+  for (const auto& point : item->children) {
+    if (point->widget) point->descriptor.state = point->Element()->IsVisible() ? point->widget->GetState()
+                                                                               : WidgetState::kHidden;
+  }
+}
+
 // A profile number from the variable that is not one of ours shows as the standard one.
 FanProfile KnownProfile(FanProfile profile) {
   return static_cast<size_t>(profile) < std::size(kFanModeButtons) ? profile : FanProfile::kStandard;
@@ -173,9 +202,10 @@ void SetFanControlsDisabled(bool disabled) {
   if (chart && chart->GetMode() == FanProfile::kManual) {
     ItemNode& chartItem = *FanControlPage.Find(FAN_FIRST_CHART + static_cast<ItemId>(*State.shown));
     for (ItemId point = FAN_FIRST_POINT + 1; point < FAN_FIRST_POINT + FanCurve::kPointCount - 1; ++point) {
-      const ItemNode* item = FindItemById(chartItem, point);
+      ItemNode* item = FindItemById(chartItem, point);
       if (!item || !item->widget) continue;
-      item->widget->SetState(disabled ? WidgetState::kDisabled : WidgetState::kNormal);
+      item->descriptor.state = disabled ? WidgetState::kDisabled : WidgetState::kNormal;
+      item->widget->SetState(item->descriptor.state);
       item->widget->GetElement()->SetPointerTarget(!disabled);
       Invalidate(item->widget);
     }
@@ -217,12 +247,11 @@ FanSettingRecord ChartRecordOf(const CFanCurveChart& chart) {
 }
 
 void SelectFan(size_t fan) {
-  for (size_t k = 0; k < FanCount; ++k) SetVisible(FAN_FIRST_CHART + static_cast<ItemId>(k), false);
+  HideFanCharts();
   CFanCurveChart* chart = ChartOf(fan);
   if (!chart) return;
   State.shown = fan;
-  chart->GetElement()->SetVisible(true);
-  chart->GetElement()->BringToFront();
+  ShowFanChart(fan);
   FocusFanModeButton(chart->GetMode());
   UpdateOutputModeSwitch(*chart);
 }
@@ -242,7 +271,7 @@ void SelectFanProfile(FanProfile profile) {
                                             kFanChartWidth, kFanChartHeight);
     chart->MovePoints(points);
   }
-  chart->SetMode(profile);
+  SetChartMode(*State.shown, profile);
   State.fanStopOn = chart->FanStop();
   if (auto* button = static_cast<CImageButton*>(WidgetOf(FAN_STOP))) button->SetOn(State.fanStopOn);
   UpdateFanOffSwitch(chart->Record().fanStopSupported != 0, profile);
@@ -308,7 +337,7 @@ void ReloadFanCurves() {
     if (!chart) continue;
     const FanSettingRecord record = ChartRecordOf(*chart);
     chart->SetRecord(record);
-    chart->SetMode(KnownProfile(record.profile));
+    SetChartMode(fan, KnownProfile(record.profile));
     chart->SetFanStop(record.fanStopOn != 0);
     chart->SetOutputMode(record.outputMode);
     chart->RestorePoints();
@@ -463,16 +492,15 @@ void OpenFanControlPage() {
   ShowPage(FanControlPage);
   if (const ItemNode* first = FanControlPage.Find(FAN_FIRST_BUTTON)) FocusItem(*first);
 
-  for (size_t fan = 0; fan < FanCount; ++fan) SetVisible(FAN_FIRST_CHART + static_cast<ItemId>(fan), false);
+  HideFanCharts();
   CFanCurveChart* shown = ChartOf(0);
   if (!shown) return;
   State.shown = 0;
-  shown->GetElement()->SetVisible(true);
-  shown->GetElement()->BringToFront();
+  ShowFanChart(0);
   for (size_t fan = 0; fan < FanCount; ++fan) {
     CFanCurveChart* chart = ChartOf(fan);
     if (!chart) continue;
-    chart->SetMode(KnownProfile(FanWorkingRecords[fan].profile));
+    SetChartMode(fan, KnownProfile(FanWorkingRecords[fan].profile));
     chart->SetFanStop(FanWorkingRecords[fan].fanStopOn != 0);
   }
   FocusFanModeButton(shown->GetMode());
