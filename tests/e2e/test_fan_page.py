@@ -1,8 +1,11 @@
 """The fan page: a manual curve dragged with the pointer, applied, saved, and kept by the fan after a reset."""
 
+from tools.emulator.variables import parse
+
 SETUP_GUID = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
 PANEL = (0x2B, 0x2C, 0x2D)
 MANUAL, APPLY = (667, 590), (692, 680)
+STANDARD_KNOB = (329, 583)
 POINT_AREA = (325, 244)
 POINT = (0x1C, 0xEC, 0xFE)
 # The middle of the CPU fan's second manual point, from the board's defaults (50 degrees, 50 percent).
@@ -58,3 +61,19 @@ def test_a_dragged_curve_is_saved_and_kept_after_a_reset(state, power_on):
     machine.power_off()
     fans = state.variables.get("Sylfa", SETUP_GUID)
     assert (fans[0], fans[1], fans[7]) == (3, 3, 25)
+
+
+def test_a_stored_profile_that_is_none_of_ours_opens_as_standard(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    machine.power_off()
+    records, _ = parse(state.variables.path.read_bytes())
+    record = next(record for record in records if record.key[0] == "Sylfa")
+    fans = bytearray(record.data)
+    fans[1] = 9
+    state.variables.set("Sylfa", fans, SETUP_GUID, record.attributes)
+
+    machine = power_on()
+    enter_setup(machine)
+    machine.press("f6")
+    machine.wait_for_screen(lambda image: image.getpixel(STANDARD_KNOB) == POINT, "the standard profile chosen")
