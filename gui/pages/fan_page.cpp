@@ -51,6 +51,8 @@ enum FAN_PAGE_ITEM : ItemId {
 };
 
 constexpr int32_t kChartMargin = 10;
+// The left column reaches to the divider, so that the fans' names fit in every language.
+constexpr int32_t kColumnWidth = 150;
 constexpr int32_t kPointSize = 21;
 
 struct FanRow {
@@ -134,8 +136,8 @@ void SetChartMode(size_t fan, FanProfile profile) {
   if (!item || !item->widget) return;
   static_cast<CFanCurveChart*>(item->widget)->SetMode(profile);
   for (const auto& point : item->children) {
-    if (point->widget) point->descriptor.state = point->Element()->IsVisible() ? point->widget->GetState()
-                                                                               : WidgetState::kHidden;
+    if (point->widget)
+      point->descriptor.state = point->Element()->IsVisible() ? point->widget->GetState() : WidgetState::kHidden;
   }
 }
 
@@ -371,7 +373,8 @@ ItemStyle ProfileButtonStyle(int32_t x) {
 }
 
 ItemStyle FanButtonStyle() {
-  return Sized(128, 29) + RowButtonStyle(18) + ItemStyle{{PROP_HOVER_TEXT_COLOR, theme::kAccent}};
+  return Sized(kColumnWidth, 29) + RowButtonStyle(14) +
+         ItemStyle{{PROP_LABEL_X, 6}, {PROP_HOVER_TEXT_COLOR, theme::kAccent}};
 }
 
 ItemStyle PointStyle(const FanCurve& manual, size_t j) {
@@ -397,16 +400,20 @@ void BuildFanControlPage() {
       {kUnnamed, FAN_ROOT, WIDGET_TEXT, ItemBinding{STR_DASH_FAN_CONTROL},
        TextStyle(18) + ItemStyle{{PROP_X, 130}, {PROP_Y, 100}, {PROP_WIDTH, 200}, {PROP_AUTO_HEIGHT, true}}},
       {kUnnamed, FAN_ROOT, WIDGET_TEXT, ItemBinding{STR_FAN_DESCRIPTION}, TextStyle(16) + Wrapped(130, 125, 761)},
-      {FAN_LEFT_COLUMN, FAN_ROOT, WIDGET_PAGE, {}, At(133, 239, 128, 332)},
+      {FAN_LEFT_COLUMN, FAN_ROOT, WIDGET_PAGE, {}, At(115, 239, kColumnWidth, 332)},
       {kUnnamed, FAN_LEFT_COLUMN, WIDGET_BUTTON, ItemBinding{STR_FAN_OPTIMIZE_ALL, ReloadFanCurves},
-       At(0, 0, 128, 30) + FanButtonStyle() + IconStyle(18, kPictureFanOptimize, kPictureFanOptimizeHover) +
-           ItemStyle{{PROP_FONT_SIZE, 15}, {PROP_LABEL_X, 4}, {PROP_FOCUS_ICON_ID, kPictureFanOptimize}}},
-      {kUnnamed, FAN_LEFT_COLUMN, WIDGET_SEPARATOR, {}, At(0, 35, 128, 10) + ItemStyle{{PROP_TEXT_COLOR, 0xFF777777}}},
+       At(0, 0, kColumnWidth, 30) + FanButtonStyle() + IconStyle(18, kPictureFanOptimize, kPictureFanOptimizeHover) +
+           ItemStyle{{PROP_LABEL_X, 4}, {PROP_FOCUS_ICON_ID, kPictureFanOptimize}}},
+      {kUnnamed,
+       FAN_LEFT_COLUMN,
+       WIDGET_SEPARATOR,
+       {},
+       At(0, 35, kColumnWidth, 10) + ItemStyle{{PROP_TEXT_COLOR, 0xFF777777}}},
       {FAN_LIST,
        FAN_LEFT_COLUMN,
        WIDGET_VERTICAL_LIST,
        {},
-       At(0, 45, 128, 332) + ItemStyle{{PROP_TRACK_SELECTION, true}}},
+       At(0, 45, kColumnWidth, 332) + ItemStyle{{PROP_TRACK_SELECTION, true}}},
       {kUnnamed, FAN_ROOT, WIDGET_IMAGE, {}, At(269, 230, 4, 390) + Picture(kPictureFanDivider)},
       {FAN_SWITCH_PANEL, FAN_ROOT, WIDGET_PAGE, {}, At(331, 197, 496, 37)},
       {FAN_OUTPUT_SWITCH, FAN_SWITCH_PANEL, WIDGET_TOGGLE_SWITCH, SwitchBinding{.handler = ToggleFanOutputMode},
@@ -444,7 +451,7 @@ void BuildFanControlPage() {
       {FAN_STOP_LABEL, FAN_PROFILE_PANEL, WIDGET_TEXT, ItemBinding{STR_FAN_OFF},
        TextStyle(14) + ItemStyle{{PROP_X, 504},
                                  {PROP_Y, 36},
-                                 {PROP_WIDTH, 120},
+                                 {PROP_WIDTH, 190},
                                  {PROP_HEIGHT, 18},
                                  {PROP_DISABLED_TEXT_COLOR, 0xFF727271}}},
       {FAN_BUTTON_ROW,
