@@ -6,6 +6,8 @@ SETUP_GUID = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
 PANEL = (0x2B, 0x2C, 0x2D)
 MANUAL, APPLY = (667, 590), (692, 680)
 STANDARD_KNOB = (329, 583)
+SECOND_FAN, DC, FAN_STOP = (190, 327), (775, 214), (774, 604)
+FAN_STOP_BOX = (769, 599)  # inside the box, beside the tick
 POINT_AREA = (325, 244)
 POINT = (0x1C, 0xEC, 0xFE)
 # The middle of the CPU fan's second manual point, from the board's defaults (50 degrees, 50 percent).
@@ -19,18 +21,18 @@ def enter_setup(machine, since=0):
 
 
 def drag_second_point_and_apply(machine):
+    """Point 1 is at 20 degrees, so point 2 dropped at 23 goes to 25 degrees, column 124."""
     machine.press("f6")
     machine.wait_until_still()
     machine.click(*MANUAL)
     machine.wait_for_screen(lambda image: image.getpixel(SECOND_POINT) == POINT, "the manual curve's points")
-    # Point 1 is at 20 degrees, so point 2 dropped at 23 goes to 25 degrees, column 124.
     machine.drag(SECOND_POINT, (POINT_AREA[0] + 115 + 10, SECOND_POINT[1]))
     machine.wait_for_screen(lambda image: image.getpixel(MOVED) == POINT, "the point five degrees from its neighbour")
     machine.click(*APPLY)
     machine.wait_until_still()
 
 
-def test_a_dragged_point_keeps_its_distance_and_is_applied(state, power_on):
+def test_a_dragged_curve_is_applied_saved_and_kept_after_a_reset(state, power_on):
     machine = power_on()
     enter_setup(machine)
     drag_second_point_and_apply(machine)
@@ -40,12 +42,6 @@ def test_a_dragged_point_keeps_its_distance_and_is_applied(state, power_on):
     machine.press("f6")
     machine.wait_for_screen(lambda image: image.getpixel(MOVED) == POINT and image.getpixel(SECOND_POINT) != POINT,
                             "the applied curve")
-
-
-def test_a_dragged_curve_is_saved_and_kept_after_a_reset(state, power_on):
-    machine = power_on()
-    enter_setup(machine)
-    drag_second_point_and_apply(machine)
     machine.press("esc")
     machine.wait_for_screen(lambda image: image.getpixel((20, 95)) == PANEL, "the dashboard")
     machine.press("f10")
@@ -77,3 +73,27 @@ def test_a_stored_profile_that_is_none_of_ours_opens_as_standard(state, power_on
     enter_setup(machine)
     machine.press("f6")
     machine.wait_for_screen(lambda image: image.getpixel(STANDARD_KNOB) == POINT, "the standard profile chosen")
+
+
+def test_a_chassis_fan_turned_to_dc_with_its_fan_stop_is_saved(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    machine.press("f6")
+    machine.wait_until_still()
+    machine.click(*SECOND_FAN)
+    machine.click(*DC)
+    machine.click(*MANUAL)
+    machine.wait_for_screen(lambda image: image.getpixel(FAN_STOP_BOX) != PANEL, "the fan-stop option")
+    machine.click(*FAN_STOP)
+    machine.wait_for_screen(lambda image: image.getpixel(FAN_STOP_BOX) == POINT, "the fan stop switched on")
+    machine.click(*APPLY)
+    machine.wait_until_still()
+    machine.press("esc")
+    machine.wait_for_screen(lambda image: image.getpixel((20, 95)) == PANEL, "the dashboard")
+    machine.press("f10")
+    machine.wait_until_still((0, 229, 830, 600))
+    machine.press("ret")
+    machine.wait_for_reset()
+    machine.power_off()
+    chassis = state.variables.get("Sylfa", SETUP_GUID)[18:36]
+    assert (chassis[0], chassis[1], chassis[15]) == (2, 3, 1)
