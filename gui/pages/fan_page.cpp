@@ -347,12 +347,11 @@ void ReloadFanCurves() {
   if (const CFanCurveChart* chart = ShownChart()) FocusFanModeButton(chart->GetMode());
 }
 
-// Esc shows the page under this one as it was; the exit button reads its values again first.
-void ShowReturnPage() { ShowPage(State.returnPage, State.returnFocus); }
-
+// The page under this one may show the values that were applied here, so Esc reads them again too: a form that
+// showed the old value could otherwise store it back.
 void LeaveFanPage() {
   ReloadItems(State.returnPage);
-  ShowReturnPage();
+  ShowPage(State.returnPage, State.returnFocus);
 }
 
 ItemStyle LowerButtonStyle(int32_t x) { return At(x, 19, 130, 35) + DialogButtonStyle(); }
@@ -391,7 +390,7 @@ ItemStyle PointStyle(const FanCurve& manual, size_t j) {
 
 void BuildFanControlPage() {
   FanControlPage = BuildItemTree({
-      {FAN_ROOT, kNoParent, WIDGET_PAGE, PageBinding{.cancel = ShowReturnPage},
+      {FAN_ROOT, kNoParent, WIDGET_PAGE, PageBinding{.cancel = LeaveFanPage},
        FullScreen() + ItemStyle{{PROP_NAVIGATION_MODE, NAVIGATE_BY_TAB}}},
       {kUnnamed, FAN_ROOT, WIDGET_IMAGE, {}, DimmerStyle()},
       {kUnnamed, FAN_ROOT, WIDGET_IMAGE, {}, At(0, 94, kDesignWidth, 610) + Fill(theme::kPanel)},
