@@ -6,6 +6,7 @@ SETUP_GUID = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
 PANEL = (0x2B, 0x2C, 0x2D)
 MANUAL, APPLY = (667, 590), (692, 680)
 STANDARD_KNOB = (329, 583)
+PLOT = (350, 270)  # inside the chart, clear of the grid and the curves
 SECOND_FAN, DC, FAN_STOP = (190, 327), (775, 214), (774, 604)
 FAN_STOP_BOX = (769, 599)  # inside the box, beside the tick
 POINT_AREA = (325, 244)
@@ -59,7 +60,7 @@ def test_a_dragged_curve_is_applied_saved_and_kept_after_a_reset(state, power_on
     assert (fans[0], fans[1], fans[7]) == (3, 3, 25)
 
 
-def test_a_stored_profile_that_is_none_of_ours_opens_as_standard(state, power_on):
+def test_an_unknown_stored_profile_opens_as_standard_and_the_fan_list_dims_the_chart(state, power_on):
     machine = power_on()
     enter_setup(machine)
     machine.power_off()
@@ -72,7 +73,15 @@ def test_a_stored_profile_that_is_none_of_ours_opens_as_standard(state, power_on
     machine = power_on()
     enter_setup(machine)
     machine.press("f6")
-    machine.wait_for_screen(lambda image: image.getpixel(STANDARD_KNOB) == POINT, "the standard profile chosen")
+    screen = machine.wait_for_screen(lambda image: image.getpixel(STANDARD_KNOB) == POINT, "the standard profile chosen")
+
+    # While the list of fans has the focus, the chart is dimmed; choosing a fan moves on to its profile.
+    plot = screen.getpixel(PLOT)
+    machine.press("tab")
+    machine.wait_for_screen(lambda image: image.getpixel(PLOT) != plot, "the dimmed chart")
+    machine.press("ret")
+    machine.wait_for_screen(lambda image: image.getpixel(PLOT) == plot and image.getpixel(STANDARD_KNOB) == POINT,
+                            "the chart and its profile again")
 
 
 def test_a_chassis_fan_turned_to_dc_with_its_fan_stop_is_saved(state, power_on):
