@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/strings/hii_strings.h"
+#include "generated/strings.h"
 #include "gfx/canvas.h"
+#include "gui/binding/page_display.h"
 #include "gui/pages/board/fan_curve.h"
+#include "gui/pages/tooltips.h"
+#include "gui/runtime/application.h"
+#include "gui/runtime/screen_output.h"
 #include "gui/widgets/upcalls.h"
+#include "platform/base/format.h"
 
 namespace {
 
@@ -75,7 +82,23 @@ size_t CFanCurvePointLayout::IndexOf(const CElement* point) const {
   return static_cast<size_t>(std::ranges::find(points_, point) - points_.begin());
 }
 
-// GAP: while a point is dragged, a tooltip by the pointer should show its temperature and duty; not drawn yet.
+// While the pointer drags a point, a bubble under the pointer tells where the point stands.
+void CFanCurvePointLayout::ShowPointTooltip(const CElement* point) {
+  constexpr gfx::Point kRoom = {115, 57};
+  constexpr int32_t kBelowPointer = 32;
+  constexpr int32_t kWidth = 140;
+  CWidget* widget = WidgetOf(point);
+  if (!widget || !widget->DragTracker().IsTracking()) return;
+  const gfx::Point pointer = GetApplication().GetPointerPosition();
+  const CScreenOutput& screen = GetScreenOutput();
+  // Near the screen's right and bottom edges the bubble would cover the point; the one shown before goes.
+  if (pointer.x + kRoom.x >= screen.Width() || pointer.y + kRoom.y >= screen.Height()) return HideTooltip();
+  const std::u16string text =
+      Format(LoadDriverString(STR_FAN_POINT_TOOLTIP).c_str(), CFanCurveChart::TemperatureAt(point->GetX()),
+             CFanCurveChart::DutyPercentAt(point->GetY()));
+  ShowTooltipText(text, kWidth, {pointer.x, pointer.y + kBelowPointer});
+}
+
 void CFanCurvePointLayout::ConstrainX() {
   CElement* point = DraggedPoint();
   if (!point) return;
@@ -109,6 +132,7 @@ void CFanCurvePointLayout::ConstrainX() {
     if (target && CFanCurveChart::ColumnOf(*target) != point->GetX()) point->SetX(CFanCurveChart::ColumnOf(*target));
   }
   chart_->GetElement()->Invalidate();
+  ShowPointTooltip(point);
 }
 
 void CFanCurvePointLayout::ConstrainY() {
@@ -143,6 +167,7 @@ void CFanCurvePointLayout::ConstrainY() {
     }
   }
   chart_->GetElement()->Invalidate();
+  ShowPointTooltip(point);
 }
 
 // Points on the left with more duty than the dragged one come down to its level.
@@ -229,27 +254,31 @@ void CFanCurveChart::SavePoints() {
 
 void CFanCurveChart::RestorePoints() {
   if (mode_ != FanProfile::kManual) return;
-  const FanCurve& saved = record_.curves[*FanCurveSlot(FanProfile::kManual)];
-  const std::vector<CElement*>& points = layout_->Points();
-  for (size_t i = 0; i < std::min(points.size(), FanCurve::kPointCount); ++i) {
-    points[i]->SetX(static_cast<int32_t>(saved.temperature[i]));
-    points[i]->SetY(static_cast<int32_t>(saved.duty[i]));
-  }
+  MovePoints(record_.curves[*FanCurveSlot(FanProfile::kManual)]);
   fanStop_ = record_.fanStopOn != 0;
   SavePoints();
   edited_ = false;
   GetElement()->Invalidate();
 }
 
+void CFanCurveChart::MovePoints(const FanCurve& curve) {
+  const std::vector<CElement*>& points = layout_->Points();
+  for (size_t i = 0; i < std::min(points.size(), FanCurve::kPointCount); ++i) {
+    points[i]->SetX(static_cast<int32_t>(curve.temperature[i]));
+    points[i]->SetY(static_cast<int32_t>(curve.duty[i]));
+  }
+  GetElement()->Invalidate();
+}
+
 void CFanCurveChart::SetFanStop(bool on) {
   fanStop_ = on;
-  edited_ = true;
   GetElement()->Invalidate();
 }
 
 // A release on a point ends its drag and climbs to here.
 void CFanCurveChart::OnButtonUp(const PointerEvent&) {
   GetElement()->Invalidate();
+  HideTooltip();
   edited_ = true;
   if (HasContext()) Report({EVENT_ACTIVATE});
 }

@@ -31,6 +31,7 @@ class CFanCurvePointLayout final : public CLayout {
   void ConstrainX();
   void ConstrainY();
   CElement* DraggedPoint() const;
+  static void ShowPointTooltip(const CElement* point);
   size_t IndexOf(const CElement* point) const;
   void LowerLeftNeighbours(size_t index, int32_t y) const;
   void RaiseRightNeighbours(size_t index, int32_t y) const;
@@ -63,12 +64,19 @@ class CFanCurveChart final : public CWidget {
   void SavePoints();
   // The points go back to the saved manual curve.
   void RestorePoints();
+  // Moves each point as a drag would, so that the rules of a curve apply.
+  void MovePoints(const FanCurve& points);
   // The saved record, in chart coordinates, with the fan stop and output mode last given.
   const FanSettingRecord& Record() const { return record_; }
+  void SetRecord(const FanSettingRecord& record) { record_ = record; }
 
   void SetFanStop(bool on);
   bool FanStop() const { return fanStop_; }
   void SetOutputMode(FanOutputMode mode) { outputMode_ = mode; }
+  FanOutputMode OutputMode() const { return outputMode_; }
+  uint32_t FanNumber() const { return fanNumber_; }
+  // Set by a release on the chart, and by the page when an option of the curve changes.
+  void MarkEdited() { edited_ = true; }
   bool IsEdited() const { return edited_; }
 
   // The temperature of a pixel column, the column of a temperature and the duty percent of a row.

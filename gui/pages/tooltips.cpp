@@ -26,16 +26,20 @@ gfx::Point Under(const CElement& button) {
 }
 
 void ShowTooltip(EFI_STRING_ID text, int32_t width, gfx::Point position) {
+  ShowTooltipText(LoadDriverString(text), width, position);
+}
+
+}  // namespace
+
+void ShowTooltipText(std::u16string_view text, int32_t width, gfx::Point position) {
   CTooltip& tooltip = *GetRootControl().GetTooltip();
   CElement& element = *tooltip.GetElement();
   element.SetWidth(width);
-  tooltip.SetText(LoadDriverString(text));
+  tooltip.SetText(text);
   MoveOntoScreen(element, position);
   element.SetVisible(true);
   element.BringToFront();
 }
-
-}  // namespace
 
 ItemPresenceHandler PointerTooltip(EFI_STRING_ID text) {
   return [text](ItemDescriptor&, bool entered) {

@@ -1,12 +1,17 @@
 // Tooltips and popups that belong to a toolbar button.
 #pragma once
 
+#include <string_view>
+
 #include "gui/binding/item_node.h"
 
 // A hover handler that shows one line under the pointer. Its button needs `PROP_REPORT_HOVER`.
 ItemPresenceHandler PointerTooltip(EFI_STRING_ID text);
 // A hover handler that shows several lines under the button.
 ItemPresenceHandler ButtonTooltip(EFI_STRING_ID text);
+
+// Shows the text in the bubble at `position`, moved onto the screen where it would leave it.
+void ShowTooltipText(std::u16string_view text, int32_t width, gfx::Point position);
 
 // Moves a popup that is on screen to just under the button.
 void PlacePopupUnder(ItemNode* popup, const ItemNode& button);

@@ -4,13 +4,15 @@
 #include <vector>
 
 #include "gui/pages/fan_curve_chart.h"
+#include "gui/runtime/compositor.h"
 #include "gui/widgets/items/image_item.h"
 #include "tests/support/gui_fixture.h"
 
 namespace {
 
+// As on the fan page: the points' area is the whole chart, and the margins put the curve through their middles.
 constexpr gfx::Point kChartAt = {100, 100};
-constexpr int32_t kPadding = 10;
+constexpr int32_t kMargin = 10;
 constexpr int32_t kPointSize = 21;
 
 class FanCurveChartTest : public GuiFixture {
@@ -20,9 +22,9 @@ class FanCurveChartTest : public GuiFixture {
     FanSettingRecord record = {};
     record.profile = FanProfile::kManual;
     record.curves[*FanCurveSlot(FanProfile::kManual)] = {{90, 100, 200, 300, 371}, {200, 180, 150, 100, 0}};
-    const ItemProperty style[] = {{PROP_X, kChartAt.x},      {PROP_Y, kChartAt.y},       {PROP_WIDTH, 515},
-                                  {PROP_HEIGHT, 266},        {PROP_PADDING_X, kPadding}, {PROP_PADDING_Y, kPadding},
-                                  {PROP_FAN_RECORD, &record}};
+    const ItemProperty style[] = {
+        {PROP_X, kChartAt.x},           {PROP_Y, kChartAt.y},           {PROP_WIDTH, 515},         {PROP_HEIGHT, 266},
+        {PROP_CHART_MARGIN_X, kMargin}, {PROP_CHART_MARGIN_Y, kMargin}, {PROP_FAN_RECORD, &record}};
     chart_->ApplyProperties(style);
     chart_->SetPartHandler([this](WidgetEvent& event) {
       if (event.code == EVENT_ACTIVATE) ++released_;
@@ -39,12 +41,16 @@ class FanCurveChartTest : public GuiFixture {
     Settle();
   }
 
-  // Drags the point by its middle so that its corner ends at `to`, in the point area's coordinates.
+  // Where the pointer holds a point by its middle with its corner at `to`, in the point area's coordinates.
+  static gfx::Point Holding(gfx::Point to) {
+    return {kChartAt.x + to.x + kPointSize / 2, kChartAt.y + to.y + kPointSize / 2};
+  }
   void DragPoint(size_t index, gfx::Point to) {
-    const gfx::Point area = {kChartAt.x + kPadding, kChartAt.y + kPadding};
-    Drag(Center(points_[index]), {area.x + to.x + kPointSize / 2, area.y + to.y + kPointSize / 2});
+    Drag(Center(points_[index]), Holding(to));
     Settle();
   }
+
+  static const CElement& TooltipElement() { return *GetCompositor().GetTooltipElement(); }
 
   std::vector<int32_t> Xs() const {
     std::vector<int32_t> xs;
@@ -91,6 +97,37 @@ TEST_F(FanCurveChartTest, APointTooCloseToItsNeighbourIsPutFiveDegreesFromIt) {
   EXPECT_EQ(points_[1]->GetX(), CFanCurveChart::ColumnOf(CFanCurveChart::TemperatureAt(90)));
   DragPoint(3, {420, 100});
   EXPECT_EQ(points_[3]->GetX(), CFanCurveChart::ColumnOf(CFanCurveChart::TemperatureAt(371)));
+}
+
+TEST_F(FanCurveChartTest, WhileAPointIsDraggedTheTooltipFollowsThePointer) {
+  MoveTo(Center(points_[2]));
+  ButtonDown();
+  MoveTo(Holding({148, 123}));
+  Settle();
+  EXPECT_TRUE(TooltipElement().IsVisible());
+  EXPECT_EQ(TooltipElement().GetY(), Holding({148, 123}).y + 32);
+  ButtonUp();
+  Settle();
+  EXPECT_FALSE(TooltipElement().IsVisible());
+
+  // A point that code moves shows nothing.
+  points_[2]->SetY(100);
+  Settle();
+  EXPECT_FALSE(TooltipElement().IsVisible());
+}
+
+TEST_F(FanCurveChartTest, NoTooltipNearTheRightOrBottomEdgeOfTheScreen) {
+  // 115 pixels from the right edge, with the point kept inside the chart.
+  MoveTo(Center(points_[3]));
+  ButtonDown();
+  MoveTo({1024 - 115, Center(points_[3]).y});
+  Settle();
+  EXPECT_FALSE(TooltipElement().IsVisible());
+  MoveTo({Center(points_[3]).x - 40, 768 - 57});
+  Settle();
+  EXPECT_FALSE(TooltipElement().IsVisible());
+  ButtonUp();
+  Settle();
 }
 
 TEST_F(FanCurveChartTest, TheDutyNeverFallsFromLeftToRight) {

@@ -234,6 +234,28 @@ TEST_F(HardwareData, CurvesBecomeRegisters) {
   EXPECT_THAT(Registers(2, 0x11, 1), ElementsAre(0xFF));
 }
 
+// What the fan page does when the profile's button takes the focus: store the profile again and program it.
+TEST_F(HardwareData, AStoredPresetIsProgrammedFromItsBaseCurve) {
+  StartBoard();
+  FanVariable::Fan& cpu = FindCached<FanVariable>()->fans[0];
+  cpu.control = FanVariable::kDc;
+  cpu.profile = static_cast<uint8_t>(FanProfile::kStandard);
+  FindCached<FanPresetVariable>()->standard[0][1] = {{30, 50, 60, 70, 75}, {51, 255, 255, 255}};
+  LoadFanData();
+  ASSERT_EQ(FanWorkingRecords[0].outputMode, FanOutputMode::kDc);
+
+  uint8_t load = 0xFF;
+  LocateProtocol<FanRegisterProtocol>()->WriteRegister(0, 0x0A, load);
+  ApplyFanSettings(kFirstFanNumber, FanProfile::kStandard, {}, FanOutputMode::kDc, false);
+  EXPECT_EQ(cpu.control, FanVariable::kDc);
+  EXPECT_EQ(cpu.profile, 0);
+  EXPECT_THAT(Registers(0, 0x60, 6), ElementsAre(0x80, 30, 50, 51, 81, 0));
+  EXPECT_THAT(Registers(2, 0x11, 1), ElementsAre(0));
+  EXPECT_EQ(Registers(0, 0x15, 1)[0] & 0x80, 0x80);
+  // The load bit was pulsed: set and cleared again, the others kept.
+  EXPECT_THAT(Registers(0, 0x0A, 1), ElementsAre(0x7F));
+}
+
 TEST_F(HardwareData, AnEditedCurveIsStoredAndDrivesTheFan) {
   StartBoard();
   InitHardwareData();
