@@ -3,20 +3,14 @@
 
 #include <gmock/gmock.h>
 
-#include "board/boot_manager.h"
-#include "board/entries.h"
-#include "platform/base/protocol.h"
-
 #include "platform/base/text.h"
 #include "platform/base/variable.h"
 #include "platform/protocols/boot_flow.h"
 #include "platform/protocols/post_signals.h"
 #include "post/security/password_encoding.h"
 #include "post/security/passwords.h"
-#include "tests/firmware/display.h"
 #include "tests/firmware/firmware.h"
 #include "tests/firmware/keyboard.h"
-#include "tests/firmware/mouse.h"
 #include "tests/post/post_machine.h"
 
 namespace {
@@ -158,17 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Every, UserLogin, testing::ValuesIn(WaysIn()),
 class AdministratorOnly : public PostPassword, public testing::WithParamInterface<EFI_BOOT_MODE> {
  protected:
   AdministratorOnly() {
-    // What the graphical setup needs.
-    sim::Display().Install({{1024, 768}}, 0);
-    sim::Mouse().Install();
+    AttachScreen();
     sim::SetBootMode(GetParam());
-  }
-
-  void PowerOn() {
-    StartDrivers();
-    for (const auto entry : {board::KeyboardEntry, board::PicturesEntry})
-      ASSERT_EQ(entry(gImageHandle, gST), EFI_SUCCESS);
-    sim::Start([] { LocateProtocol<board::BootManagerProtocol>()->Run(); });
   }
 };
 
