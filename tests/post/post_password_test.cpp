@@ -77,9 +77,11 @@ TEST_F(PostPassword, EscCostsNoAttemptAndThreeWrongOnesHalt) {
 class PostPasswordLevels : public PostPassword,
                            public testing::WithParamInterface<std::pair<const char16_t*, uint8_t>> {};
 
-// Beside an administrator's password the user's gives the user level, which the forms read as 1.
+// Beside an administrator's password the user's gives the user level, which the forms read as 1; also over a value
+// that an operating system left.
 TEST_P(PostPasswordLevels, EachPasswordGivesItsLevel) {
   StorePasswords(u"Pass1", u"Admin");
+  ASSERT_EQ(WriteVariableAs(kSystemAccess, kNonVolatileRuntime, uint8_t{GetParam().second == 0}), EFI_SUCCESS);
   PowerOn();
   ASSERT_TRUE(WaitForScreen(u"Enter Password"));
   Type(GetParam().first);
