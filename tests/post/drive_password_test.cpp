@@ -21,16 +21,21 @@ class DrivePassword : public PostMachine {
     }
     return texts;
   }
+
+  // A boot disk, and a drive locked with "ABC" whose prompt is on the screen.
+  SecureDrive& PowerOnWithLockedDrive() {
+    AttachBootDisk();
+    SecureDrive& drive = SecureDrive::Attach();
+    drive.Lock("ABC");
+    sim::DriveSecurityReady();
+    PowerOn();
+    EXPECT_TRUE(WaitForScreen(u"Enter User password:")) << sim::Console().Dump();
+    return drive;
+  }
 };
 
 TEST_F(DrivePassword, ALockedDriveIsUnlockedAtPowerOnWithTheTextInUpperCase) {
-  AttachBootDisk();
-  SecureDrive& drive = SecureDrive::Attach();
-  drive.Lock("ABC");
-  sim::DriveSecurityReady();
-  PowerOn();
-
-  ASSERT_TRUE(WaitForScreen(u"Enter User password:")) << sim::Console().Dump();
+  SecureDrive& drive = PowerOnWithLockedDrive();
   EXPECT_TRUE(sim::Console().Shows(u"Press ESC To Enter Master Password"));
   EXPECT_TRUE(sim::Console().Shows(u"P0:SIM SATA SSD 512GB")) << sim::Console().Dump();
   Type(u"abc\r");
@@ -49,12 +54,7 @@ TEST_F(DrivePassword, ALockedDriveIsUnlockedAtPowerOnWithTheTextInUpperCase) {
 // which it first checks the current one against the drive.
 TEST_F(DrivePassword, UnlockedAtPowerOnAndChangedInSetup) {
   AttachScreen();
-  AttachBootDisk();
-  SecureDrive& drive = SecureDrive::Attach();
-  drive.Lock("ABC");
-  sim::DriveSecurityReady();
-  PowerOn();
-  ASSERT_TRUE(WaitForScreen(u"Enter User password:")) << sim::Console().Dump();
+  SecureDrive& drive = PowerOnWithLockedDrive();
   Type(u"abc\r");
   ASSERT_FALSE(drive.Locked());
 
