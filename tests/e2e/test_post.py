@@ -155,3 +155,19 @@ def test_a_users_login_starts_the_computer_whatever_asks_for_setup(state, power_
     machine.press("delete", "f2", "f8")
     started(machine)
     assert state.variables.get(BOOT_FLOW[0], guid=BOOT_FLOW[1]) is None
+
+
+def test_the_boot_menu_asks_for_the_administrators_password(state, power_on, boot_disk):
+    state.variables.set(PASSWORDS[0], password_record(administrator="Admin"), guid=PASSWORDS[1])
+    state.variables.set("Timeout", struct.pack("<H", 5))
+    machine = power_on(disks=[boot_disk()])
+    machine.wait_for_screen(shows_logo, "the logo")
+    machine.press("f8")
+    prompt = machine.wait_for_screen(lambda screen: PASSWORD_BLUE in colours(screen), "the password box")
+    assert not machine.find_in_log("loader: started")
+    machine.type("admin\n")
+    machine.wait_for_change(prompt)
+    # The boot menu; Esc in it starts the first option.
+    machine.wait_until_still(box=(0, 0, 180, 40))
+    machine.press("esc")
+    started(machine)
