@@ -16,10 +16,10 @@
 #include "platform/base/hob.h"
 #include "platform/base/scope.h"
 #include "platform/base/status.h"
-#include "platform/base/variable.h"
 #include "platform/hardware/hardware.h"
-#include "platform/protocols/boot_flow.h"
+#include "platform/uefi/services.h"
 #include "post/boot/boot_popup.h"
+#include "post/flow/boot_flow.h"
 #include "post/flow/post_flow.h"
 #include "post/flow/post_manager.h"
 #include "post/screens/graphics.h"
@@ -57,6 +57,13 @@ void ShowGraphicalBootMenu() {
   GetScreenOutput().RestoreScreen();
 }
 
+// The flash utility rewrites the firmware. It asks for setup's password, however it is reached, and a user's login
+// does not open it.
+bool MayOpenFlashUtility() {
+  PrepareSetupEntry();
+  return SystemAccessLevel != AccessLevel::kUser;
+}
+
 void RunGuiApplication() {
   BuildBuiltInPages();
   const ScopedValue popups(PostManager, WithGraphicalPopups(PostManager));
@@ -69,12 +76,12 @@ void RunGuiApplication() {
   PostStatus = PostPhase::kGraphicalSetup;
 
   const EFI_BOOT_MODE bootMode = GetBootMode();
-  if (bootMode == BOOT_ON_FLASH_UPDATE || bootMode == BOOT_IN_RECOVERY_MODE) {
+  if ((bootMode == BOOT_ON_FLASH_UPDATE || bootMode == BOOT_IN_RECOVERY_MODE) && MayOpenFlashUtility()) {
     StartLumoFlash();
   } else {
     StartSetupPages();
   }
-  if (ReadVariableAs<uint8_t>({kEnterLumoUpdateName, kEnterLumoUpdateGuid}) == 1) StartLumoFlash();
+  if (IsUpdateRequested() && MayOpenFlashUtility()) StartLumoFlash();
   // Run would forget the request, and then show nothing for ever.
   if (GetApplication().IsExitRequested()) return;
 

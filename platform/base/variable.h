@@ -31,14 +31,29 @@ std::optional<T> ReadVariableAs(const VariableId& id, uint32_t* attributes = nul
   return value;
 }
 
+EFI_STATUS DeleteVariable(const VariableId& id);
+
+// For a request that only the firmware makes. An operating system can write only variables with runtime access: such a
+// variable is no request and is deleted, or it would stand in the way of the firmware's own, which has none.
+template <PlainData T>
+std::optional<T> ReadFirmwareRequest(const VariableId& id) {
+  uint32_t attributes = 0;
+  const std::optional<Bytes> data = ReadVariable(id, &attributes);
+  if (!data) return std::nullopt;
+  if (attributes & EFI_VARIABLE_RUNTIME_ACCESS) {
+    DeleteVariable(id);
+    return std::nullopt;
+  }
+  if (data->size() > sizeof(T)) return std::nullopt;
+  return ReadPadded<T>(*data);
+}
+
 EFI_STATUS WriteVariable(const VariableId& id, uint32_t attributes, ByteView data);
 
 template <PlainData T>
 EFI_STATUS WriteVariableAs(const VariableId& id, uint32_t attributes, const T& value) {
   return WriteVariable(id, attributes, BytesOf(value));
 }
-
-EFI_STATUS DeleteVariable(const VariableId& id);
 
 struct ListedVariable {
   std::u16string name;

@@ -92,7 +92,7 @@ constexpr BootFlowEntry kBuiltInFlows[] = {
 
 const BootFlowEntry* FindEffectiveFlow() {
   BootFlowCode code =
-      ReadVariableAs<BootFlowCode>({kTpmBootFlowName, kTpmBootFlowGuid}).value_or(BootFlowCode::kNormal);
+      ReadFirmwareRequest<BootFlowCode>({kTpmBootFlowName, kTpmBootFlowGuid}).value_or(BootFlowCode::kNormal);
   if (code == BootFlowCode::kNormal) code = ReadBootFlowVariable();
   const auto entry = std::ranges::find(BootFlowTable, code, &BootFlowEntry::code);
   return entry == BootFlowTable.end() ? nullptr : &*entry;
@@ -125,7 +125,11 @@ constexpr FormName SECURE_BOOT_ADDED_FORMS[] = {
 
 std::span<const BootFlowEntry> BootFlowTable = kBuiltInFlows;
 
-BootFlowCode ReadBootFlowVariable() { return ReadVariableAs<BootFlowCode>(kBootFlow).value_or(BootFlowCode::kNormal); }
+BootFlowCode ReadBootFlowVariable() {
+  return ReadFirmwareRequest<BootFlowCode>(kBootFlow).value_or(BootFlowCode::kNormal);
+}
+
+bool IsUpdateRequested() { return ReadFirmwareRequest<uint8_t>({kEnterLumoUpdateName, kEnterLumoUpdateGuid}) == 1; }
 
 EFI_STATUS WriteBootFlowVariable(BootFlowCode flow) { return WriteVariableAs(kBootFlow, kVolatileBootOnly, flow); }
 

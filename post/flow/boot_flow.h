@@ -27,9 +27,11 @@ extern std::span<const BootFlowEntry> BootFlowTable;
 // The page that setup shows first; 0 when no flow has chosen one.
 inline uint32_t BootFlowStartPage = 0;
 
-// The "BootFlow" variable.
+// The "BootFlow" variable. The flow variables are the firmware's own: one that an operating system wrote is ignored.
 BootFlowCode ReadBootFlowVariable();
 EFI_STATUS WriteBootFlowVariable(BootFlowCode flow);
+// True when the flash utility is to open at this boot ("EnterLumoUpdate").
+bool IsUpdateRequested();
 
 // EFI_UNSUPPORTED: the system must not boot. EFI_NOT_STARTED: skip the wait.
 EFI_STATUS RunBootFlowBeforeWait();

@@ -54,9 +54,7 @@ void CatchKeyOfFastBoot() {
 }
 
 void PrepareFlow() {
-  if (ReadVariableAs<uint8_t>({kEnterLumoUpdateName, kEnterLumoUpdateGuid}) == 1) {
-    CurrentBootFlow = BootFlowCode::kUpdate;
-  }
+  if (IsUpdateRequested()) CurrentBootFlow = BootFlowCode::kUpdate;
   HookPostStart();
   if (!ConsoleControl) InitPostScreen();
   if (CurrentValueCache.empty()) SetupVarCacheLoad();

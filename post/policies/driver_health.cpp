@@ -144,14 +144,6 @@ bool Confirm(uint16_t message) {
          selection == 0;
 }
 
-void ShowMessagesOf(const ControllerNode& node) {
-  EFI_DRIVER_HEALTH_HII_MESSAGE* messages = nullptr;
-  void* form = nullptr;
-  if (QueryHealth(Controllers.driver, node.controller, node.child, &messages, &form))
-    ShowDriverHealthMessages(messages);
-  if (messages) gBS->FreePool(messages);
-}
-
 // The driver's form for the device takes the place of the entry's target.
 void OpenConfigurationForm(const ControlRecord& control, EFI_HII_HANDLE form) {
   PageRecord* target = nullptr;
@@ -179,14 +171,16 @@ void OpenConfigurationForm(const ControlRecord& control, EFI_HII_HANDLE form) {
   application->RequestPageChange(PageChange::kSubPage);
 }
 
-void Configure(const ControlRecord& control, const ControllerNode& node) {
+// Shows what the driver says of the node. A driver that asks for configuration, now or when the node was listed, gets
+// its form opened, and is heard only when it names one.
+void Report(const ControlRecord& control, const ControllerNode& node) {
   EFI_DRIVER_HEALTH_HII_MESSAGE* messages = nullptr;
   void* form = nullptr;
   const std::optional<uint32_t> status = QueryHealth(Controllers.driver, node.controller, node.child, &messages, &form);
-  if (status) {
-    ShowDriverHealthMessages(messages);
-    if (form) OpenConfigurationForm(control, static_cast<EFI_HII_HANDLE>(form));
-  }
+  const bool configure =
+      node.status == EfiDriverHealthStatusConfigurationRequired || status == EfiDriverHealthStatusConfigurationRequired;
+  if (status && (!configure || form)) ShowDriverHealthMessages(messages);
+  if (status && configure && form) OpenConfigurationForm(control, static_cast<EFI_HII_HANDLE>(form));
   if (messages) gBS->FreePool(messages);
 }
 
@@ -284,23 +278,11 @@ void RepairDriverHealthController(const ControlRecord& control, size_t position)
   EFI_DRIVER_HEALTH_PROTOCOL* health = Controllers.driver.protocol;
   switch (node.status) {
     case EfiDriverHealthStatusHealthy:
-    case EfiDriverHealthStatusFailed: return ShowMessagesOf(node);
-    case EfiDriverHealthStatusRepairRequired: {
+    case EfiDriverHealthStatusConfigurationRequired:
+    case EfiDriverHealthStatusFailed: return Report(control, node);
+    case EfiDriverHealthStatusRepairRequired:
       if (EFI_ERROR(health->Repair(health, node.controller, node.child, nullptr))) return;
-      EFI_DRIVER_HEALTH_HII_MESSAGE* messages = nullptr;
-      void* form = nullptr;
-      const std::optional<uint32_t> status =
-          QueryHealth(Controllers.driver, node.controller, node.child, &messages, &form);
-      if (status == EfiDriverHealthStatusConfigurationRequired && form) {
-        ShowDriverHealthMessages(messages);
-        OpenConfigurationForm(control, static_cast<EFI_HII_HANDLE>(form));
-      } else if (status) {
-        ShowDriverHealthMessages(messages);
-      }
-      if (messages) gBS->FreePool(messages);
-      return;
-    }
-    case EfiDriverHealthStatusConfigurationRequired: return Configure(control, node);
+      return Report(control, node);
     case EfiDriverHealthStatusReconnectRequired:
       if (!Confirm(STR_RECONNECT_CONTROLLER)) return;
       gBS->DisconnectController(node.controller, nullptr, nullptr);

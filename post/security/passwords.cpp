@@ -23,6 +23,7 @@
 namespace {
 
 constexpr size_t kAttempts = 3;
+constexpr VariableId kSystemAccess{u"SystemAccess", "E770BB69-BCB4-4D04-9E97-23FF9456FEAC"_guid};
 
 const BootPasswordPolicyProtocol* bootPasswordPolicy = nullptr;
 
@@ -76,8 +77,10 @@ InstalledPasswords GetInstalledPasswords() {
 void SetSystemAccessLevel(AccessLevel level) {
   SystemAccessLevel = level;
   if (level == AccessLevel::kNone) return;
-  WriteVariableAs({u"SystemAccess", "E770BB69-BCB4-4D04-9E97-23FF9456FEAC"_guid}, kVolatileBootOnly,
-                  uint8_t{level == AccessLevel::kUser});
+  // A copy that an operating system left would refuse the write, and the forms would show its level.
+  uint32_t attributes = 0;
+  if (ReadVariable(kSystemAccess, &attributes) && attributes != kVolatileBootOnly) DeleteVariable(kSystemAccess);
+  WriteVariableAs(kSystemAccess, kVolatileBootOnly, uint8_t{level == AccessLevel::kUser});
 }
 
 AccessLevel PromptPostPassword(size_t attempts) {

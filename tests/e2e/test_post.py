@@ -12,6 +12,8 @@ ACCENT = (0x1C, 0xEC, 0xFE)  # The logo's mark.
 PROMPT_GREY = (0x98, 0x98, 0x98)
 PASSWORD_BLUE = (0, 0, 0x98)  # The background of the text console's boxes.
 PASSWORDS = "KWOQBXSetup", uuid.UUID("c811fa38-42c8-4579-a9bb-60e94eddfb34")
+BOOT_FLOW = "BootFlow", uuid.UUID("ef152fb4-7b2f-427d-bdb4-7e0a05826e64")
+STAY_IN_SETUP = 1
 PASSWORD_ITERATIONS = 10_000
 NATIVE_RESOLUTION_LOGO = 2
 TEXT_LOGO_HEIGHT = 3 * 19
@@ -137,4 +139,35 @@ def test_the_boot_password_is_asked_and_a_wrong_one_costs_an_attempt(state, powe
     machine.wait_for_change(prompt)  # "Invalid Password", until Enter
     machine.press("enter")
     machine.type("pass1\n")  # in other case
+    started(machine)
+
+
+def test_a_users_login_starts_the_computer_whatever_asks_for_setup(state, power_on, boot_disk):
+    """With both passwords the user's login starts the computer: neither the setup and boot menu keys nor a flow that
+    an operating system planted to keep it in setup open anything."""
+    state.variables.set(PASSWORDS[0], password_record(user="Pass1", administrator="Admin"), guid=PASSWORDS[1])
+    state.variables.set(BOOT_FLOW[0], struct.pack("<I", STAY_IN_SETUP), guid=BOOT_FLOW[1])
+    state.variables.set("Timeout", struct.pack("<H", 5))
+    machine = power_on(disks=[boot_disk()])
+    prompt = machine.wait_for_screen(lambda screen: PASSWORD_BLUE in colours(screen), "the password box")
+    machine.type("pass1\n")
+    machine.wait_for_change(prompt)
+    machine.press("delete", "f2", "f8")
+    started(machine)
+    assert state.variables.get(BOOT_FLOW[0], guid=BOOT_FLOW[1]) is None
+
+
+def test_the_boot_menu_asks_for_the_administrators_password(state, power_on, boot_disk):
+    state.variables.set(PASSWORDS[0], password_record(administrator="Admin"), guid=PASSWORDS[1])
+    state.variables.set("Timeout", struct.pack("<H", 5))
+    machine = power_on(disks=[boot_disk()])
+    machine.wait_for_screen(shows_logo, "the logo")
+    machine.press("f8")
+    prompt = machine.wait_for_screen(lambda screen: PASSWORD_BLUE in colours(screen), "the password box")
+    assert not machine.find_in_log("loader: started")
+    machine.type("admin\n")
+    machine.wait_for_change(prompt)
+    # The boot menu; Esc in it starts the first option.
+    machine.wait_until_still(box=(0, 0, 180, 40))
+    machine.press("esc")
     started(machine)

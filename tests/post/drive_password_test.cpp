@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "gui/pages/setup_start.h"
 #include "post/security/hdd_security.h"
+#include "tests/firmware/clock.h"
 #include "tests/firmware/drive_security.h"
 #include "tests/firmware/keyboard.h"
 #include "tests/post/post_machine.h"
@@ -19,16 +21,21 @@ class DrivePassword : public PostMachine {
     }
     return texts;
   }
+
+  // A boot disk, and a drive locked with "ABC" whose prompt is on the screen.
+  SecureDrive& PowerOnWithLockedDrive() {
+    AttachBootDisk();
+    SecureDrive& drive = SecureDrive::Attach();
+    drive.Lock("ABC");
+    sim::DriveSecurityReady();
+    PowerOn();
+    EXPECT_TRUE(WaitForScreen(u"Enter User password:")) << sim::Console().Dump();
+    return drive;
+  }
 };
 
 TEST_F(DrivePassword, ALockedDriveIsUnlockedAtPowerOnWithTheTextInUpperCase) {
-  AttachBootDisk();
-  SecureDrive& drive = SecureDrive::Attach();
-  drive.Lock("ABC");
-  sim::DriveSecurityReady();
-  PowerOn();
-
-  ASSERT_TRUE(WaitForScreen(u"Enter User password:")) << sim::Console().Dump();
+  SecureDrive& drive = PowerOnWithLockedDrive();
   EXPECT_TRUE(sim::Console().Shows(u"Press ESC To Enter Master Password"));
   EXPECT_TRUE(sim::Console().Shows(u"P0:SIM SATA SSD 512GB")) << sim::Console().Dump();
   Type(u"abc\r");
@@ -41,6 +48,44 @@ TEST_F(DrivePassword, ALockedDriveIsUnlockedAtPowerOnWithTheTextInUpperCase) {
   EXPECT_EQ(loaderStarts_, 1u);
   EXPECT_EQ(drive.preBoots, 1u);
   EXPECT_EQ(StatusCodeCount(kStatusCodeDriveLocked), 0u);
+}
+
+// The whole road of a drive password: the drive is unlocked at power-on, then setup's dialog changes its password,
+// which it first checks the current one against the drive.
+TEST_F(DrivePassword, UnlockedAtPowerOnAndChangedInSetup) {
+  AttachScreen();
+  SecureDrive& drive = PowerOnWithLockedDrive();
+  Type(u"abc\r");
+  ASSERT_FALSE(drive.Locked());
+
+  Press(SCAN_DELETE);
+  ASSERT_TRUE(sim::RunUntil([] { return sim::Stopped() || PagesBuilt; }));
+  // Pages slide in.
+  const auto settle = [] { sim::Run(std::chrono::milliseconds(200)); };
+  // The advanced layout, Main > Security, the drive's row under the two setup passwords, and on its page the user
+  // password above the master's.
+  Press(SCAN_F7);
+  settle();
+  Press(SCAN_END);
+  Type(u"\r");
+  settle();
+  for (int row = 0; row < 3; ++row) Press(SCAN_DOWN);
+  Type(u"\r");
+  settle();
+  Press(SCAN_END);
+  Press(SCAN_UP);
+  Type(u"\r");
+  settle();
+  // A wrong current password changes nothing.
+  Type(u"abd\rsecret\rsecret\r\r");
+  settle();
+  EXPECT_EQ(drive.UserPassword(), SecureDrive::AsSent("ABC"));
+  Type(u"\r");
+  settle();
+  Type(u"abc\rsecret\rsecret\r\r");
+  settle();
+  EXPECT_EQ(drive.UserPassword(), SecureDrive::AsSent("SECRET"));
+  EXPECT_FALSE(drive.Locked());
 }
 
 TEST_F(DrivePassword, ThreeWrongUserAndTwoWrongMasterPasswordsLeaveTheDriveLockedAndBootOn) {

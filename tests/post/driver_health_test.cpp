@@ -101,11 +101,13 @@ TEST_F(DriverHealth, AHealthyDeviceShowsAtMostFifteenOfItsDriversMessages) {
   ASSERT_TRUE(sim::RunUntilStopped());
 }
 
-TEST_F(DriverHealth, ADeviceThatNeedsConfiguringLeadsToItsDriversForm) {
+class DriverHealthConfiguring : public DriverHealth, public testing::WithParamInterface<EFI_DRIVER_HEALTH_STATUS> {};
+
+// Also when the device was listed in another state and its driver asks for configuration when it is acted on.
+TEST_P(DriverHealthConfiguring, ADeviceThatNeedsConfiguringLeadsToItsDriversForm) {
   sim::Disk& disk = sim::Disk::Attach(sim::SataPath(0));
   HealthReporter& driver = HealthReporter::Install(u"SIM Storage Driver");
-  HealthReporter::Device& device =
-      driver.Manage(disk.Handle(), EfiDriverHealthStatusConfigurationRequired, u"SIM Disk");
+  HealthReporter::Device& device = driver.Manage(disk.Handle(), GetParam(), u"SIM Disk");
   StartDrivers();
   static int formsOfTheDriver;
   device.form = &formsOfTheDriver;
@@ -121,6 +123,7 @@ TEST_F(DriverHealth, ADeviceThatNeedsConfiguringLeadsToItsDriversForm) {
   form.number = static_cast<uint16_t>(PageList.size() - 1);
   form.flags = PAGE_FLAG_ADDED;
   ASSERT_EQ(CountDriverHealthControllers(0), EFI_SUCCESS);
+  device.status = EfiDriverHealthStatusConfigurationRequired;
   // A text-mode setup shows the entry's page, and has a page for the form as it was before.
   TextApplication application;
   application.pages.resize(PageList.size());
@@ -140,6 +143,10 @@ TEST_F(DriverHealth, ADeviceThatNeedsConfiguringLeadsToItsDriversForm) {
   EXPECT_EQ(shown.parent, entryPage.number);
   EXPECT_FALSE(shown.Has(PAGE_FLAG_ADDED));
 }
+
+INSTANTIATE_TEST_SUITE_P(Listed, DriverHealthConfiguring,
+                         testing::Values(EfiDriverHealthStatusConfigurationRequired, EfiDriverHealthStatusHealthy,
+                                         EfiDriverHealthStatusFailed));
 
 TEST_F(DriverHealth, AStatusBeyondTheStandardsShowsTheNameAlone) {
   sim::Disk& disk = sim::Disk::Attach(sim::SataPath(0));

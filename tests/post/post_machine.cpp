@@ -4,8 +4,10 @@
 #include "board/entries.h"
 #include "driver/entry.h"
 #include "platform/base/protocol.h"
+#include "tests/firmware/display.h"
 #include "tests/firmware/images.h"
 #include "tests/firmware/keyboard.h"
+#include "tests/firmware/mouse.h"
 #include "tests/firmware/volume.h"
 
 using namespace std::chrono_literals;
@@ -39,10 +41,20 @@ sim::Disk& PostMachine::AttachBootDisk(uint16_t port) {
   return disk;
 }
 
+void PostMachine::AttachScreen() {
+  sim::Display().Install({{1024, 768}}, 0);
+  sim::Mouse().Install();
+  graphical_ = true;
+}
+
 void PostMachine::StartDrivers() {
   for (const auto entry : {board::VariablesEntry, board::ConsoleControlEntry, board::KeysEntry, board::FormsEntry,
                            board::BootManagerEntry}) {
     ASSERT_EQ(entry(gImageHandle, gST), EFI_SUCCESS);
+  }
+  if (graphical_) {
+    for (const auto entry : {board::KeyboardEntry, board::PicturesEntry})
+      ASSERT_EQ(entry(gImageHandle, gST), EFI_SUCCESS);
   }
   const EFI_HANDLE image = volume_.CreateImageHandle(kDriverFile, sim::ReadHostFile(BRIX_GENERATED_DIR "/strings.hii"));
   ASSERT_EQ(DriverEntry(image, gST), EFI_SUCCESS);

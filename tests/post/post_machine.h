@@ -18,6 +18,8 @@ class PostMachine : public testing::Test {
 
   // A fixed disk whose default loader counts its starts, and ends the boot by halting the machine.
   sim::Disk& AttachBootDisk(uint16_t port = 0);
+  // A screen and a pointer, and the board's drivers for them: what the graphical setup needs. Before StartDrivers.
+  void AttachScreen();
   // Starts the board's drivers and ours.
   void StartDrivers();
   // Starts them, and lets the boot manager run the power-on flow.
@@ -33,4 +35,5 @@ class PostMachine : public testing::Test {
 
   sim::Volume& volume_;
   size_t loaderStarts_ = 0;
+  bool graphical_ = false;
 };

@@ -1,17 +1,24 @@
-// The password prompt of the power-on screen: its box, the echo, the levels that the passwords give, and the halt.
+// The password prompt of the power-on screen: its box, the echo, the levels that the passwords give, and the halt; and
+// the ways into setup, the boot menu and the flash utility that the passwords close.
 
 #include <gmock/gmock.h>
 
+#include "platform/base/text.h"
 #include "platform/base/variable.h"
+#include "platform/protocols/boot_flow.h"
 #include "platform/protocols/post_signals.h"
 #include "post/security/password_encoding.h"
 #include "post/security/passwords.h"
+#include "tests/firmware/firmware.h"
 #include "tests/firmware/keyboard.h"
 #include "tests/post/post_machine.h"
 
 namespace {
 
 constexpr VariableId kSystemAccess{u"SystemAccess", "E770BB69-BCB4-4D04-9E97-23FF9456FEAC"_guid};
+constexpr VariableId kBootFlow{kBootFlowName, kBootFlowGuid};
+constexpr VariableId kEnterLumoUpdate{kEnterLumoUpdateName, kEnterLumoUpdateGuid};
+constexpr uint32_t kSetupEnteredCode = 0x03050007;
 
 class PostPassword : public PostMachine {
  protected:
@@ -70,9 +77,11 @@ TEST_F(PostPassword, EscCostsNoAttemptAndThreeWrongOnesHalt) {
 class PostPasswordLevels : public PostPassword,
                            public testing::WithParamInterface<std::pair<const char16_t*, uint8_t>> {};
 
-// Beside an administrator's password the user's gives the user level, which the forms read as 1.
+// Beside an administrator's password the user's gives the user level, which the forms read as 1; also over a value
+// that an operating system left.
 TEST_P(PostPasswordLevels, EachPasswordGivesItsLevel) {
   StorePasswords(u"Pass1", u"Admin");
+  ASSERT_EQ(WriteVariableAs(kSystemAccess, kNonVolatileRuntime, uint8_t{GetParam().second == 0}), EFI_SUCCESS);
   PowerOn();
   ASSERT_TRUE(WaitForScreen(u"Enter Password"));
   Type(GetParam().first);
@@ -84,5 +93,89 @@ TEST_P(PostPasswordLevels, EachPasswordGivesItsLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Both, PostPasswordLevels,
                          testing::Values(std::pair{u"pASS1", uint8_t{1}}, std::pair{u"admin", uint8_t{0}}));
+
+// A way into setup or the flash utility: a key pressed once the wait has begun, or what an operating system wrote
+// before power-on, in variables with runtime access.
+struct WayIn {
+  const char* name;
+  EFI_SCAN_CODE key = SCAN_NULL;
+  char16_t character = 0;
+  std::function<void()> written = [] {};
+};
+
+void PrintTo(const WayIn& way, std::ostream* out) { *out << way.name; }
+
+std::vector<WayIn> WaysIn() {
+  const auto written = [](VariableId id, auto value) {
+    return [id, value] { ASSERT_EQ(WriteVariableAs(id, kNonVolatileRuntime, value), EFI_SUCCESS); };
+  };
+  return {
+      {"Delete", SCAN_DELETE},
+      {"F2", SCAN_F2},
+      {"Dot", SCAN_NULL, u'.'},
+      {"F8", SCAN_F8},
+      {.name = "StayInSetupFlow", .written = written(kBootFlow, BootFlowCode::kStayInSetup)},
+      {.name = "UpdateFlow", .written = written(kBootFlow, BootFlowCode::kUpdate)},
+      {.name = "EnterLumoUpdate", .written = written(kEnterLumoUpdate, uint8_t{1})},
+      {.name = "OsIndications",
+       .written = written({u"OsIndications", EFI_GLOBAL_VARIABLE}, uint64_t{EFI_OS_INDICATIONS_BOOT_TO_FW_UI})},
+  };
+}
+
+class UserLogin : public PostPassword, public testing::WithParamInterface<WayIn> {};
+
+// With both passwords the user's login starts the computer and nothing else: no key, and no request that an operating
+// system left, takes it into setup, the boot menu or the flash utility.
+TEST_P(UserLogin, StartsTheComputerAndOpensNothingElse) {
+  StorePasswords(u"Pass1", u"Admin");
+  GetParam().written();
+  PowerOn();
+  ASSERT_TRUE(WaitForScreen(u"Enter Password"));
+  Type(u"pass1\r");
+  if (GetParam().key != SCAN_NULL) Press(GetParam().key);
+  if (GetParam().character != 0) Type(std::u16string(1, GetParam().character));
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_EQ(loaderStarts_, 1u);
+  EXPECT_EQ(StatusCodeCount(kSetupEnteredCode), 0u);
+  // A request that the firmware did not write is gone, and cannot stand in the way of its own.
+  for (const VariableId& id : {kBootFlow, kEnterLumoUpdate}) {
+    uint32_t attributes = 0;
+    if (ReadVariable(id, &attributes)) {
+      EXPECT_FALSE(attributes & EFI_VARIABLE_RUNTIME_ACCESS) << Narrow(id.name);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, UserLogin, testing::ValuesIn(WaysIn()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without a user's password nothing is asked at power-on. Then every way into setup, and into the flash utility in the
+// boot modes that open it at once, asks for the administrator's, and three wrong ones halt.
+class AdministratorOnly : public PostPassword, public testing::WithParamInterface<EFI_BOOT_MODE> {
+ protected:
+  AdministratorOnly() {
+    AttachScreen();
+    sim::SetBootMode(GetParam());
+  }
+};
+
+TEST_P(AdministratorOnly, SetupAndTheFlashUtilityAskForThePassword) {
+  StorePasswords(u"", u"Admin");
+  PowerOn();
+  Press(SCAN_DELETE);
+  ASSERT_TRUE(WaitForScreen(u"Enter Password")) << sim::Console().Dump();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Type(u"pass1\r");
+    if (attempt < 2) Type(u"\r");
+  }
+  sim::Run(std::chrono::seconds(5));
+  EXPECT_FALSE(sim::Stopped());
+  EXPECT_EQ(loaderStarts_, 0u);
+  EXPECT_EQ(StatusCodeCount(kSetupEnteredCode), 0u);
+  EXPECT_EQ(SystemAccessLevel, AccessLevel::kNone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AdministratorOnly,
+                         testing::Values(BOOT_WITH_FULL_CONFIGURATION, BOOT_ON_FLASH_UPDATE, BOOT_IN_RECOVERY_MODE));
 
 }  // namespace

@@ -68,6 +68,50 @@ TEST_F(TextSetup, ArrowsWrapRoundThePageAndHomeAndEndStop) {
   EXPECT_TRUE(Running());
 }
 
+// An inconsistent-if rule that holds, put on the Security page as the forms would: the page says why at the first key
+// that it would act on, drops that key, and Esc does not leave it. The rule's text is one of the forms' own.
+TEST_F(TextSetup, AnInconsistentPageSaysWhyAndKeepsTheFocusAndThePage) {
+  const ControlRecord* user = FindQuestion(u"User Password");
+  ASSERT_TRUE(user);
+  static std::vector<uint8_t> opcodes;
+  const auto append = [](const auto& opcode) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&opcode);
+    opcodes.insert(opcodes.end(), bytes, bytes + sizeof opcode);
+  };
+  append(EFI_IFR_INCONSISTENT_IF{.Header = {EFI_IFR_INCONSISTENT_IF_OP, sizeof(EFI_IFR_INCONSISTENT_IF), 1},
+                                 .Error = IfrGetHelpToken(user->opcode)});
+  append(EFI_IFR_OP_HEADER{EFI_IFR_TRUE_OP, sizeof(EFI_IFR_OP_HEADER), 0});
+  append(EFI_IFR_OP_HEADER{EFI_IFR_END_OP, sizeof(EFI_IFR_OP_HEADER), 0});
+  const std::optional<uint16_t> security = PageOfForm(10022);
+  ASSERT_TRUE(security);
+  PageRecord& page = PageList[*security];
+  static ControlRecord rule;
+  rule = {.handle = page.handle,
+          .kind = CONTROL_KIND_INCONSISTENT,
+          .flags = CONTROL_FLAG_VISIBLE,
+          .page = *security,
+          .condition = IfrOp(opcodes)};
+  page.controls.push_back(&rule);
+
+  Start(10022);
+  const TextFrame* main = ShownPage()->FrameOfType(FRAME_TYPE_MAIN);
+  const std::optional<size_t> focused = main->focused;
+  Press(SCAN_DOWN);
+  EXPECT_TRUE(Screen().Shows(u"Inconsistency error")) << Dump();
+  EXPECT_TRUE(Screen().Shows(u"Is asked for at every start.")) << Dump();
+  Press(u'\r');
+  EXPECT_EQ(main->focused, focused);
+  Press(SCAN_ESC);
+  EXPECT_TRUE(Screen().Shows(u"Inconsistency error")) << Dump();
+  Press(u'\r');
+  EXPECT_EQ(application_->currentPage, *security);
+  EXPECT_TRUE(Screen().Shows(u"Administrator Password")) << Dump();
+  // Once the rule holds no more, Esc leaves.
+  opcodes[sizeof(EFI_IFR_INCONSISTENT_IF)] = EFI_IFR_FALSE_OP;
+  Press(SCAN_ESC);
+  EXPECT_NE(application_->currentPage, *security);
+}
+
 TEST_F(TextSetup, HelpFollowsTheFocus) {
   Start(10004);
   ASSERT_TRUE(FocusPrompt(u"System Date"));

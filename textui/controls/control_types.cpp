@@ -4,6 +4,8 @@
 #include "engine/upcalls.h"
 #include "engine/vars/cache.h"
 #include "engine/vars/save.h"
+#include "platform/base/bytes.h"
+#include "platform/base/scope.h"
 #include "platform/base/text.h"
 #include "textui/app/text_application.h"
 #include "textui/controls/date_time_controls.h"
@@ -87,13 +89,15 @@ void OnControlValueChanged(TextFrame& frame, TextControlBase& control, const Con
 
 void OnPasswordEntered(TextFrame& frame, TextControlBase& control, const ControlCallbackRecord& record) {
   if (record.kind != CONTROL_EVENT_PASSWORD || !IsKnownVariable(record.variable)) return;
-  const std::u16string text = Utf16FromBytes(record.value);
+  std::u16string text = Utf16FromBytes(record.value);
+  const ScopeExit forget([&] { Wipe(text); });
   const EFI_STATUS drive = upcall::SetDrivePassword(control.record, text);
   // A drive that refused the password must not find it in the variable either.
   if (drive != EFI_UNSUPPORTED) return;
   if (IsBrowserEncodedPassword(control.record)) {
-    const Bytes encoded = upcall::EncodeStoredPassword(text, record.value.size());
+    Bytes encoded = upcall::EncodeStoredPassword(text, record.value.size());
     SetupVarCacheWrite(record.variable, record.offset, encoded);
+    Wipe(encoded);
   } else {
     SetupVarCacheWrite(record.variable, record.offset, record.value);
   }

@@ -592,8 +592,7 @@ EFI_STATUS StartLumoFlash() {
     ShowPage(UpdateMethodPopup);
   }
 
-  constexpr uint32_t kNonVolatileBoot = EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS;
-  return WriteVariableAs<uint8_t>({kEnterLumoUpdateName, kEnterLumoUpdateGuid}, kNonVolatileBoot, 0);
+  return WriteVariableAs<uint8_t>({kEnterLumoUpdateName, kEnterLumoUpdateGuid}, kNonVolatileBootOnly, 0);
 }
 
 void RunLumoFlashAction() { StartLumoFlash(); }
