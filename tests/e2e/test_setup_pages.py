@@ -365,3 +365,37 @@ def test_reordering_twelve_boot_options_one_hidden_loses_none(state, power_on):
     after = [number for number in boot_order(state) if number in before]
     assert sorted(after) == sorted(before)
     assert after != before
+
+
+# The start page's focused first tile, and the boot-priority page's back button.
+START_FIRST_TILE = (120, 220)
+START_TILE_FOCUSED = (23, 60, 65)
+BOOT_PAGE_BACK = (63, 103)
+
+
+def is_start_page(image):
+    return image.getpixel(START_FIRST_TILE) == START_TILE_FOCUSED
+
+
+def test_esc_from_the_tabs_leads_to_the_start_page_and_its_boot_order(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    order = state.variables.get("BootOrder")
+    # Tab leaves the form for the tabs, where Esc offers the start page instead of leaving setup.
+    machine.press("tab")
+    machine.wait_until_still(STILL_BOX)
+    machine.press("esc")
+    machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the quit question")
+    machine.press("enter")
+    machine.wait_for_screen(is_start_page, "the start page")
+
+    machine.press("right", "right", "right", "enter")
+    machine.wait_for_screen(lambda image: image.getpixel(BOOT_PAGE_BACK) == ACCENT, "the boot-priority page")
+    machine.press("esc")
+    machine.wait_for_screen(lambda image: has_text(image, DIALOG_TITLE), "the save question")
+    machine.press("enter")
+    machine.wait_for_screen(is_start_page, "the start page again")
+    assert state.variables.get("BootOrder") == order
+
+    machine.press("enter")
+    machine.wait_for_screen(is_shell, "setup again")
