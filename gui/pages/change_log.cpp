@@ -28,14 +28,20 @@ constexpr size_t kMaxHistoryLines = 255;
 
 VariableCache OriginalValues;
 
-bool IsBoardPage(const PageRecord& page) {
+bool IsBoardFormSet(const PageRecord& page) {
+  return page.FormSetGuid() == kSetupFormSetGuid || page.FormSetGuid() == kProcessorFormSetGuid;
+}
+
+// The board's pages and those of other drivers' forms: the save hands the values of both to their owners.
+bool IsSettingsPage(const PageRecord& page) {
   if (!page.IsLive() || page.formId == 0) return false;
-  if (page.FormSetGuid() != kSetupFormSetGuid && page.FormSetGuid() != kProcessorFormSetGuid) return false;
-  return !page.Has(PAGE_FLAG_FIXED_PARENT) || page.formId == kProcessorTopFormId;
+  return !IsBoardFormSet(page) || !page.Has(PAGE_FLAG_FIXED_PARENT) || page.formId == kProcessorTopFormId;
 }
 
 bool IsLogged(const PageRecord& page) {
-  return IsBoardPage(page) && std::ranges::find(kUnloggedForms, page.formId) == std::end(kUnloggedForms);
+  if (!IsSettingsPage(page)) return false;
+  // The form ids name the board's own tools and information pages; other drivers number their forms as they like.
+  return !IsBoardFormSet(page) || std::ranges::find(kUnloggedForms, page.formId) == std::end(kUnloggedForms);
 }
 
 bool HasValueText(CONTROL_KIND kind) {
@@ -123,7 +129,7 @@ std::vector<std::u16string> BuildSettingChangeLog() {
   OriginalValues.resize(CurrentValueCache.size());
   std::vector<std::u16string> lines;
   for (const PageRecord& page : PageList) {
-    if (!IsBoardPage(page)) continue;
+    if (!IsSettingsPage(page)) continue;
     const bool logged = IsLogged(page);
     for (const ControlRecord* control : page.controls) {
       // The security page is left out, but a password set there is saved with the rest, so the user is told.

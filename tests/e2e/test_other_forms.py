@@ -1,6 +1,8 @@
 """Forms that other drivers publish: a value entered in one is stored by that driver, and the board's "Setup" stays
 as it was."""
 
+from uuid import UUID
+
 from test_setup_pages import STILL_BOX, enter_setup, save_with_f10, setup_variable
 
 # Rows of the Advanced tab, counted from its first.
@@ -41,4 +43,51 @@ def test_a_resolution_chosen_in_ovmfs_form_is_stored_by_its_driver(state, power_
     assert stored is not None
     # The driver keeps the width and height of the chosen mode first.
     assert (int.from_bytes(stored[0:4], "little"), int.from_bytes(stored[4:8], "little")) == (800, 600)
+    assert setup_variable(state) == setup_before
+    assert any("]->[" in line for line in event_log(state)), "the change is listed and logged"
+
+
+# The network card's IPv4 form, on the same tab.
+IPV4_ROW = 15
+IPV4_CONFIG_GUID = UUID("5b446ed1-e30b-4faa-871a-3654eca36080")
+
+
+def event_log(state):
+    data = variable(state, "BiosEventLog") or b""
+    return data.decode("utf-16-le").split("\0")
+
+
+def test_an_ipv4_address_typed_in_the_cards_form_is_listed_and_stored_by_its_driver(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    setup_before = setup_variable(state)
+
+    machine.press("right", "right")
+    machine.wait_until_still(STILL_BOX)
+    machine.press(*["down"] * IPV4_ROW)
+    machine.wait_until_still(STILL_BOX)
+    before = machine.screenshot()
+    machine.press("enter")
+    machine.wait_for_change(before, STILL_BOX)
+    machine.wait_until_still(STILL_BOX)
+    # "Configured" on; DHCP stays off, which shows the address fields.
+    machine.press("down", "enter")
+    machine.wait_until_still(STILL_BOX)
+    machine.press("down", "down")
+    machine.type("192.168.5.7")
+    machine.press("down")
+    machine.type("255.255.255.0")
+    machine.press("down")
+    # F10 takes the address still being typed.
+    machine.type("192.168.5.1")
+    save_with_f10(machine, by_mouse=False)
+    machine.power_off()
+
+    log = event_log(state)
+    assert "Local IP Address []->[192.168.5.7]" in log, log
+    assert "Local Gateway []->[192.168.5.1]" in log, log
+    # The driver keeps its settings under the card's MAC address, beside those of the IPv6 driver.
+    stored = state.variables.get("525400123456", IPV4_CONFIG_GUID)
+    assert stored is not None
+    assert bytes([192, 168, 5, 7]) in stored and bytes([192, 168, 5, 1]) in stored, stored.hex()
     assert setup_variable(state) == setup_before
