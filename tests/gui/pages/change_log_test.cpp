@@ -59,4 +59,12 @@ TEST_F(ChangeLog, APasswordIsListedAsSetChangedOrClearedButNeverShown) {
   EXPECT_THAT(Lines(), IsEmpty()) << "the same field as before setup's entry";
 }
 
+TEST_F(ChangeLog, AHexadecimalNumberIsListedInLowerCaseAndAChangeUndoneIsNot) {
+  const ControlRecord& address = Question(u"I/O Address");
+  ASSERT_EQ(SetControlNumber(address, 0x2F8), EFI_SUCCESS);
+  EXPECT_THAT(Lines(), ElementsAre("I/O Address [3f8]->[2f8]"));
+  ASSERT_EQ(SetControlNumber(address, 0x3F8), EFI_SUCCESS);
+  EXPECT_THAT(Lines(), IsEmpty());
+}
+
 }  // namespace
