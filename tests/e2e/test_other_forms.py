@@ -13,20 +13,24 @@ def variable(state, wanted):
     return next((data for (name, _), data in state.variables.all().items() if name == wanted), None)
 
 
+def open_advanced_row(machine, row):
+    machine.press("right", "right")
+    machine.wait_until_still(STILL_BOX)
+    machine.press(*["down"] * row)
+    machine.wait_until_still(STILL_BOX)
+    before = machine.screenshot()
+    machine.press("enter")
+    machine.wait_for_change(before, STILL_BOX)
+    machine.wait_until_still(STILL_BOX)
+
+
 def test_a_resolution_chosen_in_ovmfs_form_is_stored_by_its_driver(state, power_on):
     machine = power_on()
     enter_setup(machine)
     setup_before = setup_variable(state)
     assert variable(state, "PlatformConfig") is None
 
-    machine.press("right", "right")
-    machine.wait_until_still(STILL_BOX)
-    machine.press(*["down"] * OVMF_PLATFORM_ROW)
-    machine.wait_until_still(STILL_BOX)
-    before = machine.screenshot()
-    machine.press("enter")
-    machine.wait_for_change(before, STILL_BOX)
-    machine.wait_until_still(STILL_BOX)
+    open_advanced_row(machine, OVMF_PLATFORM_ROW)
     # The resolution list: its second entry.
     machine.press("down", "enter")
     machine.wait_until_still(STILL_BOX)
@@ -62,14 +66,7 @@ def test_an_ipv4_address_typed_in_the_cards_form_is_listed_and_stored_by_its_dri
     enter_setup(machine)
     setup_before = setup_variable(state)
 
-    machine.press("right", "right")
-    machine.wait_until_still(STILL_BOX)
-    machine.press(*["down"] * IPV4_ROW)
-    machine.wait_until_still(STILL_BOX)
-    before = machine.screenshot()
-    machine.press("enter")
-    machine.wait_for_change(before, STILL_BOX)
-    machine.wait_until_still(STILL_BOX)
+    open_advanced_row(machine, IPV4_ROW)
     # "Configured" on; DHCP stays off, which shows the address fields.
     machine.press("down", "enter")
     machine.wait_until_still(STILL_BOX)
