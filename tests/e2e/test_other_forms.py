@@ -3,7 +3,7 @@ as it was."""
 
 from uuid import UUID
 
-from test_setup_pages import STILL_BOX, enter_setup, save_with_f10, setup_variable
+from test_setup_pages import STILL_BOX, enter_setup, event_log, save_with_f10, setup_variable
 
 # Rows of the Advanced tab, counted from its first.
 OVMF_PLATFORM_ROW = 12
@@ -54,11 +54,6 @@ def test_a_resolution_chosen_in_ovmfs_form_is_stored_by_its_driver(state, power_
 # The network card's IPv4 form, on the same tab.
 IPV4_ROW = 15
 IPV4_CONFIG_GUID = UUID("5b446ed1-e30b-4faa-871a-3654eca36080")
-
-
-def event_log(state):
-    data = variable(state, "BiosEventLog") or b""
-    return data.decode("utf-16-le").split("\0")
 
 
 def test_an_ipv4_address_typed_in_the_cards_form_is_listed_and_stored_by_its_driver(state, power_on):
