@@ -83,3 +83,28 @@ def test_an_ipv4_address_typed_in_the_cards_form_is_listed_and_stored_by_its_dri
     assert stored is not None
     assert bytes([192, 168, 5, 7]) in stored and bytes([192, 168, 5, 1]) in stored, stored.hex()
     assert setup_variable(state) == setup_before
+
+
+# The colour of the text-mode message box that the IPv4 form's driver shows of its own accord.
+DRIVER_MESSAGE_BLUE = (0, 0, 152)
+
+
+def shows_driver_message(image):
+    return any(colour == DRIVER_MESSAGE_BLUE for _, colour in image.getcolors(1_000_000))
+
+
+def test_a_message_that_the_cards_driver_writes_over_the_page_goes_when_it_is_answered(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    open_advanced_row(machine, IPV4_ROW)
+    machine.press("down", "enter")
+    machine.wait_until_still(STILL_BOX)
+    machine.press("down", "down")
+    machine.type("192.168.5.7")
+    machine.press("down")
+    machine.type("255.255.255.0")
+    # Without a gateway, "Save Changes and Exit" has the driver say "Invalid Gateway!" and wait for a key.
+    machine.press("down", "down", "down", "enter")
+    machine.wait_for_screen(shows_driver_message, "the driver's message")
+    machine.press("enter")
+    machine.wait_for_screen(lambda image: not shows_driver_message(image), "the page without the message")
