@@ -17,7 +17,7 @@ namespace {
 // drawn again afterwards.
 EFI_STATUS AskDriver(const ControlRecord& control) {
   const EFI_STATUS status = InvokeControlCallback(control, CALLBACK_REQUEST_CHANGE);
-  GetRootControl().GetScreenElement()->AddDirtyRegion();
+  if (CElement* screen = GetRootControl().GetScreenElement()) screen->AddDirtyRegion();
   return status;
 }
 
