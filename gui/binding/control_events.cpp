@@ -7,10 +7,19 @@
 #include "gui/binding/page_refresh.h"
 #include "gui/binding/special_actions.h"
 #include "gui/binding/upcalls.h"
+#include "gui/runtime/root_control.h"
 #include "platform/base/bytes.h"
 #include "post/boot/boot_order.h"
 
 namespace {
+
+// A driver may answer with a text-mode message of its own, written over the graphical page, so the whole screen is
+// drawn again afterwards.
+EFI_STATUS AskDriver(const ControlRecord& control) {
+  const EFI_STATUS status = InvokeControlCallback(control, CALLBACK_REQUEST_CHANGE);
+  if (CElement* screen = GetRootControl().GetScreenElement()) screen->AddDirtyRegion();
+  return status;
+}
 
 void OpenSubmenu(const ControlRecord& control) {
   const bool handled = ActivateControlItem(control);
@@ -20,7 +29,7 @@ void OpenSubmenu(const ControlRecord& control) {
     if (!handled) GoToFormPage(control.targetPage);
     return;
   }
-  const EFI_STATUS status = InvokeControlCallback(control, CALLBACK_REQUEST_CHANGE);
+  const EFI_STATUS status = AskDriver(control);
   if (status == EFI_SUCCESS || status == EFI_UNSUPPORTED) {
     GoToFormPage(control.targetPage);
   } else {
@@ -32,7 +41,7 @@ void RunAction(const ControlRecord& control) {
   RouteActionConfig(control);
   if (control.IsInteractive()) {
     SnapshotControlValue(nullptr);
-    InvokeControlCallback(control, CALLBACK_REQUEST_CHANGE);
+    AskDriver(control);
   }
   RefreshCurrentPage();
 }
@@ -41,7 +50,7 @@ void RunAction(const ControlRecord& control) {
 EFI_STATUS StoreValue(const ControlRecord& control, const WidgetValue& value) {
   SnapshotControlValue(&control);
   const EFI_STATUS status = SetControlBytes(control, ValueToStorage(value, IfrGetStorageWidth(control.opcode)));
-  return control.IsInteractive() ? InvokeControlCallback(control, CALLBACK_REQUEST_CHANGE) : status;
+  return control.IsInteractive() ? AskDriver(control) : status;
 }
 
 EFI_STATUS StoreDateOrTime(const ControlRecord& control, const EFI_TIME& edited) {
@@ -60,7 +69,7 @@ EFI_STATUS StoreDateOrTime(const ControlRecord& control, const EFI_TIME& edited)
   SnapshotControlValue(&control);
   const EFI_STATUS status = SetDateTimeControlValue(control, time);
   const bool inVariable = (IfrGetTypeFlags(control.opcode) & EFI_QF_DATE_STORAGE) == QF_DATE_STORAGE_NORMAL;
-  return control.IsInteractive() && inVariable ? InvokeControlCallback(control, CALLBACK_REQUEST_CHANGE) : status;
+  return control.IsInteractive() && inVariable ? AskDriver(control) : status;
 }
 
 EFI_STATUS ChooseOption(const ControlBinding& part, uint64_t index) {

@@ -122,7 +122,7 @@ void BuildBootPriorityPage() {
       [](ItemDescriptor&, std::span<const uint16_t> ids) { DraggedBootOrder.emplace(ids.begin(), ids.end()); }};
   LoadBootPriorityItems(AppendItem(
       page, WIDGET_BOX, order,
-      At(380, 70, 580, 628) +
+      At(340, 130, 580, 568) +
           ItemStyle{{PROP_ORIENTATION, ORIENTATION_VERTICAL}, {PROP_LIST_MARGIN, 10}, {PROP_LIST_SPACING, 10}}));
 }
 
@@ -137,7 +137,7 @@ void BuildBootMenuPage() {
   PrepareBootPopup();
   BootMenuPageRoot = BuildBootPageFrame(STR_BBS_MENU_TITLE, CONFIRM_LEAVE_BOOT_MENU);
   ItemNode& list = AppendItem(*BootMenuPageRoot, WIDGET_VERTICAL_LIST, {},
-                              At(380, 80, 580, 618) + ItemStyle{{PROP_LIST_SPACING, 10}});
+                              At(340, 130, 580, 568) + ItemStyle{{PROP_LIST_MARGIN, 10}, {PROP_LIST_SPACING, 10}});
   for (size_t entry = 0; entry < BootMenuEntries.size(); ++entry) {
     const std::optional<BootMenuTarget> target = FindBootMenuEntry(entry);
     if (!target || target->option->IsHidden()) continue;

@@ -28,11 +28,20 @@ constexpr size_t kMaxHistoryLines = 255;
 
 VariableCache OriginalValues;
 
-bool IsLogged(const PageRecord& page) {
+bool IsBoardFormSet(const PageRecord& page) {
+  return page.FormSetGuid() == kSetupFormSetGuid || page.FormSetGuid() == kProcessorFormSetGuid;
+}
+
+// The board's pages and those of other drivers' forms: the save hands the values of both to their owners.
+bool IsSettingsPage(const PageRecord& page) {
   if (!page.IsLive() || page.formId == 0) return false;
-  if (page.FormSetGuid() != kSetupFormSetGuid && page.FormSetGuid() != kProcessorFormSetGuid) return false;
-  if (page.Has(PAGE_FLAG_FIXED_PARENT) && page.formId != kProcessorTopFormId) return false;
-  return std::ranges::find(kUnloggedForms, page.formId) == std::end(kUnloggedForms);
+  return !IsBoardFormSet(page) || !page.Has(PAGE_FLAG_FIXED_PARENT) || page.formId == kProcessorTopFormId;
+}
+
+bool IsLogged(const PageRecord& page) {
+  if (!IsSettingsPage(page)) return false;
+  // The form ids name the board's own tools and information pages; other drivers number their forms as they like.
+  return !IsBoardFormSet(page) || std::ranges::find(kUnloggedForms, page.formId) == std::end(kUnloggedForms);
 }
 
 bool HasValueText(CONTROL_KIND kind) {
@@ -71,15 +80,29 @@ std::u16string_view TrimBlanks(std::u16string_view text) {
   return text;
 }
 
-std::optional<std::u16string> ChangeLine(const ControlRecord& control) {
-  if (!HasValueText(control.kind)) return std::nullopt;
-  const Bytes oldValue = ValueIn(OriginalValues, control);
-  const Bytes newValue = ValueIn(CurrentValueCache, control);
-  if (oldValue == newValue || !IsLogged(control)) return std::nullopt;
+// A password waits in the cache for the save like any value, but its text is never shown or logged: only whether one
+// is set. Drive passwords reach their drive at once, so they are no pending change.
+bool IsPendingPassword(const ControlRecord& control) {
+  return control.kind == CONTROL_KIND_PASSWORD && control.variable != SETUP_VAR_HDD_SECURITY;
+}
 
-  const std::u16string oldText = ValueText(control, oldValue);
-  const std::u16string newText = ValueText(control, newValue);
-  if (oldText == newText) return std::nullopt;
+std::u16string PasswordText(ByteView value) {
+  return std::ranges::all_of(value, [](uint8_t byte) { return byte == 0; }) ? u"" : u"********";
+}
+
+std::optional<std::u16string> ChangeLine(const ControlRecord& control) {
+  const bool password = IsPendingPassword(control);
+  if (!HasValueText(control.kind) && !password) return std::nullopt;
+  Bytes oldValue = ValueIn(OriginalValues, control);
+  Bytes newValue = ValueIn(CurrentValueCache, control);
+  const bool changed = oldValue != newValue;
+  const std::u16string oldText = password ? PasswordText(oldValue) : ValueText(control, oldValue);
+  const std::u16string newText = password ? PasswordText(newValue) : ValueText(control, newValue);
+  Wipe(oldValue);
+  Wipe(newValue);
+  if (!changed || !IsLogged(control)) return std::nullopt;
+  // A new password in place of another looks the same, yet is a change.
+  if (oldText == newText && !password) return std::nullopt;
   const std::u16string prompt = StripEscapeSequences(LoadHiiString(control.handle, GetControlPromptToken(control)));
   return Format(u"%s [%s]->[%s]", TrimBlanks(prompt), oldText, newText).substr(0, kMaxLineLength);
 }
@@ -106,8 +129,11 @@ std::vector<std::u16string> BuildSettingChangeLog() {
   OriginalValues.resize(CurrentValueCache.size());
   std::vector<std::u16string> lines;
   for (const PageRecord& page : PageList) {
-    if (!IsLogged(page)) continue;
+    if (!IsSettingsPage(page)) continue;
+    const bool logged = IsLogged(page);
     for (const ControlRecord* control : page.controls) {
+      // The security page is left out, but a password set there is saved with the rest, so the user is told.
+      if (!logged && !IsPendingPassword(*control)) continue;
       const std::optional<std::u16string> line = ChangeLine(*control);
       if (line && std::ranges::find(lines, *line) == lines.end()) lines.push_back(*line);
     }

@@ -97,11 +97,11 @@ void BuildFrontPage() {
       {kPage, kNoParent, WIDGET_PAGE, PageBinding{.key = [] {}}, FullScreen()},
       {kUnnamed, kPage, WIDGET_IMAGE, {}, FullScreen() + ItemStyle{{PROP_IMAGE_FILE, kBackgroundFile}}},
       {kPanel, kPage, WIDGET_BOX, layout,
-       At(90, 125, 844, 488) +
+       At(90, 105, 844, 508) +
            ItemStyle{{PROP_ORIENTATION, ORIENTATION_HORIZONTAL}, {PROP_LIST_MARGIN, 10}, {PROP_LIST_SPACING, 10}}},
       {kUnnamed, kPage, WIDGET_TEXT, ItemBinding{STR_FRONT_PAGE_FOOTER},
-       TextStyle(14, theme::kTextMuted) + Wrapped(100, 705, 400)},
-      {kUnnamed, kPage, WIDGET_TEXT, ItemBinding{STR_FRONT_PAGE_TITLE}, At(100, 50, 600, 66) + TextStyle(50)},
+       TextStyle(14, theme::kTextMuted) + Wrapped(90, 705, 400)},
+      {kUnnamed, kPage, WIDGET_TEXT, ItemBinding{STR_FRONT_PAGE_TITLE}, At(90, 50, 600, 66) + TextStyle(50)},
   });
   FrontPageRoot->hidesKeyboard = true;
 

@@ -50,7 +50,7 @@ void DispatchFunctionKey(TextKeyRecord key) {
 void SaveAndExitKey() {
   CommitPendingEdit();
   SaveDashboardBootOrder();
-  if (IsMainPageDisplayed()) OpenSaveSummary();
+  if (IsMainPageDisplayed() || IsSaveSummaryDisplayed()) OpenSaveSummary();
 }
 
 void LoadPreviousValuesKey() {

@@ -17,6 +17,7 @@ namespace {
 constexpr int32_t kSummaryWidth = 640;
 
 ItemTree SummaryPage;
+bool SummaryIsSave = false;
 
 // The lines are read when the popup is filled: by then an edit box that was being typed in has committed.
 void BuildSummaryPage(EFI_STRING_ID title, EFI_STRING_ID legend, std::vector<std::u16string> (*readLines)(),
@@ -46,11 +47,15 @@ void SaveSummaryOk() {
 }  // namespace
 
 void OpenSaveSummary() {
+  SummaryIsSave = true;
   BuildSummaryPage(STR_SAVE_AND_RESET, STR_SAVE_AND_RESET_QUESTION, BuildSettingChangeLog, SaveSummaryOk);
   ShowPage(SummaryPage, &SummaryPage.Find(DIALOG_OK)->descriptor);
 }
 
+bool IsSaveSummaryDisplayed() { return SummaryIsSave && SummaryPage.IsDisplayed(); }
+
 void OpenChangeHistory() {
+  SummaryIsSave = false;
   BuildSummaryPage(STR_LAST_MODIFIED_TITLE, STR_LAST_MODIFIED_LEGEND, ReadEventLog, {});
   ShowPage(SummaryPage);
 }

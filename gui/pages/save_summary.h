@@ -3,3 +3,5 @@
 
 void OpenSaveSummary();
 void OpenChangeHistory();
+// F10 on the summary builds it again, so that it lists what the settings are now.
+bool IsSaveSummaryDisplayed();

@@ -56,6 +56,13 @@ void FocusCurrentForm() {
   if (!CurrentFormPage || !FocusItem(*CurrentFormPage)) FocusLastShellTab();
 }
 
+// Esc inside a form walks back up the forms and asks on a top form whether to leave setup. From the tabs or the
+// toolbars it offers to drop the changes and go to the start page, from which the boot pages are reached.
+void CancelInShell() {
+  if (CurrentFormPage && IsFocusInside(*CurrentFormPage)) return LeaveFormPage();
+  ExitKey();
+}
+
 ItemStyle TabStyle() {
   return Sized(120, 30) + TextStyle(16, theme::kTextMuted) +
          ItemStyle{{PROP_TEXT_AUTO_SIZE, true},
@@ -72,7 +79,7 @@ ItemStyle TabStyle() {
 ItemStyle ButtonRowStyle(int32_t spacing) { return {{PROP_LIST_SPACING, spacing}}; }
 
 void BuildShellFrame() {
-  const PageBinding keys{.cancel = LeaveFormPage, .tick = TickShell, .focusDefault = FocusCurrentForm};
+  const PageBinding keys{.cancel = CancelInShell, .tick = TickShell, .focusDefault = FocusCurrentForm};
   std::vector<ItemTemplateRow> rows = {
       {SHELL_ROOT, kNoParent, WIDGET_PAGE, keys,
        FullScreen() + Fill(theme::kBackground) + ItemStyle{{PROP_NAVIGATION_MODE, NAVIGATE_BY_TAB}}},

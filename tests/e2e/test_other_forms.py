@@ -1,7 +1,9 @@
 """Forms that other drivers publish: a value entered in one is stored by that driver, and the board's "Setup" stays
 as it was."""
 
-from test_setup_pages import STILL_BOX, enter_setup, save_with_f10, setup_variable
+from uuid import UUID
+
+from test_setup_pages import STILL_BOX, enter_setup, event_log, save_with_f10, setup_variable
 
 # Rows of the Advanced tab, counted from its first.
 OVMF_PLATFORM_ROW = 12
@@ -11,20 +13,24 @@ def variable(state, wanted):
     return next((data for (name, _), data in state.variables.all().items() if name == wanted), None)
 
 
+def open_advanced_row(machine, row):
+    machine.press("right", "right")
+    machine.wait_until_still(STILL_BOX)
+    machine.press(*["down"] * row)
+    machine.wait_until_still(STILL_BOX)
+    before = machine.screenshot()
+    machine.press("enter")
+    machine.wait_for_change(before, STILL_BOX)
+    machine.wait_until_still(STILL_BOX)
+
+
 def test_a_resolution_chosen_in_ovmfs_form_is_stored_by_its_driver(state, power_on):
     machine = power_on()
     enter_setup(machine)
     setup_before = setup_variable(state)
     assert variable(state, "PlatformConfig") is None
 
-    machine.press("right", "right")
-    machine.wait_until_still(STILL_BOX)
-    machine.press(*["down"] * OVMF_PLATFORM_ROW)
-    machine.wait_until_still(STILL_BOX)
-    before = machine.screenshot()
-    machine.press("enter")
-    machine.wait_for_change(before, STILL_BOX)
-    machine.wait_until_still(STILL_BOX)
+    open_advanced_row(machine, OVMF_PLATFORM_ROW)
     # The resolution list: its second entry.
     machine.press("down", "enter")
     machine.wait_until_still(STILL_BOX)
@@ -42,3 +48,63 @@ def test_a_resolution_chosen_in_ovmfs_form_is_stored_by_its_driver(state, power_
     # The driver keeps the width and height of the chosen mode first.
     assert (int.from_bytes(stored[0:4], "little"), int.from_bytes(stored[4:8], "little")) == (800, 600)
     assert setup_variable(state) == setup_before
+    assert any("]->[" in line for line in event_log(state)), "the change is listed and logged"
+
+
+# The network card's IPv4 form, on the same tab.
+IPV4_ROW = 15
+IPV4_CONFIG_GUID = UUID("5b446ed1-e30b-4faa-871a-3654eca36080")
+
+
+def test_an_ipv4_address_typed_in_the_cards_form_is_listed_and_stored_by_its_driver(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    setup_before = setup_variable(state)
+
+    open_advanced_row(machine, IPV4_ROW)
+    # "Configured" on; DHCP stays off, which shows the address fields.
+    machine.press("down", "enter")
+    machine.wait_until_still(STILL_BOX)
+    machine.press("down", "down")
+    machine.type("192.168.5.7")
+    machine.press("down")
+    machine.type("255.255.255.0")
+    machine.press("down")
+    # F10 takes the address still being typed.
+    machine.type("192.168.5.1")
+    save_with_f10(machine, by_mouse=False)
+    machine.power_off()
+
+    log = event_log(state)
+    assert "Local IP Address []->[192.168.5.7]" in log, log
+    assert "Local Gateway []->[192.168.5.1]" in log, log
+    # The driver keeps its settings under the card's MAC address, beside those of the IPv6 driver.
+    stored = state.variables.get("525400123456", IPV4_CONFIG_GUID)
+    assert stored is not None
+    assert bytes([192, 168, 5, 7]) in stored and bytes([192, 168, 5, 1]) in stored, stored.hex()
+    assert setup_variable(state) == setup_before
+
+
+# The colour of the text-mode message box that the IPv4 form's driver shows of its own accord.
+DRIVER_MESSAGE_BLUE = (0, 0, 152)
+
+
+def shows_driver_message(image):
+    return any(colour == DRIVER_MESSAGE_BLUE for _, colour in image.getcolors(1_000_000))
+
+
+def test_a_message_that_the_cards_driver_writes_over_the_page_goes_when_it_is_answered(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    open_advanced_row(machine, IPV4_ROW)
+    machine.press("down", "enter")
+    machine.wait_until_still(STILL_BOX)
+    machine.press("down", "down")
+    machine.type("192.168.5.7")
+    machine.press("down")
+    machine.type("255.255.255.0")
+    # Without a gateway, "Save Changes and Exit" has the driver say "Invalid Gateway!" and wait for a key.
+    machine.press("down", "down", "down", "enter")
+    machine.wait_for_screen(shows_driver_message, "the driver's message")
+    machine.press("enter")
+    machine.wait_for_screen(lambda image: not shows_driver_message(image), "the page without the message")

@@ -237,6 +237,7 @@ def test_user_defaults_come_back_over_the_optimized_ones(state, power_on):
 
 # The power-on password prompt: a blue box, with a grey entry field while it waits for a password.
 PROMPT_BLUE = (0, 0, 152)
+PASSWORDS_GUID = "C811FA38-42C8-4579-A9BB-60E94EDDFB34"
 ENTRY_GREY = (152, 152, 152)
 
 
@@ -252,9 +253,19 @@ def says_invalid(image):
     return colour_count(image, PROMPT_BLUE) > 5000 and colour_count(image, ENTRY_GREY) == 0
 
 
+def passwords(state):
+    return state.variables.get("KWOQBXSetup", PASSWORDS_GUID)
+
+
+def event_log(state):
+    data = next((data for (name, _), data in state.variables.all().items() if name == "BiosEventLog"), b"")
+    return data.decode("utf-16-le").split("\0")
+
+
 def test_an_administrator_password_set_in_setup_is_asked_for_on_the_next_boot(state, power_on):
     machine = power_on()
     enter_setup(machine)
+    before = passwords(state)
     # Main, then its last row, Security, then its first password.
     open_tab(machine, (127, 92))
     machine.press("end", "enter")
@@ -266,12 +277,16 @@ def test_an_administrator_password_set_in_setup_is_asked_for_on_the_next_boot(st
     machine.type("abc")
     machine.press("enter", "enter")
     machine.wait_for_screen(is_shell, "the dialog to close")
+    # The password waits for the save like any other change, and is listed without its text.
+    assert passwords(state) == before
     machine.press("f10")
     machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the save question")
     machine.wait_until_still(STILL_BOX)
     machine.qmp.events.clear()
     machine.press("enter")
     machine.wait_for_reset()
+    assert passwords(state) != before
+    assert "Administrator Password []->[********]" in event_log(state)
 
     machine.press_until("delete", lambda: asks_for_password(machine.screenshot()), "the password prompt")
     machine.type("abd")
@@ -365,3 +380,37 @@ def test_reordering_twelve_boot_options_one_hidden_loses_none(state, power_on):
     after = [number for number in boot_order(state) if number in before]
     assert sorted(after) == sorted(before)
     assert after != before
+
+
+# The start page's focused first tile, and the boot-priority page's back button.
+START_FIRST_TILE = (120, 220)
+START_TILE_FOCUSED = (23, 60, 65)
+BOOT_PAGE_BACK = (63, 103)
+
+
+def is_start_page(image):
+    return image.getpixel(START_FIRST_TILE) == START_TILE_FOCUSED
+
+
+def test_esc_from_the_tabs_leads_to_the_start_page_and_its_boot_order(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    order = state.variables.get("BootOrder")
+    # Tab leaves the form for the tabs, where Esc offers the start page instead of leaving setup.
+    machine.press("tab")
+    machine.wait_until_still(STILL_BOX)
+    machine.press("esc")
+    machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the quit question")
+    machine.press("enter")
+    machine.wait_for_screen(is_start_page, "the start page")
+
+    machine.press("right", "right", "right", "enter")
+    machine.wait_for_screen(lambda image: image.getpixel(BOOT_PAGE_BACK) == ACCENT, "the boot-priority page")
+    machine.press("esc")
+    machine.wait_for_screen(lambda image: has_text(image, DIALOG_TITLE), "the save question")
+    machine.press("enter")
+    machine.wait_for_screen(is_start_page, "the start page again")
+    assert state.variables.get("BootOrder") == order
+
+    machine.press("enter")
+    machine.wait_for_screen(is_shell, "setup again")

@@ -6,6 +6,7 @@
 #include "engine/strings/hii_protocols.h"
 #include "generated/test_signing_key.h"
 #include "gui/binding/page_display.h"
+#include "platform/base/byte_writer.h"
 #include "platform/base/protocol.h"
 #include "platform/base/text.h"
 #include "platform/base/variable.h"
@@ -21,6 +22,7 @@
 #include "tests/firmware/volume.h"
 #include "tests/support/firmware_images.h"
 #include "tests/support/gui_fixture.h"
+#include "update/image/flash_capsule.h"
 #include "update/image/flash_driver_launch.h"
 
 namespace {
@@ -232,6 +234,43 @@ TEST_F(FlashUpdateBoot, WritesTheCapsuleWithoutAsking) {
   EXPECT_TRUE(asked_.empty());
   EXPECT_EQ(sim::Observed().reset, EfiResetCold);
   EXPECT_TRUE(std::equal(image_.begin(), image_.end(), chip_.contents.begin()));
+}
+
+// A capsule block as the earlier boot phase may hand it over: `payload` behind a capsule header of `guid`.
+Bytes Wrapped(const EFI_GUID& guid, ByteView payload, uint32_t headerSize = sizeof(EFI_CAPSULE_HEADER)) {
+  ByteWriter wrapper;
+  wrapper.Write(
+      EFI_CAPSULE_HEADER{guid, headerSize, 0, static_cast<uint32_t>(sizeof(EFI_CAPSULE_HEADER) + payload.size())});
+  return wrapper.Bytes(payload).Take();
+}
+
+constexpr EFI_GUID kWrapperGuid = "FC32D552-0564-5D54-8EBC-A4C8AA00D400"_guid;
+
+TEST_F(FlashUpdateBoot, TakesTheFirstWholeCapsuleFileAndSkipsBrokenBlocks) {
+  const Bytes file = SignedCapsule(image_);
+  Bytes truncated = file;
+  truncated.resize(file.size() / 2);
+  sim::AddCapsule(Wrapped(kWrapperGuid, file, 0x10000));  // a header larger than the block
+  sim::AddCapsule(Bytes(20, 0xAB));                       // too short for a header
+  sim::AddCapsule(truncated);                             // claims more than it holds
+  sim::AddCapsule(Wrapped(kWrapperGuid, file));
+  const std::optional<ByteView> found = FindFlashUpdateCapsule();
+  ASSERT_TRUE(found);
+  EXPECT_TRUE(std::ranges::equal(*found, file));
+}
+
+TEST_F(FlashUpdateBoot, AVariableNamesTheWrapperGuid) {
+  constexpr EFI_GUID kOtherGuid = "0D5C3C4E-7A34-4F0B-9C11-52B3A1E4C0D7"_guid;
+  const Bytes file = SignedCapsule(image_);
+  sim::AddCapsule(Wrapped(kWrapperGuid, file));
+  EXPECT_TRUE(FindFlashUpdateCapsule());
+  WriteVariableAs({u"FwUpdCapGuid", "8E99C26B-2C18-44CE-9F89-1D934857CEA2"_guid}, kNonVolatileBootOnly, kOtherGuid);
+  EXPECT_FALSE(FindFlashUpdateCapsule()) << "the default wrapper is no longer taken off";
+  sim::AddCapsule(Wrapped(kOtherGuid, file));
+  Open();
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_EQ(sim::Observed().reset, EfiResetCold);
+  EXPECT_TRUE(std::equal(image_.begin(), image_.end(), chip_.contents.begin())) << "the wrapped capsule is flashed";
 }
 
 TEST_F(FlashUpdateBoot, SaysWhenThereIsNoCapsuleAndResetsOnLeaving) {

@@ -29,6 +29,7 @@
 #include "platform/settings.h"
 #include "update/files/usb_volumes.h"
 #include "update/flash/online_entry.h"
+#include "update/image/flash_capsule.h"
 #include "update/image/flash_driver_launch.h"
 
 namespace {
@@ -491,9 +492,8 @@ void BuildLumoFlashPages() {
 
 void FlashPendingCapsule() {
   if (!IsFlashUpdateBoot()) return;
-  const std::vector<ByteView> capsules = FindCapsules();
-  if (!capsules.empty()) {
-    Flash.image = CopyOf(capsules.front());
+  if (const std::optional<ByteView> capsule = FindFlashUpdateCapsule()) {
+    Flash.image = CopyOf(*capsule);
     auto* driver = EFI_ERROR(LoadFlashDriverFromImage(Flash.image)) ? nullptr : LocateProtocol<FlashDriverProtocol>();
     std::u16string message;
     if (driver && CheckImageWithFlashDriver(Flash.image, *driver) &&

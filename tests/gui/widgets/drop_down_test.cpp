@@ -203,14 +203,15 @@ TEST_F(DropDown, AStatusTagTurnsTheDropDownIntoADisplay) {
   EXPECT_FALSE(dropDown->GetElement()->GetOwnerPaintFlag2());
   ASSERT_EQ(dropDown->GetList()->GetRows().size(), 2u);
 
+  // A live reading offers nothing to choose, by keys or by pointer.
   Press(u'\r');
-  Press(SCAN_END);
-  EXPECT_EQ(dropDown->GetList()->GetHighlightedRow(), 1u);
-  Press(SCAN_DOWN);
-  Press(SCAN_PAGE_DOWN);
-  EXPECT_EQ(dropDown->GetList()->GetHighlightedRow(), 1u);
+  EXPECT_FALSE(dropDown->IsOpen());
   Press(u'+');
-  EXPECT_THAT(Chosen(), ElementsAre(0));
+  Press(u'-');
+  Click(dropDown->GetElement());
+  EXPECT_FALSE(dropDown->IsOpen());
+  EXPECT_EQ(GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused), dropDown->GetElement());
+  EXPECT_THAT(Chosen(), ElementsAre());
 
   content.options[2].text = u"[:N,05,R,,,,]ALERT";
   dropDown->SetItemData(content);
