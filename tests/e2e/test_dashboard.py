@@ -10,6 +10,7 @@ NEXT_TUNING_LEVEL = (975, 196)
 FIRST_BOOT_ENTRY, SECOND_BOOT_ENTRY = (866, 329), (866, 383)
 TOOL_TAB, USER_PROFILE = (485, 92), (88, 169)
 LED_POPUP, RAISED = (560, 80), (0x39, 0x3B, 0x3D)
+PROFILE_BAND = (10, 110)  # inside the profile dialog's band, above a notice's
 DIALOG_AREA = (0, 229, 830, 600)  # away from the clock, the fans and the monitor
 BAND = (10, 300)  # below the dashboard's panels, inside every dialog's band
 MY_SHELF_EMPTY = (5, 700)  # below the favourites page's tabs, where the page is bare
@@ -89,6 +90,13 @@ def wait_for_dialog(machine, shown=True):
     return machine.wait_for_screen(lambda image: image.getpixel(BAND) == colour, "a dialog" if shown else "no dialog")
 
 
+def leave_user_profile(machine):
+    machine.press("esc")
+    machine.wait_for_screen(lambda image: image.getpixel(PROFILE_BAND) != PANEL, "the question")
+    machine.press("ret")
+    wait_for_dialog(machine, shown=False)
+
+
 def test_a_profile_on_the_stick_restores_the_settings_after_the_defaults(state, power_on):
     machine = power_on()
     enter_setup(machine)
@@ -108,8 +116,7 @@ def test_a_profile_on_the_stick_restores_the_settings_after_the_defaults(state, 
     machine.wait_until(lambda: "CFG.CMO" in [name.upper() for name in state.stick.files()], "the profile")
     machine.press("ret")  # the notice
     machine.wait_until_still(DIALOG_AREA)
-    machine.press("esc")
-    wait_for_dialog(machine, shown=False)
+    leave_user_profile(machine)
 
     machine.press("f5")
     wait_for_dialog(machine)
@@ -123,8 +130,7 @@ def test_a_profile_on_the_stick_restores_the_settings_after_the_defaults(state, 
     machine.wait_until_still(DIALOG_AREA)
     machine.press("ret")  # the notice
     machine.wait_until_still(DIALOG_AREA)
-    machine.press("esc")
-    wait_for_dialog(machine, shown=False)
+    leave_user_profile(machine)
     machine.press("f10")
     wait_for_dialog(machine)
     machine.press("ret")
@@ -132,6 +138,44 @@ def test_a_profile_on_the_stick_restores_the_settings_after_the_defaults(state, 
     machine.power_off()
     assert state.stick.read("CFG.CMO")[:4] == b"BXPF"
     assert state.variables.get("SetupLedData", SETUP_GUID)[0] == 0
+
+
+def open_user_profile(machine):
+    enter_setup(machine)
+    machine.press("f7")
+    machine.wait_for_screen(lambda image: image.getpixel((840, 300)) == BACKGROUND, "the advanced mode")
+    machine.click(*TOOL_TAB)
+    machine.wait_until_still(DIALOG_AREA)
+    machine.click(*USER_PROFILE)
+    return wait_for_dialog(machine)
+
+
+def test_a_profile_that_cannot_be_saved_gives_a_notice_and_leaves_the_earlier_file(state, power_on):
+    earlier = bytes(range(256)) * 4
+    state.stick.write("CFG.CMO", earlier)
+    state.stick.fill()
+    for stick in (True, "read-only"):  # full, then write-protected
+        machine = power_on(stick=stick)
+        open_user_profile(machine)
+        machine.press("f2")
+        machine.wait_until_still(DIALOG_AREA)
+        machine.type("cfg")
+        machine.press("ret")
+        machine.wait_for_screen(lambda image: image.getpixel(PROFILE_BAND) != PANEL, "the notice")
+        wait_for_dialog(machine)
+        machine.press("ret")
+        machine.wait_for_screen(lambda image: image.getpixel(PROFILE_BAND) == PANEL, "the profile dialog again")
+        machine.power_off()
+        assert state.stick.read("CFG.CMO") == earlier
+        assert [name for name in state.stick.files() if name.upper() != "FILLER.BIN"] == ["CFG.CMO"]
+
+
+def test_without_a_stick_the_profile_dialog_says_so(state, power_on):
+    machine = power_on(stick=False)
+    notice = open_user_profile(machine)
+    assert notice.getpixel(PROFILE_BAND) != PANEL
+    machine.press("ret")
+    wait_for_dialog(machine, shown=False)
 
 
 MY_SHELF_GUID = "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"

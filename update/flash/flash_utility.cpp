@@ -170,19 +170,11 @@ void PutCandidateAway() {
 
 // ---- Lists
 
-std::u16string EntryLine(const DirectoryEntry& entry) {
-  const EFI_TIME& time = entry.modified;
-  const std::u16string date =
-      Format(u"%02d/%02d/%d %02d:%02d", time.Month, time.Day, time.Year, time.Hour, time.Minute);
-  if (entry.isDirectory) return Format(u"%s          %s        %s", date, u"<DIR>", entry.name);
-  return Format(u"%s     %10d        %s", date, static_cast<uint32_t>(entry.size), entry.name);
-}
-
 void ListFlashFiles() {
   std::optional<std::vector<DirectoryEntry>> entries = ListDirectory(UsbVolumes, Flash.path, kImageExtensions);
   if (!entries) return;
   Flash.fileLines.clear();
-  for (const DirectoryEntry& entry : *entries) Flash.fileLines.push_back(EntryLine(entry));
+  for (const DirectoryEntry& entry : *entries) Flash.fileLines.push_back(DescribeDirectoryEntry(entry));
   LumoFlashPage->MarkDirty(ITEM_DIRTY_WIDGETS);
 
   ItemNode* list = LumoFlashPage.Find(kFileList);
