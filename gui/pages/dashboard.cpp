@@ -69,6 +69,7 @@ enum DASHBOARD_ITEM : ItemId {
   DASH_TOP_BAR,
   DASH_TOOLBAR,
   DASH_BOTTOM_BAR,
+  DASH_TUNING_GAUGE,
   DASH_PROFILE_CHOICE,
   DASH_PROFILE_TEXT,
   DASH_FAN_THUMBNAIL,
@@ -97,21 +98,23 @@ constexpr uint16_t kTemperatureScale = 100;
 struct TuningLevelLook {
   EFI_STRING_ID name;
   uint32_t color;
+  uint16_t gauge;
 };
 constexpr TuningLevelLook kTuningLevels[kTuningLevelCount] = {
-    {STR_DASH_TUNING_POWER_SAVING, 0xFF6CE55A},
-    {STR_DASH_TUNING_NORMAL, 0xFFFFFFFF},
-    {STR_DASH_TUNING_OPTIMAL, 0xFFFF0037},
-    {STR_DASH_TUNING_CUSTOMIZED, theme::kAccent},
+    {STR_DASH_TUNING_POWER_SAVING, 0xFF6CE55A, kPictureTuningGaugeSaving},
+    {STR_DASH_TUNING_NORMAL, 0xFFFFFFFF, kPictureTuningGaugeNormal},
+    {STR_DASH_TUNING_OPTIMAL, 0xFFFF0037, kPictureTuningGaugeOptimal},
+    {STR_DASH_TUNING_CUSTOMIZED, theme::kAccent, kPictureTuningGaugeCustom},
 };
+constexpr int32_t kGaugeX = 84, kGaugeY = 82, kGaugeWidth = 110, kGaugeHeight = 64;
 
 // The boot panel grows over the tuning panel when "Switch all" enlarges it.
 constexpr int32_t kRightColumnX = 728;
 constexpr int32_t kRightColumnWidth = 278;
 constexpr int32_t kTuningTileY = 88;
-constexpr int32_t kTuningTileHeight = 150;
-constexpr int32_t kBootTileY = 246;
-constexpr int32_t kBootTileHeight = 394;
+constexpr int32_t kTuningTileHeight = 216;
+constexpr int32_t kBootTileY = 312;
+constexpr int32_t kBootTileHeight = 328;
 constexpr int32_t kBootListY = 60;
 constexpr int32_t kBootListBottomRoom = 50;  // the "Switch all" button under the list
 
@@ -142,6 +145,8 @@ ItemStyle PanelTitle() { return At(14, 8, 300, 22) + TextStyle(16, theme::kAccen
 ItemStyle LineStyle(int32_t fontSize, uint32_t color = theme::kText) {
   return TextStyle(fontSize, color) + ItemStyle{{PROP_TEXT_ALIGN, TEXT_ALIGN_LEFT}};
 }
+
+ItemStyle GaugeCaption(TEXT_ALIGN align) { return LineStyle(11, 0xFF9FA0A0) + ItemStyle{{PROP_TEXT_ALIGN, align}}; }
 
 ItemStyle BottomButtonStyle() {
   return Sized(150, 26) + TextStyle(14, theme::kTextMuted) +
@@ -187,10 +192,19 @@ void LoadTuningLevelSelector() {
   State.tuningChosen = false;
 }
 
+ItemStyle GaugeStyle(uint8_t level) {
+  return At(kGaugeX, kGaugeY, kGaugeWidth, kGaugeHeight) + Picture(kTuningLevels[level].gauge);
+}
+
 void ShowTuningLevel() {
   ItemNode* name = DashboardRoot.Find(DASH_TUNING_NAME);
   if (!name) return;
   const TuningLevelLook& look = kTuningLevels[State.tuningLevel];
+  if (ItemNode* gauge = DashboardRoot.Find(DASH_TUNING_GAUGE); gauge && gauge->widget) {
+    ApplyItemProperties(*gauge, GaugeStyle(State.tuningLevel));
+    BindItemWidget(*gauge);
+    RefreshItems(gauge);
+  }
   SetItemToken(*name, look.name);
   ApplyItemProperties(*name, PanelButtonStyle(16) + ItemStyle{{PROP_TEXT_COLOR, look.color},
                                                               {PROP_FOCUS_TEXT_COLOR, look.color},
@@ -523,13 +537,21 @@ void BuildDashboard() {
        PanelStyle(kRightColumnX, kTuningTileY, kRightColumnWidth, kTuningTileHeight)},
       {kUnnamed, DASH_TUNING_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_TUNING_TITLE}, PanelTitle()},
       {kUnnamed, DASH_TUNING_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_TUNING_HINT},
-       At(14, 36, 250, 40) + LineStyle(11, theme::kTextMuted)},
+       At(14, 36, kRightColumnWidth - 20, 40) + LineStyle(11, theme::kTextMuted)},
+      // The gauge's three arcs, from the left: saving, normal and optimal.
+      {DASH_TUNING_GAUGE, DASH_TUNING_TILE, WIDGET_IMAGE, {}, GaugeStyle(1)},
+      {kUnnamed, DASH_TUNING_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_TUNING_QUIET},
+       At(14, kGaugeY - 16, kRightColumnWidth - 28, 16) + GaugeCaption(TEXT_ALIGN_CENTER)},
+      {kUnnamed, DASH_TUNING_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_TUNING_SAVING},
+       At(14, kGaugeY + kGaugeHeight + 2, 124, 16) + GaugeCaption(TEXT_ALIGN_LEFT)},
+      {kUnnamed, DASH_TUNING_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_TUNING_PERFORMANCE},
+       At(140, kGaugeY + kGaugeHeight + 2, 124, 16) + GaugeCaption(TEXT_ALIGN_RIGHT)},
       {kUnnamed, DASH_TUNING_TILE, WIDGET_BUTTON, ItemBinding{.handler = [] { StepTuningLevel(-1); }, .text = u"<"},
-       At(14, 92, 34, 34) + PanelButtonStyle(18)},
+       At(14, 172, 34, 34) + PanelButtonStyle(18)},
       {DASH_TUNING_NAME, DASH_TUNING_TILE, WIDGET_BUTTON,
-       ItemBinding{STR_DASH_TUNING_NORMAL, [] { StepTuningLevel(1); }}, At(56, 92, 166, 34) + PanelButtonStyle(16)},
+       ItemBinding{STR_DASH_TUNING_NORMAL, [] { StepTuningLevel(1); }}, At(56, 172, 172, 34) + PanelButtonStyle(16)},
       {kUnnamed, DASH_TUNING_TILE, WIDGET_BUTTON, ItemBinding{.handler = [] { StepTuningLevel(1); }, .text = u">"},
-       At(230, 92, 34, 34) + PanelButtonStyle(18)},
+       At(230, 172, 34, 34) + PanelButtonStyle(18)},
 
       // Boot priority.
       {DASH_BOOT_TILE, DASH_ROOT, WIDGET_PAGE, {}, BootTileStyle(kBootTileY)},
