@@ -171,15 +171,6 @@ void EnterFolder(const std::u16string& name) {
 ItemStyle Box(int32_t x, int32_t y, int32_t width, int32_t height) {
   return At(x, y, width, height) + Fill(theme::kBackground);
 }
-ItemStyle Heading(int32_t x, int32_t y, int32_t width) { return At(x, y, width, 26) + TextStyle(17, theme::kAccent); }
-ItemStyle Line(int32_t x, int32_t y, int32_t width) { return At(x, y, width, 22) + TextStyle(15); }
-
-// The keys, one to a line, since the column is narrower than the legend.
-std::u16string HelpLines() {
-  std::u16string legend = LoadDriverString(STR_PROFILE_HELP);
-  for (size_t gap; (gap = legend.find(u"   ")) != std::u16string::npos;) legend.replace(gap, 3, u"\r\n");
-  return legend;
-}
 
 std::unique_ptr<ItemNode> BuildProfileDialog() {
   const std::string_view version = settings::kFirmwareVersion;
@@ -204,29 +195,29 @@ std::unique_ptr<ItemNode> BuildProfileDialog() {
        TextStyle(14, theme::kTextMuted) + Wrapped(kLeft, 138, 960)},
 
       {kUnnamed, kNoParent, WIDGET_IMAGE, {}, Box(kLeft, 176, kLeftWidth, 132)},
-      {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_RUNNING}, Heading(kLeft + kInset, 188, 288)},
+      {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_RUNNING}, PanelHeading(kLeft + kInset, 188, 288)},
       {kUnnamed, kNoParent, WIDGET_TEXT,
        ItemBinding{.text = Format(u"%s %a", LoadDriverString(STR_FLASH_MODEL).c_str(), settings::kBoardModel)},
-       Line(kLeft + kInset, 222, 288)},
+       PanelLine(kLeft + kInset, 222, 288)},
       {kUnnamed, kNoParent, WIDGET_TEXT,
        ItemBinding{.text = Format(u"%s %a%a", LoadDriverString(STR_FLASH_VERSION).c_str(), version.substr(0, 2),
                                   version.substr(2))},
-       Line(kLeft + kInset, 248, 288)},
+       PanelLine(kLeft + kInset, 248, 288)},
       {kUnnamed, kNoParent, WIDGET_TEXT,
        ItemBinding{.text = Format(u"%s%a", LoadDriverString(STR_FLASH_DATE).c_str(), settings::kFirmwareDate)},
-       Line(kLeft + kInset, 274, 288)},
+       PanelLine(kLeft + kInset, 274, 288)},
 
       {kUnnamed, kNoParent, WIDGET_IMAGE, {}, Box(kLeft, 324, kLeftWidth, 160)},
-      {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_HELP}, Heading(kLeft + kInset, 336, 288)},
-      {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{.text = HelpLines()},
+      {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_HELP}, PanelHeading(kLeft + kInset, 336, 288)},
+      {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{.text = OneKeyALine(LoadDriverString(STR_PROFILE_HELP))},
        TextStyle(14, theme::kTextMuted) + Wrapped(kLeft + kInset, 370, 288)},
 
       {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{.text = LoadDriverString(STR_FLASH_FILE_PATH) + State.folder},
        At(kRight, 176, kRightWidth, 24) + TextStyle(15, theme::kTextMuted)},
-      {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_DRIVE}, Heading(kRight, 206, kRightWidth)},
+      {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_DRIVE}, PanelHeading(kRight, 206, kRightWidth)},
       {PROFILE_DRIVES, kNoParent, WIDGET_OPTION_LIST, std::move(drives),
        At(kRight, 234, kRightWidth, 72) + OptionListStyle()},
-      {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_FOLDER}, Heading(kRight, 318, kRightWidth)},
+      {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_FOLDER}, PanelHeading(kRight, 318, kRightWidth)},
       {PROFILE_FILES, kNoParent, WIDGET_OPTION_LIST, std::move(files),
        At(kRight, 346, kRightWidth, 270) + OptionListStyle() + ItemStyle{{PROP_FONT_GUID, kMonoFontFile}}},
 
