@@ -56,6 +56,37 @@ def test_a_boot_order_dragged_on_the_dashboard_is_saved_by_f10(state, power_on, 
     assert state.variables.get("Setup", SETUP_GUID)[455] == 1
 
 
+OVERCLOCKING_GUID = "C05FBA7D-7A92-49E0-BCEE-233B14DCA803"
+MEMORY_PROFILE, FIRST_PROFILE = (270, 343), (240, 369)
+PROFILE_LIST = (200, 330, 350, 430)  # the drop-down and its open list, above the fans
+PROFILE_DESCRIPTION = (30, 360, 190, 382)
+SWITCH_ALL, TUNING_PANEL = (866, 612), (728, 88, 1006, 304)
+
+
+def test_switch_all_and_a_memory_profile_chosen_on_the_dashboard(state, power_on):
+    machine = power_on()
+    screen = enter_setup(machine)
+    machine.wait_until_still(TUNING_PANEL)
+    tuning = machine.screenshot().crop(TUNING_PANEL)
+    machine.click(*SWITCH_ALL)
+    machine.wait_for_change(screen, TUNING_PANEL)
+    machine.click(*SWITCH_ALL)
+    machine.wait_until(lambda: machine.screenshot().crop(TUNING_PANEL) == tuning, "the tuning panel back")
+
+    closed = machine.screenshot()
+    machine.click(*MEMORY_PROFILE)
+    machine.wait_for_change(closed, PROFILE_LIST)
+    machine.wait_until_still(PROFILE_LIST)
+    machine.click(*FIRST_PROFILE)
+    machine.wait_for_change(closed, PROFILE_DESCRIPTION)
+    machine.press("f10")
+    wait_for_dialog(machine)
+    machine.press("ret")
+    machine.wait_for_reset()
+    machine.power_off()
+    assert state.variables.get("VARSTORE_OCMR_SETTINGS_NAME", OVERCLOCKING_GUID)[32] == 0
+
+
 def test_a_capture_without_a_stick_says_so(state, power_on):
     machine = power_on(stick=False)
     enter_setup(machine)
