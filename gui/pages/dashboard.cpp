@@ -549,7 +549,7 @@ void BuildDashboard() {
       {kUnnamed, DASH_TUNING_TILE, WIDGET_BUTTON, ItemBinding{.handler = [] { StepTuningLevel(-1); }, .text = u"<"},
        At(14, 172, 34, 34) + PanelButtonStyle(18)},
       {DASH_TUNING_NAME, DASH_TUNING_TILE, WIDGET_BUTTON,
-       ItemBinding{STR_DASH_TUNING_NORMAL, [] { StepTuningLevel(1); }}, At(56, 172, 172, 34) + PanelButtonStyle(16)},
+       ItemBinding{STR_DASH_TUNING_NORMAL, [] { StepTuningLevel(1); }}, At(56, 172, 166, 34) + PanelButtonStyle(16)},
       {kUnnamed, DASH_TUNING_TILE, WIDGET_BUTTON, ItemBinding{.handler = [] { StepTuningLevel(1); }, .text = u">"},
        At(230, 172, 34, 34) + PanelButtonStyle(18)},
 

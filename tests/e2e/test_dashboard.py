@@ -1,6 +1,7 @@
 """The dashboard, which setup opens with, and the keys and popups that work on it."""
 
 import os
+import re
 import struct
 
 SETUP_GUID = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
@@ -147,6 +148,13 @@ def test_a_profile_on_the_stick_restores_the_settings_after_the_defaults(state, 
     machine.wait_until(lambda: "CFG.CMO" in [name.upper() for name in state.stick.files()], "the profile")
     machine.press("ret")  # the notice
     machine.wait_until_still(DIALOG_AREA)
+    machine.press("ctrl+f2")
+    machine.wait_until_still(DIALOG_AREA)
+    machine.type("cfg")
+    machine.press("ret")
+    machine.wait_until(lambda: "cfg_setting.txt" in state.stick.files(), "the settings text")
+    machine.press("ret")  # the notice
+    machine.wait_until_still(DIALOG_AREA)
     leave_user_profile(machine)
 
     machine.press("f5")
@@ -169,6 +177,11 @@ def test_a_profile_on_the_stick_restores_the_settings_after_the_defaults(state, 
     machine.power_off()
     assert state.stick.read("CFG.CMO")[:4] == b"BXPF"
     assert state.variables.get("SetupLedData", SETUP_GUID)[0] == 0
+    text = state.stick.read("cfg_setting.txt")
+    assert text[:2] == b"\xff\xfe" and text.endswith("\r\n".encode("utf-16-le"))
+    stamp, *settings = text[2:].decode("utf-16-le").removesuffix("\r\n").split("\r\n")
+    assert re.fullmatch(r"\[\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\]", stamp)
+    assert settings and all(re.fullmatch(r".+ \[.*\]", line) for line in settings)
 
 
 def open_user_profile(machine):
