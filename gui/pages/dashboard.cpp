@@ -98,13 +98,14 @@ constexpr uint16_t kTemperatureScale = 100;
 struct TuningLevelLook {
   EFI_STRING_ID name;
   uint32_t color;
+  uint16_t icon;
   uint16_t gauge;
 };
 constexpr TuningLevelLook kTuningLevels[kTuningLevelCount] = {
-    {STR_DASH_TUNING_POWER_SAVING, 0xFF6CE55A, kPictureTuningGaugeSaving},
-    {STR_DASH_TUNING_NORMAL, 0xFFFFFFFF, kPictureTuningGaugeNormal},
-    {STR_DASH_TUNING_OPTIMAL, 0xFFFF0037, kPictureTuningGaugeOptimal},
-    {STR_DASH_TUNING_CUSTOMIZED, theme::kAccent, kPictureTuningGaugeCustom},
+    {STR_DASH_TUNING_POWER_SAVING, 0xFF6CE55A, kPictureTuningSaving, kPictureTuningGaugeSaving},
+    {STR_DASH_TUNING_NORMAL, 0xFFFFFFFF, kPictureTuningNormal, kPictureTuningGaugeNormal},
+    {STR_DASH_TUNING_OPTIMAL, 0xFFFF0037, kPictureTuningOptimal, kPictureTuningGaugeOptimal},
+    {STR_DASH_TUNING_CUSTOMIZED, theme::kAccent, kPictureTuningCustom, kPictureTuningGaugeCustom},
 };
 constexpr int32_t kGaugeX = 84, kGaugeY = 82, kGaugeWidth = 110, kGaugeHeight = 64;
 
@@ -206,10 +207,12 @@ void ShowTuningLevel() {
     RefreshItems(gauge);
   }
   SetItemToken(*name, look.name);
-  ApplyItemProperties(*name, PanelButtonStyle(16) + ItemStyle{{PROP_TEXT_COLOR, look.color},
-                                                              {PROP_FOCUS_TEXT_COLOR, look.color},
-                                                              {PROP_HOVER_TEXT_COLOR, look.color},
-                                                              {PROP_HOVER_FOCUS_TEXT_COLOR, look.color}});
+  ApplyItemProperties(*name, PanelButtonStyle(16) + IconStyle(20, look.icon, look.icon) +
+                                 ItemStyle{{PROP_PADDING_X, 12},
+                                           {PROP_TEXT_COLOR, look.color},
+                                           {PROP_FOCUS_TEXT_COLOR, look.color},
+                                           {PROP_HOVER_TEXT_COLOR, look.color},
+                                           {PROP_HOVER_FOCUS_TEXT_COLOR, look.color}});
   if (!name->widget) return;
   BindItemWidget(*name);
   name->MarkDirty(ITEM_DIRTY_CONTENT);
