@@ -237,6 +237,25 @@ void PageTrees(BROWSER_ACTION action) {
   if (trees.widget) trees.widget->HandleKey(action);
 }
 
+// The tab of the tree shown reads in the accent colour.
+ItemStyle TabStyle(bool shown) {
+  const ItemStyle style = Sized(123, 23) + RowButtonStyle(14);
+  if (!shown) return style;
+  return style + ItemStyle{{PROP_TEXT_COLOR, theme::kAccent},
+                           {PROP_FOCUS_TEXT_COLOR, theme::kAccent},
+                           {PROP_HOVER_TEXT_COLOR, theme::kAccent},
+                           {PROP_HOVER_FOCUS_TEXT_COLOR, theme::kAccent}};
+}
+
+void MarkShownTab() {
+  for (const auto& tab : MyShelfPage.Find(SHELF_TABS)->children) {
+    const auto* link = tab->descriptor.As<FormLink>();
+    ApplyItemProperties(*tab, TabStyle(link && link->formId == Shown.shownForm));
+    BindItemWidget(*tab);
+    RefreshItems(tab.get());
+  }
+}
+
 void ShowFormTree(uint16_t formId) {
   ItemNode& trees = *MyShelfPage.Find(SHELF_TREES);
   DestroyItemWidgets(trees);
@@ -250,6 +269,7 @@ void ShowFormTree(uint16_t formId) {
   RefreshItems(&trees);
   // A new tree starts folded.
   if (std::exchange(Shown.treesExpanded, false)) ShowExpandButton();
+  MarkShownTab();
 }
 
 void OpenFormTab(ItemDescriptor& tab) {
@@ -358,7 +378,7 @@ void BuildMyShelfPage() {
                         .pageNumber = number,
                         .parentPageNumber = page.parent,
                         .handler = OpenFormTab},
-               Sized(123, 23) + RowButtonStyle(14));
+               TabStyle(false));
   }
 }
 
