@@ -1,6 +1,7 @@
 #include "gui/pages/dashboard.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "gui/binding/item_widgets.h"
 #include "gui/binding/page_display.h"
 #include "gui/binding/page_refresh.h"
+#include "gui/pages/board/fan_curve.h"
 #include "gui/pages/board/fan_data.h"
 #include "gui/pages/board/hardware_data.h"
 #include "gui/pages/board/processor.h"
@@ -28,8 +30,11 @@
 #include "gui/pages/styles.h"
 #include "gui/pages/toolbar_popups.h"
 #include "gui/pages/tooltips.h"
+#include "gui/widgets/containers/box_container.h"
 #include "gui/widgets/displays/busy_spinner.h"
 #include "gui/widgets/displays/line_graph.h"
+#include "platform/base/protocol.h"
+#include "platform/protocols/board_feature.h"
 #include "post/boot/boot_options.h"
 #include "post/boot/boot_order.h"
 
@@ -64,6 +69,10 @@ enum DASHBOARD_ITEM : ItemId {
   DASH_TOP_BAR,
   DASH_TOOLBAR,
   DASH_BOTTOM_BAR,
+  DASH_TUNING_GAUGE,
+  DASH_PROFILE_CHOICE,
+  DASH_PROFILE_TEXT,
+  DASH_FAN_THUMBNAIL,
 };
 
 // The readings that the refresh walks through, one to a tick.
@@ -89,16 +98,37 @@ constexpr uint16_t kTemperatureScale = 100;
 struct TuningLevelLook {
   EFI_STRING_ID name;
   uint32_t color;
+  uint16_t icon;
+  uint16_t gauge;
 };
 constexpr TuningLevelLook kTuningLevels[kTuningLevelCount] = {
-    {STR_DASH_TUNING_POWER_SAVING, 0xFF6CE55A},
-    {STR_DASH_TUNING_NORMAL, 0xFFFFFFFF},
-    {STR_DASH_TUNING_OPTIMAL, 0xFFFF0037},
-    {STR_DASH_TUNING_CUSTOMIZED, theme::kAccent},
+    {STR_DASH_TUNING_POWER_SAVING, 0xFF6CE55A, kPictureTuningSaving, kPictureTuningGaugeSaving},
+    {STR_DASH_TUNING_NORMAL, 0xFFFFFFFF, kPictureTuningNormal, kPictureTuningGaugeNormal},
+    {STR_DASH_TUNING_OPTIMAL, 0xFFFF0037, kPictureTuningOptimal, kPictureTuningGaugeOptimal},
+    {STR_DASH_TUNING_CUSTOMIZED, theme::kAccent, kPictureTuningCustom, kPictureTuningGaugeCustom},
 };
+constexpr int32_t kGaugeX = 84, kGaugeY = 82, kGaugeWidth = 110, kGaugeHeight = 64;
+
+// The boot panel grows over the tuning panel when "Switch all" enlarges it.
+constexpr int32_t kRightColumnX = 728;
+constexpr int32_t kRightColumnWidth = 278;
+constexpr int32_t kTuningTileY = 88;
+constexpr int32_t kTuningTileHeight = 216;
+constexpr int32_t kBootTileY = 312;
+constexpr int32_t kBootTileHeight = 328;
+constexpr int32_t kBootListY = 60;
+constexpr int32_t kBootListBottomRoom = 50;  // the "Switch all" button under the list
+
+// The fan curve thumbnail: its box, and the margin around the curve inside it.
+constexpr int32_t kThumbnailWidth = 314;
+constexpr int32_t kThumbnailHeight = 196;
+constexpr int32_t kThumbnailMarginX = 17;
+constexpr int32_t kThumbnailMarginY = 13;
 
 struct DashboardState {
   uint8_t tuningLevel = 1;
+  bool bootListEnlarged = false;
+  FanSettingRecord thumbnail = {};
   bool tuningChosen = false;  // the user chose a level on the page since it was shown
   size_t refreshStep = 0;
   int64_t fanSpeeds[DashboardFanRowCount] = {};
@@ -116,6 +146,8 @@ ItemStyle PanelTitle() { return At(14, 8, 300, 22) + TextStyle(16, theme::kAccen
 ItemStyle LineStyle(int32_t fontSize, uint32_t color = theme::kText) {
   return TextStyle(fontSize, color) + ItemStyle{{PROP_TEXT_ALIGN, TEXT_ALIGN_LEFT}};
 }
+
+ItemStyle GaugeCaption(TEXT_ALIGN align) { return LineStyle(11, 0xFF9FA0A0) + ItemStyle{{PROP_TEXT_ALIGN, align}}; }
 
 ItemStyle BottomButtonStyle() {
   return Sized(150, 26) + TextStyle(14, theme::kTextMuted) +
@@ -161,15 +193,26 @@ void LoadTuningLevelSelector() {
   State.tuningChosen = false;
 }
 
+ItemStyle GaugeStyle(uint8_t level) {
+  return At(kGaugeX, kGaugeY, kGaugeWidth, kGaugeHeight) + Picture(kTuningLevels[level].gauge);
+}
+
 void ShowTuningLevel() {
   ItemNode* name = DashboardRoot.Find(DASH_TUNING_NAME);
   if (!name) return;
   const TuningLevelLook& look = kTuningLevels[State.tuningLevel];
+  if (ItemNode* gauge = DashboardRoot.Find(DASH_TUNING_GAUGE); gauge && gauge->widget) {
+    ApplyItemProperties(*gauge, GaugeStyle(State.tuningLevel));
+    BindItemWidget(*gauge);
+    RefreshItems(gauge);
+  }
   SetItemToken(*name, look.name);
-  ApplyItemProperties(*name, PanelButtonStyle(16) + ItemStyle{{PROP_TEXT_COLOR, look.color},
-                                                              {PROP_FOCUS_TEXT_COLOR, look.color},
-                                                              {PROP_HOVER_TEXT_COLOR, look.color},
-                                                              {PROP_HOVER_FOCUS_TEXT_COLOR, look.color}});
+  ApplyItemProperties(*name, PanelButtonStyle(16) + IconStyle(20, look.icon, look.icon) +
+                                 ItemStyle{{PROP_PADDING_X, 12},
+                                           {PROP_TEXT_COLOR, look.color},
+                                           {PROP_FOCUS_TEXT_COLOR, look.color},
+                                           {PROP_HOVER_TEXT_COLOR, look.color},
+                                           {PROP_HOVER_FOCUS_TEXT_COLOR, look.color}});
   if (!name->widget) return;
   BindItemWidget(*name);
   name->MarkDirty(ITEM_DIRTY_CONTENT);
@@ -206,6 +249,95 @@ void AnimateDashboardFans(bool run) {
   }
 }
 
+// The processor fan's curves, drawn small in chart coordinates. The fan page edits them, so the refresh looks again.
+void UpdateDashboardFanThumbnail() {
+  FanSettingRecord record = FanWorkingRecords[0];
+  for (FanCurve& curve : record.curves) {
+    curve = FanCurveToChart(curve, kThumbnailWidth - 2 * kThumbnailMarginX, kThumbnailHeight - 2 * kThumbnailMarginY);
+  }
+  ItemNode* graph = DashboardRoot.Find(DASH_FAN_THUMBNAIL);
+  if (!graph || !graph->widget || std::memcmp(&record, &State.thumbnail, sizeof(record)) == 0) return;
+  State.thumbnail = record;
+  static_cast<CLineGraph&>(*graph->widget).SetCurveData(State.thumbnail);
+}
+
+// The memory profiles that the modules support, and "Disabled" after them.
+struct MemoryProfileChoice {
+  std::vector<EFI_STRING_ID> options;
+  size_t selected = 0;
+  bool IsDisabled() const { return selected + 1 == options.size(); }
+};
+
+MemoryProfileChoice ReadMemoryProfileChoice() {
+  MemoryProfileChoice choice;
+  const auto* feature = LocateProtocol<BoardFeatureProtocol>();
+  const uint8_t support = feature ? feature->GetSupport() : 0;
+  if (support & BoardFeatureProtocol::kFirstProfile) choice.options.push_back(STR_DASH_MEMORY_PROFILE_1);
+  if (support & BoardFeatureProtocol::kSecondProfile) choice.options.push_back(STR_DASH_MEMORY_PROFILE_2);
+  choice.options.push_back(STR_DASH_MEMORY_PROFILE_OFF);
+  choice.selected = choice.options.size() - 1;
+  if (choice.options.size() == 1) return choice;
+  uint8_t index = BoardFeatureProtocol::kNoSelection;
+  feature->GetSelection(&index);
+  if (index < choice.options.size()) choice.selected = index;
+  return choice;
+}
+
+// The line under the drop-down describes the chosen profile in the board's words.
+void ShowFeatureState() {
+  const MemoryProfileChoice choice = ReadMemoryProfileChoice();
+  const auto* feature = LocateProtocol<BoardFeatureProtocol>();
+  SetText(DASH_PROFILE_TEXT, choice.IsDisabled() || !feature ? LoadDriverString(STR_DASH_MEMORY_PROFILE_OFF)
+                                                             : std::u16string(feature->description));
+  if (ItemNode* dropDown = DashboardRoot.Find(DASH_PROFILE_CHOICE)) {
+    dropDown->MarkDirty(ITEM_DIRTY_CONTENT);
+    RefreshItems(dropDown);
+  }
+}
+
+ListBinding MemoryProfileList() {
+  ListBinding list;
+  list.fill = [](ListBinding& self) {
+    const MemoryProfileChoice choice = ReadMemoryProfileChoice();
+    self.options.clear();
+    for (const EFI_STRING_ID token : choice.options) self.options.push_back(LoadDriverString(token));
+    self.selected = choice.selected;
+  };
+  list.choose = [](ItemDescriptor& descriptor, size_t row) {
+    CurrentPageFocus = &descriptor;
+    if (auto* feature = LocateProtocol<BoardFeatureProtocol>()) feature->Select(static_cast<uint8_t>(row));
+    ShowFeatureState();
+  };
+  return list;
+}
+
+// The boot panel and its list, for a panel of the given top. The "Switch all" button stays below them.
+ItemStyle BootTileStyle(int32_t top) {
+  return PanelStyle(kRightColumnX, top, kRightColumnWidth, kBootTileHeight + kBootTileY - top);
+}
+ItemStyle BootListStyle(int32_t top) {
+  const int32_t height = kBootTileHeight + kBootTileY - top - kBootListY - kBootListBottomRoom;
+  return At(13, kBootListY, kRightColumnWidth - 26, height) +
+         ItemStyle{{PROP_ORIENTATION, ORIENTATION_VERTICAL}, {PROP_LIST_SPACING, 8}};
+}
+// "Switch all": the boot list takes the whole column, or gives the tuning panel its place back.
+void SwitchBootListSize(ItemDescriptor& descriptor) {
+  ItemNode* tuning = DashboardRoot.Find(DASH_TUNING_TILE);
+  ItemNode* tile = DashboardRoot.Find(DASH_BOOT_TILE);
+  ItemNode* box = DashboardRoot.Find(DASH_BOOT_LIST);
+  if (!tuning || !tile || !box) return;
+  CurrentPageFocus = &descriptor;
+  State.bootListEnlarged = !State.bootListEnlarged;
+  const int32_t top = State.bootListEnlarged ? kTuningTileY : kBootTileY;
+  tuning->descriptor.state = State.bootListEnlarged ? WidgetState::kHidden : WidgetState::kNormal;
+  tuning->MarkDirty(ITEM_DIRTY_STATE);
+  ApplyItemProperties(*tile, BootTileStyle(top));
+  ApplyItemProperties(*box, BootListStyle(top));
+  for (ItemNode* item : {tile, box}) BindItemWidget(*item);
+  if (box->widget) static_cast<CBoxContainer&>(*box->widget).ResetScroll();
+  RefreshItems(tuning);
+}
+
 void UpdateFanRow(size_t row) {
   ItemNode* list = DashboardRoot.Find(DASH_FAN_LIST);
   if (!list || row >= list->children.size()) return;
@@ -231,6 +363,7 @@ void RefreshDashboardInfo() {
   if (step != std::size(kRefreshTable) - 1) return;
 
   AnimateDashboardFans(true);
+  UpdateDashboardFanThumbnail();
   if (ItemNode* graph = DashboardRoot.Find(DASH_TEMPERATURE_GRAPH); graph && graph->widget) {
     const int64_t degrees = SensorValueSource(HardwareMonitorSensor::kProcessorTemperature);
     static_cast<CLineGraph&>(*graph->widget)
@@ -262,11 +395,8 @@ OptionOrder CachedBootOrder() {
 
 ItemStyle BootEntryStyle(uint16_t optionNumber) {
   const uint16_t icon = GetBootDevicePicture(GetBootOptionDeviceKind(optionNumber));
-  return Sized(251, 46) + RowButtonStyle(12) + IconStyle(22, icon, icon) +
-         ItemStyle{{PROP_PADDING_X, 10},
-                   {PROP_MULTI_LINE, true},
-                   {PROP_TEXT_VALIGN, TEXT_VALIGN_CENTER},
-                   {PROP_BACKGROUND_COLOR, theme::kRaised}};
+  return Sized(kRightColumnWidth - 26, 42) + RowButtonStyle(12) + IconStyle(22, icon, icon) +
+         ItemStyle{{PROP_PADDING_X, 10}, {PROP_BACKGROUND_COLOR, theme::kRaised}};
 }
 
 void BuildDashboardBootList() {
@@ -364,7 +494,14 @@ void BuildDashboard() {
        DASH_MEMORY_TILE,
        WIDGET_VERTICAL_LIST,
        {},
-       At(14, 38, 320, 124) + ItemStyle{{PROP_LIST_SPACING, 4}}},
+       At(14, 38, 320, 60) + ItemStyle{{PROP_LIST_SPACING, 4}}},
+      {kUnnamed, DASH_MEMORY_TILE, WIDGET_IMAGE, {}, At(14, 100, 317, 1) + Fill(theme::kBorder)},
+      {kUnnamed, DASH_MEMORY_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_MEMORY_PROFILE},
+       At(14, 112, 120, 26) + LineStyle(13, theme::kAccent)},
+      {DASH_PROFILE_CHOICE, DASH_MEMORY_TILE, WIDGET_DROP_DOWN, MemoryProfileList(),
+       At(181, 112, 150, 26) + DropDownStyle(12)},
+      {DASH_PROFILE_TEXT, DASH_MEMORY_TILE, WIDGET_TEXT, ItemBinding{.text = u"N/A"},
+       At(14, 142, 317, 20) + LineStyle(12, theme::kTextMuted)},
       {DASH_STORAGE_TILE, DASH_ROOT, WIDGET_PAGE, {}, PanelStyle(373, 220, 345, 170)},
       {kUnnamed, DASH_STORAGE_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_SATA_INFORMATION}, PanelTitle()},
       {DASH_STORAGE_LIST,
@@ -380,31 +517,57 @@ void BuildDashboard() {
        DASH_FAN_TILE,
        WIDGET_VERTICAL_LIST,
        {},
-       At(14, 40, 672, 200) + ItemStyle{{PROP_LIST_SPACING, 6}}},
+       At(14, 40, 340, 200) + ItemStyle{{PROP_LIST_SPACING, 6}}},
       {kUnnamed, DASH_FAN_TILE, WIDGET_BUTTON, ItemBinding{STR_DASH_FAN_CONTROL, OpenFanControlPage},
        At(14, 254, 180, 34) + PanelButtonStyle(14)},
+      {kUnnamed, DASH_FAN_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_CPU_FAN},
+       At(372, 40, kThumbnailWidth, 20) + LineStyle(12, theme::kTextMuted)},
+      {DASH_FAN_THUMBNAIL,
+       DASH_FAN_TILE,
+       WIDGET_LINE_GRAPH,
+       {},
+       At(372, 64, kThumbnailWidth, kThumbnailHeight) + Picture(kPictureFanCurveGrid) +
+           ItemStyle{{PROP_GRAPH_SCALE, GraphScaleRecord{GraphScaleRecord::Mode::kFanCurve, 100}},
+                     {PROP_GRAPH_OFFSET_X, kThumbnailMarginX},
+                     {PROP_GRAPH_OFFSET_Y, kThumbnailMarginY},
+                     {PROP_GRAPH_LINE_COLOR, theme::kAccent}}},
 
       // Tuning level.
-      {DASH_TUNING_TILE, DASH_ROOT, WIDGET_PAGE, {}, PanelStyle(728, 88, 278, 150)},
+      {DASH_TUNING_TILE,
+       DASH_ROOT,
+       WIDGET_PAGE,
+       {},
+       PanelStyle(kRightColumnX, kTuningTileY, kRightColumnWidth, kTuningTileHeight)},
       {kUnnamed, DASH_TUNING_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_TUNING_TITLE}, PanelTitle()},
       {kUnnamed, DASH_TUNING_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_TUNING_HINT},
-       At(14, 36, 250, 40) + LineStyle(11, theme::kTextMuted)},
+       At(14, 36, kRightColumnWidth - 20, 40) + LineStyle(11, theme::kTextMuted)},
+      // The gauge's three arcs, from the left: saving, normal and optimal.
+      {DASH_TUNING_GAUGE, DASH_TUNING_TILE, WIDGET_IMAGE, {}, GaugeStyle(1)},
+      {kUnnamed, DASH_TUNING_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_TUNING_QUIET},
+       At(14, kGaugeY - 16, kRightColumnWidth - 28, 16) + GaugeCaption(TEXT_ALIGN_CENTER)},
+      {kUnnamed, DASH_TUNING_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_TUNING_SAVING},
+       At(14, kGaugeY + kGaugeHeight + 2, 124, 16) + GaugeCaption(TEXT_ALIGN_LEFT)},
+      {kUnnamed, DASH_TUNING_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_TUNING_PERFORMANCE},
+       At(140, kGaugeY + kGaugeHeight + 2, 124, 16) + GaugeCaption(TEXT_ALIGN_RIGHT)},
       {kUnnamed, DASH_TUNING_TILE, WIDGET_BUTTON, ItemBinding{.handler = [] { StepTuningLevel(-1); }, .text = u"<"},
-       At(14, 92, 34, 34) + PanelButtonStyle(18)},
+       At(14, 172, 34, 34) + PanelButtonStyle(18)},
       {DASH_TUNING_NAME, DASH_TUNING_TILE, WIDGET_BUTTON,
-       ItemBinding{STR_DASH_TUNING_NORMAL, [] { StepTuningLevel(1); }}, At(56, 92, 166, 34) + PanelButtonStyle(16)},
+       ItemBinding{STR_DASH_TUNING_NORMAL, [] { StepTuningLevel(1); }}, At(56, 172, 166, 34) + PanelButtonStyle(16)},
       {kUnnamed, DASH_TUNING_TILE, WIDGET_BUTTON, ItemBinding{.handler = [] { StepTuningLevel(1); }, .text = u">"},
-       At(230, 92, 34, 34) + PanelButtonStyle(18)},
+       At(230, 172, 34, 34) + PanelButtonStyle(18)},
 
       // Boot priority.
-      {DASH_BOOT_TILE, DASH_ROOT, WIDGET_PAGE, {}, PanelStyle(728, 246, 278, 394)},
+      {DASH_BOOT_TILE, DASH_ROOT, WIDGET_PAGE, {}, BootTileStyle(kBootTileY)},
       {kUnnamed, DASH_BOOT_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_BOOT_PRIORITY}, PanelTitle()},
       {kUnnamed, DASH_BOOT_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_BOOT_HINT},
        At(14, 32, 250, 20) + LineStyle(11, theme::kTextMuted)},
       {DASH_BOOT_LIST, DASH_BOOT_TILE, WIDGET_BOX, OrderBinding{[](ItemDescriptor&, std::span<const uint16_t> ids) {
          State.draggedBootOrder.emplace(ids.begin(), ids.end());
        }},
-       At(13, 60, 252, 326) + ItemStyle{{PROP_ORIENTATION, ORIENTATION_VERTICAL}, {PROP_LIST_SPACING, 8}}},
+       BootListStyle(kBootTileY)},
+      {kUnnamed, DASH_ROOT, WIDGET_BUTTON, ItemBinding{STR_DASH_SWITCH_ALL, SwitchBootListSize},
+       At(kRightColumnX + 13, kBootTileY + kBootTileHeight - kBootListBottomRoom + 8, kRightColumnWidth - 26, 30) +
+           PanelButtonStyle(13)},
       {kUnnamed, DASH_ROOT, WIDGET_BUTTON, ItemBinding{STR_DASH_BOOT_MENU, OpenBootMenuPopup},
        At(728, 648, 278, 52) + PanelButtonStyle(16)},
 
@@ -441,12 +604,12 @@ void BuildDashboardLists() {
   }
   ItemNode& fans = *DashboardRoot.Find(DASH_FAN_LIST);
   for (size_t row = 0; row < DashboardFanRowCount; ++row) {
-    ItemNode& tile = AppendItem(fans, WIDGET_PAGE, {}, Sized(672, 44) + Fill(theme::kRaised));
+    ItemNode& tile = AppendItem(fans, WIDGET_PAGE, {}, Sized(340, 44) + Fill(theme::kRaised));
     tile.descriptor.tag = static_cast<uint16_t>(row);
     AppendItem(tile, WIDGET_BUSY_SPINNER, {}, At(10, 6, 32, 32));
-    AppendItem(tile, WIDGET_TEXT, ItemBinding{kRefreshTable[row].label}, At(56, 0, 260, 44) + LineStyle(14));
+    AppendItem(tile, WIDGET_TEXT, ItemBinding{kRefreshTable[row].label}, At(52, 0, 176, 44) + LineStyle(13));
     AppendItem(tile, WIDGET_TEXT, ItemBinding{.text = u"N/A"},
-               At(330, 0, 330, 44) + TextStyle(16) + ItemStyle{{PROP_TEXT_ALIGN, TEXT_ALIGN_RIGHT}});
+               At(228, 0, 100, 44) + TextStyle(15) + ItemStyle{{PROP_TEXT_ALIGN, TEXT_ALIGN_RIGHT}});
   }
 }
 
@@ -477,6 +640,9 @@ void RefreshDashboard() {
   StartTemperatureHistory();
   AnimateDashboardFans(true);
   ShowTuningLevel();
+  ShowFeatureState();
+  State.thumbnail = {};
+  UpdateDashboardFanThumbnail();
 }
 
 void ShowAdvancedShell() {
@@ -509,5 +675,6 @@ void ShowDashboardDefaults() {
   LoadTuningLevelSelector();
   BuildDashboardBootList();
   ShowTuningLevel();
+  ShowFeatureState();
   RefreshItems(DashboardRoot);
 }

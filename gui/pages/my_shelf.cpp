@@ -5,6 +5,7 @@
 
 #include "engine/setup/setup_data.h"
 #include "engine/strings/hii_strings.h"
+#include "generated/pictures.h"
 #include "generated/strings.h"
 #include "gui/binding/control_items.h"
 #include "gui/binding/form_navigation.h"
@@ -19,6 +20,7 @@
 #include "gui/pages/shell.h"
 #include "gui/pages/styles.h"
 #include "gui/runtime/application.h"
+#include "gui/widgets/containers/vertical_list.h"
 #include "platform/base/byte_reader.h"
 #include "platform/base/variable.h"
 
@@ -110,7 +112,15 @@ void FillFavouritesPage() {
   RefreshItems(&list);
 }
 
-enum MY_SHELF_ITEM : ItemId { SHELF_ROOT = 1, SHELF_TABS, SHELF_TREES, SHELF_LIST, SHELF_HELP };
+enum MY_SHELF_ITEM : ItemId {
+  SHELF_ROOT = 1,
+  SHELF_TABS,
+  SHELF_TREES,
+  SHELF_LIST,
+  SHELF_HELP,
+  SHELF_TREE_BUTTONS,
+  SHELF_EXPAND
+};
 
 // Forms whose questions make no sense outside their own page: the trees do not descend into them.
 constexpr uint16_t kNeverListed[] = {10025, 10022, 10023, 10024, 10039, 10082, 10262, 10028, 10029, kUnlistedFormId};
@@ -120,6 +130,7 @@ struct PageState {
   const ItemDescriptor* returnFocus = nullptr;
   ItemNode* returnFormPage = nullptr;
   uint16_t shownForm = 0;
+  bool treesExpanded = false;
 };
 PageState Shown;
 
@@ -138,9 +149,11 @@ bool IsTab(const PageRecord& page) {
 void RemoveFavouriteKey(ItemDescriptor& entry, uint64_t detail);
 
 void AppendFavouriteEntry(ItemNode& list, const ControlRecord& control) {
-  AppendItem(list, WIDGET_TREE_CAPTION,
-             QuestionBinding{&control, GetControlPromptToken(control), RemoveFavouriteKey, false},
-             Sized(362, 23) + TextStyle(14) + ItemStyle{{PROP_BADGE_ID, 1030}, {PROP_BADGE_HOT_ID, 1030}});
+  AppendItem(
+      list, WIDGET_TREE_CAPTION, QuestionBinding{&control, GetControlPromptToken(control), RemoveFavouriteKey, false},
+      Sized(362, 23) + TextStyle(14) +
+          ItemStyle{
+              {PROP_LABEL_X, 10}, {PROP_BADGE_ID, kPictureBadgeRemove}, {PROP_BADGE_HOT_ID, kPictureBadgeRemoveHot}});
 }
 
 void FillFavouritesList() {
@@ -156,6 +169,18 @@ void FillFavouritesList() {
 }
 
 void AddFavouriteKey(ItemDescriptor& entry, uint64_t detail);
+
+// A sub-form folds and unfolds its questions; a question shows "+" under the pointer, where a click adds it.
+ItemStyle TreeEntryStyle(bool opensSubForm) {
+  const ItemStyle common = Sized(445, 23) + TextStyle(14) + ItemStyle{{PROP_LABEL_X, 20}, {PROP_LAYOUT_SPACING_Y, 2}};
+  if (!opensSubForm) {
+    return common + ItemStyle{{PROP_NODE_BADGE_ID, kPictureBadgeAdd}, {PROP_NODE_BADGE_HOT_ID, kPictureBadgeAddHot}};
+  }
+  return common + ItemStyle{{PROP_AUTO_HEIGHT, true},
+                            {PROP_EXPANDABLE, true},
+                            {PROP_EXPANDED_ICON_ID, kPictureTreeExpanded},
+                            {PROP_COLLAPSED_ICON_ID, kPictureTreeCollapsed}};
+}
 
 // `path` holds the pages from the tree's form down to this one, so that forms that lead to each other end.
 void BuildQuestionTree(ItemNode& parent, const PageRecord& page, std::vector<const PageRecord*>& path) {
@@ -177,10 +202,58 @@ void BuildQuestionTree(ItemNode& parent, const PageRecord& page, std::vector<con
     }
     ItemNode& entry = AppendItem(parent, WIDGET_TREE_NODE,
                                  QuestionBinding{control, control->prompt, AddFavouriteKey, target != nullptr},
-                                 Sized(445, 23) + TextStyle(14));
+                                 TreeEntryStyle(target != nullptr));
     if (target) BuildQuestionTree(entry, *target, path);
   }
   path.pop_back();
+}
+
+ItemStyle ExpandButtonStyle(bool expanded) {
+  const uint16_t icon = expanded ? kPictureTreeCollapseAll : kPictureTreeExpandAll;
+  const uint16_t active = expanded ? kPictureTreeCollapseAllActive : kPictureTreeExpandAllActive;
+  return At(90, 3, 200, 26) + ToolbarButtonStyle() + IconStyle(22, icon, active);
+}
+
+void ShowExpandButton() {
+  ItemNode& button = *MyShelfPage.Find(SHELF_EXPAND);
+  SetItemToken(button, Shown.treesExpanded ? STR_MY_SHELF_COLLAPSE_ALL : STR_MY_SHELF_EXPAND_ALL);
+  ApplyItemProperties(button, ExpandButtonStyle(Shown.treesExpanded));
+  BindItemWidget(button);
+  RefreshItems(&button);
+}
+
+// "expand all" opens every node of the tree that shows, and then reads "collapse all".
+void ExpandAllTrees() {
+  ItemNode& trees = *MyShelfPage.Find(SHELF_TREES);
+  if (!trees.widget) return;
+  Shown.treesExpanded = !Shown.treesExpanded;
+  trees.Element()->NotifySubtree(Shown.treesExpanded ? NOTIFY_EXPAND : NOTIFY_COLLAPSE);
+  static_cast<CVerticalListContainer&>(*trees.widget).ScrollTo({0, 0});
+  ShowExpandButton();
+}
+
+void PageTrees(BROWSER_ACTION action) {
+  ItemNode& trees = *MyShelfPage.Find(SHELF_TREES);
+  if (trees.widget) trees.widget->HandleKey(action);
+}
+
+// The tab of the tree shown reads in the accent colour.
+ItemStyle TabStyle(bool shown) {
+  const ItemStyle style = Sized(123, 23) + RowButtonStyle(14);
+  if (!shown) return style;
+  return style + ItemStyle{{PROP_TEXT_COLOR, theme::kAccent},
+                           {PROP_FOCUS_TEXT_COLOR, theme::kAccent},
+                           {PROP_HOVER_TEXT_COLOR, theme::kAccent},
+                           {PROP_HOVER_FOCUS_TEXT_COLOR, theme::kAccent}};
+}
+
+void MarkShownTab() {
+  for (const auto& tab : MyShelfPage.Find(SHELF_TABS)->children) {
+    const auto* link = tab->descriptor.As<FormLink>();
+    ApplyItemProperties(*tab, TabStyle(link && link->formId == Shown.shownForm));
+    BindItemWidget(*tab);
+    RefreshItems(tab.get());
+  }
 }
 
 void ShowFormTree(uint16_t formId) {
@@ -194,6 +267,9 @@ void ShowFormTree(uint16_t formId) {
   }
   trees.MarkDirty(ITEM_DIRTY_WIDGETS);
   RefreshItems(&trees);
+  // A new tree starts folded.
+  if (std::exchange(Shown.treesExpanded, false)) ShowExpandButton();
+  MarkShownTab();
 }
 
 void OpenFormTab(ItemDescriptor& tab) {
@@ -247,6 +323,7 @@ void RemoveFavouriteKey(ItemDescriptor& entry, uint64_t detail) {
   while (!IsTopLevelParent(top->parent) && top->parent < PageList.size()) top = &PageList[top->parent];
   FocusShellTab(top->formId);
   GoToFormPage(control.page);
+  FocusControlItem(GetFavouriteKeys(control));
 }
 
 void DeleteAllButton() {
@@ -275,6 +352,13 @@ void BuildMyShelfPage() {
        WIDGET_VERTICAL_LIST,
        {},
        At(624, 108, 382, 357) + Fill(theme::kPanel) + ItemStyle{{PROP_CLIP_CHILDREN, true}}},
+      {SHELF_TREE_BUTTONS, SHELF_ROOT, WIDGET_PAGE, {}, At(143, 626, 469, 31) + Fill(theme::kPanel)},
+      {kUnnamed, SHELF_TREE_BUTTONS, WIDGET_BUTTON, ItemBinding{.handler = [] { PageTrees(BROWSER_ACTION_PAGE_UP); }},
+       At(9, 3, 26, 26) + ToolbarButtonStyle() + IconStyle(22, kPictureTreePageUp, kPictureTreePageUpActive)},
+      {kUnnamed, SHELF_TREE_BUTTONS, WIDGET_BUTTON, ItemBinding{.handler = [] { PageTrees(BROWSER_ACTION_PAGE_DOWN); }},
+       At(48, 3, 26, 26) + ToolbarButtonStyle() + IconStyle(22, kPictureTreePageDown, kPictureTreePageDownActive)},
+      {SHELF_EXPAND, SHELF_TREE_BUTTONS, WIDGET_BUTTON, ItemBinding{STR_MY_SHELF_EXPAND_ALL, ExpandAllTrees},
+       ExpandButtonStyle(false)},
       {SHELF_HELP, SHELF_ROOT, WIDGET_TEXT, ItemBinding{STR_MY_SHELF_HELP},
        TextStyle(13, theme::kTextMuted) + Wrapped(657, 476, 349)},
       {kUnnamed, SHELF_ROOT, WIDGET_BUTTON, ItemBinding{STR_MY_SHELF_RECOVER, RecoverDefaultButton},
@@ -294,7 +378,7 @@ void BuildMyShelfPage() {
                         .pageNumber = number,
                         .parentPageNumber = page.parent,
                         .handler = OpenFormTab},
-               Sized(123, 23) + RowButtonStyle(14));
+               TabStyle(false));
   }
 }
 

@@ -104,6 +104,17 @@ ItemStyle PictureButtonStyle(const ButtonPictures& pictures) {
           {PROP_IMAGE_FILE, pictures.normal}};
 }
 
+ItemStyle PanelHeading(int32_t x, int32_t y, int32_t width) {
+  return At(x, y, width, 26) + TextStyle(17, theme::kAccent);
+}
+
+ItemStyle PanelLine(int32_t x, int32_t y, int32_t width) { return At(x, y, width, 22) + TextStyle(15); }
+
+std::u16string OneKeyALine(std::u16string legend) {
+  for (size_t gap; (gap = legend.find(u"   ")) != std::u16string::npos;) legend.replace(gap, 3, u"\r\n");
+  return legend;
+}
+
 ItemStyle ClockStyle() {
   return {{PROP_TEXT_COLOR, theme::kText},
           {PROP_HOVER_TEXT_COLOR, theme::kAccent},

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "gui/binding/item_template.h"
 #include "gui/runtime/theme.h"
@@ -31,6 +32,12 @@ struct ButtonPictures {
   EFI_GUID focus;
 };
 ItemStyle PictureButtonStyle(const ButtonPictures& pictures);
+
+// The accent-coloured heading of a panel of lines, and one of its lines.
+ItemStyle PanelHeading(int32_t x, int32_t y, int32_t width);
+ItemStyle PanelLine(int32_t x, int32_t y, int32_t width);
+// A legend of keys parted by three spaces, one key to a line, for a column narrower than the legend.
+std::u16string OneKeyALine(std::u16string legend);
 
 ItemStyle ClockStyle();
 ItemStyle EditBoxStyle(int32_t fontSize);

@@ -19,11 +19,20 @@ struct UsbDrive {
 };
 // Looks again; empty when there is none.
 std::vector<UsbDrive> ListUsbDrives();
-// Replaces the whole file. EFI_NOT_FOUND when there is no such drive, EFI_WRITE_PROTECTED or another error when the
+// Replaces the whole file, keeping an earlier one whole when the new one cannot be written. EFI_NOT_FOUND when there
+// is no such drive, EFI_WRITE_PROTECTED or another error when the
 // file cannot be created, EFI_VOLUME_FULL when the write stopped short.
 EFI_STATUS WriteUsbFile(std::u16string_view path, ByteView bytes);
 // Nothing when the file cannot be read or is larger than `maximumSize`.
 std::optional<Bytes> ReadUsbFile(std::u16string_view path, uint64_t maximumSize);
-// The names of the files in a folder that end in one of the two texts; nothing when the folder cannot be read.
-std::optional<std::vector<std::u16string>> ListUsbFiles(std::u16string_view folder, std::u16string_view extension,
-                                                        std::u16string_view otherExtension);
+
+// update: what a folder of a USB drive holds.
+struct UsbFolderEntry {
+  std::u16string name;
+  bool isFolder = false;
+  std::u16string line;  // the date, "<DIR>" or the size, and the name, in columns
+};
+// The folders (".." among them, below the root) and the files whose names hold one of the two texts; nothing when
+// the folder cannot be read.
+std::optional<std::vector<UsbFolderEntry>> ListUsbFolder(std::u16string_view folder, std::u16string_view extension,
+                                                         std::u16string_view otherExtension);

@@ -1,15 +1,17 @@
 """The dashboard, which setup opens with, and the keys and popups that work on it."""
 
 import os
+import re
 import struct
 
 SETUP_GUID = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
 PANEL, BACKGROUND = (0x2B, 0x2C, 0x2D), (0x1D, 0x1E, 0x1F)
 FIRST_FAN = (42, 443, 76, 477)
-NEXT_TUNING_LEVEL = (975, 196)
-FIRST_BOOT_ENTRY, SECOND_BOOT_ENTRY = (866, 329), (866, 383)
+NEXT_TUNING_LEVEL = (975, 276)
+FIRST_BOOT_ENTRY, SECOND_BOOT_ENTRY = (866, 391), (866, 441)
 TOOL_TAB, USER_PROFILE = (485, 92), (88, 169)
 LED_POPUP, RAISED = (560, 80), (0x39, 0x3B, 0x3D)
+PROFILE_BAND = (10, 110)  # inside the profile dialog's band, above a notice's
 DIALOG_AREA = (0, 229, 830, 600)  # away from the clock, the fans and the monitor
 BAND = (10, 300)  # below the dashboard's panels, inside every dialog's band
 MY_SHELF_EMPTY = (5, 700)  # below the favourites page's tabs, where the page is bare
@@ -55,6 +57,37 @@ def test_a_boot_order_dragged_on_the_dashboard_is_saved_by_f10(state, power_on, 
     assert state.variables.get("Setup", SETUP_GUID)[455] == 1
 
 
+OVERCLOCKING_GUID = "C05FBA7D-7A92-49E0-BCEE-233B14DCA803"
+MEMORY_PROFILE, FIRST_PROFILE = (270, 343), (240, 369)
+PROFILE_LIST = (200, 330, 350, 430)  # the drop-down and its open list, above the fans
+PROFILE_DESCRIPTION = (30, 360, 190, 382)
+SWITCH_ALL, TUNING_PANEL = (866, 612), (728, 88, 1006, 304)
+
+
+def test_switch_all_and_a_memory_profile_chosen_on_the_dashboard(state, power_on):
+    machine = power_on()
+    screen = enter_setup(machine)
+    machine.wait_until_still(TUNING_PANEL)
+    tuning = machine.screenshot().crop(TUNING_PANEL)
+    machine.click(*SWITCH_ALL)
+    machine.wait_for_change(screen, TUNING_PANEL)
+    machine.click(*SWITCH_ALL)
+    machine.wait_until(lambda: machine.screenshot().crop(TUNING_PANEL) == tuning, "the tuning panel back")
+
+    closed = machine.screenshot()
+    machine.click(*MEMORY_PROFILE)
+    machine.wait_for_change(closed, PROFILE_LIST)
+    machine.wait_until_still(PROFILE_LIST)
+    machine.click(*FIRST_PROFILE)
+    machine.wait_for_change(closed, PROFILE_DESCRIPTION)
+    machine.press("f10")
+    wait_for_dialog(machine)
+    machine.press("ret")
+    machine.wait_for_reset()
+    machine.power_off()
+    assert state.variables.get("VARSTORE_OCMR_SETTINGS_NAME", OVERCLOCKING_GUID)[32] == 0
+
+
 def test_a_capture_without_a_stick_says_so(state, power_on):
     machine = power_on(stick=False)
     enter_setup(machine)
@@ -89,6 +122,13 @@ def wait_for_dialog(machine, shown=True):
     return machine.wait_for_screen(lambda image: image.getpixel(BAND) == colour, "a dialog" if shown else "no dialog")
 
 
+def leave_user_profile(machine):
+    machine.press("esc")
+    machine.wait_for_screen(lambda image: image.getpixel(PROFILE_BAND) != PANEL, "the question")
+    machine.press("ret")
+    wait_for_dialog(machine, shown=False)
+
+
 def test_a_profile_on_the_stick_restores_the_settings_after_the_defaults(state, power_on):
     machine = power_on()
     enter_setup(machine)
@@ -108,8 +148,14 @@ def test_a_profile_on_the_stick_restores_the_settings_after_the_defaults(state, 
     machine.wait_until(lambda: "CFG.CMO" in [name.upper() for name in state.stick.files()], "the profile")
     machine.press("ret")  # the notice
     machine.wait_until_still(DIALOG_AREA)
-    machine.press("esc")
-    wait_for_dialog(machine, shown=False)
+    machine.press("ctrl+f2")
+    machine.wait_until_still(DIALOG_AREA)
+    machine.type("cfg")
+    machine.press("ret")
+    machine.wait_until(lambda: "cfg_setting.txt" in state.stick.files(), "the settings text")
+    machine.press("ret")  # the notice
+    machine.wait_until_still(DIALOG_AREA)
+    leave_user_profile(machine)
 
     machine.press("f5")
     wait_for_dialog(machine)
@@ -123,8 +169,7 @@ def test_a_profile_on_the_stick_restores_the_settings_after_the_defaults(state, 
     machine.wait_until_still(DIALOG_AREA)
     machine.press("ret")  # the notice
     machine.wait_until_still(DIALOG_AREA)
-    machine.press("esc")
-    wait_for_dialog(machine, shown=False)
+    leave_user_profile(machine)
     machine.press("f10")
     wait_for_dialog(machine)
     machine.press("ret")
@@ -132,6 +177,49 @@ def test_a_profile_on_the_stick_restores_the_settings_after_the_defaults(state, 
     machine.power_off()
     assert state.stick.read("CFG.CMO")[:4] == b"BXPF"
     assert state.variables.get("SetupLedData", SETUP_GUID)[0] == 0
+    text = state.stick.read("cfg_setting.txt")
+    assert text[:2] == b"\xff\xfe" and text.endswith("\r\n".encode("utf-16-le"))
+    stamp, *settings = text[2:].decode("utf-16-le").removesuffix("\r\n").split("\r\n")
+    assert re.fullmatch(r"\[\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\]", stamp)
+    assert settings and all(re.fullmatch(r".+ \[.*\]", line) for line in settings)
+
+
+def open_user_profile(machine):
+    enter_setup(machine)
+    machine.press("f7")
+    machine.wait_for_screen(lambda image: image.getpixel((840, 300)) == BACKGROUND, "the advanced mode")
+    machine.click(*TOOL_TAB)
+    machine.wait_until_still(DIALOG_AREA)
+    machine.click(*USER_PROFILE)
+    return wait_for_dialog(machine)
+
+
+def test_a_profile_that_cannot_be_saved_gives_a_notice_and_leaves_the_earlier_file(state, power_on):
+    earlier = bytes(range(256)) * 4
+    state.stick.write("CFG.CMO", earlier)
+    state.stick.fill()
+    for stick in (True, "read-only"):  # full, then write-protected
+        machine = power_on(stick=stick)
+        open_user_profile(machine)
+        machine.press("f2")
+        machine.wait_until_still(DIALOG_AREA)
+        machine.type("cfg")
+        machine.press("ret")
+        machine.wait_for_screen(lambda image: image.getpixel(PROFILE_BAND) != PANEL, "the notice")
+        wait_for_dialog(machine)
+        machine.press("ret")
+        machine.wait_for_screen(lambda image: image.getpixel(PROFILE_BAND) == PANEL, "the profile dialog again")
+        machine.power_off()
+        assert state.stick.read("CFG.CMO") == earlier
+        assert [name for name in state.stick.files() if name.upper() != "FILLER.BIN"] == ["CFG.CMO"]
+
+
+def test_without_a_stick_the_profile_dialog_says_so(state, power_on):
+    machine = power_on(stick=False)
+    notice = open_user_profile(machine)
+    assert notice.getpixel(PROFILE_BAND) != PANEL
+    machine.press("ret")
+    wait_for_dialog(machine, shown=False)
 
 
 MY_SHELF_GUID = "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"

@@ -56,7 +56,7 @@ def test_a_user_updates_from_the_stick_and_the_machine_resets_into_it(state, pow
     machine.press("ret")
     # Nobody confirms the notice: the machine resets by itself.
     machine.wait_for_reset()
-    assert "flash driver: wrote 2" in machine.log and "of firmware 2203" in machine.log
+    assert machine.find_in_log(r"flash driver: wrote \d+ bytes of firmware 2203")
     assert state.flash.read_bytes()[:len(newer)] == newer
     machine.enter_setup()
     assert state.variables.get("BrixKeepMe") == b"\x07"

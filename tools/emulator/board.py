@@ -11,13 +11,13 @@ def quoted(path):
     return str(path).replace(",", ",,")
 
 
-def drive(name, path):
-    return ["-drive", f"if=none,id={name},format=raw,file={quoted(path)}"]
+def drive(name, path, read_only=False):
+    return ["-drive", f"if=none,id={name},format=raw,file={quoted(path)}" + (",readonly=on" if read_only else "")]
 
 
 def qemu_command(state, *, qmp=None, disks=(), flash=True, stick=True, launcher=True, display="ramfb", extra=()):
     """`disks` are raw images for the SATA ports. Without `launcher` it is bare OVMF with the same devices.
-    `display` is "ramfb" or "VGA", the standard VGA."""
+    `display` is "ramfb" or "VGA", the standard VGA. `stick` may also be "read-only"."""
     command = ["qemu-system-x86_64", "-name", "Brix Setup", "-nodefaults", "-machine", "q35", "-m", "512", "-cpu", "max"]
     command += ["-accel", "kvm" if has_kvm() else "tcg"]
     command += ["-drive", f"if=pflash,format=raw,readonly=on,file={OVMF_CODE}"]
@@ -31,7 +31,7 @@ def qemu_command(state, *, qmp=None, disks=(), flash=True, stick=True, launcher=
     if flash:
         command += drive("flash", state.flash) + ["-device", f"virtio-blk-pci,drive=flash,addr={FLASH_SLOT:#x}"]
     if stick:
-        command += drive("stick-image", state.stick.path)
+        command += drive("stick-image", state.stick.path, read_only=stick == "read-only")
         command += ["-device", "usb-storage,id=stick,drive=stick-image,removable=on"]
     if disks:
         command += ["-device", f"ahci,id=sata,addr={SATA_SLOT:#x}"]

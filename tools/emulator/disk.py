@@ -1,5 +1,6 @@
 """Disk images that hold one FAT file system and no partition table."""
 
+import re
 import subprocess
 from pathlib import Path, PurePosixPath
 
@@ -27,6 +28,12 @@ class FatDisk:
     def write(self, name, data):
         self.make_folder(PurePosixPath(name).parent)
         self._run("mcopy", "-o", "-", f"::{name}", data=data)
+
+    def fill(self, name="FILLER.BIN"):
+        """Writes a file that takes all the space that is left."""
+        listing = self._run("mdir", "::").decode()
+        free = int(re.search(r"(\d[\d ]*) bytes free", listing).group(1).replace(" ", ""))
+        self.write(name, bytes(free))
 
     def read(self, name):
         return self._run("mcopy", f"::{name}", "-")

@@ -12,17 +12,15 @@ std::vector<UsbDrive> ListUsbDrives() {
   return drives;
 }
 
+// An earlier file of the name stays whole until the new one is written in full beside it.
 EFI_STATUS WriteUsbFile(std::u16string_view path, ByteView bytes) {
   if (UsbVolumes.VolumeCount() == 0 && EFI_ERROR(RefreshUsbVolumeList())) return EFI_NOT_FOUND;
-  if (SplitVolumePath(path) >= UsbVolumes.VolumeCount()) return EFI_NOT_FOUND;
-  EFI_STATUS status = EFI_SUCCESS;
-  const File file = [&] {
-    const size_t backslash = path.find(u'\\');
-    const File root = File::OpenVolume(UsbVolumes.handles[SplitVolumePath(path)]);
-    return backslash == path.npos ? File{} : root.Open(std::u16string(path.substr(backslash)), File::kCreate, &status);
-  }();
-  if (!file) return EFI_ERROR(status) ? status : EFI_NOT_FOUND;
-  return WriteWholeFile(file, bytes) == bytes.size() ? EFI_SUCCESS : EFI_VOLUME_FULL;
+  const uint64_t volume = SplitVolumePath(path);
+  const size_t backslash = path.find(u'\\');
+  if (volume >= UsbVolumes.VolumeCount() || backslash == path.npos) return EFI_NOT_FOUND;
+  const File root = File::OpenVolume(UsbVolumes.handles[volume]);
+  if (!root) return EFI_NOT_FOUND;
+  return root.Replace(std::u16string(path.substr(backslash)), bytes);
 }
 
 std::optional<Bytes> ReadUsbFile(std::u16string_view path, uint64_t maximumSize) {
@@ -37,15 +35,15 @@ std::optional<Bytes> ReadUsbFile(std::u16string_view path, uint64_t maximumSize)
   return contents;
 }
 
-std::optional<std::vector<std::u16string>> ListUsbFiles(std::u16string_view folder, std::u16string_view extension,
-                                                        std::u16string_view otherExtension) {
+std::optional<std::vector<UsbFolderEntry>> ListUsbFolder(std::u16string_view folder, std::u16string_view extension,
+                                                         std::u16string_view otherExtension) {
   if (UsbVolumes.VolumeCount() == 0 && EFI_ERROR(RefreshUsbVolumeList())) return std::nullopt;
   const std::u16string_view extensions[2] = {extension, otherExtension};
   const auto entries = ListDirectory(UsbVolumes, folder, extensions);
   if (!entries) return std::nullopt;
-  std::vector<std::u16string> names;
+  std::vector<UsbFolderEntry> listed;
   for (const DirectoryEntry& entry : *entries) {
-    if (!entry.isDirectory) names.push_back(entry.name);
+    listed.push_back({entry.name, entry.isDirectory, DescribeDirectoryEntry(entry)});
   }
-  return names;
+  return listed;
 }

@@ -149,3 +149,11 @@ std::optional<std::vector<DirectoryEntry>> ListDirectory(const UsbVolumeList& li
   }
   return entries;
 }
+
+std::u16string DescribeDirectoryEntry(const DirectoryEntry& entry) {
+  const EFI_TIME& time = entry.modified;
+  const std::u16string date =
+      Format(u"%02d/%02d/%d %02d:%02d", time.Month, time.Day, time.Year, time.Hour, time.Minute);
+  if (entry.isDirectory) return Format(u"%s          %s        %s", date, u"<DIR>", entry.name);
+  return Format(u"%s     %10d        %s", date, static_cast<uint32_t>(entry.size), entry.name);
+}

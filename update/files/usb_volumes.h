@@ -54,6 +54,9 @@ struct DirectoryEntry {
   EFI_TIME modified{};
 };
 
+// A line of a file list in columns: the date, "<DIR>" or the size, and the name.
+std::u16string DescribeDirectoryEntry(const DirectoryEntry& entry);
+
 // The folders, and the files whose name contains one of the two texts (case matters); "." is left out.
 std::optional<std::vector<DirectoryEntry>> ListDirectory(const UsbVolumeList& list, std::u16string_view path,
                                                          const std::u16string_view (&extensions)[2]);

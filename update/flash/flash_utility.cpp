@@ -171,19 +171,11 @@ void PutCandidateAway() {
 
 // ---- Lists
 
-std::u16string EntryLine(const DirectoryEntry& entry) {
-  const EFI_TIME& time = entry.modified;
-  const std::u16string date =
-      Format(u"%02d/%02d/%d %02d:%02d", time.Month, time.Day, time.Year, time.Hour, time.Minute);
-  if (entry.isDirectory) return Format(u"%s          %s        %s", date, u"<DIR>", entry.name);
-  return Format(u"%s     %10d        %s", date, static_cast<uint32_t>(entry.size), entry.name);
-}
-
 void ListFlashFiles() {
   std::optional<std::vector<DirectoryEntry>> entries = ListDirectory(UsbVolumes, Flash.path, kImageExtensions);
   if (!entries) return;
   Flash.fileLines.clear();
-  for (const DirectoryEntry& entry : *entries) Flash.fileLines.push_back(EntryLine(entry));
+  for (const DirectoryEntry& entry : *entries) Flash.fileLines.push_back(DescribeDirectoryEntry(entry));
   LumoFlashPage->MarkDirty(ITEM_DIRTY_WIDGETS);
 
   ItemNode* list = LumoFlashPage.Find(kFileList);
@@ -409,15 +401,6 @@ void BuildOnlineUpdateEntry() {
 ItemStyle Panel(int32_t x, int32_t y, int32_t width, int32_t height) {
   return At(x, y, width, height) + Fill(theme::kPanel);
 }
-ItemStyle Heading(int32_t x, int32_t y, int32_t width) { return At(x, y, width, 26) + TextStyle(17, theme::kAccent); }
-ItemStyle Line(int32_t x, int32_t y, int32_t width) { return At(x, y, width, 22) + TextStyle(15); }
-
-// The keys, one to a line, since the column is narrower than the legend.
-std::u16string HelpLines() {
-  std::u16string legend = Text(STR_FLASH_KEYS);
-  for (size_t gap; (gap = legend.find(u"   ")) != std::u16string::npos;) legend.replace(gap, 3, u"\r\n");
-  return legend;
-}
 
 void BuildLumoFlashPages() {
   // Two columns under a title bar: what the firmware is and what the chosen file holds on the left, where the files
@@ -438,34 +421,34 @@ void BuildLumoFlashPages() {
       {kTitle, kPage, WIDGET_TEXT, ItemBinding{STR_FLASH_TITLE}, At(kLeft + 128, 12, 600, 32) + TextStyle(22)},
 
       {kRunningBox, kPage, WIDGET_IMAGE, {}, Panel(kLeft, 80, kLeftWidth, 132)},
-      {kRunningHeading, kPage, WIDGET_TEXT, ItemBinding{STR_FLASH_RUNNING}, Heading(kLeft + kInset, 92, 288)},
-      {kRunningModel, kPage, WIDGET_TEXT, ItemBinding{}, Line(kLeft + kInset, 126, 288)},
-      {kRunningVersion, kPage, WIDGET_TEXT, ItemBinding{}, Line(kLeft + kInset, 152, 288)},
-      {kRunningDate, kPage, WIDGET_TEXT, ItemBinding{}, Line(kLeft + kInset, 178, 288)},
+      {kRunningHeading, kPage, WIDGET_TEXT, ItemBinding{STR_FLASH_RUNNING}, PanelHeading(kLeft + kInset, 92, 288)},
+      {kRunningModel, kPage, WIDGET_TEXT, ItemBinding{}, PanelLine(kLeft + kInset, 126, 288)},
+      {kRunningVersion, kPage, WIDGET_TEXT, ItemBinding{}, PanelLine(kLeft + kInset, 152, 288)},
+      {kRunningDate, kPage, WIDGET_TEXT, ItemBinding{}, PanelLine(kLeft + kInset, 178, 288)},
 
       {kImageBox, kPage, WIDGET_PAGE, {}, Panel(kLeft, 228, kLeftWidth, 132)},
-      {kImageHeading, kImageBox, WIDGET_TEXT, ItemBinding{STR_FLASH_FILE}, Heading(kInset, 12, 288)},
-      {kImageModel, kImageBox, WIDGET_TEXT, ItemBinding{}, Line(kInset, 46, 288)},
-      {kImageVersion, kImageBox, WIDGET_TEXT, ItemBinding{}, Line(kInset, 72, 288)},
-      {kImageDate, kImageBox, WIDGET_TEXT, ItemBinding{}, Line(kInset, 98, 288)},
+      {kImageHeading, kImageBox, WIDGET_TEXT, ItemBinding{STR_FLASH_FILE}, PanelHeading(kInset, 12, 288)},
+      {kImageModel, kImageBox, WIDGET_TEXT, ItemBinding{}, PanelLine(kInset, 46, 288)},
+      {kImageVersion, kImageBox, WIDGET_TEXT, ItemBinding{}, PanelLine(kInset, 72, 288)},
+      {kImageDate, kImageBox, WIDGET_TEXT, ItemBinding{}, PanelLine(kInset, 98, 288)},
 
       {kHelpBox, kPage, WIDGET_PAGE, {}, Panel(kLeft, 376, kLeftWidth, 184)},
-      {kHelpHeading, kHelpBox, WIDGET_TEXT, ItemBinding{STR_FLASH_HELP}, Heading(kInset, 12, 288)},
-      {kHelpKeys, kHelpBox, WIDGET_TEXT, ItemBinding{.text = HelpLines()},
+      {kHelpHeading, kHelpBox, WIDGET_TEXT, ItemBinding{STR_FLASH_HELP}, PanelHeading(kInset, 12, 288)},
+      {kHelpKeys, kHelpBox, WIDGET_TEXT, ItemBinding{.text = OneKeyALine(Text(STR_FLASH_KEYS))},
        TextStyle(14, theme::kTextMuted) + Wrapped(kInset, 46, 288)},
 
       {kPathLine, kPage, WIDGET_TEXT, ItemBinding{},
        At(kRight, 80, kRightWidth, 24) + TextStyle(15, theme::kTextMuted)},
       {kStorageBox, kPage, WIDGET_PAGE, {}, At(kRight, 110, kRightWidth, 30)},
       {kStorageIcon, kStorageBox, WIDGET_IMAGE, {}, At(0, 3, 24, 24) + Picture(kPictureBootDeviceUsb)},
-      {kStorageHeading, kStorageBox, WIDGET_TEXT, ItemBinding{STR_FLASH_STORAGE}, Heading(32, 2, 400)},
-      {kDriveHeading, kPage, WIDGET_TEXT, ItemBinding{STR_FLASH_DRIVE}, Heading(kRight, 146, kRightWidth)},
+      {kStorageHeading, kStorageBox, WIDGET_TEXT, ItemBinding{STR_FLASH_STORAGE}, PanelHeading(32, 2, 400)},
+      {kDriveHeading, kPage, WIDGET_TEXT, ItemBinding{STR_FLASH_DRIVE}, PanelHeading(kRight, 146, kRightWidth)},
       {kDriveList, kPage, WIDGET_OPTION_LIST,
        ListBinding{.fill = fillDrives,
                    .choose = [](ItemDescriptor&, size_t row) { SelectFlashDrive(row); },
                    .cancel = ExitLumoFlash},
        At(kRight, 174, kRightWidth, 96) + OptionListStyle()},
-      {kFolderHeading, kPage, WIDGET_TEXT, ItemBinding{STR_FLASH_FOLDER}, Heading(kRight, 282, kRightWidth)},
+      {kFolderHeading, kPage, WIDGET_TEXT, ItemBinding{STR_FLASH_FOLDER}, PanelHeading(kRight, 282, kRightWidth)},
       {kFileList, kPage, WIDGET_OPTION_LIST,
        ListBinding{.fill = fillFiles,
                    .choose = [](ItemDescriptor&, size_t row) { SelectFlashFile(row); },

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/strings/hii_strings.h"
@@ -12,10 +13,13 @@
 #include "gui/pages/dialogs/dialog_frame.h"
 #include "gui/pages/dialogs/message_box.h"
 #include "gui/pages/dialogs/text_input_dialog.h"
+#include "gui/pages/styles.h"
 #include "gui/pages/upcalls.h"
 #include "gui/runtime/application.h"
+#include "gui/runtime/fonts.h"
 #include "platform/base/format.h"
 #include "platform/protocols/post_manager.h"
+#include "platform/settings.h"
 #include "platform/uefi/console.h"
 #include "platform/uefi/services.h"
 
@@ -26,16 +30,27 @@ constexpr size_t kMostNameLength = 20;
 constexpr size_t kMostPathLength = 349;
 constexpr uint64_t kLargestProfile = 1 << 20;
 
-enum class ProfileAction { kNone, kLoad, kSave, kSaveText };
+// What the dialog was closed for; the loop around it does that and shows it again, unless the user leaves.
+enum class ProfileAction { kNone, kOpenEntry, kChooseDrive, kSave, kSaveText, kLeave };
 
 struct ProfileDialogState {
   ProfileCallback callback = nullptr;
   std::u16string folder;  // "fs1:\", ending with a backslash
-  std::vector<std::u16string> files;
+  std::vector<UsbDrive> drives;
+  std::vector<UsbFolderEntry> entries;  // of `folder`
   ProfileAction action = ProfileAction::kNone;
   size_t chosen = 0;
+  bool onFiles = true;  // which list has the focus when the dialog comes back
 };
 ProfileDialogState State;
+
+enum PROFILE_ITEM : ItemId { PROFILE_DRIVES = DIALOG_FIRST_OWN_ITEM, PROFILE_FILES };
+
+// The lines of the file list are columns of fixed width.
+constexpr EFI_GUID kMonoFontFile = GuiFontFileGuids[2];
+constexpr int32_t kBandTop = 96;
+constexpr int32_t kBandHeight = 604;
+constexpr int32_t kLeft = 32, kLeftWidth = 320, kRight = 376, kRightWidth = 616, kInset = 16;
 
 void Notice(EFI_STRING_ID message) {
   ShowMessageBox(LoadDriverString(STR_PROFILE_TITLE), LoadDriverString(message), MESSAGE_BOX_OK);
@@ -130,29 +145,124 @@ void SaveSettingsText() {
                  Format(LoadDriverString(STR_PROFILE_SAVED_AS).c_str(), path.c_str()), MESSAGE_BOX_OK);
 }
 
+void CloseFor(ProfileAction action, size_t chosen = 0) {
+  State.action = action;
+  State.chosen = chosen;
+  ClosePopupPage();
+}
+
 void ProfileKey() {
   const TextKeyRecord& key = GetApplication().GetLastKey();
   if (key.scanCode != SCAN_F2) return;
   const bool control = key.shiftState & (EFI_RIGHT_CONTROL_PRESSED | EFI_LEFT_CONTROL_PRESSED);
-  State.action = control ? ProfileAction::kSaveText : ProfileAction::kSave;
-  ClosePopupPage();
+  CloseFor(control ? ProfileAction::kSaveText : ProfileAction::kSave);
+}
+
+void EnterFolder(const std::u16string& name) {
+  if (name == u"..") {
+    // fs0:\A\B\ becomes fs0:\A\.
+    const size_t last = State.folder.find_last_of(u'\\', State.folder.size() - 2);
+    if (last != std::u16string::npos) State.folder.erase(last + 1);
+    return;
+  }
+  if (State.folder.size() + name.size() + 1 <= kMostPathLength) State.folder += name + u"\\";
+}
+
+ItemStyle Box(int32_t x, int32_t y, int32_t width, int32_t height) {
+  return At(x, y, width, height) + Fill(theme::kBackground);
 }
 
 std::unique_ptr<ItemNode> BuildProfileDialog() {
-  ListBinding list;
-  list.options = State.files;
-  list.choose = [](ItemDescriptor&, size_t row) {
-    State.action = ProfileAction::kLoad;
-    State.chosen = row;
-    ClosePopupPage();
-  };
-  std::unique_ptr<ItemNode> dialog =
-      BuildPopupListDialog({.title = LoadDriverString(STR_PROFILE_TITLE),
-                            .legend = LoadDriverString(STR_PROFILE_INTRO) + u"\n" + State.folder + u"\n" +
-                                      LoadDriverString(STR_PROFILE_HELP),
-                            .list = std::move(list)});
-  if (auto* page = dialog->descriptor.As<PageBinding>()) page->key = ProfileKey;
+  const std::string_view version = settings::kFirmwareVersion;
+  ListBinding drives{.choose = [](ItemDescriptor&, size_t row) { CloseFor(ProfileAction::kChooseDrive, row); },
+                     .cancel = [] { CloseFor(ProfileAction::kLeave); }};
+  for (size_t i = 0; i < State.drives.size(); ++i) {
+    drives.options.push_back(State.drives[i].name);
+    if (State.folder.starts_with(State.drives[i].root)) drives.selected = i;
+  }
+  ListBinding files{.choose = [](ItemDescriptor&, size_t row) { CloseFor(ProfileAction::kOpenEntry, row); },
+                    .cancel = [] { CloseFor(ProfileAction::kLeave); }};
+  for (const UsbFolderEntry& entry : State.entries) files.options.push_back(entry.line);
+
+  std::unique_ptr<ItemNode> dialog = BuildItemTree({
+      {kUnnamed, kNoParent, WIDGET_POPUP_PAGE,
+       PageBinding{.cancel = [] { CloseFor(ProfileAction::kLeave); }, .key = ProfileKey}, FullScreen()},
+      {kUnnamed, kNoParent, WIDGET_IMAGE, {}, DimmerStyle()},
+      {kUnnamed, kNoParent, WIDGET_IMAGE, {}, DialogBandStyle(kBandTop, kBandHeight)},
+      {kUnnamed, kNoParent, WIDGET_IMAGE, {}, DialogEdgeStyle(kBandTop)},
+      {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{STR_PROFILE_TITLE}, At(kLeft, 108, 960, 28) + TextStyle(20)},
+      {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{STR_PROFILE_INTRO},
+       TextStyle(14, theme::kTextMuted) + Wrapped(kLeft, 138, 960)},
+
+      {kUnnamed, kNoParent, WIDGET_IMAGE, {}, Box(kLeft, 176, kLeftWidth, 132)},
+      {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_RUNNING}, PanelHeading(kLeft + kInset, 188, 288)},
+      {kUnnamed, kNoParent, WIDGET_TEXT,
+       ItemBinding{.text = Format(u"%s %a", LoadDriverString(STR_FLASH_MODEL).c_str(), settings::kBoardModel)},
+       PanelLine(kLeft + kInset, 222, 288)},
+      {kUnnamed, kNoParent, WIDGET_TEXT,
+       ItemBinding{.text = Format(u"%s %a%a", LoadDriverString(STR_FLASH_VERSION).c_str(), version.substr(0, 2),
+                                  version.substr(2))},
+       PanelLine(kLeft + kInset, 248, 288)},
+      {kUnnamed, kNoParent, WIDGET_TEXT,
+       ItemBinding{.text = Format(u"%s%a", LoadDriverString(STR_FLASH_DATE).c_str(), settings::kFirmwareDate)},
+       PanelLine(kLeft + kInset, 274, 288)},
+
+      {kUnnamed, kNoParent, WIDGET_IMAGE, {}, Box(kLeft, 324, kLeftWidth, 160)},
+      {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_HELP}, PanelHeading(kLeft + kInset, 336, 288)},
+      {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{.text = OneKeyALine(LoadDriverString(STR_PROFILE_HELP))},
+       TextStyle(14, theme::kTextMuted) + Wrapped(kLeft + kInset, 370, 288)},
+
+      {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{.text = LoadDriverString(STR_FLASH_FILE_PATH) + State.folder},
+       At(kRight, 176, kRightWidth, 24) + TextStyle(15, theme::kTextMuted)},
+      {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_DRIVE}, PanelHeading(kRight, 206, kRightWidth)},
+      {PROFILE_DRIVES, kNoParent, WIDGET_OPTION_LIST, std::move(drives),
+       At(kRight, 234, kRightWidth, 72) + OptionListStyle()},
+      {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_FOLDER}, PanelHeading(kRight, 318, kRightWidth)},
+      {PROFILE_FILES, kNoParent, WIDGET_OPTION_LIST, std::move(files),
+       At(kRight, 346, kRightWidth, 270) + OptionListStyle() + ItemStyle{{PROP_FONT_GUID, kMonoFontFile}}},
+
+      {kUnnamed, kNoParent, WIDGET_BUTTON, ItemBinding{STR_FLASH_EXIT, [] { CloseFor(ProfileAction::kLeave); }},
+       At(kDesignWidth - kLeft - 140, 640, 140, 44) + DialogButtonStyle()},
+  });
+  dialog->hidesKeyboard = true;
   return dialog;
+}
+
+// A folder that cannot be read leaves the list as it was.
+void ListFolder() {
+  if (auto entries = ListUsbFolder(State.folder, u".cmo", u".CMO")) State.entries = std::move(*entries);
+}
+
+// True while the user stays in the dialog.
+bool CarryOut(ProfileAction action, size_t chosen) {
+  switch (action) {
+    case ProfileAction::kOpenEntry: {
+      State.onFiles = true;
+      ListFolder();
+      if (chosen >= State.entries.size()) return true;
+      const UsbFolderEntry entry = State.entries[chosen];
+      if (!entry.isFolder) {
+        LoadProfile(entry.name);
+        return true;
+      }
+      EnterFolder(entry.name);
+      ListFolder();
+      return true;
+    }
+    case ProfileAction::kChooseDrive:
+      State.onFiles = false;
+      State.drives = ListUsbDrives();
+      if (chosen < State.drives.size()) State.folder = State.drives[chosen].root;
+      ListFolder();
+      return true;
+    case ProfileAction::kSave: SaveProfile(); break;
+    case ProfileAction::kSaveText: SaveSettingsText(); break;
+    case ProfileAction::kLeave:
+      return ShowMessageBox(LoadDriverString(STR_PROFILE_LEAVE), u"", MESSAGE_BOX_YES_NO) != kMessageBoxConfirmed;
+    case ProfileAction::kNone: return false;
+  }
+  ListFolder();
+  return true;
 }
 
 }  // namespace
@@ -166,22 +276,17 @@ EFI_STATUS LaunchUserProfile(ProfileCallback callback) {
                          MESSAGE_BOX_OK, nullptr);
     return EFI_LOAD_ERROR;
   }
-  State = {.callback = callback, .folder = drives.front().root};
+  State = {.callback = callback, .folder = drives.front().root, .drives = drives};
   ItemNode* const page = DisplayedPage;
   ItemDescriptor* const focus = CurrentPageFocus;
+  ListFolder();
   for (;;) {
-    State.files = ListUsbFiles(State.folder, u".cmo", u".CMO").value_or(std::vector<std::u16string>{});
     State.action = ProfileAction::kNone;
-    RunModalDialog(BuildProfileDialog());
-    if (State.action == ProfileAction::kLoad && State.chosen < State.files.size()) {
-      LoadProfile(State.files[State.chosen]);
-    } else if (State.action == ProfileAction::kSave) {
-      SaveProfile();
-    } else if (State.action == ProfileAction::kSaveText) {
-      SaveSettingsText();
-    } else {
-      break;
-    }
+    std::unique_ptr<ItemNode> dialog = BuildProfileDialog();
+    ItemNode* const list = FindItemById(*dialog, State.onFiles ? PROFILE_FILES : PROFILE_DRIVES);
+    dialog->descriptor.As<PageBinding>()->focusDefault = [list](ItemDescriptor&) { FocusItem(*list); };
+    RunModalDialog(std::move(dialog));
+    if (!CarryOut(State.action, State.chosen)) break;
   }
   ShowPage(page, focus);
   return EFI_SUCCESS;

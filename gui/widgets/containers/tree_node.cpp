@@ -6,6 +6,7 @@
 #include "gui/runtime/screen_output.h"
 #include "gui/widgets/containers/vertical_list.h"
 #include "gui/widgets/label_widget.h"
+#include "platform/uefi/console.h"
 
 namespace {
 
@@ -320,7 +321,11 @@ bool CTreeNodeContainer::HandleKey(BROWSER_ACTION action) {
     case BROWSER_ACTION_PAGE_DOWN: MoveByPage(Direction::kForward); return true;
     case BROWSER_ACTION_NEXT_FIELD: GetElement()->PostNotification(NOTIFY_KEY_TAB); return true;
     case BROWSER_ACTION_SELECT: Activate(); return true;
-    default: return false;
+    default:
+      // F4 asks about the node itself, as on a tree caption.
+      if (GetKeyScanCode() != SCAN_F4) return false;
+      ReportIfClickable({EVENT_ACTIVATE, kTreeItemAction});
+      return true;
   }
 }
 

@@ -1,5 +1,5 @@
 // One node of a collapsible tree inside a vertical list: a title line, and its children indented below it. Enter or a
-// click on its badge reports EVENT_ACTIVATE with kTreeBadgeAction.
+// click on its badge reports EVENT_ACTIVATE with kTreeBadgeAction; F4 reports kTreeItemAction.
 #pragma once
 
 #include "gui/runtime/text_label.h"

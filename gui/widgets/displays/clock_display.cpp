@@ -1,5 +1,7 @@
 #include "gui/widgets/displays/clock_display.h"
 
+#include "engine/strings/hii_strings.h"
+#include "generated/strings.h"
 #include "gui/runtime/screen_output.h"
 #include "gui/widgets/element_tree.h"
 #include "platform/uefi/services.h"
@@ -7,6 +9,7 @@
 
 namespace {
 
+// For a driver without its strings.
 constexpr const char16_t* kWeekdays[] = {u"Sunday",   u"Monday", u"Tuesday", u"Wednesday",
                                          u"Thursday", u"Friday", u"Saturday"};
 constexpr int32_t kTimeFontSize = 32;
@@ -69,7 +72,8 @@ void CClockDisplay::Refresh() {
   if (!now) return;
   date_->SetText(ValueToText(*now, VALUE_DATE).value_or(u""));
   time_->SetText(TimeToText(*now, VALUE_HOUR_MINUTE));
-  weekday_->SetText(kWeekdays[DayOfWeek(*now) % 7]);
+  const uint8_t day = DayOfWeek(*now) % 7;
+  weekday_->SetText(FindHiiString(DriverHiiHandle, STR_SUNDAY + day).value_or(kWeekdays[day]));
 }
 
 // The date above and the weekday below in a column on the left; the large time beside them.

@@ -1,7 +1,9 @@
 #include "gui/widgets/editors/toggle_switch.h"
 #include "gui/widgets/element_tree.h"
 
+#include "engine/strings/hii_strings.h"
 #include "generated/pictures.h"
+#include "generated/strings.h"
 #include "gui/runtime/screen_output.h"
 
 namespace {
@@ -66,13 +68,8 @@ void CToggleSwitch::ApplyProperties(PropertyList properties) {
     return;
   }
   // A list names the halves in the forms' own spelling; a switch given its value first keeps the older one.
-  if (!named_) {
-    if (labels_ == SWITCH_LABELS_ON_OFF) {
-      NameHalves(u"On", u"Off");
-    } else {
-      NameHalves(u"PWM", u"DC");
-    }
-  }
+  if (spelling_ == Spelling::kNone) spelling_ = Spelling::kTitle;
+  NameHalves();
   UpdateVisualState();
   OnWidthChanged();
   OnHeightChanged();
@@ -81,18 +78,26 @@ void CToggleSwitch::ApplyProperties(PropertyList properties) {
 void CToggleSwitch::SetValue(WidgetValue value) {
   CWidget::SetValue(std::move(value));
   if (const uint64_t* bits = std::get_if<uint64_t>(&value_)) on_ = (*bits & 0xFF) != 0;
-  if (labels_ != SWITCH_LABELS_NONE && !named_) {
-    if (labels_ == SWITCH_LABELS_ON_OFF) {
-      NameHalves(u"ON", u"OFF");
-    } else {
-      NameHalves(u"PWM", u"DC");
-    }
+  if (labels_ != SWITCH_LABELS_NONE) {
+    if (spelling_ == Spelling::kNone) spelling_ = Spelling::kCapitals;
+    // Again each time, so that the halves follow a change of language.
+    NameHalves();
   }
   UpdateVisualState();
 }
 
-void CToggleSwitch::NameHalves(std::u16string_view on, std::u16string_view off) {
-  named_ = true;
+void CToggleSwitch::NameHalves() {
+  if (labels_ != SWITCH_LABELS_ON_OFF) return SetHalfTexts(u"PWM", u"DC");
+  const bool capitals = spelling_ == Spelling::kCapitals;
+  const auto name = [](uint16_t token, const char16_t* fallback) {
+    return FindHiiString(DriverHiiHandle, token).value_or(fallback);
+  };
+  SetHalfTexts(capitals ? name(STR_SWITCH_ON_CAPITALS, u"ON") : name(STR_SWITCH_ON, u"On"),
+               capitals ? name(STR_SWITCH_OFF_CAPITALS, u"OFF") : name(STR_SWITCH_OFF, u"Off"));
+}
+
+void CToggleSwitch::SetHalfTexts(std::u16string_view on, std::u16string_view off) {
+  if (onLabel_->GetText() == on && offLabel_->GetText() == off) return;
   onLabel_->SetText(on);
   offLabel_->SetText(off);
   LayOutHalves();

@@ -31,7 +31,11 @@ class CToggleSwitch final : public CLabelWidget {
 
   void OnHoverStart(const PointerEvent& event) override;
   void OnHoverEnd(const PointerEvent& event) override;
-  void NameHalves(std::u16string_view on, std::u16string_view off);
+  // The spelling of the "on" and "off" halves: the first one that the switch is given stays.
+  enum class Spelling : uint8_t { kNone, kTitle, kCapitals };
+
+  void NameHalves();
+  void SetHalfTexts(std::u16string_view on, std::u16string_view off);
   void LayOutHalves();
 
   CElement* face_ = nullptr;
@@ -41,5 +45,5 @@ class CToggleSwitch final : public CLabelWidget {
   Look faceLook_ = Look::kNormal;
   SWITCH_LABELS labels_ = SWITCH_LABELS_ON_OFF;
   bool on_ = false;
-  bool named_ = false;
+  Spelling spelling_ = Spelling::kNone;
 };
