@@ -10,6 +10,7 @@ import pytest
 
 ACCENT = (0x1C, 0xEC, 0xFE)  # The logo's mark.
 PROMPT_GREY = (0x98, 0x98, 0x98)
+TEXT_GREY = (0x98, 0x98, 0x98)  # The text console's light grey.
 PASSWORD_BLUE = (0, 0, 0x98)  # The background of the text console's boxes.
 PASSWORDS = "KWOQBXSetup", uuid.UUID("c811fa38-42c8-4579-a9bb-60e94eddfb34")
 PASSWORD_ITERATIONS = 10_000
@@ -39,6 +40,33 @@ def lost_the_large_logo(screen):
     """At most the small logo is left, three rows of text high, at the top of the text screen."""
     box = accent_box(screen)
     return box is None or (box[3] - box[1] <= TEXT_LOGO_HEIGHT and box[1] < screen.height // 4)
+
+
+def text_lines(screen, colour=TEXT_GREY):
+    """The rows of pixels, top and bottom, of each line of text in the colour."""
+    from PIL import ImageChops
+
+    masks = [band.point(lambda value, want=want: 255 if value == want else 0) for band, want in zip(screen.split(), colour)]
+    mask = ImageChops.multiply(ImageChops.multiply(masks[0], masks[1]), masks[2])
+    width = mask.width
+    inked = [mask.crop((0, y, width, y + 1)).getbbox() is not None for y in range(mask.height)]
+    lines, top = [], None
+    for y, ink in enumerate(inked + [False]):
+        if ink and top is None:
+            top = y
+        elif not ink and top is not None:
+            lines.append((top, y))
+            top = None
+    return lines
+
+
+def shows_text_screen(screen):
+    """The small logo at the top, and below it the lines of the sign-on."""
+    box = accent_box(screen)
+    if box is None or not lost_the_large_logo(screen):
+        return False
+    below = [line for line in text_lines(screen) if line[0] >= box[3]]
+    return len(below) >= 3
 
 
 def started(machine):
@@ -112,7 +140,8 @@ def test_tab_trades_the_logo_for_the_text_screen_and_the_boot_goes_on(state, pow
     machine = power_on(disks=[boot_disk()])
     machine.wait_for_screen(shows_logo, "the logo")
     machine.press("tab")
-    machine.wait_for_screen(lost_the_large_logo, "the text screen")
+    # The console's rows must not wipe the small logo, wherever the logo screen left the display's mode.
+    machine.wait_for_screen(shows_text_screen, "the small logo above the sign-on")
     assert not machine.find_in_log("loader: started")
     started(machine)
 

@@ -5,9 +5,12 @@
 #include <cstring>
 #include <numeric>
 
+#include "board/entries.h"
+#include "platform/base/byte_writer.h"
 #include "platform/base/device_path.h"
 #include "platform/base/protocol.h"
 #include "platform/base/variable.h"
+#include "platform/protocols/logos.h"
 #include "platform/uefi/acpi.h"
 #include "post/security/passwords.h"
 #include "tests/firmware/display.h"
@@ -38,8 +41,8 @@ EFI_ACPI_TABLE_PROTOCOL kAcpi{
 
 class PostLogo : public PostMachine {
  protected:
-  PostLogo() {
-    sim::Display().Install({{1024, 768}}, 0);
+  explicit PostLogo(std::vector<sim::GraphicsAdapter::Size> modes = {{1024, 768}}) {
+    sim::Display().Install(std::move(modes), 0);
     // A display is a device; the console splitter's handle, without a path, is none.
     static const Bytes path = sim::SataPath(7);
     if (DevicePathOfHandle(sim::Display().Handle()).empty()) {
@@ -118,5 +121,50 @@ TEST_F(PostLogo, ANativeResolutionLogoIsListedInTheBootGraphicsTable) {
                                         bgrt->ImageOffsetX, bgrt->ImageOffsetY, static_cast<size_t>(width),
                                         static_cast<size_t>(std::abs(height))}));
 }
+
+// The board's monitor prefers 1920 by 1080. The display takes that mode, or else the last of its shape, and a 1200 by
+// 300 logo is scaled into two fifths of it, on the line at 38.2 % of its height.
+struct WideMonitorCase {
+  std::vector<sim::GraphicsAdapter::Size> modes;
+  sim::GraphicsAdapter::Size taken;
+  sim::GraphicsAdapter::Area logo;
+};
+
+class PostLogoOnTheBoardsMonitor : public PostLogo, public testing::WithParamInterface<WideMonitorCase> {
+ protected:
+  PostLogoOnTheBoardsMonitor() : PostLogo(GetParam().modes) {
+    constexpr int32_t kWidth = 1200, kHeight = 300;
+    ByteWriter file;
+    file.U8('B').U8('M').U32(54 + kWidth * kHeight * 3).U32(0).U32(54).U32(40).U32(kWidth).U32(kHeight).U16(1).U16(24);
+    const Bytes pixels(static_cast<size_t>(kWidth) * kHeight * 3, 0xC0);
+    volume_.Find(kLogoFile)->sections = {{EFI_SECTION_RAW, file.Bytes(Bytes(24)).Bytes(pixels).Take()}};
+  }
+};
+
+TEST_P(PostLogoOnTheBoardsMonitor, TheScaledLogoFollowsTheMonitorsResolution) {
+  ASSERT_EQ(board::DisplayEntry(gImageHandle, gST), EFI_SUCCESS);
+  SetQuietBoot(QuietBoot::kNativeResolutionLogo);
+  PowerOn();
+  ASSERT_TRUE(sim::RunUntilStopped());
+  ASSERT_EQ(loaderStarts_, 1u);
+  EXPECT_EQ(sim::Display().Width(), GetParam().taken.width);
+  EXPECT_EQ(sim::Display().Height(), GetParam().taken.height);
+  EXPECT_THAT(sim::Display().drawn, testing::Contains(GetParam().logo));
+  const std::optional bgrt = Bgrt();
+  ASSERT_TRUE(bgrt);
+  EXPECT_EQ(bgrt->ImageOffsetX, GetParam().logo.x);
+  EXPECT_EQ(bgrt->ImageOffsetY, GetParam().logo.y);
+  // A 24-bit picture of the logo, its rows padded to four bytes: 442,422 bytes at 768 by 192.
+  uint32_t fileSize = 0;
+  std::memcpy(&fileSize, reinterpret_cast<const uint8_t*>(bgrt->ImageAddress) + 2, 4);
+  EXPECT_EQ(fileSize, 54 + (GetParam().logo.width * 3 + 3) / 4 * 4 * GetParam().logo.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PostLogoOnTheBoardsMonitor,
+    testing::Values(WideMonitorCase{{{1024, 768}, {1920, 1080}, {1280, 720}}, {1920, 1080}, {576, 316, 768, 192}},
+                    WideMonitorCase{
+                        {{1024, 768}, {1280, 720}, {1600, 900}, {800, 600}}, {1600, 900}, {480, 263, 640, 160}},
+                    WideMonitorCase{{{800, 600}, {1024, 768}}, {1024, 768}, {307, 242, 409, 102}}));
 
 }  // namespace
