@@ -21,8 +21,10 @@ EFI_STATUS Run() {
 
   auto* postManager = LocateProtocol<PostManagerProtocol>();
   if (!postManager) return EFI_NOT_FOUND;
-  // Kept for the text screen while the logo is up.
-  for (const std::u16string& line : SignOnLines()) postManager->DisplayPostMessage(line.c_str());
+  // Kept for the text screen while the logo is up. A stand-in for the POST manager may have no messages.
+  if (postManager->DisplayPostMessage) {
+    for (const std::u16string& line : SignOnLines()) postManager->DisplayPostMessage(line.c_str());
+  }
   // The flow returns only when it gives up a fast boot, and there is nothing to fall back on but the flow itself.
   for (;;) postManager->RunPostFlow();
 }
