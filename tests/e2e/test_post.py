@@ -26,14 +26,19 @@ def shows_logo(screen):
     return ACCENT in colours(screen)
 
 
-def accent_box(screen):
-    """Where the logo's mark is drawn, if anywhere: left, top, right, bottom."""
+def colour_mask(screen, colour):
+    """White where the screen has the colour, black elsewhere."""
     from PIL import ImageChops
 
     masks = [
-        band.point(lambda value, want=want: 255 if value == want else 0) for band, want in zip(screen.split(), ACCENT)
+        band.point(lambda value, want=want: 255 if value == want else 0) for band, want in zip(screen.split(), colour)
     ]
-    return ImageChops.multiply(ImageChops.multiply(masks[0], masks[1]), masks[2]).getbbox()
+    return ImageChops.multiply(ImageChops.multiply(masks[0], masks[1]), masks[2])
+
+
+def accent_box(screen):
+    """Where the logo's mark is drawn, if anywhere: left, top, right, bottom."""
+    return colour_mask(screen, ACCENT).getbbox()
 
 
 def lost_the_large_logo(screen):
@@ -44,10 +49,7 @@ def lost_the_large_logo(screen):
 
 def text_lines(screen, colour=TEXT_GREY):
     """The rows of pixels, top and bottom, of each line of text in the colour."""
-    from PIL import ImageChops
-
-    masks = [band.point(lambda value, want=want: 255 if value == want else 0) for band, want in zip(screen.split(), colour)]
-    mask = ImageChops.multiply(ImageChops.multiply(masks[0], masks[1]), masks[2])
+    mask = colour_mask(screen, colour)
     width = mask.width
     inked = [mask.crop((0, y, width, y + 1)).getbbox() is not None for y in range(mask.height)]
     lines, top = [], None
@@ -143,6 +145,17 @@ def test_tab_trades_the_logo_for_the_text_screen_and_the_boot_goes_on(state, pow
     # The console's rows must not wipe the small logo, wherever the logo screen left the display's mode.
     machine.wait_for_screen(shows_text_screen, "the small logo above the sign-on")
     assert not machine.find_in_log("loader: started")
+    started(machine)
+
+
+def test_the_quiet_boot_takes_the_monitors_resolution_where_the_display_has_it(state, power_on, boot_disk):
+    """The board's monitor prefers 1920 by 1080, which the standard VGA offers. The 480 by 160 logo is scaled into
+    two fifths of that screen, to 768 by 256, and centred on the line at 38.2 % of its height."""
+    state.variables.set("Timeout", struct.pack("<H", 3))
+    machine = power_on(disks=[boot_disk()], display="VGA")
+    logo = machine.wait_for_screen(lambda screen: screen.size == (1920, 1080) and shows_logo(screen), "the wide logo")
+    left, top, right, bottom = accent_box(logo)
+    assert 576 <= left < right <= 576 + 768 and 284 <= top < bottom <= 284 + 256
     started(machine)
 
 
