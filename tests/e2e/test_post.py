@@ -159,7 +159,7 @@ def test_the_quiet_boot_takes_the_monitors_resolution_where_the_display_has_it(s
     started(machine)
 
 
-@pytest.mark.parametrize("key", ["delete", "f2", "f8"])
+@pytest.mark.parametrize("key", ["delete", "f2", "dot", "f8"])
 def test_setup_and_boot_menu_keys_stop_the_boot(state, power_on, boot_disk, key):
     state.variables.set("Timeout", struct.pack("<H", 5))
     machine = power_on(disks=[boot_disk()])
