@@ -7,6 +7,7 @@ namespace board {
 
 EFI_STATUS BootManagerEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 EFI_STATUS ConsoleControlEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
+EFI_STATUS DisplayEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 EFI_STATUS FlashDriverEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 EFI_STATUS FormsEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);
 EFI_STATUS HardwareEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* system);

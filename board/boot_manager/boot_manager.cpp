@@ -3,6 +3,7 @@
 #include "board/boot_manager.h"
 
 #include "board/boot_manager/boot_options.h"
+#include "board/boot_manager/sign_on.h"
 #include "board/entries.h"
 #include "platform/base/debug.h"
 #include "platform/base/protocol.h"
@@ -20,6 +21,10 @@ EFI_STATUS Run() {
 
   auto* postManager = LocateProtocol<PostManagerProtocol>();
   if (!postManager) return EFI_NOT_FOUND;
+  // Kept for the text screen while the logo is up. A stand-in for the POST manager may have no messages.
+  if (postManager->DisplayPostMessage) {
+    for (const std::u16string& line : SignOnLines()) postManager->DisplayPostMessage(line.c_str());
+  }
   // The flow returns only when it gives up a fast boot, and there is nothing to fall back on but the flow itself.
   for (;;) postManager->RunPostFlow();
 }

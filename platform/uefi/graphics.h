@@ -71,3 +71,10 @@ struct EFI_EDID_ACTIVE_PROTOCOL {
   uint32_t SizeOfEdid;
   const uint8_t* Edid;
 };
+
+struct EFI_EDID_DISCOVERED_PROTOCOL {
+  static constexpr EFI_GUID kGuid = "1C0C34F6-D380-41FA-A049-8AD06C1A66AA"_guid;
+
+  uint32_t SizeOfEdid;
+  const uint8_t* Edid;
+};

@@ -74,7 +74,10 @@ uint32_t ReadWaitTenths() {
     seconds = kDefaultTimeoutSeconds;
     SetupVarWrite(SETUP_VAR_TIMEOUT, BytesOf(*seconds));
   }
-  return *seconds == kWaitForEver ? kWaitForEver : std::min(*seconds * 10u, kLongestWait);
+  // From 6553 seconds on, the wait is the longest that a count of tenths holds short of "for ever".
+  constexpr uint16_t kLongestSeconds = kLongestWait / 10 + 1;
+  if (*seconds == kWaitForEver) return kWaitForEver;
+  return *seconds >= kLongestSeconds ? kLongestWait : *seconds * 10u;
 }
 
 // A flow that another driver has chosen comes before an early hot key. False when the key calls off a fast boot.

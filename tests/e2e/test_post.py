@@ -10,6 +10,7 @@ import pytest
 
 ACCENT = (0x1C, 0xEC, 0xFE)  # The logo's mark.
 PROMPT_GREY = (0x98, 0x98, 0x98)
+TEXT_GREY = (0x98, 0x98, 0x98)  # The text console's light grey.
 PASSWORD_BLUE = (0, 0, 0x98)  # The background of the text console's boxes.
 PASSWORDS = "KWOQBXSetup", uuid.UUID("c811fa38-42c8-4579-a9bb-60e94eddfb34")
 BOOT_FLOW = "BootFlow", uuid.UUID("ef152fb4-7b2f-427d-bdb4-7e0a05826e64")
@@ -27,20 +28,49 @@ def shows_logo(screen):
     return ACCENT in colours(screen)
 
 
-def accent_box(screen):
-    """Where the logo's mark is drawn, if anywhere: left, top, right, bottom."""
+def colour_mask(screen, colour):
+    """White where the screen has the colour, black elsewhere."""
     from PIL import ImageChops
 
     masks = [
-        band.point(lambda value, want=want: 255 if value == want else 0) for band, want in zip(screen.split(), ACCENT)
+        band.point(lambda value, want=want: 255 if value == want else 0) for band, want in zip(screen.split(), colour)
     ]
-    return ImageChops.multiply(ImageChops.multiply(masks[0], masks[1]), masks[2]).getbbox()
+    return ImageChops.multiply(ImageChops.multiply(masks[0], masks[1]), masks[2])
+
+
+def accent_box(screen):
+    """Where the logo's mark is drawn, if anywhere: left, top, right, bottom."""
+    return colour_mask(screen, ACCENT).getbbox()
 
 
 def lost_the_large_logo(screen):
     """At most the small logo is left, three rows of text high, at the top of the text screen."""
     box = accent_box(screen)
     return box is None or (box[3] - box[1] <= TEXT_LOGO_HEIGHT and box[1] < screen.height // 4)
+
+
+def text_lines(screen, colour=TEXT_GREY):
+    """The rows of pixels, top and bottom, of each line of text in the colour."""
+    mask = colour_mask(screen, colour)
+    width = mask.width
+    inked = [mask.crop((0, y, width, y + 1)).getbbox() is not None for y in range(mask.height)]
+    lines, top = [], None
+    for y, ink in enumerate(inked + [False]):
+        if ink and top is None:
+            top = y
+        elif not ink and top is not None:
+            lines.append((top, y))
+            top = None
+    return lines
+
+
+def shows_text_screen(screen):
+    """The small logo at the top, and below it the lines of the sign-on."""
+    box = accent_box(screen)
+    if box is None or not lost_the_large_logo(screen):
+        return False
+    below = [line for line in text_lines(screen) if line[0] >= box[3]]
+    return len(below) >= 3
 
 
 def started(machine):
@@ -114,12 +144,24 @@ def test_tab_trades_the_logo_for_the_text_screen_and_the_boot_goes_on(state, pow
     machine = power_on(disks=[boot_disk()])
     machine.wait_for_screen(shows_logo, "the logo")
     machine.press("tab")
-    machine.wait_for_screen(lost_the_large_logo, "the text screen")
+    # The console's rows must not wipe the small logo, wherever the logo screen left the display's mode.
+    machine.wait_for_screen(shows_text_screen, "the small logo above the sign-on")
     assert not machine.find_in_log("loader: started")
     started(machine)
 
 
-@pytest.mark.parametrize("key", ["delete", "f2", "f8"])
+def test_the_quiet_boot_takes_the_monitors_resolution_where_the_display_has_it(state, power_on, boot_disk):
+    """The board's monitor prefers 1920 by 1080, which the standard VGA offers. The 480 by 160 logo is scaled into
+    two fifths of that screen, to 768 by 256, and centred on the line at 38.2 % of its height."""
+    state.variables.set("Timeout", struct.pack("<H", 3))
+    machine = power_on(disks=[boot_disk()], display="VGA")
+    logo = machine.wait_for_screen(lambda screen: screen.size == (1920, 1080) and shows_logo(screen), "the wide logo")
+    left, top, right, bottom = accent_box(logo)
+    assert 576 <= left < right <= 576 + 768 and 284 <= top < bottom <= 284 + 256
+    started(machine)
+
+
+@pytest.mark.parametrize("key", ["delete", "f2", "dot", "f8"])
 def test_setup_and_boot_menu_keys_stop_the_boot(state, power_on, boot_disk, key):
     state.variables.set("Timeout", struct.pack("<H", 5))
     machine = power_on(disks=[boot_disk()])

@@ -5,18 +5,22 @@
 
 #include "board/entries.h"
 #include "engine/post_state.h"
+#include "engine/setup/setup_data.h"
 #include "engine/strings/hii_strings.h"
 #include "generated/strings.h"
 #include "platform/base/byte_writer.h"
 #include "platform/base/device_path.h"
+#include "platform/base/event.h"
 #include "platform/base/format.h"
 #include "platform/base/protocol.h"
 #include "platform/base/text.h"
 #include "platform/base/variable.h"
 #include "platform/protocols/boot_flow.h"
+#include "platform/protocols/post_signals.h"
 #include "platform/uefi/driver_model.h"
 #include "post/boot/boot_options.h"
 #include "post/flow/boot_flow.h"
+#include "post/flow/post_flow.h"
 #include "post/screens/version_strings.h"
 #include "tests/firmware/images.h"
 #include "tests/firmware/keyboard.h"
@@ -86,7 +90,13 @@ class PostFlow : public PostMachine {
     return ReadArray<uint16_t>(ReadVariable({u"BootOrder", EFI_GLOBAL_VARIABLE}).value_or(Bytes{}));
   }
 
+  static void NoteSetupLeft(EFI_EVENT, void* context) {
+    auto* test = static_cast<PostFlow*>(context);
+    test->startsBeforeSetup_ = test->loaderStarts_;
+  }
+
   std::vector<Start> starts_;
+  std::optional<size_t> startsBeforeSetup_;
 };
 
 TEST_F(PostFlow, BootNextGoesFirstOnceThenTheRebuiltOrder) {
@@ -125,6 +135,28 @@ TEST_F(PostFlow, AnOperatingSystemsRequestForSetupIsTakenOnce) {
   EXPECT_EQ(ReadVariableAs<uint64_t>({u"OsIndications", EFI_GLOBAL_VARIABLE}), 4u);
   EXPECT_EQ(ReadBootFlowVariable(), BootFlowCode::kFirmwareUi);
   EXPECT_EQ(ReadVariableAs<uint64_t>({u"OsIndicationsSupported", EFI_GLOBAL_VARIABLE}), 1u);
+
+  // Setup opens at the board's main page, which the built-in tables list before any form is merged.
+  EXPECT_EQ(RunBootFlowBeforeWait(), EFI_SUCCESS);
+  EXPECT_TRUE(EnterSetupRequested);
+  ASSERT_LT(BootFlowStartPage, PageList.size());
+  const PageRecord& page = PageList[BootFlowStartPage];
+  EXPECT_EQ(page.formId, 0x2714);
+  EXPECT_EQ(FormSetIdentityList.at(page.formSet).formSetClass, 1);
+}
+
+// Through the whole power-on, with no wait: setup comes before the boot, at the board's main page.
+TEST_F(PostFlow, AnOperatingSystemsRequestOpensSetupBeforeTheBoot) {
+  AttachBootDisk();
+  WriteVariableAs({u"OsIndications", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, uint64_t{1});
+  WriteVariableAs({u"Timeout", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, uint16_t{0});
+  Event setupLeft;
+  ASSERT_EQ(setupLeft.NotifyOnProtocol(SETUP_FROM_POST_EXIT_SIGNAL_GUID, NoteSetupLeft, this), EFI_SUCCESS);
+  PowerOn();
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_EQ(startsBeforeSetup_, 0u);
+  EXPECT_EQ(loaderStarts_, 1u);
+  EXPECT_EQ(PageList.at(BootFlowStartPage).formId, 0x2714);
 }
 
 // Ctrl with DEL is no request for setup, and the boot goes on.

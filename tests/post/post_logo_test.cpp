@@ -5,9 +5,12 @@
 #include <cstring>
 #include <numeric>
 
+#include "board/entries.h"
+#include "platform/base/byte_writer.h"
 #include "platform/base/device_path.h"
 #include "platform/base/protocol.h"
 #include "platform/base/variable.h"
+#include "platform/protocols/logos.h"
 #include "platform/uefi/acpi.h"
 #include "post/security/passwords.h"
 #include "tests/firmware/display.h"
@@ -38,8 +41,8 @@ EFI_ACPI_TABLE_PROTOCOL kAcpi{
 
 class PostLogo : public PostMachine {
  protected:
-  PostLogo() {
-    sim::Display().Install({{1024, 768}}, 0);
+  explicit PostLogo(std::vector<sim::GraphicsAdapter::Size> modes = {{1024, 768}}) {
+    sim::Display().Install(std::move(modes), 0);
     // A display is a device; the console splitter's handle, without a path, is none.
     static const Bytes path = sim::SataPath(7);
     if (DevicePathOfHandle(sim::Display().Handle()).empty()) {
@@ -118,5 +121,65 @@ TEST_F(PostLogo, ANativeResolutionLogoIsListedInTheBootGraphicsTable) {
                                         bgrt->ImageOffsetX, bgrt->ImageOffsetY, static_cast<size_t>(width),
                                         static_cast<size_t>(std::abs(height))}));
 }
+
+// The board's monitor prefers 1920 by 1080. For the native-resolution logo the display takes that mode, or else the
+// last of its shape, or else 1024 by 768, and the logo is scaled into two fifths of it, on the line at 38.2 % of its
+// height, and listed in the boot graphics table. The plain logo is drawn as it is, centred on that line when it is
+// small enough, and listed nowhere.
+struct MonitorCase {
+  QuietBoot quiet;
+  sim::GraphicsAdapter::Size picture;
+  std::vector<sim::GraphicsAdapter::Size> modes;
+  sim::GraphicsAdapter::Size taken;
+  sim::GraphicsAdapter::Area logo;
+};
+
+class PostLogoOnTheBoardsMonitor : public PostLogo, public testing::WithParamInterface<MonitorCase> {
+ protected:
+  PostLogoOnTheBoardsMonitor() : PostLogo(GetParam().modes) {
+    const auto [width, height] = GetParam().picture;
+    const uint32_t rowSize = (width * 3 + 3) / 4 * 4;
+    ByteWriter file;
+    file.U8('B').U8('M').U32(54 + rowSize * height).U32(0).U32(54).U32(40).U32(width).U32(height).U16(1).U16(24);
+    const Bytes pixels(static_cast<size_t>(rowSize) * height, 0xC0);
+    volume_.Find(kLogoFile)->sections = {{EFI_SECTION_RAW, file.Bytes(Bytes(24)).Bytes(pixels).Take()}};
+  }
+};
+
+TEST_P(PostLogoOnTheBoardsMonitor, TheLogoFollowsTheMonitorsResolution) {
+  ASSERT_EQ(board::DisplayEntry(gImageHandle, gST), EFI_SUCCESS);
+  SetQuietBoot(GetParam().quiet);
+  PowerOn();
+  ASSERT_TRUE(sim::RunUntilStopped());
+  ASSERT_EQ(loaderStarts_, 1u);
+  EXPECT_EQ(sim::Display().Width(), GetParam().taken.width);
+  EXPECT_EQ(sim::Display().Height(), GetParam().taken.height);
+  EXPECT_THAT(sim::Display().drawn, testing::Contains(GetParam().logo));
+  const std::optional bgrt = Bgrt();
+  if (GetParam().quiet != QuietBoot::kNativeResolutionLogo) {
+    EXPECT_FALSE(bgrt);
+    return;
+  }
+  ASSERT_TRUE(bgrt);
+  EXPECT_EQ(bgrt->ImageOffsetX, GetParam().logo.x);
+  EXPECT_EQ(bgrt->ImageOffsetY, GetParam().logo.y);
+  // A 24-bit picture of the logo, its rows padded to four bytes: 442,422 bytes at 768 by 192.
+  uint32_t fileSize = 0;
+  std::memcpy(&fileSize, reinterpret_cast<const uint8_t*>(bgrt->ImageAddress) + 2, 4);
+  EXPECT_EQ(fileSize, 54 + (GetParam().logo.width * 3 + 3) / 4 * 4 * GetParam().logo.height);
+}
+
+constexpr QuietBoot kNative = QuietBoot::kNativeResolutionLogo;
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PostLogoOnTheBoardsMonitor,
+    testing::Values(
+        MonitorCase{kNative, {1200, 300}, {{1024, 768}, {1920, 1080}, {1280, 720}}, {1920, 1080}, {576, 316, 768, 192}},
+        MonitorCase{kNative,
+                    {1200, 300},
+                    {{1024, 768}, {1280, 720}, {1600, 900}, {800, 600}},
+                    {1600, 900},
+                    {480, 263, 640, 160}},
+        MonitorCase{kNative, {1200, 300}, {{800, 600}, {1024, 768}}, {1024, 768}, {307, 242, 409, 102}},
+        MonitorCase{QuietBoot::kLogo, {500, 300}, {{1920, 1080}}, {1920, 1080}, {710, 262, 500, 300}}));
 
 }  // namespace

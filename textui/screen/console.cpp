@@ -30,6 +30,7 @@ EFI_STATUS SelectTextMode() {
   if (!console) return EFI_SUCCESS;
   console->Reset(console, false);
   ForgetConsoleContents();
+  DisplayModeChangedBehindConsole = false;
 
   int32_t mode = 0;
   while (mode < console->Mode->MaxMode && QueryLayout(mode) != TextLayout{ScreenColumns, ScreenRows}) ++mode;

@@ -12,6 +12,10 @@ struct EFI_CONSOLE_CONTROL_PROTOCOL;
 inline EFI_GRAPHICS_OUTPUT_PROTOCOL* GraphicsOutput = nullptr;
 inline EFI_CONSOLE_CONTROL_PROTOCOL* ConsoleControl = nullptr;
 
+// A graphics console lays its text out for the display mode that it chose. Whoever changes the display's mode behind
+// its back sets this, and the next SelectTextMode lets the console take its own mode back.
+inline bool DisplayModeChangedBehindConsole = false;
+
 // The size of the console's current mode.
 std::optional<TextLayout> QueryConsoleLayout();
 
