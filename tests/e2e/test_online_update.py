@@ -177,11 +177,6 @@ def test_a_user_updates_from_the_peer_and_boots_the_new_version(state, power_on,
     files = {"pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx":
              b"<version> 9999\r\n<release-date> 01/02/2027\r\n<path> \\pub\\x\\f.zip\r\n",
              "pub/x/f.zip": zip_of("ZQ910X99.CAP", capsule.capsule(newer, capsule.key_path("development")))}
-    # The board offers the online update, and the network stack is on.
-    control = bytearray(35)
-    control[24] = 1
-    state.variables.set("SIBoardItemControl", bytes(control), guid="0024FD50-3BC1-436C-BDDD-2C92515C1285")
-    state.variables.set("NetworkStackVar", b"\x01" + bytes(7), guid="D1405D16-7AFC-4695-BB12-41459D3695A2")
     peer, link = start_peer(tmp_path, files=files)
     try:
         machine = power_on(extra=link)
@@ -209,5 +204,63 @@ def test_a_user_updates_from_the_peer_and_boots_the_new_version(state, power_on,
         assert "of firmware 2203" in machine.log
         assert state.flash.read_bytes()[:len(newer)] == newer
         machine.enter_setup()
+    finally:
+        peer.kill()
+
+
+def dial_up(machine, account, password):
+    """Types the account and the password on the PPPoE panel, over what they held, and presses OK."""
+    for row, text in enumerate((account, password)):
+        machine.click(262 + 160 + 170, 249 + 98 + row * 50 + 17)
+        machine.press("end", *["backspace"] * 12)
+        machine.type(text)
+        machine.press("ret")
+    machine.click(262 + 370 + 65, 249 + 300 + 17)  # OK
+
+
+@pytest.mark.parametrize("auth", ["pap", "chap"])
+def test_a_refused_dial_up_leaves_the_flash_alone_and_the_next_one_updates(state, power_on, tmp_path, peer_build,
+                                                                           auth):
+    """PPPoE through the screens: a wrong password first, then the right one, into the new version."""
+    newer = newer_volume()
+    files = {"pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx":
+             b"<version> 9999\r\n<release-date> 01/02/2027\r\n<path> \\pub\\x\\f.zip\r\n",
+             "pub/x/f.zip": zip_of("ZQ910X99.CAP", capsule.capsule(newer, capsule.key_path("development")))}
+    peer, link = start_peer(tmp_path, auth=auth, files=files)
+    before = state.flash.read_bytes()
+    try:
+        machine = power_on(extra=link)
+        pixel = lambda point: machine.screenshot().getpixel(point)
+        open_online_update(machine, pixel)
+        machine.press("down", "ret", "ret")  # PPPoE: the first press selects, the second opens its panel
+        machine.wait_until_still()
+        dial_up(machine, update_peer.LOGIN[0], "wrong")
+        machine.wait_for_log(f"{auth.upper()}_FAIL", timeout=60)
+        machine.wait_until_still()
+        machine.screenshot(save_as=tmp_path / "refused.png")
+        assert state.flash.read_bytes() == before
+
+        # OK on the result leads back to the utility, whose online button opens the connection panel again.
+        shown = machine.screenshot()
+        machine.press("ret")
+        machine.wait_for_change(shown)
+        machine.wait_until_still()
+        machine.click(32 + 130, 680 + 22)
+        machine.wait_until_still()
+        machine.press("down", "ret", "ret")
+        machine.wait_until_still()
+        dial_up(machine, update_peer.LOGIN[0], update_peer.LOGIN[1])
+        machine.wait_for_log("Day=", timeout=120)  # the index has arrived over the session
+        machine.wait_until_still()
+        machine.screenshot(save_as=tmp_path / "offer.png")
+        machine.press("ret")  # OK: download and check it
+        machine.wait_until(lambda: pixel((600, 400)) == PANEL, "the question whether to flash the download",
+                           timeout=120)
+        machine.wait_until_still()
+        machine.press("ret")  # Yes: flash it
+        machine.wait_for_reset()
+        assert "of firmware 2203" in machine.log
+        assert update_peer.LOGIN[1] not in machine.log and "wrong" not in machine.log
+        assert state.flash.read_bytes()[:len(newer)] == newer
     finally:
         peer.kill()
