@@ -18,6 +18,8 @@
 #include "tests/firmware/disk.h"
 #include "tests/firmware/flash_chip.h"
 #include "tests/firmware/images.h"
+#include "tests/firmware/keyboard.h"
+#include "tests/firmware/mouse.h"
 #include "tests/firmware/volume.h"
 #include "tests/support/firmware_images.h"
 #include "tests/support/gui_fixture.h"
@@ -159,6 +161,27 @@ TEST_F(FlashUtility, WritesAGoodImageAndResetsUnattended) {
   EXPECT_EQ(sim::Observed().reset, EfiResetCold);
   EXPECT_TRUE(std::equal(image_.begin(), image_.end(), chip_.contents.begin()));
   EXPECT_EQ(chip_.contents.back(), 0xFF);
+}
+
+TEST_F(FlashUtility, KeysAndClicksDuringTheWriteAreNotHandled) {
+  stick_.Put(u"\\NEW.CAP", SignedCapsule(image_));
+  Open();
+  // Esc and a click on Exit as the write begins: either would ask whether to leave, in the middle of the write.
+  GetLumoFlashPrompts().ask = [this](std::u16string_view title, std::u16string_view message) {
+    asked_.push_back(Narrow(title) + ": " + Narrow(message));
+    if (Narrow(title).starts_with("Do you really want")) {
+      sim::Keys().Press(SCAN_ESC);
+      sim::Mouse().Click(920, 702);
+      // Long enough for the board's drivers to take them in.
+      gBS->Stall(200'000);
+    }
+    return true;
+  };
+  Choose(1, 0);
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_EQ(asked_.size(), 2u) << asked_.back();
+  EXPECT_THAT(told_, ElementsAre(": Update successfully! System will be reset!"));
+  EXPECT_TRUE(std::equal(image_.begin(), image_.end(), chip_.contents.begin()));
 }
 
 TEST_F(FlashUtility, RefusesImagesThatAreNotThisBoardsAndKeepsTheFlash) {
