@@ -4,17 +4,14 @@ QEMU's user network gives the lease and forwards one address to a small HTTP ser
 leaves the machine, so the DNS server stays silent.
 """
 
-import socket
 import struct
-import subprocess
 import sys
-import time
 import tomllib
 from pathlib import Path
 
 import pytest
 
-from tests.e2e.test_flash_utility import ACCENT, FOCUS, PANEL, newer_volume
+from tests.e2e.test_flash_utility import FOCUS, PANEL, newer_volume
 from tools import capsule, update_peer, volume
 from tools.capsule_zip import zip_of
 from tools.emulator import BUILD
@@ -61,6 +58,9 @@ def test_lease_index_and_download_over_the_firmware_stack(state, power_on, tmp_p
     machine.wait_for_log("probe done", timeout=120)
     log = machine.log
     assert "ip4 config: 1 controllers, the stack's" in log
+    # The old configuration protocol starts and stops once each.
+    assert "ip4 config start: EFI_SUCCESS, again EFI_ALREADY_STARTED" in log
+    assert "ip4 config stop: EFI_SUCCESS, again EFI_NOT_STARTED" in log
     # A restricted user network names no router.
     assert "lease: EFI_SUCCESS 10.0.2.15/255.255.255.0 via 0.0.0.0" in log
     assert "dns: EFI_TIMEOUT 0.0.0.0" in log
@@ -86,17 +86,9 @@ def test_lease_index_and_download_over_the_firmware_stack(state, power_on, tmp_p
 
 def start_peer(tmp_path, **options):
     """The update server's guest, and the PC's side of its link."""
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        port = probe.getsockname()[1]
-    serial = tmp_path / "peer.log"
-    peer = subprocess.Popen([str(part) for part in update_peer.command(port=port, serial=serial, folder=tmp_path,
-                                                                        **options)])
-    deadline = time.monotonic() + 120
-    while "peer: ready" not in (serial.read_text(errors="replace") if serial.exists() else ""):
-        assert time.monotonic() < deadline and peer.poll() is None, "the peer guest did not start"
-        time.sleep(0.5)
-    return peer, ["-netdev", f"socket,id=net,connect=127.0.0.1:{port}", "-device", "virtio-net-pci,netdev=net,romfile="]
+    peer, link = update_peer.start(tmp_path, timeout=120, **options)
+    assert peer, "the peer guest did not start: " + (tmp_path / "peer.log").read_text(errors="replace")[-2000:]
+    return peer, link
 
 
 @pytest.fixture(scope="module")
@@ -184,7 +176,21 @@ def test_a_user_updates_from_the_peer_and_boots_the_new_version(state, power_on,
         open_online_update(machine, pixel)
         machine.screenshot(save_as=tmp_path / "connection.png")
         if connection == "dhcp":
+            # With the cable out the attempt ends in its message, within the lease's time limit.
+            before = state.flash.read_bytes()
+            machine.qmp.call("set_link", name="net", up=False)
             machine.press("ret", "ret")  # DHCP: the first press selects, the second connects
+            machine.wait_for_log(r"Cable_Init (timeout|no lease|start fail)", timeout=60)
+            machine.wait_until_still()
+            machine.screenshot(save_as=tmp_path / "no-cable.png")
+            assert "Cable_Init start success" not in machine.log and state.flash.read_bytes() == before
+            # OK, the cable back in, and the utility's online button for a second attempt.
+            machine.qmp.call("set_link", name="net", up=True)
+            machine.press("ret")
+            machine.wait_until_still()
+            machine.click(32 + 130, 680 + 22)
+            machine.wait_until_still()
+            machine.press("ret", "ret")
         else:
             machine.press("down", "down", "ret", "ret")
             machine.wait_until_still()
