@@ -188,14 +188,15 @@ def newc(files):
     for folder in folders:
         entry(folder, 0o40755)
     for path, data in files.items():
-        entry(path, 0o100644, data)
+        entry(path, 0o100755 if path.startswith("srv/cgi-bin/") else 0o100644, data)
     entry("TRAILER!!!", 0)
     return out.getvalue()
 
 
 def command(*, link, serial, folder, auth="pap", secret=LOGIN[1], files=None):
     """QEMU's arguments for the peer, serving the network link on the socket file `link`. `files` ({path: bytes}) are
-    served over HTTP from the root; the initrd that carries them is made in `folder`."""
+    served over HTTP from the root, those under cgi-bin/ as programs; the initrd that carries them is made in
+    `folder`."""
     initrd = Path(folder) / "peer-initrd"
     served = {f"srv/{path.lstrip('/')}": data for path, data in (files or {}).items()}
     initrd.write_bytes((OUTPUT / "initrd").read_bytes() + gzip.compress(newc(served)))

@@ -270,3 +270,61 @@ def test_a_refused_dial_up_leaves_the_flash_alone_and_the_next_one_updates(state
         assert state.flash.read_bytes()[:len(newer)] == newer
     finally:
         peer.kill()
+
+
+# Answers the archive's requests in turn with a 404, half the archive, a damaged archive and then the archive.
+ARCHIVE_IN_TURN = rb"""#!/bin/sh
+turn=$(cat /tmp/turn 2>/dev/null || echo 0); echo $((turn + 1)) > /tmp/turn
+size=$(wc -c < /srv/pub/x/f.zip)
+case $turn in
+0) printf 'HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n';;
+1) printf 'HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n' $size; head -c $((size / 2)) /srv/pub/x/f.zip;;
+2) printf 'HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n' $size; cat /srv/pub/x/bad.zip;;
+*) printf 'HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n' $size; cat /srv/pub/x/f.zip;;
+esac
+"""
+
+
+def test_a_missing_cut_or_damaged_download_leaves_the_flash_alone_and_the_next_one_updates(state, power_on, tmp_path,
+                                                                                          peer_build):
+    newer = newer_volume()
+    archive = zip_of("ZQ910X99.CAP", capsule.capsule(newer, capsule.key_path("development")))
+    damaged = bytearray(archive)
+    damaged[len(archive) // 2] ^= 0x55
+    files = {"pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx":
+             b"<version> 9999\r\n<release-date> 01/02/2027\r\n<path> \\cgi-bin\\f.zip\r\n",
+             "pub/x/f.zip": archive, "pub/x/bad.zip": bytes(damaged), "cgi-bin/f.zip": ARCHIVE_IN_TURN}
+    peer, link = start_peer(tmp_path, files=files)
+    before = state.flash.read_bytes()
+    try:
+        machine = power_on(extra=link)
+        pixel = lambda point: machine.screenshot().getpixel(point)
+        open_online_update(machine, pixel)
+        for attempt, failure in (("missing", "HTTP_RecieveFile Fail"), ("cut", "HTTP_RecieveFile Fail"),
+                                 ("damaged", "File Unzip fail")):
+            machine.press("ret", "ret")  # DHCP
+            machine.wait_for_log("Day=", timeout=120)  # the index
+            machine.wait_until_still()
+            machine.press("ret")  # OK: download
+            machine.wait_for_log(failure, timeout=90)
+            machine.wait_until_still()
+            machine.screenshot(save_as=tmp_path / f"{attempt}.png")
+            assert state.flash.read_bytes() == before
+            # OK on "File not found!" leads back to the utility, whose online button opens the connection panel again.
+            machine.press("ret")
+            machine.wait_until_still()
+            machine.click(32 + 130, 680 + 22)
+            machine.wait_until_still()
+        machine.press("ret", "ret")
+        machine.wait_for_log("Day=", timeout=120)
+        machine.wait_until_still()
+        machine.press("ret")
+        machine.wait_until(lambda: pixel((600, 400)) == PANEL, "the question whether to flash the download",
+                           timeout=120)
+        machine.wait_until_still()
+        machine.press("ret")  # Yes: flash it
+        machine.wait_for_reset()
+        assert "of firmware 2203" in machine.log
+        assert state.flash.read_bytes()[:len(newer)] == newer
+    finally:
+        peer.kill()
