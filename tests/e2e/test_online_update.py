@@ -6,6 +6,7 @@ leaves the machine, so the DNS server stays silent.
 
 import struct
 import sys
+import time
 import tomllib
 from pathlib import Path
 
@@ -328,3 +329,41 @@ def test_a_missing_cut_or_damaged_download_leaves_the_flash_alone_and_the_next_o
         assert state.flash.read_bytes()[:len(newer)] == newer
     finally:
         peer.kill()
+
+
+def test_no_lease_and_a_silent_dns_end_in_connection_failed_in_bounded_time(state, power_on, tmp_path):
+    """Without a DHCP server, then with fixed addresses whose DNS server and the fallback stay silent."""
+    before = state.flash.read_bytes()
+    # A network with nobody else on it.
+    machine = power_on(extra=["-netdev", "hubport,id=net,hubid=0", "-device", "virtio-net-pci,netdev=net,romfile="])
+    pixel = lambda point: machine.screenshot().getpixel(point)
+    open_online_update(machine, pixel)
+    started = time.monotonic()
+    machine.press("ret", "ret")  # DHCP
+    machine.wait_for_log("Cable_Init timeout fail", timeout=40)
+    machine.wait_until_still()
+    assert time.monotonic() - started < 30
+    machine.screenshot(save_as=tmp_path / "no-lease.png")
+    machine.power_off()
+    assert state.flash.read_bytes() == before
+
+    # QEMU's restricted user network answers ARP but no DNS query.
+    dump = tmp_path / "wire.pcap"
+    machine = power_on(extra=["-netdev", "user,id=net,restrict=on", "-device", "virtio-net-pci,netdev=net,romfile=",
+                              "-object", f"filter-dump,id=dump,netdev=net,file={dump}"])
+    pixel = lambda point: machine.screenshot().getpixel(point)
+    open_online_update(machine, pixel)
+    machine.press("down", "down", "ret", "ret")
+    machine.wait_until_still()
+    fill_fixed_addresses(machine, ["10.0.2.15", "255.255.255.0", "10.0.2.2", "10.0.2.3"])
+    started = time.monotonic()
+    machine.click(262 + 370 + 65, 249 + 300 + 17)  # OK
+    machine.wait_until(lambda: machine.log.count("DNS Receive Fail") == 3, "three lookups to time out", timeout=60)
+    machine.wait_until_still()
+    assert time.monotonic() - started < 60
+    machine.screenshot(save_as=tmp_path / "silent-dns.png")
+    # One query to the DNS server given, then two to the fallback address.
+    queries = [frame[30:34] for _, frame in frames(dump)
+               if frame[12:14] == b"\x08\x00" and frame[23] == 17 and frame[36:38] == b"\x00\x35"]
+    assert queries == [bytes([10, 0, 2, 3]), bytes([10, 0, 2, 2]), bytes([10, 0, 2, 2])]
+    assert state.flash.read_bytes() == before
