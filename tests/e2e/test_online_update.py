@@ -59,8 +59,10 @@ def test_lease_index_and_download_over_the_firmware_stack(state, power_on, tmp_p
     machine.wait_for_log("probe done", timeout=120)
     log = machine.log
     assert "ip4 config: 1 controllers, the stack's" in log
-    # The old configuration protocol starts and stops once each.
+    # Started, the old configuration protocol reports the address that the stack then takes, and stops once.
     assert "ip4 config start: EFI_SUCCESS, again EFI_ALREADY_STARTED" in log
+    assert "ip4 config: done EFI_SUCCESS, the stack's address EFI_SUCCESS 10.0.2.15" in log
+    assert "ip4 config data: EFI_SUCCESS 10.0.2.15/255.255.255.0" in log
     assert "ip4 config stop: EFI_SUCCESS, again EFI_NOT_STARTED" in log
     # A restricted user network names no router.
     assert "lease: EFI_SUCCESS 10.0.2.15/255.255.255.0 via 0.0.0.0" in log

@@ -2,6 +2,7 @@
 // a DHCP lease, a DNS lookup, and the index and the archive over HTTP, then a dial-up and the index through it. It
 // logs what each step gives.
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/base/debug.h"
@@ -118,7 +119,15 @@ void ProbeIp4Config() {
   stack->SetData(stack, Ip4Config2DataTypePolicy, sizeof manual, &manual);
   stack->SetData(stack, Ip4Config2DataTypeManualAddress, sizeof address,
                  const_cast<void*>(static_cast<const void*>(&address)));
-  for (int tenth = 0; tenth < 300 && gBS->CheckEvent(done) == EFI_NOT_READY; ++tenth) gBS->Stall(100'000);
+  EFI_STATUS completed = EFI_NOT_READY;
+  for (int tenth = 0; tenth < 300 && (completed = gBS->CheckEvent(done)) == EFI_NOT_READY; ++tenth) gBS->Stall(100'000);
+  size_t infoSize = 0;
+  stack->GetData(stack, Ip4Config2DataTypeInterfaceInfo, &infoSize, nullptr);
+  std::vector<uint8_t> infoStorage(std::max(infoSize, sizeof(EFI_IP4_CONFIG2_INTERFACE_INFO)));
+  const EFI_STATUS infoStatus = stack->GetData(stack, Ip4Config2DataTypeInterfaceInfo, &infoSize, infoStorage.data());
+  const auto* info = reinterpret_cast<const EFI_IP4_CONFIG2_INTERFACE_INFO*>(infoStorage.data());
+  DebugPrint("ip4 config: done %r, the stack's address %r %a\n", completed, infoStatus,
+             AddressText(info->StationAddress));
   size_t size = 0;
   status = config->GetData(config, &size, nullptr);
   std::vector<uint8_t> storage(size);
