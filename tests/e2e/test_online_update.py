@@ -165,6 +165,23 @@ def fill_fixed_addresses(machine, addresses):
             machine.press("ret")
 
 
+def update_from_the_offer(machine, state, newer, folder):
+    """From the index's arrival: OK downloads and checks the archive, Yes flashes it, and the PC resets into it."""
+    pixel = lambda point: machine.screenshot().getpixel(point)
+    machine.wait_for_log("Day=", timeout=120)  # the index has arrived
+    machine.wait_until_still()
+    machine.screenshot(save_as=folder / "offer.png")
+    machine.press("ret")  # OK: download and check it
+    machine.wait_until(lambda: pixel((600, 400)) == PANEL, "the question whether to flash the download",
+                       timeout=120)
+    machine.wait_until_still()
+    machine.screenshot(save_as=folder / "downloaded.png")
+    machine.press("ret")  # Yes: flash it
+    machine.wait_for_reset()
+    assert "of firmware 2203" in machine.log
+    assert state.flash.read_bytes()[:len(newer)] == newer
+
+
 @pytest.mark.parametrize("connection", ["dhcp", "fixed"])
 def test_a_user_updates_from_the_peer_and_boots_the_new_version(state, power_on, tmp_path, peer_build, connection):
     """Through setup's Tool page and the flash utility's Internet choice, as a person does it."""
@@ -200,18 +217,7 @@ def test_a_user_updates_from_the_peer_and_boots_the_new_version(state, power_on,
             fill_fixed_addresses(machine, ["10.0.2.15", "255.255.255.0", "10.0.2.2", "10.0.2.2"])
             machine.screenshot(save_as=tmp_path / "fixed.png")
             machine.click(262 + 370 + 65, 249 + 300 + 17)  # OK
-        machine.wait_for_log("Day=", timeout=120)  # the index has arrived
-        machine.wait_until_still()
-        machine.screenshot(save_as=tmp_path / "offer.png")
-        machine.press("ret")  # OK: download and check it
-        machine.wait_until(lambda: pixel((600, 400)) == PANEL, "the question whether to flash the download",
-                           timeout=120)
-        machine.wait_until_still()
-        machine.screenshot(save_as=tmp_path / "downloaded.png")
-        machine.press("ret")  # Yes: flash it
-        machine.wait_for_reset()
-        assert "of firmware 2203" in machine.log
-        assert state.flash.read_bytes()[:len(newer)] == newer
+        update_from_the_offer(machine, state, newer, tmp_path)
         machine.enter_setup()
     finally:
         peer.kill()
@@ -259,18 +265,8 @@ def test_a_refused_dial_up_leaves_the_flash_alone_and_the_next_one_updates(state
         machine.press("down", "ret", "ret")
         machine.wait_until_still()
         dial_up(machine, update_peer.LOGIN[0], update_peer.LOGIN[1])
-        machine.wait_for_log("Day=", timeout=120)  # the index has arrived over the session
-        machine.wait_until_still()
-        machine.screenshot(save_as=tmp_path / "offer.png")
-        machine.press("ret")  # OK: download and check it
-        machine.wait_until(lambda: pixel((600, 400)) == PANEL, "the question whether to flash the download",
-                           timeout=120)
-        machine.wait_until_still()
-        machine.press("ret")  # Yes: flash it
-        machine.wait_for_reset()
-        assert "of firmware 2203" in machine.log
+        update_from_the_offer(machine, state, newer, tmp_path)  # the index arrives over the session
         assert update_peer.LOGIN[1] not in machine.log and "wrong" not in machine.log
-        assert state.flash.read_bytes()[:len(newer)] == newer
     finally:
         peer.kill()
 
@@ -319,16 +315,7 @@ def test_a_missing_cut_or_damaged_download_leaves_the_flash_alone_and_the_next_o
             machine.click(32 + 130, 680 + 22)
             machine.wait_until_still()
         machine.press("ret", "ret")
-        machine.wait_for_log("Day=", timeout=120)
-        machine.wait_until_still()
-        machine.press("ret")
-        machine.wait_until(lambda: pixel((600, 400)) == PANEL, "the question whether to flash the download",
-                           timeout=120)
-        machine.wait_until_still()
-        machine.press("ret")  # Yes: flash it
-        machine.wait_for_reset()
-        assert "of firmware 2203" in machine.log
-        assert state.flash.read_bytes()[:len(newer)] == newer
+        update_from_the_offer(machine, state, newer, tmp_path)
     finally:
         peer.kill()
 
