@@ -68,8 +68,9 @@ endforeach()
 brix_volume(${PROJECT_BINARY_DIR}/brix.fv)
 
 # The update image of this build, signed with the key of BRIX_UPDATE_KEY. Its volume may also be nested in another,
-# stored or LZMA-compressed, as other boards deliver theirs; the reference board's launcher starts a plain one.
-set(BRIX_CAPSULE_LAYOUT plain CACHE STRING "How BRIX.CAP holds the volume: plain, stored or lzma")
+# stored, in standard compression or LZMA-compressed, as other boards deliver theirs; the reference board starts all
+# but the LZMA one.
+set(BRIX_CAPSULE_LAYOUT plain CACHE STRING "How BRIX.CAP holds the volume: plain, stored, standard or lzma")
 brix_generate(capsule OUTPUT ${PROJECT_BINARY_DIR}/BRIX.CAP DEPENDS ${PROJECT_BINARY_DIR}/brix.fv
               ARGUMENTS build ${PROJECT_BINARY_DIR}/brix.fv ${PROJECT_BINARY_DIR}/BRIX.CAP --key ${BRIX_UPDATE_KEY}
                         --nest ${BRIX_CAPSULE_LAYOUT})

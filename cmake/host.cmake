@@ -46,6 +46,28 @@ if(BRIX_HOST STREQUAL "tests")
     gtest_discover_tests(${area}_tests TEST_PREFIX ${area}/ DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
   endforeach()
+
+  # The flash utility once more as a build whose integrator sets no update key compiles it: its own copy of the
+  # update folder and of the utility's tests sees an empty key first.
+  set(unsigned ${PROJECT_BINARY_DIR}/unsigned)
+  brix_generate(capsule OUTPUT ${unsigned}/generated/update_key.h ARGUMENTS key none ${unsigned}/generated/update_key.h)
+  add_custom_target(unsigned_key DEPENDS ${unsigned}/generated/update_key.h)
+  get_target_property(update_sources update SOURCES)
+  list(FILTER update_sources EXCLUDE REGEX "empty\\.cpp$")
+  brix_objects(update_unsigned ${update_sources})
+  target_compile_options(update_unsigned PRIVATE -fno-exceptions)
+  set(keyed_folders ${BRIX_DRIVER_FOLDERS})
+  list(REMOVE_ITEM keyed_folders update)
+  add_executable(update_unsigned_tests tests/update/flash_utility_test.cpp)
+  target_link_libraries(update_unsigned_tests PRIVATE platform ${keyed_folders} update_unsigned board simulator
+                                                      GTest::gmock_main)
+  foreach(target update_unsigned update_unsigned_tests)
+    target_include_directories(${target} BEFORE PRIVATE ${unsigned})
+    add_dependencies(${target} unsigned_key)
+  endforeach()
+  add_dependencies(update_unsigned_tests volume)
+  gtest_discover_tests(update_unsigned_tests TEST_PREFIX update_unsigned/ DISCOVERY_MODE PRE_TEST
+                       DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
 endif()
 
 file(GLOB fuzz_targets CONFIGURE_DEPENDS tests/fuzz/*_fuzz.cpp)

@@ -35,6 +35,7 @@ FILE_VOLUME_IMAGE = 0x0B
 SECTION_COMPRESSION = 0x01
 SECTION_VOLUME_IMAGE = 0x17
 NOT_COMPRESSED = 0
+STANDARD_COMPRESSED = 1
 LZMA_COMPRESSED = 2  # anything but standard compression is LZMA, with the 13-byte header of the old .lzma files
 
 
@@ -91,8 +92,46 @@ def test_key(header, pem):
     made.rename(pem)
 
 
+class Bits:
+    """Bits written from the most significant one on, as the standard compression's decoders read them."""
+
+    def __init__(self):
+        self.out, self.value, self.count = bytearray(), 0, 0
+
+    def put(self, value, width):
+        self.value, self.count = (self.value << width) | value, self.count + width
+        while self.count >= 8:
+            self.count -= 8
+            self.out.append((self.value >> self.count) & 0xFF)
+        self.value &= (1 << self.count) - 1
+
+    def bytes(self):
+        return bytes(self.out) + (bytes([(self.value << (8 - self.count)) & 0xFF]) if self.count else b"")
+
+
+def standard_compress(data):
+    """The standard compression of firmware volumes in its simplest valid form: every byte a literal of eight bits.
+    Each block says that all code-length codes stand for length 8, that the 256 literals have that length and the
+    match lengths none, and that no position code is used; a literal's code is then the byte itself."""
+    bits = Bits()
+    for start in range(0, len(data), 0xFFFF):
+        block = data[start:start + 0xFFFF]
+        bits.put(len(block), 16)
+        bits.put(0, 5)  # one code-length code, read without bits:
+        bits.put(8 + 2, 5)  # length 8
+        bits.put(256, 9)  # lengths for the literals only
+        bits.put(0, 4)  # one position code, read without bits:
+        bits.put(0, 4)
+        for byte in block:
+            bits.put(byte, 8)
+    stream = bits.bytes()
+    return struct.pack("<II", len(stream), len(data)) + stream
+
+
 def compression_section(data, compression):
-    if compression == "lzma":
+    if compression == "standard":
+        packed, kind = standard_compress(data), STANDARD_COMPRESSED
+    elif compression == "lzma":
         packed = lzma.compress(data, format=lzma.FORMAT_ALONE, filters=[{"id": lzma.FILTER_LZMA1, "dict_size": 1 << 20}])
         # The old format leaves the size unknown when it streams; say it.
         packed = packed[:5] + struct.pack("<Q", len(data)) + packed[13:]
@@ -147,7 +186,7 @@ def main():
     build.add_argument("volume", type=Path)
     build.add_argument("output", type=Path)
     build.add_argument("--key", default="development", help="as SETTING above")
-    build.add_argument("--nest", choices=["plain", "stored", "lzma"], default="plain",
+    build.add_argument("--nest", choices=["plain", "stored", "standard", "lzma"], default="plain",
                        help="put the volume into another one, as it stands or compressed")
     build.add_argument("--bare", action="store_true", help="no capsule header, and so no signature")
     arguments = parser.parse_args()

@@ -12,6 +12,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -187,21 +188,46 @@ def newc(files):
     for folder in folders:
         entry(folder, 0o40755)
     for path, data in files.items():
-        entry(path, 0o100644, data)
+        entry(path, 0o100755 if path.startswith("srv/cgi-bin/") else 0o100644, data)
     entry("TRAILER!!!", 0)
     return out.getvalue()
 
 
-def command(*, port, serial, folder, auth="pap", secret=LOGIN[1], files=None):
-    """QEMU's arguments for the peer, listening on `port` of loopback. `files` ({path: bytes}) are served over HTTP
-    from the root; the initrd that carries them is made in `folder`."""
+def command(*, link, serial, folder, auth="pap", secret=LOGIN[1], files=None):
+    """QEMU's arguments for the peer, serving the network link on the socket file `link`. `files` ({path: bytes}) are
+    served over HTTP from the root, those under cgi-bin/ as programs; the initrd that carries them is made in
+    `folder`."""
     initrd = Path(folder) / "peer-initrd"
     served = {f"srv/{path.lstrip('/')}": data for path, data in (files or {}).items()}
     initrd.write_bytes((OUTPUT / "initrd").read_bytes() + gzip.compress(newc(served)))
     return ["qemu-system-x86_64", "-machine", "q35", "-m", "256", "-display", "none", "-no-reboot",
             "-kernel", OUTPUT / "vmlinuz", "-initrd", initrd,
             "-append", f"console=ttyS0 quiet panic=-1 auth={auth} secret={secret}", "-serial", f"file:{serial}",
-            "-netdev", f"socket,id=peer,listen=127.0.0.1:{port}", "-device", "virtio-net-pci,netdev=peer,romfile="]
+            "-netdev", stream("peer", link, server=True), "-device", "virtio-net-pci,netdev=peer,romfile="]
+
+
+def stream(name, link, *, server):
+    return f"stream,id={name},server={'on' if server else 'off'},addr.type=unix,addr.path={link}"
+
+
+def start(folder, *, timeout=None, **options):
+    """Starts the peer with `command`'s options and waits until it serves. Returns the process and the PC's QEMU
+    arguments for its side of the link, or None for the process when the peer did not come up.
+
+    The link is a socket file in `folder`, not a port of loopback: a free port found beforehand can be taken by any
+    other program before QEMU listens on it."""
+    folder = Path(folder)
+    link, serial = folder / "peer.sock", folder / "peer.log"
+    for stale in (link, serial):
+        stale.unlink(missing_ok=True)
+    peer = subprocess.Popen([str(part) for part in command(link=link, serial=serial, folder=folder, **options)])
+    deadline = None if timeout is None else time.monotonic() + timeout
+    while "peer: ready" not in (serial.read_text(errors="replace") if serial.exists() else ""):
+        if peer.poll() is not None or (deadline and time.monotonic() > deadline):
+            peer.kill()
+            return None, []
+        time.sleep(0.5)
+    return peer, ["-netdev", stream("net", link, server=False), "-device", "virtio-net-pci,netdev=net,romfile="]
 
 
 if __name__ == "__main__":

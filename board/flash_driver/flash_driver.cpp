@@ -143,6 +143,9 @@ uint32_t Inspect(const void* file, uint32_t argument, ByteView& image, EFI_BLOCK
   if (onChip->size() > chipSize || kChunkSize % chip->Media->BlockSize != 0 || chipSize % kChunkSize != 0)
     return Refuse(kFlashRefused, "The image does not fit the flash chip.");
   image = *onChip;
+  // The caller takes the counter's value before the write as the full scale of its progress: every chunk is written
+  // and read back.
+  driver->counter = static_cast<uint32_t>(2 * (chipSize / kChunkSize));
   return kFlashDone;
 }
 
@@ -168,8 +171,6 @@ uint32_t Flash(const void* file, FlashProgress progress, uint32_t argument) {
 
   const uint32_t blockSize = chip->Media->BlockSize;
   const uint64_t chipSize = (chip->Media->LastBlock + 1) * blockSize;
-  const auto chunks = static_cast<uint32_t>(chipSize / kChunkSize);
-  driver->counter = 2 * chunks;
   Bytes expected(kChunkSize);
   Bytes actual(kChunkSize);
   const auto step = [&] {

@@ -22,9 +22,15 @@ struct Ip4Config {
   EFI_EVENT done = nullptr;
   EFI_EVENT reconfigure = nullptr;
   Event changed;
+  Event poll;
   bool started = false;
   bool configured = false;
+  EFI_IPv4_ADDRESS address{}, mask{};  // as last reported
 };
+
+// The stack does not announce every way in which its interface gets an address (one set by hand completes after its
+// duplicate check without a notice), so a started instance also looks now and then.
+constexpr uint64_t kPollInterval = Milliseconds(500);
 
 std::vector<std::unique_ptr<Ip4Config>> instances;
 Event stackArrival;
@@ -49,14 +55,20 @@ bool HasAddress(const EFI_IP4_CONFIG2_INTERFACE_INFO& info) {
   return (address[0] | address[1] | address[2] | address[3]) != 0;
 }
 
-// The stack's interface changed: the first address completes the start, later changes are reconfigurations.
+bool operator==(const EFI_IPv4_ADDRESS& a, const EFI_IPv4_ADDRESS& b) { return std::memcmp(a.Addr, b.Addr, 4) == 0; }
+
+// The stack's interface may have changed: the first address completes the start, a later different one is a
+// reconfiguration.
 void Changed(EFI_EVENT, void* context) {
   auto& instance = *static_cast<Ip4Config*>(context);
   std::vector<uint8_t> storage;
   const auto info = Interface(instance, storage);
   if (!instance.started || !info || !HasAddress(*info)) return;
+  if (instance.configured && info->StationAddress == instance.address && info->SubnetMask == instance.mask) return;
   gBS->SignalEvent(instance.configured ? instance.reconfigure : instance.done);
   instance.configured = true;
+  instance.address = info->StationAddress;
+  instance.mask = info->SubnetMask;
 }
 
 EFI_STATUS Start(EFI_IP4_CONFIG_PROTOCOL* self, EFI_EVENT done, EFI_EVENT reconfigure) {
@@ -67,8 +79,12 @@ EFI_STATUS Start(EFI_IP4_CONFIG_PROTOCOL* self, EFI_EVENT done, EFI_EVENT reconf
   if (!EFI_ERROR(status))
     status =
         instance.stack->RegisterDataNotify(instance.stack, Ip4Config2DataTypeInterfaceInfo, instance.changed.Get());
+  if (!EFI_ERROR(status)) status = instance.poll.StartTimer(TimerPeriodic, kPollInterval, Changed, &instance);
   if (EFI_ERROR(status)) {
+    if (instance.changed.Get())
+      instance.stack->UnregisterDataNotify(instance.stack, Ip4Config2DataTypeInterfaceInfo, instance.changed.Get());
     instance.changed.Close();
+    instance.poll.Close();
     return status;
   }
   instance.done = done;
@@ -85,6 +101,7 @@ EFI_STATUS Stop(EFI_IP4_CONFIG_PROTOCOL* self) {
   if (!instance.started) return EFI_NOT_STARTED;
   instance.stack->UnregisterDataNotify(instance.stack, Ip4Config2DataTypeInterfaceInfo, instance.changed.Get());
   instance.changed.Close();
+  instance.poll.Close();
   instance.started = instance.configured = false;
   instance.done = instance.reconfigure = nullptr;
   return EFI_SUCCESS;
@@ -95,6 +112,7 @@ EFI_STATUS GetData(EFI_IP4_CONFIG_PROTOCOL* self, size_t* size, EFI_IP4_IPCONFIG
   if (!self || !size) return EFI_INVALID_PARAMETER;
   Ip4Config& instance = InstanceOf(self);
   if (!instance.started) return EFI_NOT_STARTED;
+  Changed(nullptr, &instance);
   std::vector<uint8_t> storage;
   const auto info = Interface(instance, storage);
   if (!info || !HasAddress(*info) || !instance.configured) return EFI_NOT_READY;

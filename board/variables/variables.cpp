@@ -53,9 +53,12 @@ void Route(decltype(original.GetVariable) get, decltype(original.SetVariable) se
 
 EFI_STATUS VariablesEntry(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   RETURN_IF_ERROR(WriteVariableAs(kLanguageCodes, kVolatileRuntime, kLanguages));
-  // The features of the screens that this board has: the logo screen says how to enter setup.
-  constexpr BoardItemControl kItems{.setupPrompt = 1};
-  RETURN_IF_ERROR(WriteVariableAs({BoardItemControl::kName, BoardItemControl::kGuid}, kVolatileBootOnly, kItems));
+  // The features of the screens that this board has: the logo screen says how to enter setup, and the flash utility
+  // offers the online update. They are the board's, not settings: a copy left by an earlier firmware goes first.
+  constexpr BoardItemControl kItems{.setupPrompt = 1, .onlineUpdate = 1};
+  constexpr VariableId kItemControl{BoardItemControl::kName, BoardItemControl::kGuid};
+  DeleteVariable(kItemControl);
+  RETURN_IF_ERROR(WriteVariableAs(kItemControl, kVolatileBootOnly, kItems));
   if (!ReadVariable(kLanguage)) RETURN_IF_ERROR(WriteVariableAs(kLanguage, kNonVolatileRuntime, kDefaultLanguage));
 
   static Event exit;

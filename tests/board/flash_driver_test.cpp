@@ -41,6 +41,8 @@ TEST_F(FlashDriver, WritesTheImageAndErasesTheRestWithProgress) {
   const Bytes capsule = test::Capsule(image_);
   ASSERT_EQ(Run(driver, false, capsule, capsule.size()), 0u);
   EXPECT_EQ(chip_.contents, old_);
+  // The caller reads the counter before the write as its full scale.
+  EXPECT_EQ(*driver.data->counter, 2u * 16);
 
   ASSERT_EQ(Run(driver, true, capsule, capsule.size()), 0u);
   Bytes expected = image_;

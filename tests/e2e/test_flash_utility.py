@@ -31,7 +31,14 @@ def test_a_user_updates_from_the_stick_and_the_machine_resets_into_it(state, pow
     machine.click(485, 92)  # the Tool tab, whose first row opens the utility
     machine.wait_until(lambda: pixel((300, 133)) == FOCUS, "the utility's row")
     machine.press("ret")
-    machine.wait_until(lambda: pixel((40, 100)) == PANEL, "the flash utility")
+    # The board offers the online update too, so the utility asks first how to update: from storage devices, which
+    # the first press selects and the second takes.
+    machine.wait_until(lambda: pixel((600, 400)) == PANEL, "the question for the update method")
+    machine.wait_until_still()
+    shown = machine.screenshot()
+    machine.press("ret", "ret")
+    machine.wait_for_change(shown)
+    machine.wait_until_still()
 
     machine.press("down", "ret")  # the stick, then its files
     machine.wait_until(lambda: pixel((960, 324)) == FOCUS, "the file list")

@@ -4,9 +4,7 @@ QEMU's user network gives the lease and forwards one address to a small HTTP ser
 leaves the machine, so the DNS server stays silent.
 """
 
-import socket
 import struct
-import subprocess
 import sys
 import time
 import tomllib
@@ -14,7 +12,7 @@ from pathlib import Path
 
 import pytest
 
-from tests.e2e.test_flash_utility import ACCENT, FOCUS, PANEL, newer_volume
+from tests.e2e.test_flash_utility import FOCUS, PANEL, newer_volume
 from tools import capsule, update_peer, volume
 from tools.capsule_zip import zip_of
 from tools.emulator import BUILD
@@ -61,6 +59,11 @@ def test_lease_index_and_download_over_the_firmware_stack(state, power_on, tmp_p
     machine.wait_for_log("probe done", timeout=120)
     log = machine.log
     assert "ip4 config: 1 controllers, the stack's" in log
+    # Started, the old configuration protocol reports the address that the stack then takes, and stops once.
+    assert "ip4 config start: EFI_SUCCESS, again EFI_ALREADY_STARTED" in log
+    assert "ip4 config: done EFI_SUCCESS, the stack's address EFI_SUCCESS 10.0.2.15" in log
+    assert "ip4 config data: EFI_SUCCESS 10.0.2.15/255.255.255.0" in log
+    assert "ip4 config stop: EFI_SUCCESS, again EFI_NOT_STARTED" in log
     # A restricted user network names no router.
     assert "lease: EFI_SUCCESS 10.0.2.15/255.255.255.0 via 0.0.0.0" in log
     assert "dns: EFI_TIMEOUT 0.0.0.0" in log
@@ -86,17 +89,9 @@ def test_lease_index_and_download_over_the_firmware_stack(state, power_on, tmp_p
 
 def start_peer(tmp_path, **options):
     """The update server's guest, and the PC's side of its link."""
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        port = probe.getsockname()[1]
-    serial = tmp_path / "peer.log"
-    peer = subprocess.Popen([str(part) for part in update_peer.command(port=port, serial=serial, folder=tmp_path,
-                                                                        **options)])
-    deadline = time.monotonic() + 120
-    while "peer: ready" not in (serial.read_text(errors="replace") if serial.exists() else ""):
-        assert time.monotonic() < deadline and peer.poll() is None, "the peer guest did not start"
-        time.sleep(0.5)
-    return peer, ["-netdev", f"socket,id=net,connect=127.0.0.1:{port}", "-device", "virtio-net-pci,netdev=net,romfile="]
+    peer, link = update_peer.start(tmp_path, timeout=120, **options)
+    assert peer, "the peer guest did not start: " + (tmp_path / "peer.log").read_text(errors="replace")[-2000:]
+    return peer, link
 
 
 @pytest.fixture(scope="module")
@@ -170,6 +165,23 @@ def fill_fixed_addresses(machine, addresses):
             machine.press("ret")
 
 
+def update_from_the_offer(machine, state, newer, folder):
+    """From the index's arrival: OK downloads and checks the archive, Yes flashes it, and the PC resets into it."""
+    pixel = lambda point: machine.screenshot().getpixel(point)
+    machine.wait_for_log("Day=", timeout=120)  # the index has arrived
+    machine.wait_until_still()
+    machine.screenshot(save_as=folder / "offer.png")
+    machine.press("ret")  # OK: download and check it
+    machine.wait_until(lambda: pixel((600, 400)) == PANEL, "the question whether to flash the download",
+                       timeout=120)
+    machine.wait_until_still()
+    machine.screenshot(save_as=folder / "downloaded.png")
+    machine.press("ret")  # Yes: flash it
+    machine.wait_for_reset()
+    assert "of firmware 2203" in machine.log
+    assert state.flash.read_bytes()[:len(newer)] == newer
+
+
 @pytest.mark.parametrize("connection", ["dhcp", "fixed"])
 def test_a_user_updates_from_the_peer_and_boots_the_new_version(state, power_on, tmp_path, peer_build, connection):
     """Through setup's Tool page and the flash utility's Internet choice, as a person does it."""
@@ -177,11 +189,6 @@ def test_a_user_updates_from_the_peer_and_boots_the_new_version(state, power_on,
     files = {"pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx":
              b"<version> 9999\r\n<release-date> 01/02/2027\r\n<path> \\pub\\x\\f.zip\r\n",
              "pub/x/f.zip": zip_of("ZQ910X99.CAP", capsule.capsule(newer, capsule.key_path("development")))}
-    # The board offers the online update, and the network stack is on.
-    control = bytearray(35)
-    control[24] = 1
-    state.variables.set("SIBoardItemControl", bytes(control), guid="0024FD50-3BC1-436C-BDDD-2C92515C1285")
-    state.variables.set("NetworkStackVar", b"\x01" + bytes(7), guid="D1405D16-7AFC-4695-BB12-41459D3695A2")
     peer, link = start_peer(tmp_path, files=files)
     try:
         machine = power_on(extra=link)
@@ -189,25 +196,163 @@ def test_a_user_updates_from_the_peer_and_boots_the_new_version(state, power_on,
         open_online_update(machine, pixel)
         machine.screenshot(save_as=tmp_path / "connection.png")
         if connection == "dhcp":
+            # With the cable out the attempt ends in its message, within the lease's time limit.
+            before = state.flash.read_bytes()
+            machine.qmp.call("set_link", name="net", up=False)
             machine.press("ret", "ret")  # DHCP: the first press selects, the second connects
+            machine.wait_for_log(r"Cable_Init (timeout|no lease|start fail)", timeout=60)
+            machine.wait_until_still()
+            machine.screenshot(save_as=tmp_path / "no-cable.png")
+            assert "Cable_Init start success" not in machine.log and state.flash.read_bytes() == before
+            # OK, the cable back in, and the utility's online button for a second attempt.
+            machine.qmp.call("set_link", name="net", up=True)
+            machine.press("ret")
+            machine.wait_until_still()
+            machine.click(32 + 130, 680 + 22)
+            machine.wait_until_still()
+            machine.press("ret", "ret")
         else:
             machine.press("down", "down", "ret", "ret")
             machine.wait_until_still()
             fill_fixed_addresses(machine, ["10.0.2.15", "255.255.255.0", "10.0.2.2", "10.0.2.2"])
             machine.screenshot(save_as=tmp_path / "fixed.png")
             machine.click(262 + 370 + 65, 249 + 300 + 17)  # OK
-        machine.wait_for_log("Day=", timeout=120)  # the index has arrived
-        machine.wait_until_still()
-        machine.screenshot(save_as=tmp_path / "offer.png")
-        machine.press("ret")  # OK: download and check it
-        machine.wait_until(lambda: pixel((600, 400)) == PANEL, "the question whether to flash the download",
-                           timeout=120)
-        machine.wait_until_still()
-        machine.screenshot(save_as=tmp_path / "downloaded.png")
-        machine.press("ret")  # Yes: flash it
-        machine.wait_for_reset()
-        assert "of firmware 2203" in machine.log
-        assert state.flash.read_bytes()[:len(newer)] == newer
+        update_from_the_offer(machine, state, newer, tmp_path)
         machine.enter_setup()
     finally:
         peer.kill()
+
+
+def dial_up(machine, account, password):
+    """Types the account and the password on the PPPoE panel, over what they held, and presses OK."""
+    for row, text in enumerate((account, password)):
+        machine.click(262 + 160 + 170, 249 + 98 + row * 50 + 17)
+        machine.press("end", *["backspace"] * 12)
+        machine.type(text)
+        machine.press("ret")
+    machine.click(262 + 370 + 65, 249 + 300 + 17)  # OK
+
+
+@pytest.mark.parametrize("auth", ["pap", "chap"])
+def test_a_refused_dial_up_leaves_the_flash_alone_and_the_next_one_updates(state, power_on, tmp_path, peer_build,
+                                                                           auth):
+    """PPPoE through the screens: a wrong password first, then the right one, into the new version."""
+    newer = newer_volume()
+    files = {"pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx":
+             b"<version> 9999\r\n<release-date> 01/02/2027\r\n<path> \\pub\\x\\f.zip\r\n",
+             "pub/x/f.zip": zip_of("ZQ910X99.CAP", capsule.capsule(newer, capsule.key_path("development")))}
+    peer, link = start_peer(tmp_path, auth=auth, files=files)
+    before = state.flash.read_bytes()
+    try:
+        machine = power_on(extra=link)
+        pixel = lambda point: machine.screenshot().getpixel(point)
+        open_online_update(machine, pixel)
+        machine.press("down", "ret", "ret")  # PPPoE: the first press selects, the second opens its panel
+        machine.wait_until_still()
+        dial_up(machine, update_peer.LOGIN[0], "wrong")
+        machine.wait_for_log(f"{auth.upper()}_FAIL", timeout=60)
+        machine.wait_until_still()
+        machine.screenshot(save_as=tmp_path / "refused.png")
+        assert state.flash.read_bytes() == before
+
+        # OK on the result leads back to the utility, whose online button opens the connection panel again.
+        shown = machine.screenshot()
+        machine.press("ret")
+        machine.wait_for_change(shown)
+        machine.wait_until_still()
+        machine.click(32 + 130, 680 + 22)
+        machine.wait_until_still()
+        machine.press("down", "ret", "ret")
+        machine.wait_until_still()
+        dial_up(machine, update_peer.LOGIN[0], update_peer.LOGIN[1])
+        update_from_the_offer(machine, state, newer, tmp_path)  # the index arrives over the session
+        assert update_peer.LOGIN[1] not in machine.log and "wrong" not in machine.log
+    finally:
+        peer.kill()
+
+
+# Answers the archive's requests in turn with a 404, half the archive, a damaged archive and then the archive.
+ARCHIVE_IN_TURN = rb"""#!/bin/sh
+turn=$(cat /tmp/turn 2>/dev/null || echo 0); echo $((turn + 1)) > /tmp/turn
+size=$(wc -c < /srv/pub/x/f.zip)
+case $turn in
+0) printf 'HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n';;
+1) printf 'HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n' $size; head -c $((size / 2)) /srv/pub/x/f.zip;;
+2) printf 'HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n' $size; cat /srv/pub/x/bad.zip;;
+*) printf 'HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n' $size; cat /srv/pub/x/f.zip;;
+esac
+"""
+
+
+def test_a_missing_cut_or_damaged_download_leaves_the_flash_alone_and_the_next_one_updates(state, power_on, tmp_path,
+                                                                                          peer_build):
+    newer = newer_volume()
+    archive = zip_of("ZQ910X99.CAP", capsule.capsule(newer, capsule.key_path("development")))
+    damaged = bytearray(archive)
+    damaged[len(archive) // 2] ^= 0x55
+    files = {"pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx":
+             b"<version> 9999\r\n<release-date> 01/02/2027\r\n<path> \\cgi-bin\\f.zip\r\n",
+             "pub/x/f.zip": archive, "pub/x/bad.zip": bytes(damaged), "cgi-bin/f.zip": ARCHIVE_IN_TURN}
+    peer, link = start_peer(tmp_path, files=files)
+    before = state.flash.read_bytes()
+    try:
+        machine = power_on(extra=link)
+        pixel = lambda point: machine.screenshot().getpixel(point)
+        open_online_update(machine, pixel)
+        for attempt, failure in (("missing", "HTTP_RecieveFile Fail"), ("cut", "HTTP_RecieveFile Fail"),
+                                 ("damaged", "File Unzip fail")):
+            machine.press("ret", "ret")  # DHCP
+            machine.wait_for_log("Day=", timeout=120)  # the index
+            machine.wait_until_still()
+            machine.press("ret")  # OK: download
+            machine.wait_for_log(failure, timeout=90)
+            machine.wait_until_still()
+            machine.screenshot(save_as=tmp_path / f"{attempt}.png")
+            assert state.flash.read_bytes() == before
+            # OK on "File not found!" leads back to the utility, whose online button opens the connection panel again.
+            machine.press("ret")
+            machine.wait_until_still()
+            machine.click(32 + 130, 680 + 22)
+            machine.wait_until_still()
+        machine.press("ret", "ret")
+        update_from_the_offer(machine, state, newer, tmp_path)
+    finally:
+        peer.kill()
+
+
+def test_no_lease_and_a_silent_dns_end_in_connection_failed_in_bounded_time(state, power_on, tmp_path):
+    """Without a DHCP server, then with fixed addresses whose DNS server and the fallback stay silent."""
+    before = state.flash.read_bytes()
+    # A network with nobody else on it.
+    machine = power_on(extra=["-netdev", "hubport,id=net,hubid=0", "-device", "virtio-net-pci,netdev=net,romfile="])
+    pixel = lambda point: machine.screenshot().getpixel(point)
+    open_online_update(machine, pixel)
+    started = time.monotonic()
+    machine.press("ret", "ret")  # DHCP
+    machine.wait_for_log("Cable_Init timeout fail", timeout=40)
+    machine.wait_until_still()
+    assert time.monotonic() - started < 30
+    machine.screenshot(save_as=tmp_path / "no-lease.png")
+    machine.power_off()
+    assert state.flash.read_bytes() == before
+
+    # QEMU's restricted user network answers ARP but no DNS query.
+    dump = tmp_path / "wire.pcap"
+    machine = power_on(extra=["-netdev", "user,id=net,restrict=on", "-device", "virtio-net-pci,netdev=net,romfile=",
+                              "-object", f"filter-dump,id=dump,netdev=net,file={dump}"])
+    pixel = lambda point: machine.screenshot().getpixel(point)
+    open_online_update(machine, pixel)
+    machine.press("down", "down", "ret", "ret")
+    machine.wait_until_still()
+    fill_fixed_addresses(machine, ["10.0.2.15", "255.255.255.0", "10.0.2.2", "10.0.2.3"])
+    started = time.monotonic()
+    machine.click(262 + 370 + 65, 249 + 300 + 17)  # OK
+    machine.wait_until(lambda: machine.log.count("DNS Receive Fail") == 3, "three lookups to time out", timeout=60)
+    machine.wait_until_still()
+    assert time.monotonic() - started < 60
+    machine.screenshot(save_as=tmp_path / "silent-dns.png")
+    # One query to the DNS server given, then two to the fallback address.
+    queries = [frame[30:34] for _, frame in frames(dump)
+               if frame[12:14] == b"\x08\x00" and frame[23] == 17 and frame[36:38] == b"\x00\x35"]
+    assert queries == [bytes([10, 0, 2, 3]), bytes([10, 0, 2, 2]), bytes([10, 0, 2, 2])]
+    assert state.flash.read_bytes() == before

@@ -53,7 +53,8 @@ def test_newer_image_is_written_and_bad_ones_leave_the_flash_alone(state, power_
     machine.power_off()
     assert state.flash.read_bytes() == before
 
-    state.stick.write("F-NEW.CAP", newer)
+    # The new image's volume inside another, in standard compression, which the firmware's own decompressor expands.
+    state.stick.write("F-NEW.CAP", signed(capsule.nested(firmware_volume("tests/flash_driver_next.efi"), "standard")))
     machine = boot(power_on)
     machine.wait_for_log("F-NEW.CAP: accepted, ZENTH Q910X-J 2203")
     machine.wait_for_log("progress: 100%")

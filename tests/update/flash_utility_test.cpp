@@ -19,6 +19,8 @@
 #include "tests/firmware/disk.h"
 #include "tests/firmware/flash_chip.h"
 #include "tests/firmware/images.h"
+#include "tests/firmware/keyboard.h"
+#include "tests/firmware/mouse.h"
 #include "tests/firmware/volume.h"
 #include "tests/support/firmware_images.h"
 #include "tests/support/gui_fixture.h"
@@ -163,7 +165,29 @@ TEST_F(FlashUtility, WritesAGoodImageAndResetsUnattended) {
   EXPECT_EQ(chip_.contents.back(), 0xFF);
 }
 
+TEST_F(FlashUtility, KeysAndClicksDuringTheWriteAreNotHandled) {
+  stick_.Put(u"\\NEW.CAP", SignedCapsule(image_));
+  Open();
+  // Esc and a click on Exit as the write begins: either would ask whether to leave, in the middle of the write.
+  GetLumoFlashPrompts().ask = [this](std::u16string_view title, std::u16string_view message) {
+    asked_.push_back(Narrow(title) + ": " + Narrow(message));
+    if (Narrow(title).starts_with("Do you really want")) {
+      sim::Keys().Press(SCAN_ESC);
+      sim::Mouse().Click(920, 702);
+      // Long enough for the board's drivers to take them in.
+      gBS->Stall(200'000);
+    }
+    return true;
+  };
+  Choose(1, 0);
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_EQ(asked_.size(), 2u) << asked_.back();
+  EXPECT_THAT(told_, ElementsAre(": Update successfully! System will be reset!"));
+  EXPECT_TRUE(std::equal(image_.begin(), image_.end(), chip_.contents.begin()));
+}
+
 TEST_F(FlashUtility, RefusesImagesThatAreNotThisBoardsAndKeepsTheFlash) {
+  if (settings::kUpdatePublicKey.empty()) GTEST_SKIP() << "A build without an update key takes unsigned images.";
   const Bytes good = SignedCapsule(image_);
   Bytes tampered = good;
   tampered[tampered.size() - 200] ^= 1;
@@ -187,6 +211,46 @@ TEST_F(FlashUtility, RefusesImagesThatAreNotThisBoardsAndKeepsTheFlash) {
   }
   EXPECT_EQ(chip_.contents, before);
   EXPECT_EQ(sim::LoadedImageCount(), 0u);
+}
+
+// A build whose integrator sets no key: what holds no startable flash driver is no firmware image, and unsigned or
+// bare images are checked by their own driver.
+TEST_F(FlashUtility, WithoutAKeyNamesWhatHoldsNoDriverAndTakesUnsignedImages) {
+  if (!settings::kUpdatePublicKey.empty()) GTEST_SKIP() << "This build has an update key.";
+  const Bytes zeroSizeSection = test::Volume(std::array{
+      test::File(kFlashDriverFileGuid, EFI_FV_FILETYPE_DRIVER, std::array{Bytes{0, 0, 0, EFI_SECTION_PE32}})});
+  const struct {
+    const char* name;
+    Bytes file;
+    const char* told;  // nothing when the image is taken and the user then says No
+  } cases[] = {
+      {"junk", Bytes(3000, 0x33), "LumoFlash: Selected file is not a UEFI BIOS!"},
+      {"zero", zeroSizeSection, "LumoFlash: Selected file is not a UEFI BIOS!"},
+      {"other",
+       test::Capsule(
+           test::ImageWithDriver(sim::MakeImage({.entry = [](EFI_HANDLE) { return EFI_SUCCESS; }, .isDriver = true}))),
+       "LumoFlash: Selected file is not a proper BIOS!"},
+      {"unsigned", test::Capsule(image_), nullptr},
+      {"bare", image_, nullptr},
+  };
+  for (const auto& [name, file, told] : cases) stick_.Put(Widen(name) + u".CAP", file);
+  Open();
+  const Bytes before = chip_.contents;
+  for (size_t row = 0; row < std::size(cases); ++row) {
+    told_.clear();
+    asked_.clear();
+    answers_ = {true, false};  // read the file, then do not update
+    Choose(1, row);
+    if (cases[row].told) {
+      EXPECT_THAT(told_, ElementsAre(cases[row].told)) << cases[row].name;
+    } else {
+      EXPECT_TRUE(told_.empty()) << cases[row].name;
+      ASSERT_EQ(asked_.size(), 2u) << cases[row].name;
+      EXPECT_THAT(asked_[1], HasSubstr("Do you really want to update BIOS?")) << cases[row].name;
+    }
+    EXPECT_EQ(LocateProtocol<FlashDriverProtocol>(), running_) << cases[row].name;
+  }
+  EXPECT_EQ(chip_.contents, before);
 }
 
 TEST_F(FlashUtility, RefusesAnImageForAnotherBoard) {

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include "board/entries.h"
+#include "board/forms/stores.h"
 #include "engine/strings/hii_protocols.h"
 #include "generated/strings.h"
 #include "generated/test_signing_key.h"
@@ -12,7 +13,6 @@
 #include "platform/base/protocol.h"
 #include "platform/base/text.h"
 #include "platform/base/variable.h"
-#include "platform/protocols/board_item_control.h"
 #include "platform/protocols/board_variables.h"
 #include "platform/protocols/boot_flow.h"
 #include "platform/protocols/flash_driver.h"
@@ -121,11 +121,9 @@ class OnlineUpdate : public GuiFixture {
               if (Narrow(message).starts_with("Update successfully")) gBS->Stall(60'000'000);
             },
     };
-    WriteVariable(kNetworkStackVar, kNonVolatileBootOnly, Bytes{1, 0, 0, 0, 0, 0, 0, 0});
-    BoardItemControl control{};
-    control.onlineUpdate = 1;
-    WriteVariableAs<BoardItemControl>({BoardItemControl::kName, BoardItemControl::kGuid}, kNonVolatileBootOnly,
-                                      control);
+    // The board offers the online update, with the network stack on as its forms' default.
+    EXPECT_EQ(board::VariablesEntry(nullptr, gST), EFI_SUCCESS);
+    EXPECT_EQ(board::PrepareStores(), EFI_SUCCESS);
     server_.files["/pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx"] =
         Text(Index(settings::kFirmwareVersion, "\\a\\b.zip"));
   }
@@ -178,6 +176,13 @@ class OnlineUpdate : public GuiFixture {
   std::vector<std::string> asked_;
   std::vector<std::string> told_;
 };
+
+TEST_F(OnlineUpdate, TheBoardOffersItWithTheNetworkStackOn) {
+  Post([] { StartLumoFlash(); });
+  Post([] { EXPECT_TRUE(CheckNetworkStackEnabled()); });
+  ASSERT_TRUE(sim::RunUntil([] { return CurrentPageRoot && OnlineButtonToken() != 0; }));
+  EXPECT_TRUE(asked_.empty());
+}
 
 TEST_F(OnlineUpdate, SwitchesTheNetworkStackOnAndResets) {
   WriteVariable(kNetworkStackVar, kNonVolatileBootOnly, Bytes(8, 0));

@@ -61,8 +61,6 @@ def main():
 
 def start_update_server(folder):
     """The guest with an index that offers this build's image as a newer version; PPPoE logs in as brix/secret."""
-    import time
-
     from tools import update_peer
     from tools.capsule_zip import zip_of
 
@@ -70,18 +68,11 @@ def start_update_server(folder):
     files = {"pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx":
              b"<version> 9999\r\n<release-date> 01/02/2027\r\n<path> \\pub\\brix\\BRIX.zip\r\n",
              "pub/brix/BRIX.zip": zip_of("BRIX.CAP", (BUILD / "BRIX.CAP").read_bytes())}
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        port = probe.getsockname()[1]
-    serial = folder / "peer.log"
-    peer = subprocess.Popen([str(part) for part in update_peer.command(port=port, serial=serial, folder=folder,
-                                                                        files=files)])
-    while "peer: ready" not in (serial.read_text(errors="replace") if serial.exists() else ""):
-        if peer.poll() is not None:
-            sys.exit("The update server's guest did not start.")
-        time.sleep(0.5)
+    peer, link = update_peer.start(folder, files=files)
+    if not peer:
+        sys.exit("The update server's guest did not start.")
     print("The update server is up: DHCP, DNS and HTTP on 10.0.2.2, PPPoE as brix/secret.", flush=True)
-    return peer, ["-netdev", f"socket,id=net,connect=127.0.0.1:{port}", "-device", "virtio-net-pci,netdev=net,romfile="]
+    return peer, link
 
 
 main()

@@ -357,14 +357,17 @@ void DownloadProgressCallback(EFI_EVENT, void*) {
   uint64_t total = 0, received = 0;
   Online.protocols.download->GetProgress(Online.protocols.download, &total, &received);
   const uint64_t percent = total ? received * 100 / total : 0;
-  ShowProgressDialog(2, Text(STR_ONLINE_PROGRESS_TITLE), Text(STR_ONLINE_PROGRESS_MESSAGE), percent);
+  // The download goes on underneath: a key or a click handled now could close the page or start another one.
+  ShowProgressDialog(2, Text(STR_ONLINE_PROGRESS_TITLE), Text(STR_ONLINE_PROGRESS_MESSAGE), percent,
+                     ProgressPass::kPaintOnly);
 }
 
 void ShowDownloadProgress(bool open) {
   if (open == Online.progressOpen) return;
   Online.progressOpen = open;
   if (open) {
-    ShowProgressDialog(1, Text(STR_ONLINE_PROGRESS_TITLE), Text(STR_ONLINE_PROGRESS_MESSAGE), 0);
+    ShowProgressDialog(1, Text(STR_ONLINE_PROGRESS_TITLE), Text(STR_ONLINE_PROGRESS_MESSAGE), 0,
+                       ProgressPass::kPaintOnly);
     Online.progressTimer.StartTimer(TimerPeriodic, Milliseconds(100), DownloadProgressCallback, nullptr);
   } else {
     Online.progressTimer.Close();

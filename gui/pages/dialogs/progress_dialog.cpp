@@ -50,7 +50,8 @@ void ShowPointer(bool shown) {
 
 }  // namespace
 
-void ShowProgressDialog(uint8_t action, std::u16string title, std::u16string message, uint64_t percentage) {
+void ShowProgressDialog(uint8_t action, std::u16string title, std::u16string message, uint64_t percentage,
+                        ProgressPass pass) {
   if (action == PROGRESS_BOX_CLOSE) {
     ShowPointer(true);
     ProgressDialog = nullptr;
@@ -70,6 +71,7 @@ void ShowProgressDialog(uint8_t action, std::u16string title, std::u16string mes
   const ScopedValue running(ModalDialogRunning, true);
   ShowPage(ProgressDialog);
   GetApplication().SetPrimaryHeld(false);
+  if (pass == ProgressPass::kPaintOnly) return GetApplication().RunPaintPass();
   GetApplication().RunSinglePass();
 }
 

@@ -2,6 +2,9 @@
 // a DHCP lease, a DNS lookup, and the index and the archive over HTTP, then a dial-up and the index through it. It
 // logs what each step gives.
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/base/debug.h"
 #include "platform/base/protocol.h"
 #include "platform/protocols/post_manager.h"
@@ -99,9 +102,53 @@ void ProbeDialUp() {
   http.Disconnect();
 }
 
+// The older configuration protocol over the stack's own: once started, it reports the address that the stack takes.
+void ProbeIp4Config() {
+  const std::vector<EFI_HANDLE> nics = LocateHandles<EFI_IP4_CONFIG_PROTOCOL>();
+  if (nics.empty()) return;
+  auto* config = HandleProtocol<EFI_IP4_CONFIG_PROTOCOL>(nics[0]);
+  auto* stack = HandleProtocol<EFI_IP4_CONFIG2_PROTOCOL>(nics[0]);
+  EFI_EVENT done = nullptr, reconfigure = nullptr;
+  gBS->CreateEvent(0, 0, nullptr, nullptr, &done);
+  gBS->CreateEvent(0, 0, nullptr, nullptr, &reconfigure);
+  EFI_STATUS status = config->Start(config, done, reconfigure);
+  DebugPrint("ip4 config start: %r, again %r\n", status, config->Start(config, done, reconfigure));
+  // The address that the lease gave, set by hand: the stack's own interface takes it once nobody else claims it.
+  uint32_t manual = 0;
+  const struct { EFI_IPv4_ADDRESS address, mask; } address = {{{10, 0, 2, 15}}, {{255, 255, 255, 0}}};
+  stack->SetData(stack, Ip4Config2DataTypePolicy, sizeof manual, &manual);
+  stack->SetData(stack, Ip4Config2DataTypeManualAddress, sizeof address,
+                 const_cast<void*>(static_cast<const void*>(&address)));
+  EFI_STATUS completed = EFI_NOT_READY;
+  for (int tenth = 0; tenth < 300 && (completed = gBS->CheckEvent(done)) == EFI_NOT_READY; ++tenth) gBS->Stall(100'000);
+  size_t infoSize = 0;
+  stack->GetData(stack, Ip4Config2DataTypeInterfaceInfo, &infoSize, nullptr);
+  std::vector<uint8_t> infoStorage(std::max(infoSize, sizeof(EFI_IP4_CONFIG2_INTERFACE_INFO)));
+  const EFI_STATUS infoStatus = stack->GetData(stack, Ip4Config2DataTypeInterfaceInfo, &infoSize, infoStorage.data());
+  const auto* info = reinterpret_cast<const EFI_IP4_CONFIG2_INTERFACE_INFO*>(infoStorage.data());
+  DebugPrint("ip4 config: done %r, the stack's address %r %a\n", completed, infoStatus,
+             AddressText(info->StationAddress));
+  size_t size = 0;
+  status = config->GetData(config, &size, nullptr);
+  std::vector<uint8_t> storage(size);
+  auto* data = reinterpret_cast<EFI_IP4_IPCONFIG_DATA*>(storage.data());
+  if (status == EFI_BUFFER_TOO_SMALL) status = config->GetData(config, &size, data);
+  if (EFI_ERROR(status)) {
+    DebugPrint("ip4 config data: %r\n", status);
+  } else {
+    DebugPrint("ip4 config data: %r %a/%a, %d routes\n", status, AddressText(data->StationAddress),
+               AddressText(data->SubnetMask), data->RouteTableSize);
+  }
+  status = config->Stop(config);
+  DebugPrint("ip4 config stop: %r, again %r\n", status, config->Stop(config));
+  gBS->CloseEvent(done);
+  gBS->CloseEvent(reconfigure);
+}
+
 EFI_STATUS RunProbe() {
   const EFI_STATUS status = ProbeNetwork();
   ProbeDialUp();
+  ProbeIp4Config();
   DebugPrint("probe done: %r\n", status);
   while (true) gBS->Stall(100'000);
 }
