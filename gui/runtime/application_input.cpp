@@ -4,8 +4,10 @@
 #include "engine/hooks/hooks.h"
 #include "gui/runtime/application.h"
 #include "gui/runtime/compositor.h"
+#include "gui/runtime/frame_timing.h"
 #include "gui/runtime/input_dispatcher.h"
 #include "platform/base/protocol.h"
+#include "platform/hardware/hardware.h"
 
 namespace {
 
@@ -54,6 +56,7 @@ bool CApplication::PollKeyboard() {
     if (!standardKeys_ || EFI_ERROR(standardKeys_->ReadKeyStrokeEx(standardKeys_, &key))) return false;
     lastKey_ = {key.Key.ScanCode, key.Key.UnicodeChar, key.KeyState.KeyShiftState, key.KeyState.KeyToggleState};
   }
+  TimeKeyToFrame(ReadTimeStampCounter());
   DispatchKey();
   return true;
 }

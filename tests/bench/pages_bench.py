@@ -1,0 +1,85 @@
+"""What the setup pages cost under QEMU, in units of one bare full-screen blend and Blt timed by the same driver in
+the same run. With the bench switch set, the driver writes to the debug log how long each key took to reach the
+screen, each frame of an animation, and what its heap holds."""
+
+import re
+import statistics
+import tempfile
+import uuid
+
+from tools.emulator import Machine, State
+
+RUNS = 3
+BENCH_SWITCH = "BrixBench", uuid.UUID("0691a711-0a8f-4f03-8032-de0333dd790f")
+NON_VOLATILE_BOOT_ONLY = 3
+# In frames, each against the bare frame that the driver timed right after it; memory in MiB, its growth in KiB.
+AIMS = {"DEL to the first whole frame": 100, "focus move": 1, "opening a tab": 10, "opening a submenu": 10,
+        "animation frame": 2, "peak heap in setup": 96, "heap growth over 200 tab changes": 0}
+TABS = 8
+# The labels of the Main tab: unlike the values column, they do not tick with the clock.
+LABELS = (16, 82, 540, 580)
+FOCUS_MOVES = ["down", "down", "down", "up", "up", "up"]
+
+
+def microseconds(machine, what):
+    return int(machine.wait_for_log(rf"bench: {what}: (\d+) us").group(1))
+
+
+def timed_key(machine, key, what="key to frame"):
+    """Frames from reading the key to the frame that shows its answer, and the heap then, in KiB."""
+    if key:
+        machine.press(key)
+    time = microseconds(machine, what)
+    heap = int(machine.wait_for_log(r"bench: heap: (\d+) KiB").group(1))
+    return time / microseconds(machine, "bare frame"), heap
+
+
+def animation_frames(log):
+    """In frames, each against the bare frame timed last before it."""
+    frames, frame = [], None
+    for what, time in re.findall(r"bench: (animation|bare) frame: (\d+) us", log):
+        if what == "bare":
+            frame = int(time)
+        elif frame:
+            frames.append(int(time) / frame)
+    return frames
+
+
+def one_run(changes):
+    """The figures of one visit to setup; `changes` tab changes for the heap's growth."""
+    with tempfile.TemporaryDirectory() as folder:
+        state = State(folder)
+        state.variables.set(BENCH_SWITCH[0], b"\x01", guid=BENCH_SWITCH[1], attributes=NON_VOLATILE_BOOT_ONLY)
+        with Machine(state) as machine:
+            machine.enter_setup(advanced=False)
+            figures = {"DEL to the first whole frame": [timed_key(machine, None, "setup key to frame")[0]]}
+            machine.press("f7")  # the advanced mode, whose Main tab lists the language, date and time
+            machine.wait_until(machine.in_advanced_mode, "the advanced mode")
+            machine.wait_until_still(LABELS)
+            start = len(machine.log)
+            figures["focus move"] = [timed_key(machine, key)[0] for key in FOCUS_MOVES]
+            figures["opening a tab"] = [timed_key(machine, key)[0] for key in ["right"] * 4 + ["left"] * 4]
+            machine.press(*["down"] * 3)  # Security, a submenu
+            submenus = []
+            for _ in range(3):
+                submenus.append(timed_key(machine, "enter")[0])
+                timed_key(machine, "esc")
+            figures["opening a submenu"] = submenus
+            figures["animation frame"] = animation_frames(machine.log[start:])
+
+            heap = [timed_key(machine, "right")[1] for _ in range(TABS)]  # the caches fill
+            for _ in range(changes):
+                heap.append(timed_key(machine, "right")[1])
+            peak = int(re.findall(r"peak (\d+) KiB", machine.log)[-1])
+    scaled = {what: statistics.median(values) for what, values in figures.items()}
+    scaled["peak heap in setup"] = peak / 1024
+    if changes:
+        scaled["heap growth over 200 tab changes"] = heap[-1] - heap[TABS - 1]
+    return scaled
+
+
+runs = [one_run(changes=200 if run == 0 else 0) for run in range(RUNS)]
+for what, aim in AIMS.items():
+    values = [figures[what] for figures in runs if what in figures]
+    unit = {"peak heap in setup": " MiB", "heap growth over 200 tab changes": " KiB"}.get(what, " frames")
+    print(f"{what}: " + ", ".join(f"{value:.2f}" for value in values) + f"{unit} (aim: at most {aim})")
