@@ -51,6 +51,8 @@ def one_run(changes):
         state = State(folder)
         state.variables.set(BENCH_SWITCH[0], b"\x01", guid=BENCH_SWITCH[1], attributes=NON_VOLATILE_BOOT_ONLY)
         with Machine(state) as machine:
+            # As a user would: when the prompt shows, not while the board still connects its devices.
+            machine.wait_for_log("boot manager: devices connected")
             machine.enter_setup(advanced=False)
             figures = {"DEL to the first whole frame": [timed_key(machine, None, "setup key to frame")[0]]}
             machine.press("f7")  # the advanced mode, whose Main tab lists the language, date and time
