@@ -22,7 +22,7 @@ constexpr int32_t kQuickBareFrameRuns = 5;
 
 struct FrameTiming {
   bool on = false;
-  std::optional<uint64_t> keyCounter;
+  std::optional<uint64_t> inputCounter;
   std::optional<uint64_t> setupKeyCounter;
   std::optional<uint64_t> stepCounter;
 };
@@ -42,8 +42,8 @@ void StartFrameTiming() {
 
 bool IsFrameTimingOn() { return Timing.on; }
 
-void TimeKeyToFrame(uint64_t counter) {
-  if (Timing.on && !Timing.keyCounter) Timing.keyCounter = counter;
+void TimeInputToFrame(uint64_t counter) {
+  if (Timing.on && !Timing.inputCounter) Timing.inputCounter = counter;
 }
 
 void TimeSetupKeyToFrame(uint64_t counter) {
@@ -59,11 +59,11 @@ void OnFrameShown() {
   if (const auto counter = std::exchange(Timing.stepCounter, std::nullopt)) {
     DebugPrint("bench: animation frame: %d us\n", MicrosecondsSince(*counter));
   }
-  const auto key = std::exchange(Timing.keyCounter, std::nullopt);
+  const auto input = std::exchange(Timing.inputCounter, std::nullopt);
   const auto setupKey = std::exchange(Timing.setupKeyCounter, std::nullopt);
-  if (key) DebugPrint("bench: key to frame: %d us\n", MicrosecondsSince(*key));
+  if (input) DebugPrint("bench: input to frame: %d us\n", MicrosecondsSince(*input));
   if (setupKey) DebugPrint("bench: setup key to frame: %d us\n", MicrosecondsSince(*setupKey));
-  if (!key && !setupKey) return;
+  if (!input && !setupKey) return;
   DebugPrint("bench: heap: %d KiB, peak %d KiB\n", DriverHeapUsage.bytesInUse / 1024, DriverHeapUsage.peakBytes / 1024);
   // The unit, timed beside each figure, since the machine's other work comes and goes.
   DebugPrint("bench: bare frame: %d us\n", TimeBareFrame(setupKey ? kBareFrameRuns : kQuickBareFrameRuns) / 1000);

@@ -9,8 +9,8 @@
 void StartFrameTiming();
 bool IsFrameTimingOn();
 
-// The next frame shows the answer to a key that was read at `counter`, a time-stamp count.
-void TimeKeyToFrame(uint64_t counter);
+// The next frame shows the answer to a key or a button press that was read at `counter`, a time-stamp count.
+void TimeInputToFrame(uint64_t counter);
 // Setup's first frame shows the answer to the setup key. After each of these frames one bare frame is timed, as the
 // unit.
 void TimeSetupKeyToFrame(uint64_t counter);

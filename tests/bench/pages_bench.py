@@ -15,7 +15,8 @@ NON_VOLATILE_BOOT_ONLY = 3
 # In frames, each against the bare frame that the driver timed right after it; memory in MiB, its growth in KiB.
 AIMS = {"DEL to the first whole frame": 100, "focus move": 1, "opening a tab": 10, "opening a submenu": 10,
         "animation frame": 2, "peak heap in setup": 96, "heap growth over 200 tab changes": 0}
-TABS = 8
+# Where the tabs are: Main, Tuning, Advanced, Monitor, Boot, Tool and Exit.
+TABS = [(127, 92), (192, 92), (275, 92), (362, 92), (430, 92), (485, 92), (537, 92)]
 # The labels of the Main tab: unlike the values column, they do not tick with the clock.
 LABELS = (16, 82, 540, 580)
 FOCUS_MOVES = ["down", "down", "down", "up", "up", "up"]
@@ -25,13 +26,21 @@ def microseconds(machine, what):
     return int(machine.wait_for_log(rf"bench: {what}: (\d+) us").group(1))
 
 
-def timed_key(machine, key, what="key to frame"):
-    """Frames from reading the key to the frame that shows its answer, and the heap then, in KiB."""
-    if key:
-        machine.press(key)
+def timed_answer(machine, what="input to frame"):
+    """Frames from reading an input to the frame that shows its answer, and the heap then, in KiB."""
     time = microseconds(machine, what)
     heap = int(machine.wait_for_log(r"bench: heap: (\d+) KiB").group(1))
     return time / microseconds(machine, "bare frame"), heap
+
+
+def timed_key(machine, key):
+    machine.press(key)
+    return timed_answer(machine)
+
+
+def timed_click(machine, spot):
+    machine.click(*spot)
+    return timed_answer(machine)
 
 
 def animation_frames(log):
@@ -54,14 +63,15 @@ def one_run(changes):
             # As a user would: when the prompt shows, not while the board still connects its devices.
             machine.wait_for_log("boot manager: devices connected")
             machine.enter_setup(advanced=False)
-            figures = {"DEL to the first whole frame": [timed_key(machine, None, "setup key to frame")[0]]}
+            figures = {"DEL to the first whole frame": [timed_answer(machine, "setup key to frame")[0]]}
             machine.press("f7")  # the advanced mode, whose Main tab lists the language, date and time
             machine.wait_until(machine.in_advanced_mode, "the advanced mode")
             machine.wait_until_still(LABELS)
             start = len(machine.log)
             figures["focus move"] = [timed_key(machine, key)[0] for key in FOCUS_MOVES]
-            figures["opening a tab"] = [timed_key(machine, key)[0] for key in ["right"] * 4 + ["left"] * 4]
-            machine.press(*["down"] * 3)  # Security, a submenu
+            figures["opening a tab"] = [timed_key(machine, key)[0] for key in ["right"] * 3 + ["left"] * 3]
+            for _ in range(3):
+                timed_key(machine, "down")  # to Security, a submenu, one key in each frame
             submenus = []
             for _ in range(3):
                 submenus.append(timed_key(machine, "enter")[0])
@@ -69,18 +79,20 @@ def one_run(changes):
             figures["opening a submenu"] = submenus
             figures["animation frame"] = animation_frames(machine.log[start:])
 
-            heap = [timed_key(machine, "right")[1] for _ in range(TABS)]  # the caches fill
-            for _ in range(changes):
-                heap.append(timed_key(machine, "right")[1])
+            # By mouse, since the keys that change tabs go to some questions first.
+            heap = [timed_click(machine, tab)[1] for tab in TABS]  # the caches fill
+            for change in range(changes):
+                heap.append(timed_click(machine, TABS[change % len(TABS)])[1])
             peak = int(re.findall(r"peak (\d+) KiB", machine.log)[-1])
     scaled = {what: statistics.median(values) for what, values in figures.items()}
     scaled["peak heap in setup"] = peak / 1024
     if changes:
-        scaled["heap growth over 200 tab changes"] = heap[-1] - heap[TABS - 1]
+        scaled["heap growth over 200 tab changes"] = (heap[-1] - heap[len(TABS) - 1]) * 200 / changes
     return scaled
 
 
-runs = [one_run(changes=200 if run == 0 else 0) for run in range(RUNS)]
+# Whole rounds of the tabs, so that the first and the last figure are taken on the same page.
+runs = [one_run(changes=29 * len(TABS) if run == 0 else 0) for run in range(RUNS)]
 for what, aim in AIMS.items():
     values = [figures[what] for figures in runs if what in figures]
     unit = {"peak heap in setup": " MiB", "heap growth over 200 tab changes": " KiB"}.get(what, " frames")
