@@ -69,14 +69,15 @@ def one_run(changes):
             machine.wait_until_still(LABELS)
             start = len(machine.log)
             figures["focus move"] = [timed_key(machine, key)[0] for key in FOCUS_MOVES]
-            figures["opening a tab"] = [timed_key(machine, key)[0] for key in ["right"] * 3 + ["left"] * 3]
+            # The focus moves are back on the language; Security, a submenu, is three rows down.
             for _ in range(3):
-                timed_key(machine, "down")  # to Security, a submenu, one key in each frame
+                timed_key(machine, "down")
             submenus = []
             for _ in range(3):
                 submenus.append(timed_key(machine, "enter")[0])
                 timed_key(machine, "esc")
             figures["opening a submenu"] = submenus
+            figures["opening a tab"] = [timed_key(machine, key)[0] for key in ["right"] * 3 + ["left"] * 3]
             figures["animation frame"] = animation_frames(machine.log[start:])
 
             # By mouse, since the keys that change tabs go to some questions first.
