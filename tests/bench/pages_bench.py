@@ -5,6 +5,7 @@ screen, each frame of an animation, and what its heap holds."""
 import re
 import statistics
 import tempfile
+import time
 import uuid
 
 from tools.emulator import Machine, State
@@ -19,6 +20,7 @@ AIMS = {"DEL to the first whole frame": 100, "focus move": 1, "opening a tab": 1
 TABS = [(127, 92), (192, 92), (275, 92), (362, 92), (430, 92), (485, 92), (537, 92)]
 # The labels of the Main tab: unlike the values column, they do not tick with the clock.
 LABELS = (16, 82, 540, 580)
+CLICK_SETTLES = 0.2
 FOCUS_MOVES = ["down", "down", "down", "up", "up", "up"]
 
 
@@ -39,8 +41,12 @@ def timed_key(machine, key):
 
 
 def timed_click(machine, spot):
+    """As timed_key. A click may bring more than one frame: only the first is taken."""
     machine.click(*spot)
-    return timed_answer(machine)
+    answer = timed_answer(machine)
+    time.sleep(CLICK_SETTLES)
+    machine.find_in_log(r"\Z")
+    return answer
 
 
 def animation_frames(log):
@@ -80,19 +86,18 @@ def one_run(changes):
             figures["opening a tab"] = [timed_key(machine, key)[0] for key in ["right"] * 3 + ["left"] * 3]
             figures["animation frame"] = animation_frames(machine.log[start:])
 
-            # By mouse, since the keys that change tabs go to some questions first.
-            heap = [timed_click(machine, tab)[1] for tab in TABS]  # the caches fill
-            for change in range(changes):
-                heap.append(timed_click(machine, TABS[change % len(TABS)])[1])
+            # By mouse, since the keys that change tabs go to some questions first. The least that the heap holds in
+            # each round of the tabs, so that what the animations hold for a while does not count.
+            rounds = [min(timed_click(machine, tab)[1] for tab in TABS) for _ in range(1 + changes // len(TABS))]
             peak = int(re.findall(r"peak (\d+) KiB", machine.log)[-1])
     scaled = {what: statistics.median(values) for what, values in figures.items()}
     scaled["peak heap in setup"] = peak / 1024
     if changes:
-        scaled["heap growth over 200 tab changes"] = (heap[-1] - heap[len(TABS) - 1]) * 200 / changes
+        # The first round builds the pages and fills the caches.
+        scaled["heap growth over 200 tab changes"] = (rounds[-1] - rounds[1]) * 200 / (changes - len(TABS))
     return scaled
 
 
-# Whole rounds of the tabs, so that the first and the last figure are taken on the same page.
 runs = [one_run(changes=29 * len(TABS) if run == 0 else 0) for run in range(RUNS)]
 for what, aim in AIMS.items():
     values = [figures[what] for figures in runs if what in figures]
