@@ -64,7 +64,7 @@ void OnFrameShown() {
   if (input) DebugPrint("bench: input to frame: %d us\n", MicrosecondsSince(*input));
   if (setupKey) DebugPrint("bench: setup key to frame: %d us\n", MicrosecondsSince(*setupKey));
   if (!input && !setupKey) return;
-  DebugPrint("bench: heap: %d KiB, peak %d KiB\n", DriverHeapUsage.bytesInUse / 1024, DriverHeapUsage.peakBytes / 1024);
+  DebugPrint("bench: heap: %d bytes, peak %d bytes\n", DriverHeapUsage.bytesInUse, DriverHeapUsage.peakBytes);
   // The unit, timed beside each figure, since the machine's other work comes and goes.
   DebugPrint("bench: bare frame: %d us\n", TimeBareFrame(setupKey ? kBareFrameRuns : kQuickBareFrameRuns) / 1000);
   GetCompositor().GetScreenElement()->AddDirtyRegion();

@@ -29,9 +29,9 @@ def microseconds(machine, what):
 
 
 def timed_answer(machine, what="input to frame"):
-    """Frames from reading an input to the frame that shows its answer, and the heap then, in KiB."""
+    """Frames from reading an input to the frame that shows its answer, and the heap then, in bytes."""
     time = microseconds(machine, what)
-    heap = int(machine.wait_for_log(r"bench: heap: (\d+) KiB").group(1))
+    heap = int(machine.wait_for_log(r"bench: heap: (\d+) bytes").group(1))
     return time / microseconds(machine, "bare frame"), heap
 
 
@@ -89,12 +89,12 @@ def one_run(changes):
             # By mouse, since the keys that change tabs go to some questions first. The least that the heap holds in
             # each round of the tabs, so that what the animations hold for a while does not count.
             rounds = [min(timed_click(machine, tab)[1] for tab in TABS) for _ in range(1 + changes // len(TABS))]
-            peak = int(re.findall(r"peak (\d+) KiB", machine.log)[-1])
+            peak = int(re.findall(r"peak (\d+) bytes", machine.log)[-1])
     scaled = {what: statistics.median(values) for what, values in figures.items()}
-    scaled["peak heap in setup"] = peak / 1024
+    scaled["peak heap in setup"] = peak / 1024 / 1024
     if changes:
         # The first round builds the pages and fills the caches.
-        scaled["heap growth over 200 tab changes"] = (rounds[-1] - rounds[1]) * 200 / (changes - len(TABS))
+        scaled["heap growth over 200 tab changes"] = (rounds[-1] - rounds[1]) / 1024 * 200 / (changes - len(TABS))
     return scaled
 
 
