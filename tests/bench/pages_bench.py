@@ -16,8 +16,8 @@ NON_VOLATILE_BOOT_ONLY = 3
 # In frames, each against the bare frame that the driver timed right after it; memory in MiB, its growth in KiB.
 AIMS = {"DEL to the first whole frame": 100, "focus move": 1, "opening a tab": 10, "opening a submenu": 10,
         "animation frame": 2, "peak heap in setup": 96, "heap growth over 200 tab changes": 0}
-# Where the tabs are: Main, Tuning, Advanced, Monitor, Boot, Tool and Exit.
-TABS = [(127, 92), (192, 92), (275, 92), (362, 92), (430, 92), (485, 92), (537, 92)]
+# Where the tabs are: MyShelf, Main, Tuning, Advanced, Monitor, Boot, Tool and Exit.
+TABS = [(56, 92), (127, 92), (192, 92), (275, 92), (362, 92), (430, 92), (485, 92), (537, 92)]
 # The labels of the Main tab: unlike the values column, they do not tick with the clock.
 LABELS = (16, 82, 540, 580)
 CLICK_SETTLES = 0.2
@@ -98,7 +98,7 @@ def one_run(changes):
     return scaled
 
 
-runs = [one_run(changes=29 * len(TABS) if run == 0 else 0) for run in range(RUNS)]
+runs = [one_run(changes=25 * len(TABS) if run == 0 else 0) for run in range(RUNS)]
 for what, aim in AIMS.items():
     values = [figures[what] for figures in runs if what in figures]
     unit = {"peak heap in setup": " MiB", "heap growth over 200 tab changes": " KiB"}.get(what, " frames")
