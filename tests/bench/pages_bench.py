@@ -86,15 +86,16 @@ def one_run(changes):
             figures["opening a tab"] = [timed_key(machine, key)[0] for key in ["right"] * 3 + ["left"] * 3]
             figures["animation frame"] = animation_frames(machine.log[start:])
 
-            # By mouse, since the keys that change tabs go to some questions first. The least that the heap holds in
-            # each round of the tabs, so that what the animations hold for a while does not count.
-            rounds = [min(timed_click(machine, tab)[1] for tab in TABS) for _ in range(1 + changes // len(TABS))]
+            # By mouse, since a click names its tab whatever has the focus.
+            rounds = [[timed_click(machine, tab)[1] for tab in TABS] for _ in range(1 + changes // len(TABS))]
             peak = int(re.findall(r"peak (\d+) bytes", machine.log)[-1])
     scaled = {what: statistics.median(values) for what, values in figures.items()}
     scaled["peak heap in setup"] = peak / 1024 / 1024
     if changes:
-        # The first round builds the pages and fills the caches.
-        scaled["heap growth over 200 tab changes"] = (rounds[-1] - rounds[1]) / 1024 * 200 / (changes - len(TABS))
+        # The first round builds the pages and fills the caches. On each tab the heap is compared with itself, and the
+        # median of the tabs leaves out what a picture cache or an animation holds for a while.
+        growth = statistics.median(last - first for first, last in zip(rounds[1], rounds[-1]))
+        scaled["heap growth over 200 tab changes"] = growth / 1024 * 200 / (changes - len(TABS))
     return scaled
 
 
