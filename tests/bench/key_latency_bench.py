@@ -1,19 +1,15 @@
 """A key's way to the screen as a user sees it, from sending the key to the first changed pixel of a screenshot: a
-focus move in setup against one in OVMF's own text menu, on the same machine at the same resolution."""
+focus move in setup against one in OVMF's own text menu, on the same machine. OVMF's menu keeps to 640x480, whose
+screenshots are quicker to take than setup's 1024x768, so the comparison leans to OVMF's side."""
 
 import statistics
-import struct
 import tempfile
 import time
-import uuid
 
 from tools.emulator import Machine, State
 
 ROUNDS = 12
 AIM = 1.1
-# OVMF keeps its resolution here: width and height.
-OVMF_DISPLAY = "PlatformConfig", uuid.UUID("7235c51c-0c80-4cab-87ac-3b084a6304b1")
-NON_VOLATILE_BOOT_ONLY = 3
 # Setup's Main tab: the language and date rows, whose labels change with the focus and not with the clock.
 SETUP_ROWS = (16, 365, 540, 440)
 # The front page's grey, where its menu lies, and the whole screen, which nothing else changes.
@@ -41,10 +37,7 @@ def median_latency(machine, box):
 
 
 def ovmf_menu(folder):
-    state = State(folder)
-    state.variables.set(*OVMF_DISPLAY[:1], struct.pack("<II", 1024, 768), guid=OVMF_DISPLAY[1],
-                        attributes=NON_VOLATILE_BOOT_ONLY)
-    with Machine(state, launcher=False, flash=False, stick=False) as machine:
+    with Machine(State(folder), launcher=False, flash=False, stick=False) as machine:
         machine.press_until("esc", lambda: machine.screenshot().getpixel(OVMF_MENU_SPOT) == OVMF_GREY, "OVMF's menu")
         machine.wait_until_still(seconds=1)
         return median_latency(machine, None)
