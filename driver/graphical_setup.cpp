@@ -11,6 +11,7 @@
 #include "gui/pages/setup_start.h"
 #include "gui/runtime/application.h"
 #include "gui/runtime/compositor.h"
+#include "gui/runtime/frame_timing.h"
 #include "gui/runtime/screen_output.h"
 #include "gui/runtime/session.h"
 #include "platform/base/hob.h"
@@ -87,6 +88,7 @@ void RunGuiApplication() {
 
   // Prompts and changes of mode have had the screen since the last frame.
   GetCompositor().GetScreenElement()->AddDirtyRegion();
+  TimeSetupKeyToFrame(std::exchange(SetupKeyCounter, 0));
   GetApplication().Run();
 }
 
@@ -106,6 +108,7 @@ void ResetAfterSetup() {
 
 EFI_STATUS RunGraphicalSetup() {
   RETURN_IF_ERROR(StartGui());
+  StartFrameTiming();
   RunGuiApplication();
   ReleaseSetupPages();
   ShutdownGui();

@@ -41,14 +41,16 @@ void Patch(IfrOp op, size_t offset, uint16_t value) {
   std::memcpy(const_cast<uint8_t*>(op.Address()) + offset, &value, sizeof value);
 }
 
-// `question` replaces the control's opcode and its scope.
+// `question` replaces the control's opcode and its scope. The control keeps the copy itself: lists are expanded again
+// each time that their page is shown, and the merged data would keep every expansion until setup closes.
 void CloneWith(ControlRecord& control, ByteView question) {
   const bool hasCondition = control.condition && control.condition.Address() < control.opcode.Address();
   Bytes copy(hasCondition ? control.condition.Address() : control.opcode.Address(), control.opcode.Address());
   const size_t questionOffset = copy.size();
   Append(copy, question);
 
-  const ByteView kept = Merged->madeOpcodes.emplace_back(std::move(copy));
+  control.ownOpcodes = std::make_shared<Bytes>(std::move(copy));
+  const ByteView kept = *control.ownOpcodes;
   control.condition = hasCondition ? IfrOp(kept) : IfrOp();
   control.opcode = IfrOp(kept.subspan(questionOffset));
 }

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/ifr/ifr_op.h"
+#include "platform/base/bytes.h"
 #include "platform/uefi/hii.h"
 
 enum CONTROL_KIND : uint16_t {
@@ -96,6 +98,8 @@ struct ControlRecord {
   uint16_t favouriteKeyB = 0;
   IfrOp opcode;     // null for validation records and blank slots
   IfrOp condition;  // the outermost one around the control
+  // The copy of its opcodes that an element of an expanded list owns; they go with the last copy of the element.
+  std::shared_ptr<Bytes> ownOpcodes;
   // Both of the same width; empty when the form gives no default.
   std::vector<uint8_t> standardDefault;
   std::vector<uint8_t> manufacturingDefault;

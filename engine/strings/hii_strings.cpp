@@ -1,5 +1,8 @@
 #include "engine/strings/hii_strings.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/strings/languages.h"
 #include "platform/base/pool.h"
 #include "platform/base/scope.h"
@@ -89,6 +92,21 @@ uint16_t SetHiiStringForLanguage(EFI_HII_HANDLE handle, uint16_t token, std::str
 uint16_t NewHiiStringAllLanguages(EFI_HII_HANDLE handle, std::u16string_view text) {
   const uint16_t token = SetHiiStringAllLanguages(handle, 0, text);
   return token ? token : kInvalidStringToken;
+}
+
+uint16_t SharedHiiString(EFI_HII_HANDLE handle, std::u16string_view text) {
+  struct Made {
+    EFI_HII_HANDLE handle;
+    std::u16string text;
+    uint16_t token;
+  };
+  static auto& made = *new std::vector<Made>;
+  auto entry = std::ranges::find_if(made, [&](const Made& m) { return m.handle == handle && m.text == text; });
+  if (entry == made.end()) entry = made.insert(made.end(), {handle, std::u16string(text), kInvalidStringToken});
+  // The package list may have been replaced, or the string given another text, since.
+  const std::optional<std::u16string> stored = FindHiiString(handle, entry->token);
+  if (!stored || *stored != text) entry->token = NewHiiStringAllLanguages(handle, text);
+  return entry->token;
 }
 
 // Walks the package list's own languages: a lookup can end in any of them, whichever ones setup offers.

@@ -28,6 +28,9 @@ std::string GetSupportedLanguages(EFI_HII_HANDLE handle);
 uint16_t SetHiiStringForLanguage(EFI_HII_HANDLE handle, uint16_t token, std::string_view language,
                                  std::u16string_view text);
 uint16_t NewHiiStringAllLanguages(EFI_HII_HANDLE handle, std::u16string_view text);
+// For texts made again each time that a page is shown, such as the numbered prompts of a list: strings cannot be
+// deleted, so a text gets one string in each package list for as long as that string still holds it.
+uint16_t SharedHiiString(EFI_HII_HANDLE handle, std::u16string_view text);
 
 // Token 0 makes a new string. Returns the token, which stays 0 when nothing could be made.
 uint16_t SetHiiStringAllLanguages(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text);

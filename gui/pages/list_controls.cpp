@@ -71,7 +71,7 @@ void RemoveHiddenOptions(ControlRecord& question) {
 }
 
 bool SetPromptText(ControlRecord& element, const std::optional<std::u16string>& text) {
-  if (text) SetControlPrompt(element, NewHiiStringAllLanguages(element.handle, *text));
+  if (text) SetControlPrompt(element, SharedHiiString(element.handle, *text));
   return true;
 }
 

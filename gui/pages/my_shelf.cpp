@@ -447,9 +447,11 @@ void OpenMyShelfKey() {
   ShowPage(MyShelfPage, trees.children.empty() ? nullptr : &trees.children.front()->descriptor);
 }
 
+// The list is filled first: opening the page focuses the row that was focused there before, and a row made afterwards
+// would take the place of the focused one, leaving nothing with the focus and the tabs deaf to clicks and arrows.
 void OpenShellMyShelfTab(ItemDescriptor& tab) {
-  OpenShellTab(tab);
   FillFavouritesPage();
+  OpenShellTab(tab);
   MyShelfMode = true;
   MyShelfDepth = 0;
 }

@@ -6,6 +6,7 @@
 #include "engine/setup/dynamic_form_sets.h"
 #include "gui/runtime/clock.h"
 #include "gui/runtime/element_listener.h"
+#include "gui/runtime/frame_timing.h"
 #include "gui/runtime/upcalls.h"
 #include "platform/base/scope.h"
 
@@ -52,6 +53,7 @@ void CApplication::RunPaintPass() {
 void CApplication::DrawAndPoll() {
   PublishIfRequested(APP_EVENT_REPAINT);
   PublishIfRequested(APP_EVENT_COMPOSITE);
+  TimeAnimationStep(requested_[APP_EVENT_ANIMATION_TICK]);
   PublishIfRequested(APP_EVENT_ANIMATION_TICK);
   PollKeyboard();
   PollPointer();

@@ -4,8 +4,10 @@
 #include "engine/hooks/hooks.h"
 #include "gui/runtime/application.h"
 #include "gui/runtime/compositor.h"
+#include "gui/runtime/frame_timing.h"
 #include "gui/runtime/input_dispatcher.h"
 #include "platform/base/protocol.h"
+#include "platform/hardware/hardware.h"
 
 namespace {
 
@@ -54,6 +56,7 @@ bool CApplication::PollKeyboard() {
     if (!standardKeys_ || EFI_ERROR(standardKeys_->ReadKeyStrokeEx(standardKeys_, &key))) return false;
     lastKey_ = {key.Key.ScanCode, key.Key.UnicodeChar, key.KeyState.KeyShiftState, key.KeyState.KeyToggleState};
   }
+  TimeInputToFrame(ReadTimeStampCounter());
   DispatchKey();
   return true;
 }
@@ -132,6 +135,7 @@ void CApplication::DispatchPointerState(PointerState state) {
   // The new state is stored first, because a listener may open a modal loop that polls again.
   const bool hadPrimary = std::exchange(primaryHeld_, state == PointerState::kPrimary);
   const bool hadSecondary = std::exchange(secondaryHeld_, state == PointerState::kSecondary);
+  if ((primaryHeld_ && !hadPrimary) || (secondaryHeld_ && !hadSecondary)) TimeInputToFrame(ReadTimeStampCounter());
   switch (state) {
     case PointerState::kPrimary:
       DispatchPointer(hadPrimary ? &CPointerListener::OnMove : &CPointerListener::OnButtonDown);

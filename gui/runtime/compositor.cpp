@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/runtime/frame_timing.h"
 #include "gui/runtime/scene.h"
 #include "gui/runtime/screen_output.h"
 
@@ -72,6 +73,7 @@ void CCompositor::Composite() {
   for (const gfx::Rect& area : dirty_) scene.Draw(frame_, area, gfx::kBlack);
   GetScreenOutput().BlitRects(dirty_, frame_);
   dirty_.clear();
+  OnFrameShown();
 }
 
 CCompositor& GetCompositor() {

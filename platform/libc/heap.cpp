@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/base/heap_usage.h"
 #include "platform/uefi/services.h"
 
 namespace {
@@ -30,11 +31,14 @@ void* malloc(size_t size) {
   const uintptr_t address = (reinterpret_cast<uintptr_t>(pool) + sizeof(BlockHeader) + kAlignment - 1) & -kAlignment;
   void* block = reinterpret_cast<void*>(address);
   *HeaderOf(block) = {pool, size};
+  DriverHeapUsage.Add(size);
   return block;
 }
 
 void free(void* block) {
-  if (block) gBS->FreePool(HeaderOf(block)->pool);
+  if (!block) return;
+  DriverHeapUsage.Remove(HeaderOf(block)->size);
+  gBS->FreePool(HeaderOf(block)->pool);
 }
 
 void* calloc(size_t count, size_t size) {

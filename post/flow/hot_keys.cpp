@@ -6,6 +6,7 @@
 #include "platform/base/event.h"
 #include "platform/base/protocol.h"
 #include "platform/base/status.h"
+#include "platform/hardware/hardware.h"
 #include "platform/protocols/post_key_state.h"
 #include "post/boot/hot_key_options.h"
 #include "post/flow/post_flow.h"
@@ -29,6 +30,7 @@ void HandlePostKey(const TextKeyRecord& key) {
 
   if (std::ranges::any_of(kSetupKeys, matches)) {
     EnterSetupRequested = true;
+    if (!SetupKeyCounter) SetupKeyCounter = ReadTimeStampCounter();
   } else if (matches(kBootMenuKey)) {
     if (!std::exchange(BootMenuMessageShown, true))
       DisplayPostMessage(LoadDriverString(STR_ENTERING_BOOT_MENU).c_str());

@@ -6,6 +6,8 @@
 
 // The requests that hot keys, boot flows and boot menus leave for RunPostFlow. A timer may set the first two.
 inline bool EnterSetupRequested = false;
+// When a setup key was first seen, as a time-stamp count, or 0.
+inline uint64_t SetupKeyCounter = 0;
 inline BootFlowCode CurrentBootFlow = BootFlowCode::kNormal;
 // The boot flow allows no boot: the system stays in setup.
 inline bool BootFlowUnsupported = false;

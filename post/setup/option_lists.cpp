@@ -43,7 +43,7 @@ NameTokenCache driverNames;
 void SetOrderOptions(ControlRecord& question, std::vector<GeneratedOption> options, size_t position,
                      uint16_t disabled) {
   if (position < options.size()) options[position].isDefault = true;
-  options.push_back({NewHiiStringAllLanguages(question.handle, LoadDriverString(STR_DISABLED)), disabled});
+  options.push_back({SharedHiiString(question.handle, LoadDriverString(STR_DISABLED)), disabled});
   SetControlOptions(question, options);
   question.help = IfrGetHelpToken(question.opcode);
 }

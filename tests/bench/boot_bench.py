@@ -26,4 +26,4 @@ def median_seconds(launcher):
 
 
 bare, ours = median_seconds(launcher=False), median_seconds(launcher=True)
-print(f"bare OVMF {bare:.2f} s, Brix Setup {ours:.2f} s: {ours / bare:.2f} times (aim: at most 1.2)")
+print(f"bare OVMF {bare:.2f} s, Brix Setup {ours:.2f} s: {ours / bare:.2f} times (aim: at most 1.1)")

@@ -119,6 +119,28 @@ def test_esc_on_a_top_page_asks_before_leaving_and_cancel_stays(state, power_on)
     assert after.crop(LABELS).tobytes() == before.crop(LABELS).tobytes()
 
 
+# Under the current tab, the accent marks its name.
+MY_SHELF_TAB = (56, 92)
+MAIN_TAB = (127, 92)
+TAB_MARK_Y = 103
+
+
+def current_tab_is(machine, tab):
+    return machine.wait_until_still(STILL_BOX).getpixel((tab[0], TAB_MARK_Y)) == (28, 236, 254)
+
+
+def test_the_tabs_still_answer_after_my_shelf_is_shown_again(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    for tab in (MY_SHELF_TAB, MAIN_TAB, MY_SHELF_TAB, BOOT_TAB):
+        machine.click(*tab)
+        assert current_tab_is(machine, tab)
+    machine.click(*MY_SHELF_TAB)
+    machine.wait_until_still(STILL_BOX)
+    machine.press("right")
+    assert current_tab_is(machine, MAIN_TAB)
+
+
 # The boot menu's popup: a cyan rule above it, the rows below its legend, one every 22 pixels.
 MENU_RULE = (10, 228)
 ACCENT = (28, 236, 254)

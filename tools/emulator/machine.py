@@ -172,13 +172,14 @@ class Machine:
     def _send(self, *events):
         self.qmp.call("input-send-event", events=[{"type": kind, "data": data} for kind, data in events])
 
-    def press(self, *keys):
-        """Presses keys in turn. They have QEMU's names, and "ctrl+alt+delete" is a combination."""
+    def press(self, *keys, interval=KEY_INTERVAL):
+        """Presses keys in turn, `interval` seconds apart. They have QEMU's names, and "ctrl+alt+delete" is a
+        combination."""
         for key in keys:
             codes = [{"type": "qcode", "data": KEY_ALIASES.get(name, name)} for name in key.split("+")]
             self._send(*[("key", {"down": True, "key": code}) for code in codes],
                        *[("key", {"down": False, "key": code}) for code in reversed(codes)])
-            time.sleep(KEY_INTERVAL)
+            time.sleep(interval)
 
     def type(self, text):
         self.press(*map(key_for, text))

@@ -29,12 +29,12 @@ void CTileContainer::ApplyProperties(PropertyList properties) {
   }
 }
 
-// The container is as tall as its tiles need.
+// The container is as tall as its tiles need, with the layout's margins. The host follows the tiles by itself: sized to
+// the margins as well, it would shrink back and wake this again, in every pass.
 void CTileContainer::FitToTiles() {
   const int32_t extent = std::max(layout_->GetExtent(), 0);
   const gfx::Point padding = GetPadding();
   if (Inner()->GetHeight() != extent) Inner()->SetHeight(extent);
-  if (host_->GetHeight() != extent) host_->SetHeight(extent);
   if (GetElement()->GetHeight() != extent + 2 * padding.y) GetElement()->SetHeight(extent + 2 * padding.y);
   UpdateDecoration();
 }

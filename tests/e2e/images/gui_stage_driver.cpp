@@ -8,6 +8,7 @@
 #include "gui/runtime/clock.h"
 #include "gui/runtime/compositor.h"
 #include "gui/runtime/fonts.h"
+#include "gui/runtime/frame_timing.h"
 #include "gui/runtime/image_store.h"
 #include "gui/runtime/pointer_cursor.h"
 #include "gui/runtime/root_control.h"
@@ -122,13 +123,7 @@ class Stage final : public CControl, CAnimationListener {
   }
 
   void Benchmark() {
-    const gfx::Bitmap& screen = GetCompositor().GetFrameBuffer();
-    gfx::Bitmap frame = *gfx::Bitmap::Create(screen.Width(), screen.Height(), gfx::kBlack);
-    const gfx::Bitmap veil = *gfx::Bitmap::Create(screen.Width(), screen.Height(), theme::kScrim);
-    Time("bare frame", [&](int32_t) {
-      gfx::Canvas(frame).DrawBitmap(veil, {});
-      GetScreenOutput().BlitRects(std::array{frame.Bounds()}, frame);
-    });
+    DebugPrint("stage: bare frame: %d us\n", TimeBareFrame(20) / 1000);
 
     CElement* page = GetElement();
     Time("whole screen", [&](int32_t) { page->AddDirtyRegion(); });

@@ -172,4 +172,21 @@ TEST_F(PictureTest, TilesCycleByTheirModeAndShowABandBehindThemselves) {
   }
 }
 
+// The tiles' host follows their height and the container adds the layout's margins: were the host sized to the
+// margins too, the two would resize each other in every pass, for ever.
+TEST_F(PictureTest, TilesThatGiveTheHeightComeToRest) {
+  constexpr int32_t kMargin = 4;
+  auto* tiles = Make<CTileContainer>(
+      WIDGET_TILE,
+      {{PROP_X, 10}, {PROP_Y, 300}, {PROP_WIDTH, 400}, {PROP_AUTO_HEIGHT, true}, {PROP_LAYOUT_MARGIN_Y, kMargin}});
+  Make<CImageButton>(WIDGET_IMAGE_BUTTON, {{PROP_WIDTH, 60}, {PROP_HEIGHT, 40}, {PROP_IMAGE_ID, 1839}},
+                     tiles->GetContentElement());
+  Settle();
+  int resizes = 0;
+  tiles->GetContentElement()->AddListener(tiles, ELEMENT_CHANGE_HEIGHT, [&resizes] { ++resizes; });
+  Wait(std::chrono::milliseconds(100));
+  EXPECT_EQ(resizes, 0);
+  EXPECT_GE(tiles->GetElement()->GetHeight(), 40 + 2 * kMargin);
+}
+
 }  // namespace

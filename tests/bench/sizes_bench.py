@@ -1,0 +1,10 @@
+"""What the build puts into the flash: the driver's image, and the firmware volume with it and the board's drivers."""
+
+from tools.emulator import BUILD
+
+MIB = 1 << 20
+AIMS = {"BrixSetup.efi": 2 * MIB, "brix.fv": 6 * MIB}
+
+for name, aim in AIMS.items():
+    size = (BUILD / name).stat().st_size
+    print(f"{name}: {size / MIB:.2f} MiB (aim: at most {aim // MIB})")
