@@ -193,8 +193,7 @@ TEST_F(PostFlow, OptionsAndKeysThatDoNotHoldTogetherAreLeftOut) {
   const Bytes shortPath(good.begin(), good.end() - 2);
   const Bytes options[] = {good, unendedDescription, shortPath, LoadOption(1, u"Loops", zeroLengthNode, u"")};
   for (uint16_t number = 1; number <= std::size(options); ++number) {
-    WriteVariable({Format(u"Boot%04X", number).c_str(), EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime,
-                  options[number - 1]);
+    WriteVariable({Format(u"Boot%04X", number).c_str(), EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, options[number - 1]);
   }
   // Another vendor's variables of the same names are none of ours.
   WriteVariable({u"Boot0001", kOtherVendor}, kNonVolatileRuntime, good);

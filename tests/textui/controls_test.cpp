@@ -29,7 +29,7 @@ TEST(Calendar, KnowsTheWeekday) {
     uint16_t year;
     uint8_t month, day;
     unsigned weekday;  // from 0 for Sunday
-  } cases[] = {{2000, 1, 1, 6}, {2000, 2, 29, 2}, {1900, 3, 1, 4}, {2024, 2, 29, 4},
+  } cases[] = {{2000, 1, 1, 6}, {2000, 2, 29, 2},  {1900, 3, 1, 4},  {2024, 2, 29, 4},
                {2100, 1, 1, 5}, {1999, 12, 31, 5}, {2026, 12, 29, 2}};
   for (const auto& [year, month, day, weekday] : cases) {
     EXPECT_EQ(DayOfWeek({.Year = year, .Month = month, .Day = day}), weekday) << year << '-' << +month << '-' << +day;

@@ -34,13 +34,10 @@ TEST_F(TextDrawing, AnEscapeSequenceColoursWhatFollowsIt) {
     std::u16string_view text;
     uint8_t attribute;  // of the x, drawn over 0x10
   } cases[] = {
-      {u"\x1b[;37;mx", 0x17},
-      {u"\x1b[1;37;44mx", 0x1F},
+      {u"\x1b[;37;mx", 0x17},          {u"\x1b[1;37;44mx", 0x1F},
       {u"\x1b[01;37;44mx", 0x1F},  // eight characters between "[" and "m" are still a sequence
-      {u"\x1b[1;37;44m\x1b[mx", 0x10},
-      {u"\x1b[41mx", 0x40},  // a lone number is the background
-      {u"\x1b[0;31;40mx", 0x04},
-      {u"\x1b[;;42;9mx", 0x20},  // a third ";" ends the numbers
+      {u"\x1b[1;37;44m\x1b[mx", 0x10}, {u"\x1b[41mx", 0x40},      // a lone number is the background
+      {u"\x1b[0;31;40mx", 0x04},       {u"\x1b[;;42;9mx", 0x20},  // a third ";" ends the numbers
   };
   for (const auto& [text, attribute] : cases) {
     ClearScreenBuffer();
