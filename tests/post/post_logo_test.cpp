@@ -8,7 +8,9 @@
 #include "platform/base/device_path.h"
 #include "platform/base/protocol.h"
 #include "platform/base/variable.h"
+#include "platform/protocols/logos.h"
 #include "platform/uefi/acpi.h"
+#include "post/screens/logo.h"
 #include "post/security/passwords.h"
 #include "tests/firmware/display.h"
 #include "tests/post/post_machine.h"
@@ -118,5 +120,43 @@ TEST_F(PostLogo, ANativeResolutionLogoIsListedInTheBootGraphicsTable) {
                                         bgrt->ImageOffsetX, bgrt->ImageOffsetY, static_cast<size_t>(width),
                                         static_cast<size_t>(std::abs(height))}));
 }
+
+// A JPEG logo is decoded here too. One that cannot be decoded shows nothing, and the boot goes on.
+struct JpegLogoCase {
+  const char* file;
+  bool cut;  // to half its size
+  bool shown;
+};
+
+void PrintTo(const JpegLogoCase& logo, std::ostream* out) { *out << logo.file << (logo.cut ? " cut" : ""); }
+
+class JpegLogo : public PostLogo, public testing::WithParamInterface<JpegLogoCase> {};
+
+TEST_P(JpegLogo, IsDrawnAtItsSizeOrLeftOut) {
+  const auto [name, cut, shown] = GetParam();
+  Bytes logo = sim::ReadHostFile(BRIX_SOURCE_DIR "/tests/fuzz/corpus/picture/" + std::string(name));
+  if (cut) logo.resize(logo.size() / 2);
+  sim::Volume::File* file = volume_.Find(kLogoFile);
+  ASSERT_TRUE(file);
+  file->sections = {{EFI_SECTION_RAW, logo}};
+  SetQuietBoot(QuietBoot::kLogo);
+  PowerOn();
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_EQ(loaderStarts_, 1u);
+  if (shown) {
+    // A picture this small stands a little above the middle, where the box of a scaled logo would be.
+    const sim::GraphicsAdapter::Area area{(1024 - 100) / 2, size_t(LogoTop(768, 60)), 100, 60};
+    EXPECT_THAT(sim::Display().drawn, testing::Contains(area));
+  } else {
+    // Only the screen is cleared.
+    EXPECT_THAT(sim::Display().drawn, testing::Each(testing::Field(&sim::GraphicsAdapter::Area::width, 1024)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, JpegLogo,
+                         testing::Values(JpegLogoCase{"grey.jpg", false, true},
+                                         JpegLogoCase{"grey-restarts.jpg", false, true},
+                                         JpegLogoCase{"ramp-progressive.jpg", false, false},
+                                         JpegLogoCase{"grey.jpg", true, false}));
 
 }  // namespace
