@@ -19,6 +19,7 @@
 #include "platform/protocols/post_signals.h"
 #include "platform/uefi/driver_model.h"
 #include "post/boot/boot_options.h"
+#include "post/boot/hot_key_options.h"
 #include "post/flow/boot_flow.h"
 #include "post/flow/post_flow.h"
 #include "post/screens/version_strings.h"
@@ -212,3 +213,37 @@ TEST_F(PostFlow, AKeyOptionBootsItsOptionOnlyWhileTheOptionIsUnchanged) {
 }
 
 }  // namespace
+
+// The operating system may write anything into these variables: what does not hold together is left out of the cache.
+TEST_F(PostFlow, OptionsAndKeysThatDoNotHoldTogetherAreLeftOut) {
+  StartDrivers();
+  constexpr EFI_GUID kOtherVendor = "6A0E93B5-1D2C-4F5B-9C61-3E7A0D4B8F12"_guid;
+  const Bytes path = sim::SataPath(0);
+  const Bytes good = LoadOption(LOAD_OPTION_ACTIVE, u"Good", path, u"");
+  const Bytes zeroLengthNode = {MESSAGING_DEVICE_PATH, MSG_SATA_DP, 0, 0, 0x7F, 0xFF, 4, 0};
+  const Bytes unendedDescription = ByteWriter().U32(LOAD_OPTION_ACTIVE).U16(0).Bytes(ElementBytes(u"Cut")).Take();
+  const Bytes shortPath(good.begin(), good.end() - 2);
+  const Bytes options[] = {good, unendedDescription, shortPath, LoadOption(1, u"Loops", zeroLengthNode, u"")};
+  for (uint16_t number = 1; number <= std::size(options); ++number) {
+    WriteVariable({Format(u"Boot%04X", number).c_str(), EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, options[number - 1]);
+  }
+  // Another vendor's variables of the same names are none of ours.
+  WriteVariable({u"Boot0001", kOtherVendor}, kNonVolatileRuntime, good);
+
+  uint32_t crc = 0;
+  gBS->CalculateCrc32(const_cast<uint8_t*>(good.data()), good.size(), &crc);
+  const auto key = [crc](uint32_t keyCount, EFI_SCAN_CODE scan) {
+    return ByteWriter().U32(keyCount << 30).U32(crc).U16(1).U16(0).U16(scan).U16(0).Take();
+  };
+  WriteVariable({u"Key0001", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, key(1, SCAN_F5));
+  WriteVariable({u"Key0002", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, key(2, SCAN_F6));  // names a key it lacks
+  WriteVariable({u"Key0001", kOtherVendor}, kNonVolatileRuntime, key(1, SCAN_F7));
+
+  ASSERT_EQ(ScanBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(BootOptionTable.boot.size(), 1u);
+  EXPECT_EQ(BootOptionTable.boot[0].number, 1);
+  EXPECT_EQ(BootOptionTable.boot[0].description, u"Good");
+  ASSERT_EQ(HotKeyOptionTable.size(), 1u);
+  EXPECT_EQ(HotKeyOptionTable[0].key.scanCode, SCAN_F5);
+  EXPECT_EQ(HotKeyOptionTable[0].option, 1);
+}

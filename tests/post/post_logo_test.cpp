@@ -12,6 +12,7 @@
 #include "platform/base/variable.h"
 #include "platform/protocols/logos.h"
 #include "platform/uefi/acpi.h"
+#include "post/screens/logo.h"
 #include "post/security/passwords.h"
 #include "tests/firmware/display.h"
 #include "tests/post/post_machine.h"
@@ -181,5 +182,42 @@ INSTANTIATE_TEST_SUITE_P(
                     {480, 263, 640, 160}},
         MonitorCase{kNative, {1200, 300}, {{800, 600}, {1024, 768}}, {1024, 768}, {307, 242, 409, 102}},
         MonitorCase{QuietBoot::kLogo, {500, 300}, {{1920, 1080}}, {1920, 1080}, {710, 262, 500, 300}}));
+// A JPEG logo is decoded here too. One that cannot be decoded shows nothing, and the boot goes on.
+struct JpegLogoCase {
+  const char* file;
+  bool cut;  // to half its size
+  bool shown;
+};
+
+void PrintTo(const JpegLogoCase& logo, std::ostream* out) { *out << logo.file << (logo.cut ? " cut" : ""); }
+
+class JpegLogo : public PostLogo, public testing::WithParamInterface<JpegLogoCase> {};
+
+TEST_P(JpegLogo, IsDrawnAtItsSizeOrLeftOut) {
+  const auto [name, cut, shown] = GetParam();
+  Bytes logo = sim::ReadHostFile(BRIX_SOURCE_DIR "/tests/fuzz/corpus/picture/" + std::string(name));
+  if (cut) logo.resize(logo.size() / 2);
+  sim::Volume::File* file = volume_.Find(kLogoFile);
+  ASSERT_TRUE(file);
+  file->sections = {{EFI_SECTION_RAW, logo}};
+  SetQuietBoot(QuietBoot::kLogo);
+  PowerOn();
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_EQ(loaderStarts_, 1u);
+  if (shown) {
+    // A picture this small stands a little above the middle, where the box of a scaled logo would be.
+    const sim::GraphicsAdapter::Area area{(1024 - 100) / 2, size_t(LogoTop(768, 60)), 100, 60};
+    EXPECT_THAT(sim::Display().drawn, testing::Contains(area));
+  } else {
+    // Only the screen is cleared.
+    EXPECT_THAT(sim::Display().drawn, testing::Each(testing::Field(&sim::GraphicsAdapter::Area::width, 1024)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, JpegLogo,
+                         testing::Values(JpegLogoCase{"grey.jpg", false, true},
+                                         JpegLogoCase{"grey-restarts.jpg", false, true},
+                                         JpegLogoCase{"ramp-progressive.jpg", false, false},
+                                         JpegLogoCase{"grey.jpg", true, false}));
 
 }  // namespace

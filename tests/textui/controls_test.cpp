@@ -23,7 +23,18 @@ const ControlRecord* NumericFrom0To100() {
   });
 }
 
-TEST(Calendar, KnowsTheWeekday) { EXPECT_EQ(DayOfWeek({.Year = 2000, .Month = 1, .Day = 1}), 6u); }
+// January and February count as the end of the year before, so leap days and turns of centuries are the hard cases.
+TEST(Calendar, KnowsTheWeekday) {
+  const struct {
+    uint16_t year;
+    uint8_t month, day;
+    unsigned weekday;  // from 0 for Sunday
+  } cases[] = {{2000, 1, 1, 6}, {2000, 2, 29, 2},  {1900, 3, 1, 4},  {2024, 2, 29, 4},
+               {2100, 1, 1, 5}, {1999, 12, 31, 5}, {2026, 12, 29, 2}};
+  for (const auto& [year, month, day, weekday] : cases) {
+    EXPECT_EQ(DayOfWeek({.Year = year, .Month = month, .Day = day}), weekday) << year << '-' << +month << '-' << +day;
+  }
+}
 
 TEST_F(Controls, OneOfListShowsMoreQuestionsAndNumericRefusesAValueOutOfRange) {
   const ControlRecord* profile = FindQuestion(u"CPU Fan Profile");
