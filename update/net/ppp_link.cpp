@@ -352,7 +352,7 @@ void PppLink::ReceiveLcp(const Received& packet) {
       return SetLcpState(PppState::ReqSent);
     case kConfigureNak:
     case kConfigureReject:
-      if (closing || !answersOurRequest) return;
+      if (closing || !answersOurRequest || !ParseOptions(packet.data)) return;
       if (packet.code == kConfigureNak)
         AdoptLcpNak(packet);
       else
@@ -482,6 +482,12 @@ void PppLink::SetIpcpState(PppState state) {
   if (IsDown(state)) Fail(PppFailure::Ipcp);
 }
 
+void PppLink::StopIpcpAndLcp(PppState state) {
+  // IPCP first, so that the failure is counted as its own.
+  SetIpcpState(state);
+  SetLcpState(state);
+}
+
 void PppLink::SendIpcpRequest() {
   DebugPrint("NCP_IP_Send_Config_Req\n");
   ByteWriter options;
@@ -520,14 +526,24 @@ bool PppLink::CheckIpcpRequest(const Received& packet) {
   return true;
 }
 
-void PppLink::AdoptIpcpNak(const Received& packet) {
+bool PppLink::AdoptIpcpNak(const Received& packet) {
   const auto options = ParseOptions(packet.data).value_or(std::vector<Option>{});
+  ByteWriter reject;
   for (const Option& option : options) {
-    if (option.value.size() != 4) continue;
-    if (option.type == kIpAddress) localAddress_ = AddressOf(option.value);
-    if (option.type == kPrimaryDns) primaryDns_ = AddressOf(option.value);
-    if (option.type == kSecondaryDns) secondaryDns_ = AddressOf(option.value);
+    const bool address = option.value.size() == 4;
+    if (option.type == kIpAddress && address) {
+      localAddress_ = AddressOf(option.value);
+    } else if (option.type == kPrimaryDns && address) {
+      primaryDns_ = AddressOf(option.value);
+    } else if (option.type == kSecondaryDns && address) {
+      secondaryDns_ = AddressOf(option.value);
+    } else {
+      reject.Bytes(option.whole);
+    }
   }
+  if (reject.Size() == 0) return true;
+  Send(kPppIpcp, kConfigureReject, packet.identifier, reject.View());
+  return false;
 }
 
 bool PppLink::DropRejectedIpcpOptions(const Received& packet) {
@@ -574,30 +590,40 @@ void PppLink::ReceiveIpcp(const Received& packet) {
       }
       SendIpcpRequest();
       return SetIpcpState(PppState::ReqSent);
-    case kConfigureNak:
-      if (stopping || !answersOurRequest) return;
-      AdoptIpcpNak(packet);
+    case kConfigureNak: {
+      if (stopping || !answersOurRequest || !ParseOptions(packet.data)) return;
+      // After a Nak with options that we rejected, the restart timer repeats the request, except in Opened.
+      const bool adopted = AdoptIpcpNak(packet);
+      if (!adopted && state != PppState::Opened) return;
       SendIpcpRequest();
       if (state == PppState::AckRcvd || state == PppState::Opened) SetIpcpState(PppState::ReqSent);
       return;
-    case kConfigureReject:
-      if (!answersOurRequest) return;
-      if (!DropRejectedIpcpOptions(packet)) {
-        // Without an address there is nothing to configure.
-        lcpState_ = PppState::Stopped;
-        return SetIpcpState(PppState::Stopped);
+    }
+    case kConfigureReject: {
+      if (!answersOurRequest || !ParseOptions(packet.data)) return;
+      const bool addressKept = DropRejectedIpcpOptions(packet);
+      if (stopping) {
+        if (addressKept) StopIpcpAndLcp(PppState::Stopped);
+        return;
       }
-      if (stopping) return;
+      if (!addressKept) {
+        // Without an address there is nothing to configure: an open IPCP says goodbye, else both layers stop.
+        if (state != PppState::Opened) return StopIpcpAndLcp(PppState::Stopped);
+        Send(kPppIpcp, kTerminateRequest, ++identifier_, {});
+        return SetIpcpState(PppState::Stopping);
+      }
       SendIpcpRequest();
       if (state == PppState::AckRcvd || state == PppState::Opened) SetIpcpState(PppState::ReqSent);
       return;
+    }
     case kTerminateRequest:
       if (state == PppState::Opened) SetIpcpState(PppState::Stopping);
       SendTerminateAck(packet);
+      if (state == PppState::Stopping) StopIpcpAndLcp(PppState::Starting);
       if (state == PppState::AckRcvd || state == PppState::AckSent) SetIpcpState(PppState::ReqSent);
       return;
     case kTerminateAck:
-      if (state == PppState::Stopping) return SetIpcpState(PppState::Stopped);
+      if (state == PppState::Stopping) return StopIpcpAndLcp(PppState::Stopped);
       if (state == PppState::AckRcvd) return SetIpcpState(PppState::ReqSent);
       if (state == PppState::Opened) {
         SendIpcpRequest();
