@@ -60,6 +60,13 @@ std::optional<std::vector<Option>> ParseOptions(ByteView data) {
   return options;
 }
 
+// Configure packets carry options; with malformed ones a packet is dropped whole, before it changes anything.
+bool IsMalformedConfigure(uint8_t code, ByteView data) {
+  if (code < kConfigureRequest || code > kConfigureReject || ParseOptions(data)) return false;
+  DebugPrint("PPP Configure packet with malformed options dropped\n");
+  return true;
+}
+
 uint16_t BigEndian16(ByteView bytes) { return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]); }
 
 EFI_IPv4_ADDRESS AddressOf(ByteView value) {
@@ -227,10 +234,7 @@ void PppLink::SendLcpRequest() {
 bool PppLink::CheckLcpRequest(const Received& packet) {
   DebugPrint("LCP_Configure_Req_Check\n");
   const auto options = ParseOptions(packet.data);
-  if (!options) {
-    DebugPrint("LCP Configure-Request malformed, dropped\n");
-    return false;
-  }
+  if (!options) return false;
   ByteWriter nak, reject;
   PppAuthKind kind = PppAuthKind::None;
   uint16_t peerMru = 1500;
@@ -328,7 +332,7 @@ void PppLink::LcpOpened() {
 void PppLink::ReceiveLcp(const Received& packet) {
   DebugPrint("PPP_LCP_Interpret\n");
   const PppState state = lcpState_;
-  if (state < PppState::Closing) return;
+  if (state < PppState::Closing || IsMalformedConfigure(packet.code, packet.data)) return;
   const bool closing = state == PppState::Closing || state == PppState::Stopping;
   const bool answersOurRequest = packet.identifier == lcpRequestId_;
   switch (packet.code) {
@@ -352,7 +356,7 @@ void PppLink::ReceiveLcp(const Received& packet) {
       return SetLcpState(PppState::ReqSent);
     case kConfigureNak:
     case kConfigureReject:
-      if (closing || !answersOurRequest || !ParseOptions(packet.data)) return;
+      if (closing || !answersOurRequest) return;
       if (packet.code == kConfigureNak)
         AdoptLcpNak(packet);
       else
@@ -426,6 +430,7 @@ void PppLink::ReceivePap(const Received& packet) {
     DebugPrint("Authentication Success\n");
     papState_ = 0;
     Authenticated();
+    DebugPrint("IPCP CurrentState set to REQ_SENT\n");
   } else if (packet.code == 3) {
     papState_ = 3;
     Fail(PppFailure::Pap);
@@ -561,6 +566,7 @@ void PppLink::ReceiveIpcp(const Received& packet) {
   DebugPrint("PPP NCP IP Interpret\n");
   const PppState state = ipcpState_;
   if (state < PppState::Stopping || lcpState_ != PppState::Opened) return;
+  if (IsMalformedConfigure(packet.code, packet.data)) return;
   const bool stopping = state == PppState::Stopping;
   const bool answersOurRequest = ipcpRequestSent_ && packet.identifier == ipcpRequestId_;
   switch (packet.code) {
@@ -591,7 +597,7 @@ void PppLink::ReceiveIpcp(const Received& packet) {
       SendIpcpRequest();
       return SetIpcpState(PppState::ReqSent);
     case kConfigureNak: {
-      if (stopping || !answersOurRequest || !ParseOptions(packet.data)) return;
+      if (stopping || !answersOurRequest) return;
       // After a Nak with options that we rejected, the restart timer repeats the request, except in Opened.
       const bool adopted = AdoptIpcpNak(packet);
       if (!adopted && state != PppState::Opened) return;
@@ -600,7 +606,7 @@ void PppLink::ReceiveIpcp(const Received& packet) {
       return;
     }
     case kConfigureReject: {
-      if (!answersOurRequest || !ParseOptions(packet.data)) return;
+      if (!answersOurRequest) return;
       const bool addressKept = DropRejectedIpcpOptions(packet);
       if (stopping) {
         if (addressKept) StopIpcpAndLcp(PppState::Stopped);

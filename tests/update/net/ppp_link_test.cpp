@@ -126,6 +126,17 @@ TEST(Lcp, DropsMalformedPackets) {
     EXPECT_TRUE(link.TakeOutput().empty());
     EXPECT_EQ(link.LcpState(), PppState::ReqSent);
   }
+  // Nor does an open link answer or leave Opened, in LCP or in IPCP.
+  for (const uint16_t protocol : {kPppLcp, kPppIpcp}) {
+    for (const uint8_t code : {1, 3, 4}) {
+      PppLink link(Login());
+      Peer peer{link};
+      const uint8_t ipcpRequest = peer.OpenIpcp();
+      const uint8_t id = protocol == kPppLcp ? 1 : ipcpRequest;  // LCP's only request was the first.
+      EXPECT_TRUE(peer.Say(protocol, code, id, {3, 0, 10, 64}).empty()) << protocol << " " << int(code);
+      EXPECT_TRUE(link.Up());
+    }
+  }
 }
 
 TEST(Lcp, AdoptsNaksAndDropsRejectedOptions) {
