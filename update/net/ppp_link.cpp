@@ -60,6 +60,13 @@ std::optional<std::vector<Option>> ParseOptions(ByteView data) {
   return options;
 }
 
+// Configure packets carry options; with malformed ones a packet is dropped whole, before it changes anything.
+bool IsMalformedConfigure(uint8_t code, ByteView data) {
+  if (code < kConfigureRequest || code > kConfigureReject || ParseOptions(data)) return false;
+  DebugPrint("PPP Configure packet with malformed options dropped\n");
+  return true;
+}
+
 uint16_t BigEndian16(ByteView bytes) { return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]); }
 
 EFI_IPv4_ADDRESS AddressOf(ByteView value) {
@@ -227,10 +234,7 @@ void PppLink::SendLcpRequest() {
 bool PppLink::CheckLcpRequest(const Received& packet) {
   DebugPrint("LCP_Configure_Req_Check\n");
   const auto options = ParseOptions(packet.data);
-  if (!options) {
-    DebugPrint("LCP Configure-Request malformed, dropped\n");
-    return false;
-  }
+  if (!options) return false;
   ByteWriter nak, reject;
   PppAuthKind kind = PppAuthKind::None;
   uint16_t peerMru = 1500;
@@ -328,7 +332,7 @@ void PppLink::LcpOpened() {
 void PppLink::ReceiveLcp(const Received& packet) {
   DebugPrint("PPP_LCP_Interpret\n");
   const PppState state = lcpState_;
-  if (state < PppState::Closing) return;
+  if (state < PppState::Closing || IsMalformedConfigure(packet.code, packet.data)) return;
   const bool closing = state == PppState::Closing || state == PppState::Stopping;
   const bool answersOurRequest = packet.identifier == lcpRequestId_;
   switch (packet.code) {
@@ -426,6 +430,7 @@ void PppLink::ReceivePap(const Received& packet) {
     DebugPrint("Authentication Success\n");
     papState_ = 0;
     Authenticated();
+    DebugPrint("IPCP CurrentState set to REQ_SENT\n");
   } else if (packet.code == 3) {
     papState_ = 3;
     Fail(PppFailure::Pap);
@@ -482,6 +487,12 @@ void PppLink::SetIpcpState(PppState state) {
   if (IsDown(state)) Fail(PppFailure::Ipcp);
 }
 
+void PppLink::StopIpcpAndLcp(PppState state) {
+  // IPCP first, so that the failure is counted as its own.
+  SetIpcpState(state);
+  SetLcpState(state);
+}
+
 void PppLink::SendIpcpRequest() {
   DebugPrint("NCP_IP_Send_Config_Req\n");
   ByteWriter options;
@@ -520,14 +531,24 @@ bool PppLink::CheckIpcpRequest(const Received& packet) {
   return true;
 }
 
-void PppLink::AdoptIpcpNak(const Received& packet) {
+bool PppLink::AdoptIpcpNak(const Received& packet) {
   const auto options = ParseOptions(packet.data).value_or(std::vector<Option>{});
+  ByteWriter reject;
   for (const Option& option : options) {
-    if (option.value.size() != 4) continue;
-    if (option.type == kIpAddress) localAddress_ = AddressOf(option.value);
-    if (option.type == kPrimaryDns) primaryDns_ = AddressOf(option.value);
-    if (option.type == kSecondaryDns) secondaryDns_ = AddressOf(option.value);
+    const bool address = option.value.size() == 4;
+    if (option.type == kIpAddress && address) {
+      localAddress_ = AddressOf(option.value);
+    } else if (option.type == kPrimaryDns && address) {
+      primaryDns_ = AddressOf(option.value);
+    } else if (option.type == kSecondaryDns && address) {
+      secondaryDns_ = AddressOf(option.value);
+    } else {
+      reject.Bytes(option.whole);
+    }
   }
+  if (reject.Size() == 0) return true;
+  Send(kPppIpcp, kConfigureReject, packet.identifier, reject.View());
+  return false;
 }
 
 bool PppLink::DropRejectedIpcpOptions(const Received& packet) {
@@ -545,6 +566,7 @@ void PppLink::ReceiveIpcp(const Received& packet) {
   DebugPrint("PPP NCP IP Interpret\n");
   const PppState state = ipcpState_;
   if (state < PppState::Stopping || lcpState_ != PppState::Opened) return;
+  if (IsMalformedConfigure(packet.code, packet.data)) return;
   const bool stopping = state == PppState::Stopping;
   const bool answersOurRequest = ipcpRequestSent_ && packet.identifier == ipcpRequestId_;
   switch (packet.code) {
@@ -574,30 +596,40 @@ void PppLink::ReceiveIpcp(const Received& packet) {
       }
       SendIpcpRequest();
       return SetIpcpState(PppState::ReqSent);
-    case kConfigureNak:
+    case kConfigureNak: {
       if (stopping || !answersOurRequest) return;
-      AdoptIpcpNak(packet);
+      // After a Nak with options that we rejected, the restart timer repeats the request, except in Opened.
+      const bool adopted = AdoptIpcpNak(packet);
+      if (!adopted && state != PppState::Opened) return;
       SendIpcpRequest();
       if (state == PppState::AckRcvd || state == PppState::Opened) SetIpcpState(PppState::ReqSent);
       return;
-    case kConfigureReject:
+    }
+    case kConfigureReject: {
       if (!answersOurRequest) return;
-      if (!DropRejectedIpcpOptions(packet)) {
-        // Without an address there is nothing to configure.
-        lcpState_ = PppState::Stopped;
-        return SetIpcpState(PppState::Stopped);
+      const bool addressKept = DropRejectedIpcpOptions(packet);
+      if (stopping) {
+        if (addressKept) StopIpcpAndLcp(PppState::Stopped);
+        return;
       }
-      if (stopping) return;
+      if (!addressKept) {
+        // Without an address there is nothing to configure: an open IPCP says goodbye, else both layers stop.
+        if (state != PppState::Opened) return StopIpcpAndLcp(PppState::Stopped);
+        Send(kPppIpcp, kTerminateRequest, ++identifier_, {});
+        return SetIpcpState(PppState::Stopping);
+      }
       SendIpcpRequest();
       if (state == PppState::AckRcvd || state == PppState::Opened) SetIpcpState(PppState::ReqSent);
       return;
+    }
     case kTerminateRequest:
       if (state == PppState::Opened) SetIpcpState(PppState::Stopping);
       SendTerminateAck(packet);
+      if (state == PppState::Stopping) StopIpcpAndLcp(PppState::Starting);
       if (state == PppState::AckRcvd || state == PppState::AckSent) SetIpcpState(PppState::ReqSent);
       return;
     case kTerminateAck:
-      if (state == PppState::Stopping) return SetIpcpState(PppState::Stopped);
+      if (state == PppState::Stopping) return StopIpcpAndLcp(PppState::Stopped);
       if (state == PppState::AckRcvd) return SetIpcpState(PppState::ReqSent);
       if (state == PppState::Opened) {
         SendIpcpRequest();

@@ -110,10 +110,11 @@ class PppLink {
   // IPCP
   void ReceiveIpcp(const Received& packet);
   void SendIpcpRequest();
-  bool CheckIpcpRequest(const Received& packet);  // True when acknowledged.
-  void AdoptIpcpNak(const Received& packet);
+  bool CheckIpcpRequest(const Received& packet);         // True when acknowledged.
+  bool AdoptIpcpNak(const Received& packet);             // False when it rejected options that IPCP does not have.
   bool DropRejectedIpcpOptions(const Received& packet);  // False when the address itself was rejected.
   void SetIpcpState(PppState state);
+  void StopIpcpAndLcp(PppState state);
 
   uint32_t NewMagic();
   void Fail(PppFailure failure);

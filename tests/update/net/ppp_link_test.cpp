@@ -53,6 +53,15 @@ struct Peer {
     EXPECT_EQ(link.LcpState(), PppState::Opened);
     return opened;
   }
+  // Opens LCP without authentication and then IPCP, and gives the identifier of the acknowledged IPCP request.
+  uint8_t OpenIpcp() {
+    OpenLcp({});
+    const auto sent = Say(kPppIpcp, 1, 1, {3, 6, 10, 64, 64, 1});
+    const uint8_t id = LastId(sent, kPppIpcp, 1);
+    Say(kPppIpcp, 2, id, {3, 6, 10, 64, 64, 1, 129, 6, 0, 0, 0, 0, 131, 6, 0, 0, 0, 0});
+    EXPECT_TRUE(link.Up());
+    return id;
+  }
 };
 
 TEST(Lcp, SendsItsRequestAndResendsItUntilAnswered) {
@@ -116,6 +125,17 @@ TEST(Lcp, DropsMalformedPackets) {
     link.Receive(packet);
     EXPECT_TRUE(link.TakeOutput().empty());
     EXPECT_EQ(link.LcpState(), PppState::ReqSent);
+  }
+  // Nor does an open link answer or leave Opened, in LCP or in IPCP.
+  for (const uint16_t protocol : {kPppLcp, kPppIpcp}) {
+    for (const uint8_t code : {1, 3, 4}) {
+      PppLink link(Login());
+      Peer peer{link};
+      const uint8_t ipcpRequest = peer.OpenIpcp();
+      const uint8_t id = protocol == kPppLcp ? 1 : ipcpRequest;  // LCP's only request was the first.
+      EXPECT_TRUE(peer.Say(protocol, code, id, {3, 0, 10, 64}).empty()) << protocol << " " << int(code);
+      EXPECT_TRUE(link.Up());
+    }
   }
 }
 
@@ -244,6 +264,81 @@ TEST(Ipcp, StartsWithoutAuthenticationAndFailsWithoutAnAddress) {
   EXPECT_EQ(reject[0].data, Bytes({4, 5, 0, 10, 129, 6, 0, 0, 0, 0}));
   peer.Say(kPppIpcp, 4, sent[0].data[1], {3, 6, 0, 0, 0, 0});
   EXPECT_EQ(link.Failure(), PppFailure::Ipcp);
+  EXPECT_EQ(link.IpcpState(), PppState::Stopped);
+  EXPECT_EQ(link.LcpState(), PppState::Stopped);
+}
+
+TEST(Ipcp, AnOpenLinkWhoseAddressIsRefusedSaysGoodbye) {
+  PppLink link(Login());
+  Peer peer{link};
+  const uint8_t id = peer.OpenIpcp();
+  const auto sent = peer.Say(kPppIpcp, 4, id, {3, 6, 10, 64, 64, 1});
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].protocol, kPppIpcp);
+  EXPECT_EQ(sent[0].data, Bytes({5, sent[0].data[1], 0, 4}));
+  EXPECT_EQ(link.IpcpState(), PppState::Stopping);
+  EXPECT_EQ(link.LcpState(), PppState::Opened);
+  EXPECT_EQ(link.Failure(), PppFailure::Ipcp);
+
+  // What the server says next, while IPCP is stopping.
+  struct Case {
+    uint8_t code;
+    Bytes data;
+    uint8_t answer;  // 0 for none
+    PppState both;   // Stopping: IPCP stays, LCP stays open.
+  };
+  const Case cases[] = {
+      {5, {}, 6, PppState::Starting},
+      {6, {}, 0, PppState::Stopped},
+      {4, {129, 6, 0, 0, 0, 0}, 0, PppState::Stopped},
+      {4, {3, 6, 10, 64, 64, 1}, 0, PppState::Stopping},
+  };
+  for (const Case& c : cases) {
+    PppLink stopping(Login());
+    Peer server{stopping};
+    const uint8_t request = server.OpenIpcp();
+    server.Say(kPppIpcp, 4, request, {3, 6, 10, 64, 64, 1});
+    const auto answer = server.Say(kPppIpcp, c.code, request, c.data);
+    if (c.answer) {
+      ASSERT_EQ(answer.size(), 1u);
+      EXPECT_EQ(answer[0].data, Bytes({c.answer, request, 0, 4}));
+    } else {
+      EXPECT_TRUE(answer.empty());
+    }
+    EXPECT_EQ(stopping.IpcpState(), c.both);
+    EXPECT_EQ(stopping.LcpState(), c.both == PppState::Stopping ? PppState::Opened : c.both);
+    EXPECT_EQ(stopping.Failure(), PppFailure::Ipcp);
+  }
+}
+
+TEST(Ipcp, RejectsTheOptionsOfANakThatItDoesNotHave) {
+  PppLink link(Login());
+  Peer peer{link};
+  peer.OpenLcp({});
+  link.Tick();
+  link.Tick();
+  const uint8_t id = peer.LastId(link.TakeOutput(), kPppIpcp, 1);
+  // The addresses are taken over, the unknown option is rejected, and the timer repeats the request.
+  auto sent = peer.Say(kPppIpcp, 3, id, {3, 6, 10, 64, 64, 2, 130, 6, 10, 0, 0, 9});
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].protocol, kPppIpcp);
+  EXPECT_EQ(sent[0].data, Bytes({4, id, 0, 10, 130, 6, 10, 0, 0, 9}));
+  EXPECT_EQ(link.IpcpState(), PppState::ReqSent);
+  link.Tick();
+  link.Tick();
+  sent = link.TakeOutput();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Bytes(sent[0].data.begin() + 4, sent[0].data.begin() + 10), Bytes({3, 6, 10, 64, 64, 2}));
+
+  // In Opened the request follows at once.
+  PppLink open(Login());
+  Peer server{open};
+  const uint8_t acked = server.OpenIpcp();
+  sent = server.Say(kPppIpcp, 3, acked, {130, 6, 10, 0, 0, 9});
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].data[0], 4);
+  EXPECT_EQ(sent[1].data[0], 1);
+  EXPECT_EQ(open.IpcpState(), PppState::ReqSent);
 }
 
 }  // namespace
