@@ -25,14 +25,19 @@ def shows_logo(screen):
     return ACCENT in colours(screen)
 
 
-def accent_box(screen):
-    """Where the logo's mark is drawn, if anywhere: left, top, right, bottom."""
+def colour_box(screen, colour):
+    """Where the colour is drawn, if anywhere: left, top, right, bottom."""
     from PIL import ImageChops
 
     masks = [
-        band.point(lambda value, want=want: 255 if value == want else 0) for band, want in zip(screen.split(), ACCENT)
+        band.point(lambda value, want=want: 255 if value == want else 0) for band, want in zip(screen.split(), colour)
     ]
     return ImageChops.multiply(ImageChops.multiply(masks[0], masks[1]), masks[2]).getbbox()
+
+
+def accent_box(screen):
+    """Where the logo's mark is drawn, if anywhere."""
+    return colour_box(screen, ACCENT)
 
 
 def lost_the_large_logo(screen):
@@ -138,3 +143,22 @@ def test_the_boot_password_is_asked_and_a_wrong_one_costs_an_attempt(state, powe
     machine.press("enter")
     machine.type("pass1\n")  # in other case
     started(machine)
+
+
+@pytest.mark.parametrize("asked_for", ["boot", "setup"])
+def test_the_password_box_is_centred_on_the_screen(state, power_on, boot_disk, asked_for):
+    # The setup password is asked for after the logo has set the display to its native resolution.
+    passwords = {"user": "Pass1"} if asked_for == "boot" else {"administrator": "Pass1"}
+    state.variables.set(PASSWORDS[0], password_record(**passwords), guid=PASSWORDS[1])
+    state.variables.set("Timeout", struct.pack("<H", 5))
+    machine = power_on(disks=[boot_disk()])
+    if asked_for == "setup":
+        machine.wait_for_screen(shows_logo, "the logo")
+        machine.press_until("delete", lambda: PASSWORD_BLUE in colours(machine.screenshot()), "the password box")
+    machine.wait_for_screen(lambda screen: PASSWORD_BLUE in colours(screen), "the password box")
+    machine.wait_until_still()
+    prompt = machine.screenshot()
+    left, top, right, bottom = colour_box(prompt, PASSWORD_BLUE)
+    # Within a text cell of the middle, both ways.
+    assert abs(left + right - prompt.width) <= 2 * 8
+    assert abs(top + bottom - prompt.height) <= 2 * 19
