@@ -358,7 +358,7 @@ EFI_STATUS OrderedListControl::HandleDrag(const TEXT_ACTION& action, BROWSER_ACT
     dragging = false;
     return EFI_UNSUPPORTED;
   }
-  const size_t anchor = list_->row + 1 + selected_;
+  const size_t anchor = list_->row + 1 + selected_ - list_->FirstShownEntry();
   if (!dragging) {
     dragging = pointer.row == anchor;
     return EFI_SUCCESS;
