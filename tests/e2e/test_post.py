@@ -113,11 +113,12 @@ def test_a_hot_key_boots_the_option_it_was_made_for(state, power_on, two_disks, 
 
 
 def test_tab_trades_the_logo_for_the_text_screen_and_the_boot_goes_on(state, power_on, boot_disk):
+    state.variables.set(PASSWORDS[0], password_record(), guid=PASSWORDS[1])  # the logo at native resolution
     state.variables.set("Timeout", struct.pack("<H", 4))
     machine = power_on(disks=[boot_disk()])
     machine.wait_for_screen(shows_logo, "the logo")
     machine.press("tab")
-    machine.wait_for_screen(lost_the_large_logo, "the text screen")
+    machine.wait_for_screen(lambda screen: lost_the_large_logo(screen) and shows_logo(screen), "the small logo")
     assert not machine.find_in_log("loader: started")
     started(machine)
 
