@@ -59,8 +59,8 @@ std::vector<std::optional<Resolution>> ListGraphicsModes(EFI_GRAPHICS_OUTPUT_PRO
 
 void SetGraphicsMode(EFI_GRAPHICS_OUTPUT_PROTOCOL& display, uint32_t mode) {
   display.SetMode(&display, mode);
+  NoteDisplayResolutionChanged();
   ForgetConsoleContents();
-  DisplayModeChangedBehindConsole = true;
 }
 
 void SetClosestGraphicsMode(Resolution wanted) {

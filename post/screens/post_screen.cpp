@@ -20,9 +20,9 @@ constexpr size_t POST_TEXT_CELL_WIDTH = 8;
 constexpr size_t POST_TEXT_CELL_HEIGHT = 19;
 
 // A console smaller than the layout decides it; a larger one is switched to it, unless the logo is to stay. So is a
-// console whose display the logo has switched to another mode: its rows would land beside the small logo, over it.
+// console whose mode no longer matches the display's resolution.
 void FitLayoutToConsole(bool maySwitchMode) {
-  if (maySwitchMode && DisplayModeChangedBehindConsole) SelectTextMode();
+  if (maySwitchMode && ConsoleModeIsStale()) SelectTextMode();
   const TextLayout console = QueryConsoleLayout().value_or(kFallbackLayout);
   if (console.columns > ScreenColumns && console.rows > ScreenRows) {
     if (maySwitchMode) SelectTextMode();

@@ -43,6 +43,11 @@ def accent_box(screen):
     return colour_mask(screen, ACCENT).getbbox()
 
 
+def colour_box(screen, colour):
+    """Where the colour is drawn, if anywhere: left, top, right, bottom."""
+    return colour_mask(screen, colour).getbbox()
+
+
 def lost_the_large_logo(screen):
     """At most the small logo is left, three rows of text high, at the top of the text screen."""
     box = accent_box(screen)
@@ -140,6 +145,7 @@ def test_a_hot_key_boots_the_option_it_was_made_for(state, power_on, two_disks, 
 
 
 def test_tab_trades_the_logo_for_the_text_screen_and_the_boot_goes_on(state, power_on, boot_disk):
+    state.variables.set(PASSWORDS[0], password_record(), guid=PASSWORDS[1])  # the logo at native resolution
     state.variables.set("Timeout", struct.pack("<H", 4))
     machine = power_on(disks=[boot_disk()])
     machine.wait_for_screen(shows_logo, "the logo")
@@ -213,3 +219,22 @@ def test_the_boot_menu_asks_for_the_administrators_password(state, power_on, boo
     machine.wait_until_still(box=(0, 0, 180, 40))
     machine.press("esc")
     started(machine)
+
+
+@pytest.mark.parametrize("asked_for", ["boot", "setup"])
+def test_the_password_box_is_centred_on_the_screen(state, power_on, boot_disk, asked_for):
+    # The setup password is asked for after the logo has set the display to its native resolution.
+    passwords = {"user": "Pass1"} if asked_for == "boot" else {"administrator": "Pass1"}
+    state.variables.set(PASSWORDS[0], password_record(**passwords), guid=PASSWORDS[1])
+    state.variables.set("Timeout", struct.pack("<H", 5))
+    machine = power_on(disks=[boot_disk()])
+    if asked_for == "setup":
+        machine.wait_for_screen(shows_logo, "the logo")
+        machine.press_until("delete", lambda: PASSWORD_BLUE in colours(machine.screenshot()), "the password box")
+    machine.wait_for_screen(lambda screen: PASSWORD_BLUE in colours(screen), "the password box")
+    machine.wait_until_still()
+    prompt = machine.screenshot()
+    left, top, right, bottom = colour_box(prompt, PASSWORD_BLUE)
+    # Within a text cell of the middle, both ways.
+    assert abs(left + right - prompt.width) <= 2 * 8
+    assert abs(top + bottom - prompt.height) <= 2 * 19

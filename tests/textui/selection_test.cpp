@@ -98,6 +98,29 @@ TEST_F(SyntheticQuestion, OrderedListKeepsTheOptionsItDoesNotShow) {
   EXPECT_THAT(Stored(3), ElementsAre(2, 1, 3));
 }
 
+// On a short screen the list shows two of its three options, and scrolls to the third.
+TEST_F(SyntheticQuestion, DraggingAScrolledOrderedListMovesTheHighlightedOption) {
+  SetTextLayout({80, 14});
+  Build(EFI_IFR_ORDERED_LIST_OP, 0);
+  const uint8_t order[] = {1, 2, 3};
+  ASSERT_EQ(SetupVarCacheWrite(SETUP_VAR_SETUP, offset_, order), EFI_SUCCESS);
+  frame_->Draw();
+  Key(u'\r');
+  Key(0, SCAN_DOWN);
+  Key(0, SCAN_DOWN);
+  frame_->Draw();
+  ASSERT_EQ(Control().Selection(), 2u);
+
+  // The list's box is centred: four rows, the entries on the middle two, the highlighted one below.
+  const uint32_t highlighted = (14 - 4) / 2 + 2;
+  for (const uint32_t row : {highlighted, highlighted - 1}) {
+    TEXT_ACTION drag{.kind = TEXT_ACTION_POINTER, .pointer = {.row = row, .column = 40, .click = ClickKind::kDrag}};
+    Control().HandleAction(drag);
+  }
+  Key(0, SCAN_ESC);
+  EXPECT_THAT(Stored(3), ElementsAre(1, 3, 2));
+}
+
 TEST_F(SyntheticQuestion, OneOfWithoutVisibleOptionsIgnoresItsKeys) {
   Build(EFI_IFR_ONE_OF_OP, 3);
   const uint8_t stored[] = {2};

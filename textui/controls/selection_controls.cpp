@@ -67,9 +67,9 @@ uint8_t PopupSelectControl::ValueAttribute(bool grayed) const {
   return background | (grayed ? kGrayedForeground : valueForeground_);
 }
 
-void PopupSelectControl::WriteOptionValue(uint64_t value) {
+bool PopupSelectControl::WriteOptionValue(uint64_t value) {
   const size_t width = std::clamp<size_t>(IfrGetStorageWidth(record.opcode), 1, 2);
-  SetupVarCacheWrite(record.variable, IfrGetStorageOffset(record), BytesOfValue(value, width));
+  return !EFI_ERROR(SetupVarCacheWrite(record.variable, IfrGetStorageOffset(record), BytesOfValue(value, width)));
 }
 
 void PopupSelectControl::FindSelection(bool writeDefault) {
@@ -88,9 +88,9 @@ void PopupSelectControl::FindSelection(bool writeDefault) {
     const uint64_t wanted =
         LittleEndian(std::span(record.standardDefault).first(std::min<size_t>(2, record.standardDefault.size())));
     const auto byDefault = std::ranges::find(options_, wanted, &ControlOption::value);
-    if (byDefault != options_.end()) {
+    if (byDefault != options_.end() && WriteOptionValue(byDefault->value)) {
       selected_ = byDefault - options_.begin();
-      return WriteOptionValue(byDefault->value);
+      return;
     }
   }
   const auto smallest = std::ranges::min_element(options_, {}, &ControlOption::value);
@@ -358,7 +358,7 @@ EFI_STATUS OrderedListControl::HandleDrag(const TEXT_ACTION& action, BROWSER_ACT
     dragging = false;
     return EFI_UNSUPPORTED;
   }
-  const size_t anchor = list_->row + 1 + selected_;
+  const size_t anchor = list_->row + 1 + selected_ - list_->FirstShownEntry();
   if (!dragging) {
     dragging = pointer.row == anchor;
     return EFI_SUCCESS;

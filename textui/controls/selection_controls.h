@@ -48,9 +48,10 @@ class PopupSelectControl : public TextClass<PopupSelectControl, TextControlBase>
   RefreshCountdown countdown_;
 
  private:
-  // The option that the stored value names. A value that none has is replaced by the default in the cache.
+  // The option that the stored value names. A value that none has is replaced by the default in the cache, or when
+  // that cannot be written, by the smallest option.
   void FindSelection(bool writeDefault);
-  void WriteOptionValue(uint64_t value);
+  bool WriteOptionValue(uint64_t value);
   void OpenList();
   void StepOrder(bool earlier);
   // False when the control is gone after the driver's callback.

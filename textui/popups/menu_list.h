@@ -25,6 +25,8 @@ class TextMenuList : public TextClass<TextMenuList, TextPopupBase> {
 
   const std::vector<PostMenuItem>& Items() const { return items_; }
   size_t Selection() const { return selected_; }
+  // The entry on the list's first row, which scrolls with the selection.
+  size_t FirstShownEntry() const { return top_; }
   // False, and nothing changes, for an entry that is missing, hidden, disabled or a separator.
   bool Select(size_t index);
   // To the next entry that can be selected, round the ends. False when there is none.

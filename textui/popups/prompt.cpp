@@ -39,7 +39,7 @@ PromptField DrawPromptFrame(uint16_t token, size_t fieldWidth) {
   SwitchConsoleToText();
   const std::optional<TextLayout> console = QueryConsoleLayout();
   if (!console) SetTextLayout(kFallbackLayout);
-  if (console && *console != TextLayout{ScreenColumns, ScreenRows}) SelectTextMode();
+  if (console && (*console != TextLayout{ScreenColumns, ScreenRows} || ConsoleModeIsStale())) SelectTextMode();
   ClearGraphicsScreen();
   FlushScreenBuffer();
 

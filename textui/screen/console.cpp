@@ -5,6 +5,8 @@
 
 namespace {
 
+bool consoleModeStale = false;
+
 std::optional<TextLayout> QueryLayout(int32_t mode) {
   TextLayout layout{};
   if (EFI_ERROR(gST->ConOut->QueryMode(gST->ConOut, mode, &layout.columns, &layout.rows))) return std::nullopt;
@@ -18,6 +20,7 @@ std::optional<TextLayout> QueryConsoleLayout() {
 }
 
 void FitTextLayoutToConsole() {
+  if (consoleModeStale) SelectTextMode();
   const std::optional<TextLayout> console = QueryConsoleLayout();
   if (!console || (console->columns >= ScreenColumns && console->rows >= ScreenRows)) return;
   SetTextLayout({std::min(console->columns, ScreenColumns), std::min(console->rows, ScreenRows)});
@@ -30,7 +33,7 @@ EFI_STATUS SelectTextMode() {
   if (!console) return EFI_SUCCESS;
   console->Reset(console, false);
   ForgetConsoleContents();
-  DisplayModeChangedBehindConsole = false;
+  consoleModeStale = false;
 
   int32_t mode = 0;
   while (mode < console->Mode->MaxMode && QueryLayout(mode) != TextLayout{ScreenColumns, ScreenRows}) ++mode;
@@ -38,6 +41,10 @@ EFI_STATUS SelectTextMode() {
   SetTextLayout(kFallbackLayout);
   return console->SetMode(console, 0);
 }
+
+void NoteDisplayResolutionChanged() { consoleModeStale = true; }
+
+bool ConsoleModeIsStale() { return consoleModeStale; }
 
 void SwitchConsoleToText() {
   if (ConsoleControl) ConsoleControl->SetMode(ConsoleControl, EfiConsoleControlScreenText);

@@ -12,18 +12,20 @@ struct EFI_CONSOLE_CONTROL_PROTOCOL;
 inline EFI_GRAPHICS_OUTPUT_PROTOCOL* GraphicsOutput = nullptr;
 inline EFI_CONSOLE_CONTROL_PROTOCOL* ConsoleControl = nullptr;
 
-// A graphics console lays its text out for the display mode that it chose. Whoever changes the display's mode behind
-// its back sets this, and the next SelectTextMode lets the console take its own mode back.
-inline bool DisplayModeChangedBehindConsole = false;
-
 // The size of the console's current mode.
 std::optional<TextLayout> QueryConsoleLayout();
 
 // Popups are centred on the layout, so a console smaller than it decides it; the image starts afresh then.
+// A console whose mode was set before the display changed its resolution is set again first.
 void FitTextLayoutToConsole();
 
 // Sets the mode of ScreenColumns by ScreenRows. Without one, both become the kFallbackLayout in mode 0.
 EFI_STATUS SelectTextMode();
+
+// A console lays its text out on the display as it was when its mode was set: after the display's resolution
+// changes, its text stays in the top left corner of the screen until a mode is set again.
+void NoteDisplayResolutionChanged();
+bool ConsoleModeIsStale();
 
 // Each of these does nothing when its device is missing.
 void SwitchConsoleToText();
