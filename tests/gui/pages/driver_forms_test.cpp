@@ -1,0 +1,125 @@
+// Another driver's forms in the setup pages: its questions, and the pages shown over the shell while it removes them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/browser/browser.h"
+#include "engine/setup/setup_data.h"
+#include "engine/vars/save.h"
+#include "gui/binding/control_events.h"
+#include "gui/binding/form_navigation.h"
+#include "gui/binding/page_display.h"
+#include "gui/binding/upcalls.h"
+#include "gui/pages/dashboard.h"
+#include "gui/pages/form_pages.h"
+#include "gui/pages/my_shelf.h"
+#include "gui/pages/search_page.h"
+#include "gui/pages/shell.h"
+#include "gui/runtime/application.h"
+#include "tests/firmware/clock.h"
+#include "tests/support/engine_setup.h"
+#include "tests/support/forms_builder.h"
+#include "tests/support/gui_fixture.h"
+
+namespace {
+
+constexpr EFI_GUID kDriverFormSet = "5A0C7E93-2B14-4D6F-8C41-E3B97D20A615"_guid;
+constexpr EFI_QUESTION_ID kToggle = 1;
+constexpr EFI_QUESTION_ID kDate = 2;
+
+// Both questions ask for a reset.
+test::Ifr DriverForms() {
+  test::Ifr forms;
+  forms.FormSet(kDriverFormSet, 1).VarStore(1, kDriverFormSet, "Data", 1).Form(1, 2);
+  forms.Checkbox({.prompt = 3, .id = kToggle, .store = 1, .offset = 0, .flags = EFI_IFR_FLAG_RESET_REQUIRED});
+  forms.Date({.prompt = 4, .id = kDate, .flags = EFI_IFR_FLAG_RESET_REQUIRED});
+  return forms.End().End();
+}
+
+class DriverFormsTest : public testing::Test, public GuiUser {
+ protected:
+  DriverFormsTest() {
+    InstallGuiDevices();
+    AddDriver();
+    EXPECT_EQ(test::StartDriver(), EFI_SUCCESS);
+    sim::Start([] { RunSetup(); });
+    Settle();
+  }
+  ~DriverFormsTest() override {
+    EXPECT_TRUE(sim::RunUntil([] {
+      GetApplication().RequestExit();
+      return sim::Stopped();
+    }));
+  }
+
+  void AddDriver() {
+    driver_.emplace(DriverForms(), std::vector<std::u16string>{u"Network", u"Port", u"Enabled", u"Date"},
+                    kDriverFormSet);
+    driver_->stores = {{u"Data", Bytes(1)}};
+  }
+
+  // Shows the driver's form in the shell.
+  void OpenDriverForm() {
+    const auto page = std::ranges::find_if(PageList, [this](const PageRecord& record) {
+      return record.IsLive() && record.handle == driver_->HiiHandle();
+    });
+    ASSERT_NE(page, PageList.end());
+    const uint16_t number = page->number;
+    Post([number] {
+      ShowAdvancedShell();
+      GoToFormPage(number);
+    });
+    ASSERT_EQ(CurrentFormPageNumber, number);
+    ASSERT_TRUE(CurrentFormPage);
+  }
+
+  // The part of the current form page that shows the question's value.
+  static ItemNode& ValuePartOf(EFI_QUESTION_ID question) {
+    ItemNode* found = nullptr;
+    CurrentFormPage->ForEach([&](ItemNode& item) {
+      const auto* part = item.descriptor.As<ControlBinding>();
+      if (part && part->control->questionId == question && item.descriptor.itemClass == ITEM_CLASS_CONTROL_VALUE) {
+        found = &item;
+      }
+    });
+    EXPECT_TRUE(found) << "question " << question;
+    return *found;
+  }
+
+  std::optional<test::FormDriver> driver_;
+};
+
+// Under the sanitizers a page that went on pointing at the freed form page fails here.
+TEST_F(DriverFormsTest, SearchAndFavouritesReturnToThePageThatReplacedARemovedForm) {
+  for (void (*open)() : {SearchKey, OpenMyShelfKey}) {
+    if (!driver_) AddDriver();
+    Settle();
+    OpenDriverForm();
+    const uint16_t driverPage = static_cast<uint16_t>(CurrentFormPageNumber);
+    Post(open);
+    ASSERT_NE(DisplayedPage, static_cast<ItemNode*>(ShellRoot));
+
+    driver_.reset();
+    Settle();
+    EXPECT_FALSE(FindFormPage(driverPage));
+    Press(SCAN_ESC);
+    EXPECT_EQ(DisplayedPage, static_cast<ItemNode*>(ShellRoot));
+    EXPECT_EQ(CurrentFormPage, FindFormPage(static_cast<uint16_t>(CurrentFormPageNumber)));
+  }
+}
+
+// The clock takes a date at once, whatever its form says; a setting waits for the reset.
+TEST_F(DriverFormsTest, ADateAsksForNoResetWhereACheckboxDoes) {
+  OpenDriverForm();
+  const EFI_TIME newYear{.Year = 2030, .Month = 1, .Day = 1};
+  for (const auto& [question, value, resets] :
+       {std::tuple{kDate, WidgetValue(newYear), false}, {kToggle, WidgetValue(uint64_t{1}), true}}) {
+    ResetRequired = false;
+    Post([&] { ActivateControlPart(ValuePartOf(question), value); });
+    EXPECT_EQ(ResetRequired, resets) << "question " << question;
+  }
+  ResetRequired = false;
+}
+
+}  // namespace
