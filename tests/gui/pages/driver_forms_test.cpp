@@ -103,6 +103,7 @@ TEST_F(DriverFormsTest, SearchAndFavouritesReturnToThePageThatReplacedARemovedFo
     driver_.reset();
     Settle();
     EXPECT_FALSE(FindFormPage(driverPage));
+    EXPECT_TRUE(IsFocusInside(*DisplayedPage)) << "keys still go to the page in front";
     Press(SCAN_ESC);
     EXPECT_EQ(DisplayedPage, static_cast<ItemNode*>(ShellRoot));
     EXPECT_EQ(CurrentFormPage, FindFormPage(static_cast<uint16_t>(CurrentFormPageNumber)));
