@@ -192,7 +192,9 @@ void GoToFormPage(uint16_t pageNumber) {
 }
 
 void ReopenFormPage() {
-  if (CurrentFormPage) GoToFormPage(BindingOf(*CurrentFormPage).pageNumber);
+  // Search lists its results on a page of its own, which no form has.
+  const auto* page = CurrentFormPage ? CurrentFormPage->descriptor.As<FormPageBinding>() : nullptr;
+  if (page) GoToFormPage(page->pageNumber);
 }
 
 void OpenShellTab(ItemDescriptor& tab) {

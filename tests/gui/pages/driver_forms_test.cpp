@@ -8,6 +8,7 @@
 #include "engine/setup/setup_data.h"
 #include "engine/vars/save.h"
 #include "gui/binding/control_events.h"
+#include "gui/binding/control_items.h"
 #include "gui/binding/form_navigation.h"
 #include "gui/binding/page_display.h"
 #include "gui/binding/upcalls.h"
@@ -27,11 +28,14 @@ namespace {
 constexpr EFI_GUID kDriverFormSet = "5A0C7E93-2B14-4D6F-8C41-E3B97D20A615"_guid;
 constexpr EFI_QUESTION_ID kToggle = 1;
 constexpr EFI_QUESTION_ID kDate = 2;
+constexpr EFI_QUESTION_ID kAdded = 3;
+const std::vector<std::u16string> kStrings = {u"Network", u"Port", u"Enabled", u"Date", u"Added"};
 
-// Both questions ask for a reset.
-test::Ifr DriverForms() {
+// Both questions ask for a reset. An update puts another question before them.
+test::Ifr DriverForms(bool updated = false) {
   test::Ifr forms;
-  forms.FormSet(kDriverFormSet, 1).VarStore(1, kDriverFormSet, "Data", 1).Form(1, 2);
+  forms.FormSet(kDriverFormSet, 1).VarStore(1, kDriverFormSet, "Data", 2).Form(1, 2);
+  if (updated) forms.Checkbox({.prompt = 5, .id = kAdded, .store = 1, .offset = 1});
   forms.Checkbox({.prompt = 3, .id = kToggle, .store = 1, .offset = 0, .flags = EFI_IFR_FLAG_RESET_REQUIRED});
   forms.Date({.prompt = 4, .id = kDate, .flags = EFI_IFR_FLAG_RESET_REQUIRED});
   return forms.End().End();
@@ -54,9 +58,8 @@ class DriverFormsTest : public testing::Test, public GuiUser {
   }
 
   void AddDriver() {
-    driver_.emplace(DriverForms(), std::vector<std::u16string>{u"Network", u"Port", u"Enabled", u"Date"},
-                    kDriverFormSet);
-    driver_->stores = {{u"Data", Bytes(1)}};
+    driver_.emplace(DriverForms(), kStrings, kDriverFormSet);
+    driver_->stores = {{u"Data", Bytes(2)}};
   }
 
   // Shows the driver's form in the shell.
@@ -72,6 +75,13 @@ class DriverFormsTest : public testing::Test, public GuiUser {
     });
     ASSERT_EQ(CurrentFormPageNumber, number);
     ASSERT_TRUE(CurrentFormPage);
+  }
+
+  static const ControlRecord& ControlOf(EFI_QUESTION_ID question) {
+    const auto& controls = GetPageInfo(CurrentFormPageNumber)->controls;
+    const auto control = std::ranges::find(controls, question, &ControlRecord::questionId);
+    EXPECT_NE(control, controls.end()) << "question " << question;
+    return **control;
   }
 
   // The part of the current form page that shows the question's value.
@@ -108,6 +118,28 @@ TEST_F(DriverFormsTest, SearchAndFavouritesReturnToThePageThatReplacedARemovedFo
     EXPECT_EQ(DisplayedPage, static_cast<ItemNode*>(ShellRoot));
     EXPECT_EQ(CurrentFormPage, FindFormPage(static_cast<uint16_t>(CurrentFormPageNumber)));
   }
+}
+
+// The page is built anew from the new form, the focus stays on its question, and no item keeps a control of the old.
+TEST_F(DriverFormsTest, AnUpdatedFormShowsItsNewQuestionsAndKeepsTheFocusedOne) {
+  OpenDriverForm();
+  Post([] { ASSERT_TRUE(FocusControlItem(GetFavouriteKeys(ControlOf(kDate)))); });
+  const ItemNode* before = CurrentFormPage;
+
+  driver_->Update(DriverForms(/*updated=*/true), kStrings);
+  Settle();
+  ASSERT_EQ(GetPageInfo(CurrentFormPageNumber)->handle, driver_->HiiHandle());
+  ASSERT_TRUE(CurrentFormPage);
+  EXPECT_NE(CurrentFormPage, before);
+  EXPECT_EQ(CurrentFormPage, FindFormPage(static_cast<uint16_t>(CurrentFormPageNumber)));
+  const auto& controls = GetPageInfo(CurrentFormPageNumber)->controls;
+  CurrentFormPage->ForEach([&](ItemNode& item) {
+    if (const auto* part = item.descriptor.As<ControlBinding>()) {
+      EXPECT_NE(std::ranges::find(controls, part->control), controls.end()) << "question " << part->control->questionId;
+    }
+  });
+  for (EFI_QUESTION_ID question : {kAdded, kToggle, kDate}) ValuePartOf(question);
+  EXPECT_TRUE(IsFocusInside(*ValuePartOf(kDate).parent));
 }
 
 // The clock takes a date at once, whatever its form says; a setting waits for the reset.
