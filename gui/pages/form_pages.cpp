@@ -49,7 +49,7 @@ void GoBackForm() {
   if (!CurrentFormPage) return;
   const PageRecord* favourites = MyShelfMode && MyShelfDepth == 1 ? FindSetupFormPage(kMyShelfFormId) : nullptr;
   NavigationDirection = NAVIGATION_BACK;
-  GoToFormPage(favourites ? favourites->number : GetPageInfo(BindingOf(*CurrentFormPage).pageNumber)->parent);
+  GoToFormPage(favourites ? favourites->number : GetPageInfo(CurrentFormPageNumber)->parent);
 }
 
 bool CanGoBack() {
