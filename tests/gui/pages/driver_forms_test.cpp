@@ -1,4 +1,5 @@
-// Another driver's forms in the setup pages: its questions, and the pages shown over the shell while it removes them.
+// Setup with another driver's forms beside the board's: questions, a discarded language, and the pages shown over the
+// shell while the driver changes or removes its forms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 
 #include "engine/browser/browser.h"
 #include "engine/setup/setup_data.h"
+#include "engine/strings/languages.h"
 #include "engine/vars/save.h"
 #include "gui/binding/control_events.h"
 #include "gui/binding/control_items.h"
@@ -13,11 +15,13 @@
 #include "gui/binding/page_display.h"
 #include "gui/binding/upcalls.h"
 #include "gui/pages/dashboard.h"
+#include "gui/pages/exit_actions.h"
 #include "gui/pages/form_pages.h"
 #include "gui/pages/my_shelf.h"
 #include "gui/pages/search_page.h"
 #include "gui/pages/shell.h"
 #include "gui/runtime/application.h"
+#include "post/boot/boot_options.h"
 #include "tests/firmware/clock.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/forms_builder.h"
@@ -47,6 +51,7 @@ class DriverFormsTest : public testing::Test, public GuiUser {
     InstallGuiDevices();
     AddDriver();
     EXPECT_EQ(test::StartDriver(), EFI_SUCCESS);
+    BuildLanguageList();  // as the power-on screens do
     sim::Start([] { RunSetup(); });
     Settle();
   }
@@ -153,6 +158,33 @@ TEST_F(DriverFormsTest, ADateAsksForNoResetWhereACheckboxDoes) {
     EXPECT_EQ(ResetRequired, resets) << "question " << question;
   }
   ResetRequired = false;
+}
+
+// "Exit Without Saving" after a change of language shows the pages in the language that setup was entered with.
+TEST_F(DriverFormsTest, DiscardingGoesBackToTheLanguageOfTheEntry) {
+  ASSERT_GT(LanguageList.size(), 1u);
+  const std::string entered = DisplayLanguage;
+  const auto page = std::ranges::find_if(PageList, [](const PageRecord& record) {
+    return record.IsLive() && std::ranges::any_of(record.controls, [](const ControlRecord* control) {
+             return control->variable == SETUP_VAR_LANGUAGE && control->kind == CONTROL_KIND_ONE_OF;
+           });
+  });
+  ASSERT_NE(page, PageList.end());
+  const uint16_t number = page->number;
+  const EFI_QUESTION_ID language =
+      (*std::ranges::find(page->controls, SETUP_VAR_LANGUAGE, &ControlRecord::variable))->questionId;
+  Post([number] {
+    ShowAdvancedShell();
+    GoToFormPage(number);
+  });
+  const auto other =
+      std::ranges::find_if(LanguageList, [&](const LanguageEntry& entry) { return entry.code != entered; });
+  const auto index = static_cast<uint64_t>(other - LanguageList.begin());
+  Post([&] { ActivateControlPart(ValuePartOf(language), index); });
+  ASSERT_EQ(DisplayLanguage, other->code);
+
+  Post([] { ConfirmDialogOk(CONFIRM_DISCARD_TO_FRONT_PAGE); });
+  EXPECT_EQ(DisplayLanguage, entered);
 }
 
 }  // namespace
