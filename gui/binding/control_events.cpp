@@ -102,6 +102,18 @@ EFI_STATUS CommitValue(const ControlBinding& part, const WidgetValue& value) {
   return HasValue(value) ? StoreValue(*part.control, value) : EFI_ABORTED;
 }
 
+// A date or a time takes effect as it is stored, whatever its form says about a reset.
+bool TakesEffectAfterReset(const ControlRecord& control) {
+  switch (control.kind) {
+    case CONTROL_KIND_ONE_OF:
+    case CONTROL_KIND_CHECKBOX:
+    case CONTROL_KIND_NUMERIC:
+    case CONTROL_KIND_ORDERED_LIST:
+    case CONTROL_KIND_STRING: return control.Has(CONTROL_FLAG_RESET_REQUIRED);
+    default: return false;
+  }
+}
+
 }  // namespace
 
 void ActivateControlPart(ItemNode& item, const WidgetValue& value) {
@@ -112,7 +124,7 @@ void ActivateControlPart(ItemNode& item, const WidgetValue& value) {
   if (control.kind == CONTROL_KIND_ACTION) return RunAction(control);
 
   const EFI_STATUS status = CommitValue(part, value);
-  if (!EFI_ERROR(status) && control.Has(CONTROL_FLAG_RESET_REQUIRED)) ResetRequired = true;
+  if (!EFI_ERROR(status) && TakesEffectAfterReset(control)) ResetRequired = true;
   // The widget shows what the user entered, which the driver may have refused or changed.
   item.MarkDirty(ITEM_DIRTY_CONTENT);
   RefreshCurrentPage();

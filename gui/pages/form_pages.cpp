@@ -49,7 +49,7 @@ void GoBackForm() {
   if (!CurrentFormPage) return;
   const PageRecord* favourites = MyShelfMode && MyShelfDepth == 1 ? FindSetupFormPage(kMyShelfFormId) : nullptr;
   NavigationDirection = NAVIGATION_BACK;
-  GoToFormPage(favourites ? favourites->number : GetPageInfo(BindingOf(*CurrentFormPage).pageNumber)->parent);
+  GoToFormPage(favourites ? favourites->number : GetPageInfo(CurrentFormPageNumber)->parent);
 }
 
 bool CanGoBack() {
@@ -192,7 +192,9 @@ void GoToFormPage(uint16_t pageNumber) {
 }
 
 void ReopenFormPage() {
-  if (CurrentFormPage) GoToFormPage(BindingOf(*CurrentFormPage).pageNumber);
+  // Search lists its results on a page of its own, which no form has.
+  const auto* page = CurrentFormPage ? CurrentFormPage->descriptor.As<FormPageBinding>() : nullptr;
+  if (page) GoToFormPage(page->pageNumber);
 }
 
 void OpenShellTab(ItemDescriptor& tab) {

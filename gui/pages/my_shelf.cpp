@@ -128,7 +128,6 @@ constexpr uint16_t kNeverListed[] = {10025, 10022, 10023, 10024, 10039, 10082, 1
 struct PageState {
   ItemNode* returnPage = nullptr;
   const ItemDescriptor* returnFocus = nullptr;
-  ItemNode* returnFormPage = nullptr;
   uint16_t shownForm = 0;
   bool treesExpanded = false;
 };
@@ -278,7 +277,8 @@ void OpenFormTab(ItemDescriptor& tab) {
 
 void CloseMyShelfPage() {
   CurrentPageRoot = Shown.returnPage;
-  CurrentFormPage = Shown.returnFormPage;
+  // Its page may have been built anew meanwhile, when a driver changed its forms.
+  CurrentFormPage = FindFormPage(static_cast<uint16_t>(CurrentFormPageNumber));
   ShowPage(Shown.returnPage, Shown.returnFocus);
   if (CurrentFormPage) {
     ReloadItems(CurrentFormPage);
@@ -437,7 +437,7 @@ size_t MyShelfFavouriteCount() { return State.records.size(); }
 
 void OpenMyShelfKey() {
   if (!ShellRoot.IsDisplayed()) return;
-  Shown = {DisplayedPage, CurrentPageFocus, CurrentFormPage};
+  Shown = {DisplayedPage, CurrentPageFocus};
   BuildMyShelfPage();
   FillFavouritesList();
   ShowFormTree(kStartFormId);

@@ -17,6 +17,7 @@
 #include "gui/binding/page_refresh.h"
 #include "gui/pages/dashboard.h"
 #include "gui/pages/dialogs/message_box.h"
+#include "gui/pages/form_pages.h"
 #include "gui/pages/form_rows.h"
 #include "gui/pages/shell.h"
 #include "gui/pages/styles.h"
@@ -46,7 +47,6 @@ struct SearchState {
   std::vector<Match> matches;
   ItemNode* returnPage = nullptr;
   ItemDescriptor* returnFocus = nullptr;
-  ItemNode* returnFormPage = nullptr;
 };
 SearchState State;
 ItemTree SearchPage;
@@ -92,7 +92,8 @@ void FindSearchMatches() {
 
 void CloseSearchPage() {
   CurrentPageRoot = State.returnPage;
-  CurrentFormPage = State.returnFormPage;
+  // Its page may have been built anew meanwhile, when a driver changed its forms.
+  CurrentFormPage = FindFormPage(static_cast<uint16_t>(CurrentFormPageNumber));
   ShowPage(State.returnPage, State.returnFocus);
   if (CurrentFormPage) {
     ReloadItems(CurrentFormPage);
@@ -169,7 +170,6 @@ void SearchKey() {
   State = {};
   State.returnPage = DisplayedPage;
   State.returnFocus = CurrentPageFocus;
-  State.returnFormPage = CurrentFormPage;
   BuildSearchPage();
   ShowPage(SearchPage, &SearchPage.Find(SEARCH_FIELD)->descriptor);
 }

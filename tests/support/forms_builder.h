@@ -70,6 +70,8 @@ class Ifr {
   Ifr& Checkbox(const Question& q, uint8_t flags = 0, bool scope = false) {
     return Op(EFI_IFR_CHECKBOX_OP, EFI_IFR_CHECKBOX{{}, Header(q), flags}, scope);
   }
+  // A DATE that the clock keeps.
+  Ifr& Date(const Question& q) { return Op(EFI_IFR_DATE_OP, EFI_IFR_DATE{{}, Header(q), QF_DATE_STORAGE_TIME}); }
   // A NUMERIC of one or two bytes.
   Ifr& Numeric(const Question& q, uint16_t minimum, uint16_t maximum, size_t width = 1, bool scope = false) {
     EFI_IFR_NUMERIC numeric{{}, Header(q), width == 1 ? EFI_IFR_NUMERIC_SIZE_1 : EFI_IFR_NUMERIC_SIZE_2};

@@ -1,0 +1,190 @@
+// Setup with another driver's forms beside the board's: questions, a discarded language, and the pages shown over the
+// shell while the driver changes or removes its forms.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/browser/browser.h"
+#include "engine/setup/setup_data.h"
+#include "engine/strings/languages.h"
+#include "engine/vars/save.h"
+#include "gui/binding/control_events.h"
+#include "gui/binding/control_items.h"
+#include "gui/binding/form_navigation.h"
+#include "gui/binding/page_display.h"
+#include "gui/binding/upcalls.h"
+#include "gui/pages/dashboard.h"
+#include "gui/pages/exit_actions.h"
+#include "gui/pages/form_pages.h"
+#include "gui/pages/my_shelf.h"
+#include "gui/pages/search_page.h"
+#include "gui/pages/shell.h"
+#include "gui/runtime/application.h"
+#include "post/boot/boot_options.h"
+#include "tests/firmware/clock.h"
+#include "tests/support/engine_setup.h"
+#include "tests/support/forms_builder.h"
+#include "tests/support/gui_fixture.h"
+
+namespace {
+
+constexpr EFI_GUID kDriverFormSet = "5A0C7E93-2B14-4D6F-8C41-E3B97D20A615"_guid;
+constexpr EFI_QUESTION_ID kToggle = 1;
+constexpr EFI_QUESTION_ID kDate = 2;
+constexpr EFI_QUESTION_ID kAdded = 3;
+const std::vector<std::u16string> kStrings = {u"Network", u"Port", u"Enabled", u"Date", u"Added"};
+
+// Both questions ask for a reset. An update puts another question before them.
+test::Ifr DriverForms(bool updated = false) {
+  test::Ifr forms;
+  forms.FormSet(kDriverFormSet, 1).VarStore(1, kDriverFormSet, "Data", 2).Form(1, 2);
+  if (updated) forms.Checkbox({.prompt = 5, .id = kAdded, .store = 1, .offset = 1});
+  forms.Checkbox({.prompt = 3, .id = kToggle, .store = 1, .offset = 0, .flags = EFI_IFR_FLAG_RESET_REQUIRED});
+  forms.Date({.prompt = 4, .id = kDate, .flags = EFI_IFR_FLAG_RESET_REQUIRED});
+  return forms.End().End();
+}
+
+class DriverFormsTest : public testing::Test, public GuiUser {
+ protected:
+  DriverFormsTest() {
+    InstallGuiDevices();
+    AddDriver();
+    EXPECT_EQ(test::StartDriver(), EFI_SUCCESS);
+    BuildLanguageList();  // as the power-on screens do
+    sim::Start([] { RunSetup(); });
+    Settle();
+  }
+  ~DriverFormsTest() override {
+    EXPECT_TRUE(sim::RunUntil([] {
+      GetApplication().RequestExit();
+      return sim::Stopped();
+    }));
+  }
+
+  void AddDriver() {
+    driver_.emplace(DriverForms(), kStrings, kDriverFormSet);
+    driver_->stores = {{u"Data", Bytes(2)}};
+  }
+
+  // Shows the driver's form in the shell.
+  void OpenDriverForm() {
+    const auto page = std::ranges::find_if(PageList, [this](const PageRecord& record) {
+      return record.IsLive() && record.handle == driver_->HiiHandle();
+    });
+    ASSERT_NE(page, PageList.end());
+    const uint16_t number = page->number;
+    Post([number] {
+      ShowAdvancedShell();
+      GoToFormPage(number);
+    });
+    ASSERT_EQ(CurrentFormPageNumber, number);
+    ASSERT_TRUE(CurrentFormPage);
+  }
+
+  static const ControlRecord& ControlOf(EFI_QUESTION_ID question) {
+    const auto& controls = GetPageInfo(CurrentFormPageNumber)->controls;
+    const auto control = std::ranges::find(controls, question, &ControlRecord::questionId);
+    EXPECT_NE(control, controls.end()) << "question " << question;
+    return **control;
+  }
+
+  // The part of the current form page that shows the question's value.
+  static ItemNode& ValuePartOf(EFI_QUESTION_ID question) {
+    ItemNode* found = nullptr;
+    CurrentFormPage->ForEach([&](ItemNode& item) {
+      const auto* part = item.descriptor.As<ControlBinding>();
+      if (part && part->control->questionId == question && item.descriptor.itemClass == ITEM_CLASS_CONTROL_VALUE) {
+        found = &item;
+      }
+    });
+    EXPECT_TRUE(found) << "question " << question;
+    return *found;
+  }
+
+  std::optional<test::FormDriver> driver_;
+};
+
+// Under the sanitizers a page that went on pointing at the freed form page fails here.
+TEST_F(DriverFormsTest, SearchAndFavouritesReturnToThePageThatReplacedARemovedForm) {
+  for (void (*open)() : {SearchKey, OpenMyShelfKey}) {
+    if (!driver_) AddDriver();
+    Settle();
+    OpenDriverForm();
+    const uint16_t driverPage = static_cast<uint16_t>(CurrentFormPageNumber);
+    Post(open);
+    ASSERT_NE(DisplayedPage, static_cast<ItemNode*>(ShellRoot));
+
+    driver_.reset();
+    Settle();
+    EXPECT_FALSE(FindFormPage(driverPage));
+    EXPECT_TRUE(IsFocusInside(*DisplayedPage)) << "keys still go to the page in front";
+    Press(SCAN_ESC);
+    EXPECT_EQ(DisplayedPage, static_cast<ItemNode*>(ShellRoot));
+    EXPECT_EQ(CurrentFormPage, FindFormPage(static_cast<uint16_t>(CurrentFormPageNumber)));
+  }
+}
+
+// The page is built anew from the new form, the focus stays on its question, and no item keeps a control of the old.
+TEST_F(DriverFormsTest, AnUpdatedFormShowsItsNewQuestionsAndKeepsTheFocusedOne) {
+  OpenDriverForm();
+  Post([] { ASSERT_TRUE(FocusControlItem(GetFavouriteKeys(ControlOf(kDate)))); });
+  const ItemNode* before = CurrentFormPage;
+
+  driver_->Update(DriverForms(/*updated=*/true), kStrings);
+  Settle();
+  ASSERT_EQ(GetPageInfo(CurrentFormPageNumber)->handle, driver_->HiiHandle());
+  ASSERT_TRUE(CurrentFormPage);
+  EXPECT_NE(CurrentFormPage, before);
+  EXPECT_EQ(CurrentFormPage, FindFormPage(static_cast<uint16_t>(CurrentFormPageNumber)));
+  const auto& controls = GetPageInfo(CurrentFormPageNumber)->controls;
+  CurrentFormPage->ForEach([&](ItemNode& item) {
+    if (const auto* part = item.descriptor.As<ControlBinding>()) {
+      EXPECT_NE(std::ranges::find(controls, part->control), controls.end()) << "question " << part->control->questionId;
+    }
+  });
+  for (EFI_QUESTION_ID question : {kAdded, kToggle, kDate}) ValuePartOf(question);
+  EXPECT_TRUE(IsFocusInside(*ValuePartOf(kDate).parent));
+}
+
+// The clock takes a date at once, whatever its form says; a setting waits for the reset.
+TEST_F(DriverFormsTest, ADateAsksForNoResetWhereACheckboxDoes) {
+  OpenDriverForm();
+  const EFI_TIME newYear{.Year = 2030, .Month = 1, .Day = 1};
+  for (const auto& [question, value, resets] :
+       {std::tuple{kDate, WidgetValue(newYear), false}, {kToggle, WidgetValue(uint64_t{1}), true}}) {
+    ResetRequired = false;
+    Post([&] { ActivateControlPart(ValuePartOf(question), value); });
+    EXPECT_EQ(ResetRequired, resets) << "question " << question;
+  }
+  ResetRequired = false;
+}
+
+// "Exit Without Saving" after a change of language shows the pages in the language that setup was entered with.
+TEST_F(DriverFormsTest, DiscardingGoesBackToTheLanguageOfTheEntry) {
+  ASSERT_GT(LanguageList.size(), 1u);
+  const std::string entered = DisplayLanguage;
+  const auto page = std::ranges::find_if(PageList, [](const PageRecord& record) {
+    return record.IsLive() && std::ranges::any_of(record.controls, [](const ControlRecord* control) {
+             return control->variable == SETUP_VAR_LANGUAGE && control->kind == CONTROL_KIND_ONE_OF;
+           });
+  });
+  ASSERT_NE(page, PageList.end());
+  const uint16_t number = page->number;
+  const EFI_QUESTION_ID language =
+      (*std::ranges::find(page->controls, SETUP_VAR_LANGUAGE, &ControlRecord::variable))->questionId;
+  Post([number] {
+    ShowAdvancedShell();
+    GoToFormPage(number);
+  });
+  const auto other =
+      std::ranges::find_if(LanguageList, [&](const LanguageEntry& entry) { return entry.code != entered; });
+  const auto index = static_cast<uint64_t>(other - LanguageList.begin());
+  Post([&] { ActivateControlPart(ValuePartOf(language), index); });
+  ASSERT_EQ(DisplayLanguage, other->code);
+
+  Post([] { ConfirmDialogOk(CONFIRM_DISCARD_TO_FRONT_PAGE); });
+  EXPECT_EQ(DisplayLanguage, entered);
+}
+
+}  // namespace
