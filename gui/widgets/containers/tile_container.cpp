@@ -29,12 +29,12 @@ void CTileContainer::ApplyProperties(PropertyList properties) {
   }
 }
 
-// The container is as tall as its tiles need.
+// The container is as tall as its tiles need. The host sizes itself to the tiles, without the layout's margins: were
+// it set to the extent here, it would shrink back, tell of new content, and bring this back for ever.
 void CTileContainer::FitToTiles() {
   const int32_t extent = std::max(layout_->GetExtent(), 0);
   const gfx::Point padding = GetPadding();
   if (Inner()->GetHeight() != extent) Inner()->SetHeight(extent);
-  if (host_->GetHeight() != extent) host_->SetHeight(extent);
   if (GetElement()->GetHeight() != extent + 2 * padding.y) GetElement()->SetHeight(extent + 2 * padding.y);
   UpdateDecoration();
 }
