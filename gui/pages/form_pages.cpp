@@ -234,6 +234,18 @@ void DropFormPage(uint16_t pageNumber) {
   FreeItemTree(RemoveChildItem(*page->parent, *page));
 }
 
+void ForgetDroppedPlaces(ItemNode* returnPage, ItemNode*& formPage, const ItemDescriptor*& focus) {
+  bool pageBuilt = false, focusBuilt = false;
+  const auto look = [&](ItemNode& node) {
+    pageBuilt |= &node == formPage;
+    focusBuilt |= &node.descriptor == focus;
+  };
+  if (ItemNode* area = ShellRoot.Find(SHELL_FORM_AREA)) area->ForEach(look);
+  if (returnPage) returnPage->ForEach(look);
+  if (!pageBuilt) formPage = nullptr;
+  if (!focusBuilt) focus = nullptr;
+}
+
 void RelinkPageItemsToControls() {
   const auto isStale = [](const FormPageBinding& page) {
     const PageRecord* record = GetPageInfo(page.pageNumber);

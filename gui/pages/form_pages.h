@@ -31,6 +31,9 @@ EFI_STATUS ExitCurrentForm();
 
 // The form set of the page was removed.
 void DropFormPage(uint16_t pageNumber);
+// A page that was left for a while keeps where to return only as long as that is still built: a form set that went
+// away meanwhile took its pages and rows along. Only addresses are compared, so what is gone is never read.
+void ForgetDroppedPlaces(ItemNode* returnPage, ItemNode*& formPage, const ItemDescriptor*& focus);
 // A form set was added or replaced: the pages that are built follow their records.
 void RelinkPageItemsToControls();
 

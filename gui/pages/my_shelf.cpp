@@ -201,6 +201,7 @@ void OpenFormTab(ItemDescriptor& tab) {
 }
 
 void CloseMyShelfPage() {
+  ForgetDroppedPlaces(Shown.returnPage, Shown.returnFormPage, Shown.returnFocus);
   CurrentPageRoot = Shown.returnPage;
   CurrentFormPage = Shown.returnFormPage;
   ShowPage(Shown.returnPage, Shown.returnFocus);

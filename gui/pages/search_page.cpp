@@ -17,6 +17,7 @@
 #include "gui/binding/page_refresh.h"
 #include "gui/pages/dashboard.h"
 #include "gui/pages/dialogs/message_box.h"
+#include "gui/pages/form_pages.h"
 #include "gui/pages/form_rows.h"
 #include "gui/pages/shell.h"
 #include "gui/pages/styles.h"
@@ -45,7 +46,7 @@ struct SearchState {
   std::u16string query;
   std::vector<Match> matches;
   ItemNode* returnPage = nullptr;
-  ItemDescriptor* returnFocus = nullptr;
+  const ItemDescriptor* returnFocus = nullptr;
   ItemNode* returnFormPage = nullptr;
 };
 SearchState State;
@@ -91,6 +92,7 @@ void FindSearchMatches() {
 }
 
 void CloseSearchPage() {
+  ForgetDroppedPlaces(State.returnPage, State.returnFormPage, State.returnFocus);
   CurrentPageRoot = State.returnPage;
   CurrentFormPage = State.returnFormPage;
   ShowPage(State.returnPage, State.returnFocus);

@@ -326,6 +326,37 @@ TEST_F(RandomUser, LeavingWithoutSavingKeepsTheStore) {
   }
 }
 
+// Saves into a store that refuses every write, or that has no room left: each save that changed something says so,
+// and whatever was stored before is still there, whole.
+TEST_F(RandomUser, AStoreThatFailsLosesNothing) {
+  const std::pair<const char*, std::function<void()>> kStores[] = {
+      {"failing", [] { sim::Variables().beforeWrite = [](const sim::StoredVariable&) { return EFI_DEVICE_ERROR; }; }},
+      {"full", [] { sim::Variables().capacity = 0; }},
+  };
+  uint32_t saves = 0;
+  Event saved;
+  saved.NotifyOnProtocol(
+      BEFORE_SAVE_SIGNAL_GUID, [](EFI_EVENT, void* saves) { ++*static_cast<uint32_t*>(saves); }, &saves);
+  for (const auto& [name, breakStore] : kStores) {
+    SCOPED_TRACE(name);
+    if (sim::Stopped()) EnterSetup();
+    const StoredSettings before = StoredNow();
+    const size_t failures = std::ranges::count(sim::Observed().debugLog, '\n');
+    breakStore();
+    Wander(FromEnvironment("BRIX_RANDOM_INPUTS", 3000) / 2);
+    sim::Variables().beforeWrite = nullptr;
+    sim::Variables().capacity = 256 * 1024;
+    const StoredSettings after = StoredNow();
+    for (const auto& [variable, stored] : before) {
+      const auto now = after.find(variable);
+      ASSERT_NE(now, after.end()) << variable << " was lost; " << Trail();
+      EXPECT_EQ(now->second.data.size(), stored.data.size()) << variable << "; " << Trail();
+    }
+    EXPECT_GT(saves, 0u) << "the run never saved";
+    EXPECT_NE(sim::Observed().debugLog.find("could not be saved"), std::string::npos) << failures;
+  }
+}
+
 TEST_F(RandomUser, SurvivesAnyInput) {
   EnterSetup();
   const uint64_t count = FromEnvironment("BRIX_RANDOM_INPUTS", 3000);
