@@ -9,6 +9,8 @@ from tools.emulator.machine import ACCENT, SETUP_LOGO
 KEYS = ["up", "down", "left", "right", "pageup", "pagedown", "home", "end", "tab", "enter", "esc", "spc", "backspace",
         "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12", "delete", "1", "a", "minus",
         "shift+equal", "shift+tab"]
+# Where dialogs open, in the middle of the screen.
+DIALOG_BAND = (0, 230, 1024, 580)
 # A firmware that faults prints this on its debug console and stops.
 EXCEPTION = "!!!! X64 Exception"
 
@@ -37,11 +39,20 @@ def test_setup_still_answers_after_a_random_session(state, power_on):
     machine.enter_setup(advanced=False)
     wander(machine, random.Random(seed), count)
 
-    # It may have been left, or the machine reset: DEL brings it back, and F7 still turns the modes over.
+    # It may have been left, or the machine reset: DEL brings it back. Then Esc opens or closes a dialog, or F7 leaves
+    # the dashboard, where Esc does nothing.
     machine.enter_setup(advanced=False)
-    machine.press("esc", "esc")
-    before = machine.wait_until_still((200, 80, 830, 700))
-    machine.press("f7")
-    machine.wait_for_change(before, (0, 80, 1024, 700))
+    assert any(answers(machine, key) for key in ["esc", "f7", "esc"]), f"seed {seed}"
     assert machine.screenshot().getpixel(SETUP_LOGO) == ACCENT
     assert EXCEPTION not in machine.log, f"seed {seed}"
+
+
+def answers(machine, key):
+    before = machine.screenshot()
+    machine.press(key)
+    try:
+        machine.wait_until(lambda: machine.screenshot().crop(DIALOG_BAND).tobytes() != before.crop(DIALOG_BAND).tobytes(),
+                           f"{key} to change the screen", timeout=10)
+        return True
+    except TimeoutError:
+        return False

@@ -2,13 +2,15 @@
 // form sets. Nothing may crash, hang or trip the sanitizers, and leaving without saving keeps the store as it was but
 // for what setup stores at once.
 //
-// BRIX_RANDOM_SEED and BRIX_RANDOM_INPUTS choose the run; a long one:
-//   BRIX_RANDOM_INPUTS=200000 build/host/gui_pages_tests --gtest_filter='RandomUser.*'
+// BRIX_RANDOM_SEED and BRIX_RANDOM_INPUTS choose the run, and BRIX_RANDOM_TRACE prints every input. `./dev test
+// gui/pages RandomUser` makes short runs; a long one, from the build folder:
+//   BRIX_RANDOM_SEED=11 BRIX_RANDOM_INPUTS=200000 ./gui_pages_tests --gtest_filter=RandomUser.SurvivesAnyInput
 #include <gmock/gmock.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <list>
 #include <map>
 #include <mutex>
@@ -18,6 +20,8 @@
 #include "board/entries.h"
 #include "driver/entry.h"
 #include "engine/browser/browser.h"
+#include "gui/pages/dashboard.h"
+#include "gui/pages/shell.h"
 #include "platform/base/event.h"
 #include "platform/base/format.h"
 #include "platform/base/text.h"
@@ -192,6 +196,8 @@ class RandomUser : public testing::Test {
     }
   }
 
+  void WanderAndLeaveWithoutSaving(uint64_t count);
+
   void Note(uint64_t index, const std::string& input) {
     const std::lock_guard lock(trailLock_);
     trail_.push_back(std::to_string(index) + ": " + input);
@@ -239,7 +245,7 @@ class RandomUser : public testing::Test {
     std::thread thread_;
   };
 
-  const uint64_t seed_;
+  uint64_t seed_;
   std::mt19937_64 random_;
   std::list<PassingDriver> passing_;
   uint32_t formSets_ = 0;
@@ -260,10 +266,12 @@ StoredSettings StoredNow() {
   return stored;
 }
 
-// What setup stores as soon as it is chosen, and a discard keeps: the language, "Delete All" of the favourites, and
-// what the fans measured when the user had them calibrated.
+// What setup stores as soon as it is chosen, and a discard keeps: the language, "Delete All" of the favourites, what
+// the fans measured when the user had them calibrated, and the flash utility's request, which each of its starts
+// clears.
 bool StoredAtOnce(const std::string& name) {
-  constexpr std::string_view kAtOnce[] = {"PlatformLang", "CheckFavDelAll", "FanCalibrateData", "FanCalibrateFlag"};
+  constexpr std::string_view kAtOnce[] = {"PlatformLang", "CheckFavDelAll", "FanCalibrateData", "FanCalibrateFlag",
+                                          "EnterLumoUpdate"};
   return std::ranges::find(kAtOnce, name) != std::end(kAtOnce);
 }
 
@@ -279,23 +287,32 @@ std::vector<std::string> Differences(const StoredSettings& before, const StoredS
   return names;
 }
 
-// Inputs that once broke setup, and the run that found each.
-TEST_F(RandomUser, MendedFaultsStayMended) {
-  const std::tuple<uint64_t, uint64_t, const char*> kFound[] = {
-      {1, 300,
-       "a tile container and its host fought over the host's height for ever; the search results were taken for a "
-       "sliding form page when a form set went away"},
-  };
-  for (const auto& [seed, count, fault] : kFound) {
-    SCOPED_TRACE(fault);
-    random_.seed(seed);
-    if (sim::Stopped()) EnterSetup();
-    Wander(count);
-  }
+// Inputs that once broke setup: the run that found each, replayed from a fresh start.
+struct FoundFault {
+  uint64_t seed;
+  uint64_t count;
+  const char* fault;
+};
+
+class MendedFault : public RandomUser, public testing::WithParamInterface<FoundFault> {};
+
+TEST_P(MendedFault, StaysMended) {
+  seed_ = GetParam().seed;
+  random_.seed(seed_);
+  EnterSetup();
+  Wander(GetParam().count);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    RandomUser, MendedFault,
+    testing::Values(FoundFault{1, 300,
+                               "a tile container and its host fought over the host's height for ever, and the search "
+                               "results were taken for a sliding form page"},
+                    FoundFault{2, 5300, "the search results were taken for a form page that remembers its focus"},
+                    FoundFault{7, 4300, "closing the search went back to a page of a form set that had gone"}));
+
 // Esc on the shell, and the confirmation, discard the edits and go to the front page.
-TEST_F(RandomUser, LeavingWithoutSavingKeepsTheStore) {
+void RandomUser::WanderAndLeaveWithoutSaving(uint64_t count) {
   const auto keep = [](EFI_EVENT, void* stored) { *static_cast<StoredSettings*>(stored) = StoredNow(); };
   const auto note = [](EFI_EVENT, void* discarded) { *static_cast<bool*>(discarded) = true; };
   StoredSettings before;
@@ -303,7 +320,6 @@ TEST_F(RandomUser, LeavingWithoutSavingKeepsTheStore) {
   Event saved, discard;
   saved.NotifyOnProtocol(AFTER_SAVE_SIGNAL_GUID, keep, &before);
   discard.NotifyOnProtocol(VALUES_DISCARDED_SIGNAL_GUID, note, &discarded);
-  const uint64_t count = FromEnvironment("BRIX_RANDOM_INPUTS", 3000);
   EnterSetup();
   for (uint64_t done = 0; done < count; done += 250) {
     if (sim::Stopped()) EnterSetup();
@@ -321,9 +337,24 @@ TEST_F(RandomUser, LeavingWithoutSavingKeepsTheStore) {
       }
       Settle();
     }
-    ASSERT_TRUE(discarded || sim::Stopped()) << "Esc did not leave setup; " << Trail();
+    if (!discarded && !sim::Stopped()) {
+      std::filesystem::create_directories("screenshots");
+      sim::Display().SavePng("screenshots/random-user-not-left.png");
+    }
+    ASSERT_TRUE(discarded || sim::Stopped()) << "Esc did not leave setup, see random-user-not-left.png; " << Trail();
     EXPECT_THAT(Differences(before, StoredNow()), testing::IsEmpty()) << Trail();
   }
+}
+
+TEST_F(RandomUser, LeavingWithoutSavingKeepsTheStore) {
+  WanderAndLeaveWithoutSaving(FromEnvironment("BRIX_RANDOM_INPUTS", 3000));
+}
+
+// F4 could open an empty list of the light's states, which took no focus, so that no key could close it.
+TEST_F(RandomUser, AnEmptyListNoLongerTrapsTheKeys) {
+  seed_ = 12;
+  random_.seed(seed_);
+  WanderAndLeaveWithoutSaving(6500);
 }
 
 // Saves into a store that refuses every write, or that has no room left: each save that changed something says so,
