@@ -189,7 +189,10 @@ class RandomUser : public testing::Test {
   void Wander(uint64_t count, bool mayLeave = true) {
     const Watchdog watchdog(*this);
     for (uint64_t index = 0; index < count; ++index) {
-      if (sim::Stopped()) EnterSetup();
+      if (sim::Stopped()) {
+        if (beforeEntry_) beforeEntry_();
+        EnterSetup();
+      }
       const std::string input = Make(NextInput(), mayLeave);
       Note(index, input);
       if (!Settle()) FAIL() << "no answer in the simulated time after " << Trail();
@@ -250,6 +253,8 @@ class RandomUser : public testing::Test {
   std::list<PassingDriver> passing_;
   uint32_t formSets_ = 0;
   uint32_t entries_ = 0;
+  // Called when setup has ended, before it is entered again.
+  std::function<void()> beforeEntry_;
   std::mutex trailLock_;
   std::deque<std::string> trail_;
   std::atomic<uint64_t> progress_ = 0;
@@ -313,21 +318,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Esc on the shell, and the confirmation, discard the edits and go to the front page.
 void RandomUser::WanderAndLeaveWithoutSaving(uint64_t count) {
-  const auto keep = [](EFI_EVENT, void* stored) { *static_cast<StoredSettings*>(stored) = StoredNow(); };
-  const auto note = [](EFI_EVENT, void* discarded) { *static_cast<bool*>(discarded) = true; };
-  StoredSettings before;
-  bool discarded = false;
-  Event saved, discard;
-  saved.NotifyOnProtocol(AFTER_SAVE_SIGNAL_GUID, keep, &before);
-  discard.NotifyOnProtocol(VALUES_DISCARDED_SIGNAL_GUID, note, &discarded);
+  struct Watch {
+    StoredSettings before;
+    bool saving = false;  // since `before` was taken
+    bool discarded = false;
+  } watch;
+  const auto started = [](EFI_EVENT, void* watch) { static_cast<Watch*>(watch)->saving = true; };
+  // A save that stays in setup writes nothing more; one that leaves may, and ends setup.
+  const auto saved = [](EFI_EVENT, void* watch) { static_cast<Watch*>(watch)->before = StoredNow(); };
+  const auto discarded = [](EFI_EVENT, void* watch) { static_cast<Watch*>(watch)->discarded = true; };
+  Event saveStarted, saveDone, discard;
+  saveStarted.NotifyOnProtocol(BEFORE_SAVE_SIGNAL_GUID, started, &watch);
+  saveDone.NotifyOnProtocol(AFTER_SAVE_SIGNAL_GUID, saved, &watch);
+  discard.NotifyOnProtocol(VALUES_DISCARDED_SIGNAL_GUID, discarded, &watch);
+  const auto compare = [&](const char* when) {
+    EXPECT_THAT(Differences(watch.before, StoredNow()), testing::IsEmpty()) << when << "; " << Trail();
+  };
+  const auto restart = [&] {
+    if (!watch.saving) compare("setup ended without a save");
+    watch = {StoredNow()};
+  };
+  beforeEntry_ = restart;
+
   EnterSetup();
+  watch = {StoredNow()};
   for (uint64_t done = 0; done < count; done += 250) {
-    if (sim::Stopped()) EnterSetup();
-    before = StoredNow();
     Wander(250, /*mayLeave=*/false);
-    discarded = false;
+    watch.discarded = false;
     // F7 now and then, since Esc does nothing on the dashboard.
-    for (int tries = 0; tries < 60 && !discarded && !sim::Stopped(); ++tries) {
+    for (int tries = 0; tries < 60 && !watch.discarded && !sim::Stopped(); ++tries) {
       if (tries % 9 == 8) {
         sim::Keys().Press(SCAN_F7);
       } else if (tries % 4 == 3) {
@@ -337,13 +356,16 @@ void RandomUser::WanderAndLeaveWithoutSaving(uint64_t count) {
       }
       Settle();
     }
-    if (!discarded && !sim::Stopped()) {
+    if (sim::Stopped()) continue;  // the next Wander compares
+    if (!watch.discarded) {
       std::filesystem::create_directories("screenshots");
       sim::Display().SavePng("screenshots/random-user-not-left.png");
     }
-    ASSERT_TRUE(discarded || sim::Stopped()) << "Esc did not leave setup, see random-user-not-left.png; " << Trail();
-    EXPECT_THAT(Differences(before, StoredNow()), testing::IsEmpty()) << Trail();
+    ASSERT_TRUE(watch.discarded) << "Esc did not leave setup, see random-user-not-left.png; " << Trail();
+    compare("after Esc and the discard");
+    watch = {StoredNow()};
   }
+  beforeEntry_ = nullptr;
 }
 
 TEST_F(RandomUser, LeavingWithoutSavingKeepsTheStore) {
