@@ -39,19 +39,23 @@ def test_setup_still_answers_after_a_random_session(state, power_on):
     machine.enter_setup(advanced=False)
     wander(machine, random.Random(seed), count)
 
-    # It may have been left, or the machine reset: DEL brings it back. Then Esc opens or closes a dialog, or F7 leaves
-    # the dashboard, where Esc does nothing.
-    machine.enter_setup(advanced=False)
+    # It may have been left, or the machine reset: DEL brings it back, and Esc closes a dialog that hides the logo.
+    # Then Esc opens or closes a dialog, or F7 leaves the dashboard, where Esc does nothing.
+    keys = iter(["esc", "delete"] * 200)
+    machine.wait_until(lambda: is_setup(machine) or machine.press(next(keys)), "setup")
     assert any(answers(machine, key) for key in ["esc", "f7", "esc"]), f"seed {seed}"
-    assert machine.screenshot().getpixel(SETUP_LOGO) == ACCENT
     assert EXCEPTION not in machine.log, f"seed {seed}"
 
 
+def is_setup(machine):
+    return machine.screenshot().getpixel(SETUP_LOGO) == ACCENT
+
+
 def answers(machine, key):
-    before = machine.screenshot()
+    before = machine.screenshot().crop(DIALOG_BAND).tobytes()
     machine.press(key)
     try:
-        machine.wait_until(lambda: machine.screenshot().crop(DIALOG_BAND).tobytes() != before.crop(DIALOG_BAND).tobytes(),
+        machine.wait_until(lambda: machine.screenshot().crop(DIALOG_BAND).tobytes() != before,
                            f"{key} to change the screen", timeout=10)
         return True
     except TimeoutError:
