@@ -29,8 +29,9 @@ std::optional<FormPageBinding> DroppedCurrentPage;
 
 FormPageBinding& BindingOf(ItemNode& page) { return *page.descriptor.As<FormPageBinding>(); }
 
+// The search results stand in for the current form page, but they are a list and slide nowhere.
 CPageContainer* ContainerOf(const ItemNode* page) {
-  return page ? static_cast<CPageContainer*>(page->widget) : nullptr;
+  return page && page->type == WIDGET_PAGE ? static_cast<CPageContainer*>(page->widget) : nullptr;
 }
 
 template <typename Predicate>
@@ -235,6 +236,14 @@ void DropFormPage(uint16_t pageNumber) {
   FreeItemTree(RemoveChildItem(*page->parent, *page));
 }
 
+void ForgetDroppedFocus(ItemNode* returnPage, const ItemDescriptor*& focus) {
+  bool focusBuilt = false;
+  const auto look = [&](ItemNode& node) { focusBuilt |= &node.descriptor == focus; };
+  if (ItemNode* area = ShellRoot.Find(SHELL_FORM_AREA)) area->ForEach(look);
+  if (returnPage) returnPage->ForEach(look);
+  if (!focusBuilt) focus = nullptr;
+}
+
 void RelinkPageItemsToControls() {
   const auto isStale = [](const FormPageBinding& page) {
     const PageRecord* record = GetPageInfo(page.pageNumber);
@@ -258,5 +267,8 @@ void ShellControlHandler(ItemDescriptor& tile, bool focused) {
   if (!tile.node.IsInside(CurrentFormPage)) return;
   const ControlRecord& control = *tile.Control();
   SetShellHelpText(focused ? LoadHiiString(control.handle, control.help) : std::u16string());
-  if (focused) BindingOf(*CurrentFormPage).rememberedControl = GetFavouriteKeys(control);
+  if (!focused) return;
+  // The search results, which stand in for a form page, have nothing to remember.
+  if (auto* page = CurrentFormPage->descriptor.As<FormPageBinding>())
+    page->rememberedControl = GetFavouriteKeys(control);
 }

@@ -276,6 +276,7 @@ void OpenFormTab(ItemDescriptor& tab) {
 }
 
 void CloseMyShelfPage() {
+  ForgetDroppedFocus(Shown.returnPage, Shown.returnFocus);
   CurrentPageRoot = Shown.returnPage;
   // Its page may have been built anew meanwhile, when a driver changed its forms.
   CurrentFormPage = FindFormPage(static_cast<uint16_t>(CurrentFormPageNumber));

@@ -46,7 +46,7 @@ struct SearchState {
   std::u16string query;
   std::vector<Match> matches;
   ItemNode* returnPage = nullptr;
-  ItemDescriptor* returnFocus = nullptr;
+  const ItemDescriptor* returnFocus = nullptr;
 };
 SearchState State;
 ItemTree SearchPage;
@@ -91,6 +91,7 @@ void FindSearchMatches() {
 }
 
 void CloseSearchPage() {
+  ForgetDroppedFocus(State.returnPage, State.returnFocus);
   CurrentPageRoot = State.returnPage;
   // Its page may have been built anew meanwhile, when a driver changed its forms.
   CurrentFormPage = FindFormPage(static_cast<uint16_t>(CurrentFormPageNumber));

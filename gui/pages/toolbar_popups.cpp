@@ -38,8 +38,10 @@ void ClosePopup() {
   ShowCurrentPage();
 }
 
-// The whole screen takes the clicks beside the list, so that one of them closes it.
+// The whole screen takes the clicks beside the list, so that one of them closes it. A list of nothing is not opened:
+// it could take no focus, so no key would close it.
 void ShowPopupList(ItemDescriptor& button, ListBinding list) {
+  if (list.options.empty()) return;
   PopupOwner = &button;
   const CElement* element = button.node.Element();
   int32_t x = element ? static_cast<int32_t>(static_cast<float>(element->GetScreenX()) / ScreenScaleX) : 0;

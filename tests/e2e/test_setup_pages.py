@@ -2,6 +2,7 @@
 reset; then load the defaults and save again. Once by keyboard alone, once by mouse."""
 
 import struct
+import time
 
 import pytest
 
@@ -436,3 +437,29 @@ def test_esc_from_the_tabs_leads_to_the_start_page_and_its_boot_order(state, pow
 
     machine.press("enter")
     machine.wait_for_screen(is_shell, "setup again")
+
+
+# The power fails at some moment of a save: the store holds the old setting or the new one, and the machine starts and
+# enters setup as ever.
+@pytest.mark.parametrize("delay", [0, 0.1, 0.3])
+def test_a_power_cut_during_a_save_leaves_a_machine_that_starts(state, power_on, delay):
+    machine = power_on()
+    enter_setup(machine)
+    original = setup_variable(state)
+    open_processor_page(machine, by_mouse=False)
+    machine.press("down", "enter")
+    assert not switch_is_on(machine)
+    machine.press("f10")
+    machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the save summary")
+    machine.wait_until_still(STILL_BOX)
+    machine.press("enter")
+    time.sleep(delay)
+    machine.power_off()
+
+    machine = power_on()
+    enter_setup(machine)
+    after = setup_variable(state)
+    assert len(after) == len(original)
+    assert sum(a != b for a, b in zip(original, after)) <= 1
+    open_processor_page(machine, by_mouse=False)
+    assert switch_is_on(machine) == (after == original)
