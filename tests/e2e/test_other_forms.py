@@ -56,11 +56,8 @@ IPV4_ROW = 15
 IPV4_CONFIG_GUID = UUID("5b446ed1-e30b-4faa-871a-3654eca36080")
 
 
-def test_an_ipv4_address_typed_in_the_cards_form_is_listed_and_stored_by_its_driver(state, power_on):
-    machine = power_on()
-    enter_setup(machine)
-    setup_before = setup_variable(state)
-
+def type_address_and_mask(machine):
+    """Opens the card's IPv4 form and types a fixed address and its mask."""
     open_advanced_row(machine, IPV4_ROW)
     # "Configured" on; DHCP stays off, which shows the address fields.
     machine.press("down", "enter")
@@ -69,6 +66,14 @@ def test_an_ipv4_address_typed_in_the_cards_form_is_listed_and_stored_by_its_dri
     machine.type("192.168.5.7")
     machine.press("down")
     machine.type("255.255.255.0")
+
+
+def test_an_ipv4_address_typed_in_the_cards_form_is_listed_and_stored_by_its_driver(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    setup_before = setup_variable(state)
+
+    type_address_and_mask(machine)
     machine.press("down")
     # F10 takes the address still being typed.
     machine.type("192.168.5.1")
@@ -96,13 +101,7 @@ def shows_driver_message(image):
 def test_a_message_that_the_cards_driver_writes_over_the_page_goes_when_it_is_answered(state, power_on):
     machine = power_on()
     enter_setup(machine)
-    open_advanced_row(machine, IPV4_ROW)
-    machine.press("down", "enter")
-    machine.wait_until_still(STILL_BOX)
-    machine.press("down", "down")
-    machine.type("192.168.5.7")
-    machine.press("down")
-    machine.type("255.255.255.0")
+    type_address_and_mask(machine)
     # Without a gateway, "Save Changes and Exit" has the driver say "Invalid Gateway!" and wait for a key.
     machine.press("down", "down", "down", "enter")
     machine.wait_for_screen(shows_driver_message, "the driver's message")
