@@ -43,7 +43,8 @@ size_t MeasureDevicePath(const EFI_DEVICE_PATH_PROTOCOL* path) {
   for (size_t size = 0;;) {
     const auto& node = *reinterpret_cast<const NodeHeader*>(start + size);
     if (!IsSound(node)) return size;
-    if (IsEnd(node)) return size + sizeof node;
+    // The whole end node, as IsValidDevicePath measures it, even one longer than its header.
+    if (IsEnd(node)) return size + node.Length;
     size += node.Length;
   }
 }
