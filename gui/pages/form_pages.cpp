@@ -236,12 +236,23 @@ void DropFormPage(uint16_t pageNumber) {
   FreeItemTree(RemoveChildItem(*page->parent, *page));
 }
 
-void ForgetDroppedFocus(ItemNode* returnPage, const ItemDescriptor*& focus) {
+void ReturnToFormPage(ItemNode* returnPage, const ItemDescriptor* focus) {
+  // A form set that went away meanwhile took its rows along. Only addresses are compared, so what is gone is never
+  // read.
   bool focusBuilt = false;
   const auto look = [&](ItemNode& node) { focusBuilt |= &node.descriptor == focus; };
   if (ItemNode* area = ShellRoot.Find(SHELL_FORM_AREA)) area->ForEach(look);
   if (returnPage) returnPage->ForEach(look);
-  if (!focusBuilt) focus = nullptr;
+
+  CurrentPageRoot = returnPage;
+  // Its page may have been built anew meanwhile, when a driver changed its forms.
+  CurrentFormPage = FindFormPage(static_cast<uint16_t>(CurrentFormPageNumber));
+  ShowPage(returnPage, focusBuilt ? focus : nullptr);
+  if (CurrentFormPage) {
+    ReloadItems(CurrentFormPage);
+    RefreshItems(CurrentFormPage);
+  }
+  GetApplication().ClearHover();
 }
 
 void RelinkPageItemsToControls() {

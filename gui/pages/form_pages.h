@@ -31,9 +31,9 @@ EFI_STATUS ExitCurrentForm();
 
 // The form set of the page was removed.
 void DropFormPage(uint16_t pageNumber);
-// A page that was left for a while keeps the row to focus on return only as long as that is still built: a form set
-// that went away meanwhile took its rows along. Only addresses are compared, so what is gone is never read.
-void ForgetDroppedFocus(ItemNode* returnPage, const ItemDescriptor*& focus);
+// Leaves a page shown over the form pages, such as search or the favourites, for the page it was opened from, and
+// focuses `focus` there while that row is still built.
+void ReturnToFormPage(ItemNode* returnPage, const ItemDescriptor* focus);
 // A form set was added or replaced: the pages that are built follow their records.
 void RelinkPageItemsToControls();
 

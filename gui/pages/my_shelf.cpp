@@ -275,18 +275,7 @@ void OpenFormTab(ItemDescriptor& tab) {
   if (const auto* link = tab.As<FormLink>()) ShowFormTree(link->formId);
 }
 
-void CloseMyShelfPage() {
-  ForgetDroppedFocus(Shown.returnPage, Shown.returnFocus);
-  CurrentPageRoot = Shown.returnPage;
-  // Its page may have been built anew meanwhile, when a driver changed its forms.
-  CurrentFormPage = FindFormPage(static_cast<uint16_t>(CurrentFormPageNumber));
-  ShowPage(Shown.returnPage, Shown.returnFocus);
-  if (CurrentFormPage) {
-    ReloadItems(CurrentFormPage);
-    RefreshItems(CurrentFormPage);
-  }
-  GetApplication().ClearHover();
-}
+void CloseMyShelfPage() { ReturnToFormPage(Shown.returnPage, Shown.returnFocus); }
 
 void ShowHelp(const ControlRecord& control) {
   ItemNode& help = *MyShelfPage.Find(SHELF_HELP);

@@ -91,16 +91,7 @@ void FindSearchMatches() {
 }
 
 void CloseSearchPage() {
-  ForgetDroppedFocus(State.returnPage, State.returnFocus);
-  CurrentPageRoot = State.returnPage;
-  // Its page may have been built anew meanwhile, when a driver changed its forms.
-  CurrentFormPage = FindFormPage(static_cast<uint16_t>(CurrentFormPageNumber));
-  ShowPage(State.returnPage, State.returnFocus);
-  if (CurrentFormPage) {
-    ReloadItems(CurrentFormPage);
-    RefreshItems(CurrentFormPage);
-  }
-  GetApplication().ClearHover();
+  ReturnToFormPage(State.returnPage, State.returnFocus);
   State.matches.clear();
 }
 
