@@ -216,6 +216,7 @@ TEST_F(BrowserTest, ExpressionsComputeAsTheFormsExpect) {
       {"TOKEN beyond", Text(kColons).Then(Text(kDelimiter)).Then(Uint8(3)).Then(Operator(EFI_IFR_TOKEN_OP)), {}, u""},
       {"SPAN", Text(kAb1c).Then(Text(kRanges)).Then(Uint8(0)).Then(Operator(EFI_IFR_SPAN_OP, 1)), 2},
       {"DIVIDE by 0", Uint8(7).Then(Uint8(0)).Then(Operator(EFI_IFR_DIVIDE_OP)), {}},
+      {"numbers are unsigned", Operator(EFI_IFR_ONES_OP).Then(Uint8(1)).Then(Operator(EFI_IFR_GREATER_THAN_OP)), 1},
       {"question value", test::Ifr().Raw(EFI_IFR_QUESTION_REF1_OP, BytesOf(uint16_t{kLevel})), 42},
   };
   SetControlNumber(Control(kLevel), 42);
