@@ -250,6 +250,14 @@ TEST_F(BrowserTest, HidingWinsOverGraying) {
   EXPECT_EQ(EvaluateControlConditions(Control(kGrayedInsideShown)), CONTROL_GRAYED);
   EXPECT_EQ(EvaluateControlConditions(Control(kHiddenInsideGrayed)), CONTROL_HIDDEN);
   EXPECT_EQ(EvaluateControlConditions(Control(kToggle)), CONTROL_SHOWN);
+
+  // A condition that closed before the control says nothing about it, even when the control points at it.
+  test::Ifr closed;
+  closed.SuppressIf().Bool(true).End().Checkbox({.prompt = 7, .id = kToggle, .store = 1, .offset = 0});
+  ControlRecord after = Control(kToggle);
+  after.condition = IfrOp(closed.bytes);
+  after.opcode = after.condition.NextSibling();
+  EXPECT_EQ(EvaluateControlConditions(after), CONTROL_SHOWN);
 }
 
 TEST_F(BrowserTest, SavingRoutesEachStoreBetweenTheSaveSignals) {
