@@ -1,5 +1,6 @@
 #include "engine/browser/conditions.h"
 
+#include <optional>
 #include <vector>
 
 #include "engine/browser/notices.h"
@@ -25,15 +26,15 @@ CONTROL_STATE StateOf(const ControlRecord& control, IfrOp condition) {
   }
 }
 
-// The scopes inside `outermost` that are open at `position`.
-std::vector<IfrOp> ScopesAround(IfrOp outermost, IfrOp position) {
+// The scopes inside `outermost` that are open at `position`; none when `outermost` does not enclose it.
+std::optional<std::vector<IfrOp>> ScopesAround(IfrOp outermost, IfrOp position) {
   std::vector<IfrOp> open;
   for (IfrOp op : outermost.Scope()) {
     if (op == position) return open;
     if (op.OpensScope()) open.push_back(op);
     if (op.Code() == EFI_IFR_END_OP) open.pop_back();
   }
-  return {};
+  return std::nullopt;
 }
 
 void RunQuestionExpressions(const ControlRecord& control) {
@@ -66,11 +67,14 @@ bool ShowObjection(const ControlRecord& rule, CONTROL_STATE objection, uint16_t 
 
 CONTROL_STATE EvaluateConditionAt(const ControlRecord& control, IfrOp scopeStart, IfrOp opcode) {
   if (!IfrIsCondition(scopeStart)) return CONTROL_SHOWN;
+  // A built-in control may point at a condition that closes before it begins, and which then says nothing about it.
+  const auto openScopes = opcode ? ScopesAround(scopeStart, opcode) : std::vector<IfrOp>();
+  if (!openScopes) return CONTROL_SHOWN;
   CONTROL_STATE state = StateOf(control, scopeStart);
   if (!opcode || (state != CONTROL_SHOWN && state != CONTROL_GRAYED)) return state;
 
   // Hiding wins over graying, whichever is the outer one.
-  for (IfrOp scope : ScopesAround(scopeStart, opcode)) {
+  for (IfrOp scope : *openScopes) {
     const CONTROL_STATE inner = IfrIsCondition(scope) ? StateOf(control, scope) : CONTROL_SHOWN;
     if (inner == CONTROL_HIDDEN) return inner;
     if (inner == CONTROL_GRAYED) state = inner;

@@ -18,6 +18,7 @@ constexpr uint8_t kLastMonth = 12;
 constexpr uint8_t kLastDay = 31;
 constexpr uint8_t kLastHour = 23;
 constexpr uint8_t kLastMinute = 59;
+constexpr uint8_t kLastSecond = 59;
 
 size_t OptionWidth(IfrOp option) {
   const uint8_t type = option.As<EFI_IFR_ONE_OF_OPTION>().Type;
@@ -156,7 +157,7 @@ EFI_STATUS SetDateTimeControlValue(const ControlRecord& control, const EFI_TIME&
                           FirstValid(time.Day, stored.Day, kLastDay, 1)};
   const EFI_HII_TIME clock{FirstValid(time.Hour, stored.Hour, kLastHour, 0),
                            FirstValid(time.Minute, stored.Minute, kLastMinute, 0),
-                           FirstValid(time.Second, stored.Second, kLastMinute, 0)};
+                           FirstValid(time.Second, stored.Second, kLastSecond, 0)};
   return SetControlBytes(control, control.kind == CONTROL_KIND_DATE ? BytesOf(date) : BytesOf(clock));
 }
 

@@ -48,7 +48,7 @@ SpecialCondition ConditionEqValue(const ControlRecord& control);
 // The setup variable that the control's condition tests, or 0.
 uint32_t ConditionQuestionVariable(const ControlRecord& control);
 
-// Points the control at its own copy of its opcodes, from its condition on. The copy lives until FreeSetupData.
+// Points the control at its own copy of its opcodes, from its condition on. The copy goes with the control's last copy.
 void CloneControlOpcodes(ControlRecord& control);
 
 // These change the opcodes that the control points at, so clone them first. The first two also set the record's token.

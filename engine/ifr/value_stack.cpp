@@ -48,7 +48,8 @@ size_t IfrTypeWidth(uint8_t type) {
 }
 
 std::optional<int64_t> CompareIfrValues(const IfrValue& a, const IfrValue& b) {
-  if (a.IsScalar() && b.IsScalar()) return static_cast<int64_t>(a.number - b.number);
+  // Numbers are unsigned: the sign of their difference would put all bits set below 1.
+  if (a.IsScalar() && b.IsScalar()) return (a.number > b.number) - (a.number < b.number);
   if (a.text && b.text) return a.text->compare(*b.text);
   return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "engine/setup/dynamic_form_sets.h"
 #include "engine/setup/parser.h"
 #include "engine/setup/question_scan.h"
+#include "engine/setup/setup_forms.h"
 #include "engine/setup/variable_stores.h"
 #include "engine/strings/hii_protocols.h"
 #include "engine/vars/cache.h"
@@ -20,7 +21,8 @@ namespace {
 constexpr uint32_t kPackageLengthMask = 0xFFFFFF;
 
 // The forms of the setup form set that get an entry of their own on the root page.
-constexpr uint16_t RootLinkTable[] = {10003, 10004, 10009, 10010, 10013, 10015, 10017, 10018};
+constexpr uint16_t RootLinkTable[] = {kMyShelfFormId, kStartFormId, kTuningFormId, kAdvancedFormId,
+                                      kMonitorFormId, kBootFormId,  kToolFormId,   kExitFormId};
 
 IfrOp MakeRootRef(uint16_t prompt, uint16_t help) {
   const EFI_IFR_REF ref{{EFI_IFR_REF_OP, sizeof ref}, {{prompt, help}}};

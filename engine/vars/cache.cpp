@@ -24,10 +24,17 @@ constexpr uint32_t kChangeFlagVarStoreId = 0xF017;
 
 VariableCache StorageSnapshot;
 
-// The counts and scratch values with which setup steers its own forms.
+// Runs of variables with which setup steers its own forms (boot option edits and counts, the language list, the added
+// pages and the board's access and change flags, the driver option edits, health lists and exit actions). Writes to
+// them are not changes made by the user.
+constexpr SetupVariableRange kBootOptionBookkeeping{SETUP_VAR_DELETE_BOOT_OPTION, SETUP_VAR_LEGACY_DEVICE_COUNT};
+constexpr SetupVariableRange kFormStateBookkeeping{SETUP_VAR_LANGUAGE_LIST, SETUP_VAR_LAST_FORM_STATE};
+constexpr SetupVariableRange kDriverBookkeeping{SETUP_VAR_ADD_DRIVER_OPTION, SETUP_VAR_LAST_BOOKKEEPING};
+
 bool IsBookkeeping(uint32_t index) {
-  return index == SETUP_VAR_FORM_SET_LIST || (index >= 9 && index <= 15) || (index >= 17 && index <= 20) ||
-         index == SETUP_VAR_DRIVER_OPTION_COUNT || (index >= 24 && index <= 30);
+  return index == SETUP_VAR_FORM_SET_LIST || kBootOptionBookkeeping.Contains(index) ||
+         kFormStateBookkeeping.Contains(index) || index == SETUP_VAR_DRIVER_OPTION_COUNT ||
+         kDriverBookkeeping.Contains(index);
 }
 
 VariableCacheEntry* LoadedEntry(VariableCache& cache, uint32_t index) {

@@ -25,12 +25,35 @@ enum SETUP_VARIABLE_INDEX : uint32_t {
   SETUP_VAR_BOOT_MENU_COUNT = 12,
   SETUP_VAR_LEGACY_GROUP_COUNT = 13,
   SETUP_VAR_LEGACY_DEVICE_COUNT = 15,
+  SETUP_VAR_LANGUAGE_LIST = 17,
   SETUP_VAR_ADDED_PAGE_COUNT = 18,
+  // The board keeps its access and change flags up to here.
+  SETUP_VAR_LAST_FORM_STATE = 20,
   SETUP_VAR_DRIVER_OPTION_COUNT = 22,
   SETUP_VAR_DRIVER_ORDER = 23,
   SETUP_VAR_ADD_DRIVER_OPTION = 24,
   SETUP_VAR_DELETE_DRIVER_OPTION = 25,
+  // The health lists, exit actions, file paths and readings of the board's forms end here.
+  SETUP_VAR_LAST_BOOKKEEPING = 30,
+  // A run that a board may fill with plain UEFI variables of its own.
+  SETUP_VAR_FIRST_BOARD_EFI = 47,
+  SETUP_VAR_LAST_BOARD_EFI = 54,
 };
+
+// A run of setup variable positions, both ends included.
+struct SetupVariableRange {
+  uint32_t first;
+  uint32_t last;
+
+  constexpr bool Contains(uint32_t index) const { return index >= first && index <= last; }
+};
+
+// The runs that the built-in setup data keeps for plain UEFI variables, whatever their records say: the language,
+// timeout, passwords and the boot and legacy device lists; the driver option lists; and the board's own run.
+inline constexpr SetupVariableRange kBootVariables{SETUP_VAR_LANGUAGE, SETUP_VAR_LEGACY_DEVICE_COUNT};
+inline constexpr SetupVariableRange kDriverOptionVariables{SETUP_VAR_DRIVER_OPTION_COUNT,
+                                                           SETUP_VAR_DELETE_DRIVER_OPTION};
+inline constexpr SetupVariableRange kBoardEfiVariables{SETUP_VAR_FIRST_BOARD_EFI, SETUP_VAR_LAST_BOARD_EFI};
 
 // The password record begins with the two passwords.
 inline constexpr size_t kPasswordBytes = 80;

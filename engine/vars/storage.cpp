@@ -33,9 +33,8 @@ EFI_STATUS WriteHiddenFromOs(const VariableId& id, uint32_t attributes, ByteView
 bool UsesVariableServices(uint32_t index) {
   const SetupVariableRecord* record = GetSetupVariable(index);
   if (!record) return false;
-  // The built-in setup data reserves these positions for plain UEFI variables.
-  return record->Has(VARIABLE_FLAG_EFI) || (index >= 1 && index <= 15) || (index >= 22 && index <= 25) ||
-         (index >= 47 && index <= 54);
+  return record->Has(VARIABLE_FLAG_EFI) || kBootVariables.Contains(index) || kDriverOptionVariables.Contains(index) ||
+         kBoardEfiVariables.Contains(index);
 }
 
 Bytes SetupVarRead(uint32_t index) {

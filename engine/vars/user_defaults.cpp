@@ -8,6 +8,7 @@
 #include "platform/base/byte_reader.h"
 #include "platform/base/byte_writer.h"
 #include "platform/base/text.h"
+#include "platform/protocols/setup_helper.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ struct [[gnu::packed]] UserDefaultsRecord {
   uint32_t index;
   uint16_t size;
   EFI_GUID guid;
-  uint8_t name[80];  // UTF-16
+  uint8_t name[sizeof(StoredVariableRecord::name)];  // UTF-16, as in the variable list
 };
 static_assert(sizeof(UserDefaultsRecord) == 102);
 

@@ -5,12 +5,12 @@
 
 #include "engine/browser/conditions.h"
 #include "engine/browser/questions.h"
+#include "engine/setup/setup_forms.h"
 #include "engine/strings/hii_strings.h"
 #include "engine/vars/cache.h"
 #include "gui/binding/control_items.h"
 #include "gui/binding/date_time_fields.h"
 #include "gui/binding/form_navigation.h"
-#include "gui/binding/setup_forms.h"
 #include "gui/binding/upcalls.h"
 #include "platform/base/bytes.h"
 #include "textui/screen/text.h"

@@ -4,13 +4,13 @@
 #include <optional>
 #include <vector>
 
+#include "engine/setup/setup_forms.h"
 #include "engine/strings/hii_strings.h"
 #include "gui/binding/control_items.h"
 #include "gui/binding/form_navigation.h"
 #include "gui/binding/item_widgets.h"
 #include "gui/binding/page_display.h"
 #include "gui/binding/page_refresh.h"
-#include "gui/binding/setup_forms.h"
 #include "gui/pages/board/board_settings.h"
 #include "gui/pages/dialogs/confirm_dialog.h"
 #include "gui/pages/form_rows.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/setup/setup_forms.h"
 #include "engine/strings/hii_strings.h"
 #include "generated/pictures.h"
 #include "gui/binding/control_items.h"
-#include "gui/binding/setup_forms.h"
 #include "gui/binding/upcalls.h"
 #include "gui/pages/board/hardware_data.h"
 #include "gui/pages/item_refresh.h"

@@ -5,10 +5,10 @@
 
 #include "engine/browser/callbacks.h"
 #include "engine/browser/questions.h"
+#include "engine/setup/setup_forms.h"
 #include "gui/binding/control_items.h"
 #include "gui/binding/form_navigation.h"
 #include "gui/binding/page_refresh.h"
-#include "gui/binding/setup_forms.h"
 #include "gui/runtime/application.h"
 #include "gui/widgets/widget.h"
 

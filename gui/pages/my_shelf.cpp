@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/setup/setup_data.h"
+#include "engine/setup/setup_forms.h"
 #include "engine/strings/hii_strings.h"
 #include "generated/pictures.h"
 #include "generated/strings.h"
@@ -13,7 +14,6 @@
 #include "gui/binding/item_widgets.h"
 #include "gui/binding/page_display.h"
 #include "gui/binding/page_refresh.h"
-#include "gui/binding/setup_forms.h"
 #include "gui/binding/upcalls.h"
 #include "gui/pages/form_pages.h"
 #include "gui/pages/form_rows.h"

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/setup/setup_forms.h"
 #include "generated/pictures.h"
 #include "generated/strings.h"
 #include "gui/binding/control_items.h"
@@ -10,7 +11,6 @@
 #include "gui/binding/item_widgets.h"
 #include "gui/binding/page_display.h"
 #include "gui/binding/page_refresh.h"
-#include "gui/binding/setup_forms.h"
 #include "gui/pages/boot_pages.h"
 #include "gui/pages/dashboard.h"
 #include "gui/pages/dialogs/date_time_dialog.h"

@@ -216,6 +216,7 @@ TEST_F(BrowserTest, ExpressionsComputeAsTheFormsExpect) {
       {"TOKEN beyond", Text(kColons).Then(Text(kDelimiter)).Then(Uint8(3)).Then(Operator(EFI_IFR_TOKEN_OP)), {}, u""},
       {"SPAN", Text(kAb1c).Then(Text(kRanges)).Then(Uint8(0)).Then(Operator(EFI_IFR_SPAN_OP, 1)), 2},
       {"DIVIDE by 0", Uint8(7).Then(Uint8(0)).Then(Operator(EFI_IFR_DIVIDE_OP)), {}},
+      {"numbers are unsigned", Operator(EFI_IFR_ONES_OP).Then(Uint8(1)).Then(Operator(EFI_IFR_GREATER_THAN_OP)), 1},
       {"question value", test::Ifr().Raw(EFI_IFR_QUESTION_REF1_OP, BytesOf(uint16_t{kLevel})), 42},
   };
   SetControlNumber(Control(kLevel), 42);
@@ -249,6 +250,14 @@ TEST_F(BrowserTest, HidingWinsOverGraying) {
   EXPECT_EQ(EvaluateControlConditions(Control(kGrayedInsideShown)), CONTROL_GRAYED);
   EXPECT_EQ(EvaluateControlConditions(Control(kHiddenInsideGrayed)), CONTROL_HIDDEN);
   EXPECT_EQ(EvaluateControlConditions(Control(kToggle)), CONTROL_SHOWN);
+
+  // A condition that closed before the control says nothing about it, even when the control points at it.
+  test::Ifr closed;
+  closed.SuppressIf().Bool(true).End().Checkbox({.prompt = 7, .id = kToggle, .store = 1, .offset = 0});
+  ControlRecord after = Control(kToggle);
+  after.condition = IfrOp(closed.bytes);
+  after.opcode = after.condition.NextSibling();
+  EXPECT_EQ(EvaluateControlConditions(after), CONTROL_SHOWN);
 }
 
 TEST_F(BrowserTest, SavingRoutesEachStoreBetweenTheSaveSignals) {

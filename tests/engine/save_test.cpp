@@ -1,4 +1,4 @@
-// Saving and discarding: the boot order's write-back, the language, and writes that fail.
+// Saving and discarding: the boot order's write-back, the language, writes that fail, and which writes are changes.
 #include <gmock/gmock.h>
 
 #include "driver/setup_helper.h"
@@ -44,6 +44,30 @@ Bytes Order(std::initializer_list<uint16_t> numbers) {
 }
 
 using SaveTest = EngineTest;
+
+// The built-in setup data gives its first positions fixed meanings: some hold plain UEFI variables whatever their
+// records say, and writes to setup's own counts and scratch values are no changes of the user's.
+TEST(FixedPositionsTest, HoldUpToTheEndsOfTheirRuns) {
+  struct Row {
+    uint32_t index;
+    bool usesVariableServices;
+    bool countsAsChange;
+  };
+  const Row rows[] = {
+      {0, false, true},  {2, true, true},   {3, true, true},    {4, true, false},   {9, true, false},
+      {15, true, false}, {16, false, true}, {17, false, false}, {20, false, false}, {21, false, true},
+      {22, true, false}, {24, true, false}, {25, true, false},  {26, false, false}, {30, false, false},
+      {31, false, true}, {46, false, true}, {47, true, true},   {54, true, true},   {55, false, true},
+  };
+  SetupVariableList.assign(60, SetupVariableRecord{.name = u"Plain", .size = 2});
+  CurrentValueCache.assign(SetupVariableList.size(), Bytes(2));
+  for (const Row& row : rows) {
+    EXPECT_EQ(UsesVariableServices(row.index), row.usesVariableServices) << row.index;
+    ValuesChanged = false;
+    ASSERT_EQ(SetupVarCacheWrite(row.index, 0, Bytes{1, 2}), EFI_SUCCESS) << row.index;
+    EXPECT_EQ(ValuesChanged, row.countsAsChange) << row.index;
+  }
+}
 
 TEST_F(SaveTest, TheBootOrderDecidesWhichOptionsAreActive) {
   PowerOnBoard();

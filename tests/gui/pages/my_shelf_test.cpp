@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/setup/setup_data.h"
+#include "engine/setup/setup_forms.h"
 #include "gui/binding/control_items.h"
-#include "gui/binding/setup_forms.h"
 #include "platform/base/variable.h"
 #include "tests/support/engine_setup.h"
 

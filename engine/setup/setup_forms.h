@@ -1,4 +1,4 @@
-// The forms of the board's form set that the graphical setup knows by number.
+// The forms of the board's form set that setup knows by number.
 #pragma once
 
 #include <cstdint>
