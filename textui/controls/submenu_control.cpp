@@ -52,10 +52,10 @@ EFI_STATUS SubmenuControl::OnDraw() {
   if (!text) return EFI_OUT_OF_RESOURCES;
 
   const uint8_t attribute = (focused ? focusBackground_ : normalBackground_) | foreground;
-  // The arrow stands in the indent left of the control.
+  // The arrow stands in the indent left of the control; a cut prompt ends with its "..." inside the control.
   const size_t arrowColumn = Remaining(column, 2);
   if (height < 2) {
-    DrawString(arrowColumn, row, ShortenText(*text, width + 2, width), attribute);
+    DrawString(arrowColumn, row, ShortenText(*text, width + 2, Remaining(width, 2)), attribute);
   } else {
     DrawWrappedText(column, row, width, height, text->substr(2), attribute);
     DrawString(arrowColumn, row, text->substr(0, 2), attribute);
