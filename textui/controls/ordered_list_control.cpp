@@ -11,6 +11,13 @@
 #include "textui/screen/console.h"
 #include "textui/screen/screen_buffer.h"
 
+namespace {
+
+// The list is at least this much wider than each of its options.
+constexpr size_t kListOptionPadding = 5;
+
+}  // namespace
+
 size_t OrderedListControl::ElementWidth() const { return std::max<size_t>(GetOrderedListElementWidth(record), 1); }
 
 std::vector<uint64_t> OrderedListControl::StoredElements() const {
@@ -58,7 +65,7 @@ void OrderedListControl::DrawOptions(uint8_t attribute) const {
   const size_t available = Remaining(width, valueOffset_);
   for (size_t index = 0; index < options_.size(); ++index) {
     const std::u16string option = LoadHiiString(optionHandle_, options_[index].token);
-    const std::u16string value = BracketedOption(ShortenText(option, Remaining(available, 2), Remaining(available, 5)));
+    const std::u16string value = BracketedOption(option, available);
     DrawString(column + valueOffset_, row + index, value, attribute);
   }
   AddDirtyRows(row, row + Remaining(std::max<size_t>(options_.size(), 1), 1));
@@ -72,9 +79,9 @@ void OrderedListControl::ShowOrderInList() {
   // The prompt comes from the question's package list, the options may come from another.
   list_->LoadTitle(record.handle, IfrGetPromptToken(record.opcode));
   for (const ControlOption& option : options_) {
-    list_->width = std::max(list_->width, GetHiiStringColumns(optionHandle_, option.token) + 5);
+    list_->width = std::max(list_->width, GetHiiStringColumns(optionHandle_, option.token) + kListOptionPadding);
   }
-  list_->width = std::min(list_->width, Remaining(ScreenColumns, 5));
+  list_->width = std::min(list_->width, Remaining(ScreenColumns, kListScreenMargin));
   list_->Select(shown);
 }
 
@@ -154,7 +161,7 @@ void OrderedListControl::CommitOrder() {
   std::vector<uint8_t> value;
   if (question.variable == SETUP_VAR_BOOT_ORDER || question.variable == SETUP_VAR_LEGACY_DEV_ORDER) {
     for (const ControlOption& option : options_)
-      std::ranges::copy(LittleEndianBytes(option.value, 2), std::back_inserter(value));
+      std::ranges::copy(LittleEndianBytes(option.value, sizeof(uint16_t)), std::back_inserter(value));
   } else {
     // Elements that are suppressed now keep their places; the visible ones take the new order among them, and those
     // that the stored value lacked take free places.

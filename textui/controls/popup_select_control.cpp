@@ -17,7 +17,22 @@
 #include "textui/screen/screen_buffer.h"
 #include "textui/upcalls.h"
 
-std::u16string BracketedOption(std::u16string_view text) { return Format(u"[%s]", text); }
+namespace {
+
+constexpr size_t kBracketColumns = 2;
+constexpr size_t kEllipsisColumns = 3;
+// A value that fits in one row keeps this far from the end of its room.
+constexpr size_t kValueEndMargin = 2;
+// A one-of or checkbox value and its default are written with this many bytes at most.
+constexpr size_t kMostValueBytes = 2;
+
+}  // namespace
+
+std::u16string BracketedOption(std::u16string_view text, std::optional<size_t> columns) {
+  if (!columns) return Format(u"[%s]", text);
+  const size_t room = Remaining(*columns, kBracketColumns);
+  return Format(u"[%s]", ShortenText(text, room, Remaining(room, kEllipsisColumns)));
+}
 
 EFI_STATUS PopupSelectControl::Initialize(const ControlRecord& control) {
   RETURN_IF_ERROR(TextControlBase::Initialize(control));
@@ -49,7 +64,7 @@ uint8_t PopupSelectControl::ValueAttribute(bool grayed) const {
 }
 
 bool PopupSelectControl::WriteOptionValue(uint64_t value) {
-  const size_t width = std::clamp<size_t>(IfrGetStorageWidth(record.opcode), 1, 2);
+  const size_t width = std::clamp<size_t>(IfrGetStorageWidth(record.opcode), 1, kMostValueBytes);
   return !EFI_ERROR(SetupVarCacheWrite(record.variable, IfrGetStorageOffset(record), LittleEndianBytes(value, width)));
 }
 
@@ -66,8 +81,8 @@ void PopupSelectControl::FindSelection(bool writeDefault) {
   if (!writeDefault || record.variable == SETUP_VAR_BOOT_ORDER || record.variable == SETUP_VAR_DRIVER_ORDER) return;
 
   if (!record.standardDefault.empty()) {
-    const uint64_t wanted =
-        LittleEndianValue(std::span(record.standardDefault).first(std::min<size_t>(2, record.standardDefault.size())));
+    const uint64_t wanted = LittleEndianValue(
+        std::span(record.standardDefault).first(std::min(kMostValueBytes, record.standardDefault.size())));
     const auto byDefault = std::ranges::find(options_, wanted, &ControlOption::value);
     if (byDefault != options_.end() && WriteOptionValue(byDefault->value)) {
       selected_ = byDefault - options_.begin();
@@ -116,7 +131,7 @@ void PopupSelectControl::DrawValue(uint8_t attribute) {
   std::u16string value;
   if (height < 2) {
     const size_t available = Remaining(column + width, valueOffset_);
-    value = BracketedOption(ShortenText(option, Remaining(available, 4), Remaining(available, 7)));
+    value = BracketedOption(option, Remaining(available, kValueEndMargin));
     DrawString(valueColumn, row, value, attribute);
   } else {
     value = BracketedOption(option);
@@ -137,7 +152,7 @@ void PopupSelectControl::CloseList() {
 void PopupSelectControl::OpenList() {
   auto list = std::make_unique<TextMenuList>();
   if (EFI_ERROR(list->Initialize(record))) return;
-  list->width = std::min(list->width, Remaining(ScreenColumns, 5));
+  list->width = std::min(list->width, Remaining(ScreenColumns, kListScreenMargin));
   list->Select(selected_);
   list->SetCallback([this](TextObject&, const ControlCallbackRecord* choice) {
     if (choice) chosen_ = choice->choice;

@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/browser/questions.h"
@@ -24,6 +26,9 @@ class PopupSelectControl : public TextClass<PopupSelectControl, TextControlBase>
   bool ListOpen() const { return list_ != nullptr; }
 
  protected:
+  // Columns of the screen that an open list leaves free.
+  static constexpr size_t kListScreenMargin = 5;
+
   // The options that are not suppressed now.
   void ReadOptions();
   void CloseList();
@@ -64,5 +69,5 @@ class PopupSelectControl : public TextClass<PopupSelectControl, TextControlBase>
   bool Commit();
 };
 
-// The option's text in brackets, as the value column shows it.
-std::u16string BracketedOption(std::u16string_view text);
+// The option's text in brackets, as the value column shows it, cut with "..." to fit `columns` when given.
+std::u16string BracketedOption(std::u16string_view text, std::optional<size_t> columns = std::nullopt);
