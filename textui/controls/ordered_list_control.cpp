@@ -185,12 +185,6 @@ void OrderedListControl::CommitOrder() {
       std::ranges::copy(LittleEndianBytes(element, width), std::back_inserter(value));
     value.resize(std::max(value.size(), containers * width));
   }
-  SnapshotControlValue(&question);
-  if (HasCallback()) {
-    Report({.kind = CONTROL_EVENT_VALUE,
-            .variable = question.variable,
-            .offset = IfrGetStorageOffset(question),
-            .value = value});
-  }
+  ReportValue(question, value);
   if (question.IsInteractive()) InvokeControlCallback(question, CALLBACK_REQUEST_CHANGE);
 }

@@ -163,11 +163,7 @@ void PopupSelectControl::OpenList() {
   list_->Draw();
 }
 
-bool PopupSelectControl::Commit() {
-  // The driver's callback may rebuild the page, and this control with it.
-  const ControlRecord question = record;
-  if (options_.empty()) return true;
-  const std::vector<uint8_t> value = LittleEndianBytes(options_[selected_].value, IfrGetStorageWidth(question.opcode));
+void PopupSelectControl::ReportValue(const ControlRecord& question, std::span<const uint8_t> value) {
   SnapshotControlValue(&question);
   if (HasCallback()) {
     Report({.kind = CONTROL_EVENT_VALUE,
@@ -175,6 +171,14 @@ bool PopupSelectControl::Commit() {
             .offset = IfrGetStorageOffset(question),
             .value = value});
   }
+}
+
+bool PopupSelectControl::Commit() {
+  // The driver's callback may rebuild the page, and this control with it.
+  const ControlRecord question = record;
+  if (options_.empty()) return true;
+  const std::vector<uint8_t> value = LittleEndianBytes(options_[selected_].value, IfrGetStorageWidth(question.opcode));
+  ReportValue(question, value);
   if (!question.IsInteractive()) return true;
   InvokeControlCallback(question, CALLBACK_REQUEST_CHANGE);
   return FindPageControl(question.kind, question.handle, question.questionId) != nullptr;

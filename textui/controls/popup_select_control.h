@@ -38,6 +38,8 @@ class PopupSelectControl : public TextClass<PopupSelectControl, TextControlBase>
   // The start of HandleAction of this class and the ones derived from it: the refresh on a timer tick, and the refusal
   // of every other action while the question is read-only or unfocused. Nothing when the action is the caller's.
   std::optional<EFI_STATUS> RefreshOrRefuse(const TEXT_ACTION& action);
+  // Takes the value snapshot of the question, then reports its new value.
+  void ReportValue(const ControlRecord& question, std::span<const uint8_t> value);
 
   uint8_t focusForeground_ = 0;
   uint8_t normalForeground_ = 0;
