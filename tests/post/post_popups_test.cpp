@@ -5,6 +5,7 @@
 #include "engine/post_state.h"
 #include "engine/strings/hii_protocols.h"
 #include "engine/strings/hii_strings.h"
+#include "platform/base/format.h"
 #include "platform/base/protocol.h"
 #include "platform/base/scope.h"
 #include "platform/protocols/post_manager.h"
@@ -84,6 +85,21 @@ TEST_F(PostPopups, AYesNoBoxSitsInTheMiddleAndAnswersEnterRightAndEsc) {
     EXPECT_EQ(status_, EFI_SUCCESS);
     EXPECT_EQ(selection, test.answer);
   }
+}
+
+// A message of more lines than the screen has gives way at its end, so that the box and its button stay on the screen.
+TEST_F(PostPopups, AMessageTallerThanTheScreenKeepsTheBoxOnIt) {
+  SelectMode(kWideMode);
+  std::u16string message;
+  for (int line = 0; line < 40; ++line) message += Format(u"Line %d\r\n", line);
+  uint8_t selection = 0xAA;
+  Show([&] { return manager_->DisplayMessageBox(u"Long", message.c_str(), MESSAGE_BOX_OK, &selection); }, u"Line 0");
+  EXPECT_TRUE(Screen().Shows(u"Long")) << Screen().Dump();
+  EXPECT_TRUE(Screen().Shows(u"Ok")) << Screen().Dump();
+  EXPECT_FALSE(Screen().Shows(u"Line 39"));
+  Type(u"\r");
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(selection, 0);
 }
 
 // The driver-health repair shows its box while a boot has set the wide layout over a console of 80 by 25.
