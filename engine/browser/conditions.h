@@ -15,6 +15,9 @@ enum CONTROL_STATE : uint8_t {
 
 CONTROL_STATE EvaluateControlConditions(const ControlRecord& control);
 
+// Drawn, whether the user can change it or not.
+inline bool IsShownOrGrayed(CONTROL_STATE state) { return state == CONTROL_SHOWN || state == CONTROL_GRAYED; }
+
 // The state that the conditions from `scopeStart` on give an opcode inside the control, such as one of its options.
 CONTROL_STATE EvaluateConditionAt(const ControlRecord& control, IfrOp scopeStart, IfrOp opcode);
 

@@ -5,7 +5,9 @@
 #include "engine/post_state.h"
 #include "engine/strings/hii_protocols.h"
 #include "engine/strings/hii_strings.h"
+#include "platform/base/format.h"
 #include "platform/base/protocol.h"
+#include "platform/base/scope.h"
 #include "platform/protocols/post_manager.h"
 #include "post/screens/post_messages.h"
 #include "tests/firmware/keyboard.h"
@@ -85,6 +87,21 @@ TEST_F(PostPopups, AYesNoBoxSitsInTheMiddleAndAnswersEnterRightAndEsc) {
   }
 }
 
+// A message of more lines than the screen has gives way at its end, so that the box and its button stay on the screen.
+TEST_F(PostPopups, AMessageTallerThanTheScreenKeepsTheBoxOnIt) {
+  SelectMode(kWideMode);
+  std::u16string message;
+  for (int line = 0; line < 40; ++line) message += Format(u"Line %d\r\n", line);
+  uint8_t selection = 0xAA;
+  Show([&] { return manager_->DisplayMessageBox(u"Long", message.c_str(), MESSAGE_BOX_OK, &selection); }, u"Line 0");
+  EXPECT_TRUE(Screen().Shows(u"Long")) << Screen().Dump();
+  EXPECT_TRUE(Screen().Shows(u"Ok")) << Screen().Dump();
+  EXPECT_FALSE(Screen().Shows(u"Line 39"));
+  Type(u"\r");
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(selection, 0);
+}
+
 // The driver-health repair shows its box while a boot has set the wide layout over a console of 80 by 25.
 TEST_F(PostPopups, ABoxOnASmallerConsoleIsCentredOnIt) {
   uint8_t selection = 0;
@@ -159,6 +176,30 @@ TEST_F(PostPopups, AProgressBoxFillsItsBarAndLeavesTheCallersLegendAlone) {
   EXPECT_EQ(std::u16string(kLegend), u"Please wait");
   EXPECT_EQ(manager_->DisplayProgressBox(PROGRESS_BOX_CLOSE, nullptr, nullptr, nullptr, 0, &box, nullptr),
             EFI_UNSUPPORTED);
+}
+
+// While the graphical setup runs, a box that times out gives back the screen under it. A second box takes the place of
+// the first, whose timer goes with it.
+TEST_F(PostPopups, AnInfoBoxReplacesTheLastAndLeavesWhenItsTimeIsUp) {
+  SelectMode(kWideMode);
+  const ScopedValue setup(PostStatus, PostPhase::kGraphicalSetup);
+  EFI_EVENT timer = nullptr;
+  ASSERT_EQ(manager_->DisplayInfoBox(u"Info", u"First notice", 5, &timer), EFI_SUCCESS);
+  EXPECT_TRUE(Screen().Shows(u"First notice")) << Screen().Dump();
+  sim::Advance(std::chrono::seconds(3));
+  ASSERT_EQ(manager_->DisplayInfoBox(u"Info", u"Second notice", 5, &timer), EFI_SUCCESS);
+  EXPECT_FALSE(Screen().Shows(u"First notice")) << Screen().Dump();
+
+  // The first box's time is up now, and nothing happens.
+  sim::Advance(std::chrono::seconds(3));
+  EXPECT_TRUE(Screen().Shows(u"Second notice")) << Screen().Dump();
+  sim::Advance(std::chrono::seconds(3));
+  EXPECT_FALSE(Screen().Shows(u"Second notice")) << Screen().Dump();
+
+  // Without a time the box stays.
+  ASSERT_EQ(manager_->DisplayInfoBox(u"Info", u"Lasting notice", 0, &timer), EFI_SUCCESS);
+  sim::Advance(std::chrono::seconds(30));
+  EXPECT_TRUE(Screen().Shows(u"Lasting notice")) << Screen().Dump();
 }
 
 struct MenuCalls {

@@ -140,9 +140,12 @@ TEST_F(Controls, StringIsEditedInAPopupAndStoredAtFullWidth) {
   EXPECT_TRUE(std::all_of(stored.begin() + 12, stored.end(), [](uint8_t byte) { return byte == 0; }));
   EXPECT_THAT(Narrow(RowWith(u"Asset Tag")), testing::HasSubstr("Rack 7"));
 
-  // Esc in the popup keeps the text.
+  // Esc in the popup keeps the text. While it is open, the cursor marks the last character typed.
   Press(u'\r');
   Type(u"X");
+  const EFI_SIMPLE_TEXT_OUTPUT_MODE& console = *gST->ConOut->Mode;
+  EXPECT_TRUE(console.CursorVisible);
+  EXPECT_EQ(Screen().At(console.CursorColumn, console.CursorRow).character, u'X') << Dump();
   Press(SCAN_ESC);
   EXPECT_EQ(GetControlString(*tag), u"Rack 7");
 }

@@ -8,7 +8,7 @@
 #include "platform/base/bytes.h"
 #include "tests/textui/text_setup_fixture.h"
 #include "textui/controls/numeric_control.h"
-#include "textui/controls/selection_controls.h"
+#include "textui/controls/ordered_list_control.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "engine/strings/hii_strings.h"
 #include "engine/vars/defaults.h"
 #include "platform/base/text.h"
+#include "post/boot/boot_options.h"
 #include "post/screens/version_strings.h"
 #include "tests/firmware/clock.h"
 #include "tests/firmware/firmware.h"
@@ -36,6 +37,8 @@ TextSetupFixture::TextSetupFixture(std::vector<sim::TextScreen::Size> modes, con
   EXPECT_EQ(DriverEntry(image, gST), EFI_SUCCESS);
   PrepareSetupEntry();
   EXPECT_EQ(LoadSetupDataAndCaches(), EFI_SUCCESS);
+  // As the power-on flow does, so that the title and version lines are filled in every language.
+  BuildLanguageList();
   RefreshSignOnStrings();
   ApplyTextLayout();
 }

@@ -41,7 +41,7 @@ void RecomputeVisibleRange(TextFrame& frame, RangeEnd end) {
        forward ? ++index : --index) {
     const TextControlBase& control = *frame.controls[index];
     const CONTROL_STATE state = EvaluateControlConditions(control.record);
-    if (state == CONTROL_SHOWN || state == CONTROL_GRAYED) {
+    if (IsShownOrGrayed(state)) {
       rows += control.height;
       if (rows >= frame.layout.height) return;
     }

@@ -49,8 +49,6 @@ const std::array<EFI_IFR_SUBTITLE, std::size(kRootItems)>& RootItemOpcodes() {
   return opcodes;
 }
 
-bool IsShownOrGrayed(CONTROL_STATE state) { return state == CONTROL_SHOWN || state == CONTROL_GRAYED; }
-
 }  // namespace
 
 TextFrame::TextFrame(const FrameLayout& layout, uint16_t page) : layout(layout), page(page) {

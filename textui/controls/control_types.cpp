@@ -11,10 +11,12 @@
 #include "textui/controls/date_time_controls.h"
 #include "textui/controls/label_control.h"
 #include "textui/controls/numeric_control.h"
-#include "textui/controls/selection_controls.h"
-#include "textui/controls/statement_controls.h"
+#include "textui/controls/ordered_list_control.h"
+#include "textui/controls/prompt_controls.h"
 #include "textui/controls/string_control.h"
 #include "textui/controls/string_list_control.h"
+#include "textui/controls/submenu_control.h"
+#include "textui/controls/text_statement_control.h"
 #include "textui/upcalls.h"
 
 namespace {

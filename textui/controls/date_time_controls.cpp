@@ -69,7 +69,7 @@ EFI_STATUS DateTimeControl::RefreshOnTick() {
 
 EFI_STATUS DateControl::OnDraw() {
   const CONTROL_STATE state = EvaluateControlConditions(record);
-  if (state != CONTROL_SHOWN && state != CONTROL_GRAYED) return EFI_UNSUPPORTED;
+  if (!IsShownOrGrayed(state)) return EFI_UNSUPPORTED;
   grayed_ = state == CONTROL_GRAYED;
   EFI_TIME date{};
   GetDateTimeControlValue(record, date);
@@ -115,7 +115,7 @@ EFI_STATUS TimeControl::SetFocus(bool focus) {
 
 EFI_STATUS TimeControl::OnDraw() {
   const CONTROL_STATE state = EvaluateControlConditions(record);
-  if (state != CONTROL_SHOWN && state != CONTROL_GRAYED) return EFI_UNSUPPORTED;
+  if (!IsShownOrGrayed(state)) return EFI_UNSUPPORTED;
   grayed_ = state == CONTROL_GRAYED;
   if (!editing) GetDateTimeControlValue(record, value);
   DrawPromptFor(grayed_);

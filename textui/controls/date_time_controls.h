@@ -60,10 +60,8 @@ class TimeControl : public TextClass<TimeControl, DateTimeControl> {
 inline std::u16string DateEditText;
 inline std::u16string TimeEditText;
 
-// The handling of keys, and the replacement slots that the graphical setup installs.
+// The handling of keys, also while the graphical setup has the screen.
 EFI_STATUS HandleDateKey(DateControl& control, TEXT_ACTION& action);
 EFI_STATUS HandleTimeKey(TimeControl& control, TEXT_ACTION& action);
 void StoreEditedTime(TimeControl& control);
 void StoreEditedDate(DateControl& control);
-EFI_STATUS DateControlRefreshAction(DateControl& control, TEXT_ACTION& action);
-EFI_STATUS TimeControlRefreshAction(TimeControl& control, TEXT_ACTION& action);

@@ -1,4 +1,4 @@
-// The keys of the date and time controls, and the slots that the graphical setup gives them and the numeric control.
+// The keys of the date and time controls.
 #include "engine/browser/callbacks.h"
 #include "engine/browser/questions.h"
 #include "engine/hooks/hooks.h"
@@ -6,8 +6,6 @@
 #include "platform/base/text.h"
 #include "textui/app/page_lookups.h"
 #include "textui/controls/date_time_controls.h"
-#include "textui/controls/graphical_adaptation.h"
-#include "textui/controls/numeric_control.h"
 
 namespace {
 
@@ -187,39 +185,4 @@ EFI_STATUS HandleTimeKey(TimeControl& control, TEXT_ACTION& action) {
   control.digitLowerBound = 0;
   control.digitPosition = 0xFFFF;
   return status;
-}
-
-namespace {
-
-template <typename Control>
-EFI_STATUS RefreshOnlyOnTick(Control& control, const TEXT_ACTION& action) {
-  if (!action.IsTick()) return EFI_UNSUPPORTED;
-  if (control.editing || PageHasControlInEdit() || !control.countdown.Tick()) return EFI_UNSUPPORTED;
-  return RefreshControlFromStorage(control.record);
-}
-
-}  // namespace
-
-EFI_STATUS DateControlRefreshAction(DateControl& control, TEXT_ACTION& action) {
-  if (action.IsTick()) return RefreshOnlyOnTick(control, action);
-  if ((action.IsKey() || action.IsPointer()) && control.focused) return HandleDateKey(control, action);
-  return EFI_UNSUPPORTED;
-}
-
-EFI_STATUS TimeControlRefreshAction(TimeControl& control, TEXT_ACTION& action) {
-  if (action.IsTick()) return RefreshOnlyOnTick(control, action);
-  if ((action.IsKey() || action.IsPointer()) && control.focused) return HandleTimeKey(control, action);
-  return EFI_UNSUPPORTED;
-}
-
-EFI_STATUS NumericControlRefreshAction(NumericControl& control, TEXT_ACTION& action) {
-  return RefreshOnlyOnTick(control, action);
-}
-
-void AdaptControlsForGraphicalSetup() {
-  MethodsOf<DateControl>.draw = ReturnUnsupported;
-  MethodsOf<DateControl>.handleAction = DateControlRefreshAction;
-  MethodsOf<TimeControl>.handleAction = TimeControlRefreshAction;
-  MethodsOf<NumericControl>.draw = ReturnUnsupported;
-  MethodsOf<NumericControl>.handleAction = NumericControlRefreshAction;
 }

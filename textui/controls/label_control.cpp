@@ -46,7 +46,7 @@ std::optional<size_t> LabelControl::GetControlHeight(const TextFrame* frame) {
 
 EFI_STATUS LabelControl::OnDraw() {
   const CONTROL_STATE state = EvaluateControlConditions(record);
-  if (state != CONTROL_SHOWN && state != CONTROL_GRAYED) return EFI_UNSUPPORTED;
+  if (!IsShownOrGrayed(state)) return EFI_UNSUPPORTED;
   const uint8_t attribute = state == CONTROL_GRAYED ? background | EFI_DARKGRAY : Attribute();
   const std::vector<std::u16string> lines = WrappedText();
   if (lines.empty()) return EFI_OUT_OF_RESOURCES;

@@ -11,6 +11,7 @@
 #include "platform/base/text.h"
 #include "textui/app/page_lookups.h"
 #include "textui/app/text_frame.h"
+#include "textui/controls/value_bytes.h"
 #include "textui/popups/message_box.h"
 #include "textui/screen/screen_buffer.h"
 
@@ -61,7 +62,7 @@ EFI_STATUS InlineEditControl::SetFocus(bool focus) {
 
 EFI_STATUS InlineEditControl::OnDraw() {
   const CONTROL_STATE state = EvaluateControlConditions(record);
-  if (state != CONTROL_SHOWN && state != CONTROL_GRAYED) return EFI_UNSUPPORTED;
+  if (!IsShownOrGrayed(state)) return EFI_UNSUPPORTED;
   grayed_ = state == CONTROL_GRAYED;
   const uint8_t promptForeground = grayed_ ? kGrayedForeground : focused ? promptFocusForeground_ : promptForeground_;
   uint8_t field = background | (grayed_ ? kGrayedForeground : foreground);
@@ -207,8 +208,7 @@ void NumericControl::ReadValue() {
     SetupVarCacheRead(record.variable, IfrGetStorageOffset(record),
                       std::span(bytes).first(std::min<size_t>(valueWidth_, 8)),
                       /*useDefaults=*/true);
-    value = 0;
-    for (size_t index = bytes.size(); index-- > 0;) value = value << 8 | bytes[index];
+    value = LittleEndianValue(bytes);
     if (base_ == NumberBase::kSignedDecimal) {
       const int64_t number = Signed(value);
       value = static_cast<uint64_t>(std::clamp(number, Signed(minimum_), std::max(Signed(minimum_), Signed(maximum_))));
@@ -223,7 +223,7 @@ void NumericControl::ReadValue() {
 EFI_STATUS NumericControl::OnDraw() {
   if (!editing) {
     const CONTROL_STATE state = EvaluateControlConditions(record);
-    if (state != CONTROL_SHOWN && state != CONTROL_GRAYED) return EFI_UNSUPPORTED;
+    if (!IsShownOrGrayed(state)) return EFI_UNSUPPORTED;
     ReadValue();
   }
   return InlineEditControl::OnDraw();
@@ -253,9 +253,7 @@ EFI_STATUS NumericControl::Commit() {
   const ControlRecord question = record;
   editing = false;
   if (HasCallback()) {
-    std::vector<uint8_t> bytes(valueWidth_);
-    for (size_t index = 0; index < std::min<size_t>(bytes.size(), 8); ++index)
-      bytes[index] = static_cast<uint8_t>(*value >> (8 * index));
+    const std::vector<uint8_t> bytes = LittleEndianBytes(*value, valueWidth_);
     SnapshotControlValue(&question);
     Report({.kind = CONTROL_EVENT_VALUE,
             .variable = question.variable,

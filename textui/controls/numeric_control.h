@@ -74,6 +74,3 @@ class NumericControl : public TextClass<NumericControl, InlineEditControl> {
   uint64_t step_ = 0;
   size_t valueWidth_ = 0;
 };
-
-// The slot that the graphical setup gives the numeric control.
-EFI_STATUS NumericControlRefreshAction(NumericControl& control, TEXT_ACTION& action);

@@ -42,7 +42,7 @@ std::optional<size_t> StringControl::GetControlHeight(const TextFrame* frame) {
 
 EFI_STATUS StringControl::OnDraw() {
   const CONTROL_STATE state = EvaluateControlConditions(record);
-  if (state != CONTROL_SHOWN && state != CONTROL_GRAYED) return EFI_UNSUPPORTED;
+  if (!IsShownOrGrayed(state)) return EFI_UNSUPPORTED;
   const bool grayed = state == CONTROL_GRAYED;
   const std::u16string text = GetControlString(record);
   const uint8_t valueForeground = grayed ? kGrayedForeground : focused ? valueFocusForeground_ : valueForeground_;

@@ -102,7 +102,7 @@ EFI_STATUS StringListControl::OnDraw() {
   const uint8_t attribute = foreground | background;
   DrawBlanks(column, row, usableWidth_, attribute);
   const CONTROL_STATE state = EvaluateControlConditions(record);
-  if (state != CONTROL_SHOWN && state != CONTROL_GRAYED) return EFI_UNSUPPORTED;
+  if (!IsShownOrGrayed(state)) return EFI_UNSUPPORTED;
 
   std::vector<std::u16string> titles;
   for (const Tab& tab : tabs_) {

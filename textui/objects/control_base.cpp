@@ -1,7 +1,13 @@
 #include "textui/objects/control_base.h"
 
 #include "engine/browser/conditions.h"
+#include "engine/strings/hii_strings.h"
 #include "textui/screen/text.h"
+
+std::optional<std::u16string> FindControlString(const ControlRecord& record, uint16_t token) {
+  if (token == kInvalidStringToken) return std::nullopt;
+  return FindHiiString(record.handle, token);
+}
 
 EFI_STATUS TextControlBase::Initialize(const ControlRecord& control) {
   if (!control.opcode || !control.Has(CONTROL_FLAG_VISIBLE)) return EFI_UNSUPPORTED;

@@ -8,6 +8,12 @@
 
 class TextFrame;
 
+// Where the prompt token of a statement follows its opcode header.
+inline constexpr size_t kStatementPromptOffset = 2;
+
+// A string of the control's package list; nothing for the invalid token or a missing string.
+std::optional<std::u16string> FindControlString(const ControlRecord& record, uint16_t token);
+
 // What Draw returns for a control that it drew grayed, and the foreground that such a control has.
 inline constexpr EFI_STATUS kDrawnGrayed = 3;
 inline constexpr uint8_t kGrayedForeground = EFI_DARKGRAY;

@@ -33,14 +33,16 @@ EFI_STATUS TextPopupEdit::OnDraw() {
   const size_t inner = Remaining(width, 2);
   const size_t end = row + Remaining(height, 1);
   size_t lineRow = row + std::max<size_t>(Remaining(height, text_.Capacity() / std::max<size_t>(width, 1) + 2), 1);
-  cursorColumn_ = column + 1;
-  cursorRow_ = lineRow;
+  size_t lastColumns = 0;
   for (const std::u16string& line : WrapTextToWidth(ShownText(), inner)) {
     if (lineRow >= end) break;
-    DrawString(column + 1, lineRow, line, Attribute());
-    cursorColumn_ = column + 1 + TextColumns(line);
-    cursorRow_ = lineRow++;
+    DrawString(column + 1, lineRow++, line, Attribute());
+    lastColumns = TextColumns(line);
   }
+  // The cursor marks the last character; after an empty line it starts the next row.
+  const bool onLastCharacter = lastColumns != 0 && lastColumns <= inner;
+  cursorColumn_ = column + (onLastCharacter ? lastColumns : 1);
+  cursorRow_ = onLastCharacter ? lineRow - 1 : lineRow;
   AddDirtyPopupRows();
   return EFI_SUCCESS;
 }

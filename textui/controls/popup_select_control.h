@@ -1,8 +1,10 @@
-// Questions with a list of options: a one-of or checkbox shows the chosen option, an ordered list all of them in their
-// order. Enter opens the options in a popup list.
+// A one-of or checkbox question: its prompt and the chosen option in brackets. Enter opens the options in a popup list.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/browser/questions.h"
@@ -24,14 +26,20 @@ class PopupSelectControl : public TextClass<PopupSelectControl, TextControlBase>
   bool ListOpen() const { return list_ != nullptr; }
 
  protected:
-  // The options that are not suppressed now. False when the question has none to read.
-  bool ReadOptions();
+  // Columns of the screen that an open list leaves free.
+  static constexpr size_t kListScreenMargin = 5;
+
+  // The options that are not suppressed now.
+  void ReadOptions();
   void CloseList();
-  void DrawPromptColumn(uint8_t promptForeground) const;
-  uint8_t PromptForeground(bool grayed) const {
-    return grayed ? kGrayedForeground : focused ? focusForeground_ : normalForeground_;
-  }
-  uint8_t ValueAttribute(bool grayed) const;
+  // Draw of this class and the ones derived from it: an open list draws itself and a hidden question nothing.
+  // Otherwise the options are read again, the prompt is drawn, and `drawValue` draws the rest in the attribute given.
+  EFI_STATUS DrawQuestion(const std::function<void(uint8_t valueAttribute)>& drawValue);
+  // The start of HandleAction of this class and the ones derived from it: the refresh on a timer tick, and the refusal
+  // of every other action while the question is read-only or unfocused. Nothing when the action is the caller's.
+  std::optional<EFI_STATUS> RefreshOrRefuse(const TEXT_ACTION& action);
+  // Takes the value snapshot of the question, then reports its new value.
+  void ReportValue(const ControlRecord& question, std::span<const uint8_t> value);
 
   uint8_t focusForeground_ = 0;
   uint8_t normalForeground_ = 0;
@@ -48,33 +56,20 @@ class PopupSelectControl : public TextClass<PopupSelectControl, TextControlBase>
   RefreshCountdown countdown_;
 
  private:
+  uint8_t PromptForeground(bool grayed) const {
+    return grayed ? kGrayedForeground : focused ? focusForeground_ : normalForeground_;
+  }
+  uint8_t ValueAttribute(bool grayed) const;
   // The option that the stored value names. A value that none has is replaced by the default in the cache, or when
   // that cannot be written, by the smallest option.
   void FindSelection(bool writeDefault);
   bool WriteOptionValue(uint64_t value);
+  void DrawValue(uint8_t attribute);
   void OpenList();
   void StepOrder(bool earlier);
   // False when the control is gone after the driver's callback.
   bool Commit();
 };
 
-// Enter opens the list, in which '+' and '-' move the highlighted option. Closing the list stores the order.
-class OrderedListControl : public TextClass<OrderedListControl, PopupSelectControl> {
- public:
-  EFI_STATUS Initialize(const ControlRecord& control) override;
-  std::optional<size_t> GetControlHeight(const TextFrame* frame) override;
-
-  EFI_STATUS OnDraw();
-  EFI_STATUS OnAction(TEXT_ACTION& action);
-
- private:
-  size_t ElementWidth() const;
-  std::vector<uint64_t> StoredElements() const;
-  // In the stored order; the options that the stored value lacks come last.
-  void ArrangeInStoredOrder();
-  void OpenList();
-  void ShowOrderInList();
-  void Exchange(bool up);
-  EFI_STATUS HandleDrag(const TEXT_ACTION& action, BROWSER_ACTION& code);
-  void CommitOrder();
-};
+// The option's text in brackets, as the value column shows it, cut with "..." to fit `columns` when given.
+std::u16string BracketedOption(std::u16string_view text, std::optional<size_t> columns = std::nullopt);
