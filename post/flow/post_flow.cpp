@@ -30,9 +30,6 @@ namespace {
 
 constexpr VariableId kBootNext{u"BootNext", EFI_GLOBAL_VARIABLE};
 
-// The hot-key wait, in tenths of a second.
-constexpr uint32_t kWaitForEver = 0xFFFF;
-constexpr uint32_t kLongestWait = 0xFFFE;
 constexpr uint16_t kDefaultTimeoutSeconds = 10;
 
 bool IsFastBoot() { return CurrentBootFlow == BootFlowCode::kFastBoot; }
@@ -74,10 +71,7 @@ uint32_t ReadWaitTenths() {
     seconds = kDefaultTimeoutSeconds;
     SetupVarWrite(SETUP_VAR_TIMEOUT, BytesOf(*seconds));
   }
-  // From 6553 seconds on, the wait is the longest that a count of tenths holds short of "for ever".
-  constexpr uint16_t kLongestSeconds = kLongestWait / 10 + 1;
-  if (*seconds == kWaitForEver) return kWaitForEver;
-  return *seconds >= kLongestSeconds ? kLongestWait : *seconds * 10u;
+  return WaitTenthsOfTimeout(*seconds);
 }
 
 // A flow that another driver has chosen comes before an early hot key. False when the key calls off a fast boot.
@@ -226,6 +220,13 @@ class BootSequence {
 };
 
 }  // namespace
+
+uint32_t WaitTenthsOfTimeout(uint16_t seconds) {
+  // From 6553 seconds on, the wait is the longest that a count of tenths holds short of "for ever".
+  constexpr uint16_t kLongestSeconds = kLongestWait / 10;
+  if (seconds == kWaitForEver) return kWaitForEver;
+  return seconds >= kLongestSeconds ? kLongestWait : seconds * 10u;
+}
 
 EFI_STATUS RunPostFlow() {
   if (PostFlowNesting++ != 0) {

@@ -100,6 +100,15 @@ class PostFlow : public PostMachine {
   std::optional<size_t> startsBeforeSetup_;
 };
 
+// The timeout that setup stores in seconds becomes the wait's count of tenths, of which all ones means for ever.
+TEST(PostWait, TimeoutsBecomeTenthsUpToTheLongestFiniteCount) {
+  const struct {
+    uint16_t seconds;
+    uint32_t tenths;
+  } cases[] = {{0, 0}, {5, 50}, {6552, 65520}, {6553, 65534}, {65534, 65534}, {0xFFFF, kWaitForEver}};
+  for (const auto& [seconds, tenths] : cases) EXPECT_EQ(WaitTenthsOfTimeout(seconds), tenths) << seconds;
+}
+
 TEST_F(PostFlow, BootNextGoesFirstOnceThenTheRebuiltOrder) {
   MakeOptions();
   WriteVariableAs({u"BootOrder", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, std::array<uint16_t, 2>{3, 1});
