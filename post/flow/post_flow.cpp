@@ -19,11 +19,13 @@
 #include "post/flow/hot_keys.h"
 #include "post/flow/post_manager.h"
 #include "post/flow/post_notice.h"
+#include "post/screens/post_messages.h"
 #include "post/screens/post_screen.h"
 #include "post/screens/version_strings.h"
 #include "post/security/passwords.h"
 #include "textui/input/application_tpl.h"
 #include "textui/input/keys.h"
+#include "textui/screen/boxes.h"
 #include "textui/screen/console.h"
 
 namespace {
@@ -164,10 +166,17 @@ bool IsBootable(uint16_t number) {
   return group && !group->entries.empty() && !LegacyGroup::IsDisabled(group->entries.front());
 }
 
+// On a line of its own below the messages: the console's cursor is wherever the last drawing left it.
+void SayNothingToBoot() {
+  if (!gST->ConOut) return;
+  gST->ConOut->SetCursorPosition(gST->ConOut, 0, std::min(PostCursorRow, Remaining(ScreenRows, 1)));
+  gST->ConOut->OutputString(gST->ConOut, LoadDriverString(STR_NO_BOOT_OPTION).c_str());
+}
+
 // True when the user has asked for setup.
 bool ReportNothingToBoot() {
   for (EFI_STATUS verdict = RunBootFlowAfterBootFailure(); verdict == EFI_NOT_STARTED;) {
-    if (gST->ConOut) gST->ConOut->OutputString(gST->ConOut, LoadDriverString(STR_NO_BOOT_OPTION).c_str());
+    SayNothingToBoot();
     WaitUntilKeyIsPending();
     HookPollPostKeys();
     if (EnterSetupRequested) return true;

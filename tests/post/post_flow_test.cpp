@@ -221,6 +221,49 @@ TEST_F(PostFlow, AKeyOptionBootsItsOptionOnlyWhileTheOptionIsUnchanged) {
   EXPECT_THAT(starts_, ElementsAre(Start{4, u"os4"}));
 }
 
+// The driver that starts a fast boot. This one fails.
+struct FastBootLauncher {
+  static inline size_t launches = 0;
+  static inline sim::Duration when{};
+  static inline PostPhase phase{};
+  static inline AlternateBootLauncherProtocol protocol{[] {
+    ++launches;
+    when = sim::Now();
+    phase = PostStatus;
+    return EFI_DEVICE_ERROR;
+  }};
+};
+
+// A fast boot has no wait and one attempt, through another driver. When that fails, the boot goes on as usual.
+TEST_F(PostFlow, AFastBootIsHandedOverOnceWithoutAWait) {
+  AttachBootDisk();
+  constexpr uint16_t kTimeoutSeconds = 3;
+  WriteVariableAs({u"Timeout", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, kTimeoutSeconds);
+  WriteVariableAs({kBootFlowName, kBootFlowGuid}, kVolatileBootOnly, BootFlowCode::kFastBoot);
+  ASSERT_EQ(InstallProtocol(&FastBootLauncher::protocol), EFI_SUCCESS);
+  PowerOn();
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_EQ(FastBootLauncher::launches, 1u);
+  EXPECT_LT(FastBootLauncher::when, std::chrono::seconds(kTimeoutSeconds));
+  EXPECT_EQ(FastBootLauncher::phase, PostPhase::kBooting);
+  EXPECT_EQ(loaderStarts_, 1u);
+  EXPECT_GE(sim::Now(), std::chrono::seconds(kTimeoutSeconds));
+  EXPECT_EQ(ReadBootFlowVariable(), BootFlowCode::kNormal);
+}
+
+// A flow without a wait whose boot finds nothing says so, on a line of its own below the sign-on, and waits for a key.
+TEST_F(PostFlow, NothingToBootIsSaidBelowTheSignOn) {
+  WriteVariableAs({kBootFlowName, kBootFlowGuid}, kVolatileBootOnly, BootFlowCode::kNoWait);
+  PowerOn();
+  ASSERT_TRUE(WaitForScreen(u"No option to boot to.")) << sim::Console().Dump();
+  const auto said = sim::Console().Find(u"No option to boot to.");
+  const auto signOn = sim::Console().Find(u"Press DEL");
+  ASSERT_TRUE(signOn) << sim::Console().Dump();
+  EXPECT_EQ(said->column, 0u) << sim::Console().Dump();
+  EXPECT_GT(said->row, signOn->row);
+  EXPECT_EQ(loaderStarts_, 0u);
+}
+
 }  // namespace
 
 // The operating system may write anything into these variables: what does not hold together is left out of the cache.
