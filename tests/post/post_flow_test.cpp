@@ -16,6 +16,7 @@
 #include "platform/base/text.h"
 #include "platform/base/variable.h"
 #include "platform/protocols/boot_flow.h"
+#include "platform/protocols/post_notice.h"
 #include "platform/protocols/post_signals.h"
 #include "platform/uefi/driver_model.h"
 #include "post/boot/boot_options.h"
@@ -250,6 +251,48 @@ TEST_F(PostFlow, AFastBootIsHandedOverOnceWithoutAWait) {
   EXPECT_GE(sim::Now(), std::chrono::seconds(kTimeoutSeconds));
   EXPECT_EQ(ReadBootFlowVariable(), BootFlowCode::kNormal);
 }
+
+// Another driver's notice, shown before the wait when its gate lets it, may send the user to setup first.
+struct Notice {
+  static inline size_t prepared = 0, shown = 0;
+  static inline bool mayShow = true;
+  static inline PostNoticeProtocol protocol{
+      .NoticePending = 1,
+      .ShowNotice =
+          [](uint8_t* enterSetup) {
+            ++shown;
+            *enterSetup = 1;
+            return EFI_SUCCESS;
+          },
+      .Prepare = [] { ++prepared; },
+  };
+  static inline PostNoticeGateProtocol gate{
+      [](PostNoticeProtocol*) { return mayShow ? EFI_SUCCESS : EFI_ACCESS_DENIED; }};
+};
+
+class PostNotice : public PostFlow, public testing::WithParamInterface<bool> {};
+
+TEST_P(PostNotice, GoesToSetupBeforeTheBootWhenItsGateLetsIt) {
+  Notice::mayShow = GetParam();
+  AttachBootDisk();
+  WriteVariableAs({u"Timeout", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, uint16_t{0});
+  const VariableId cmos{CmosFailFlags::kName, CmosFailFlags::kGuid};
+  WriteVariableAs(cmos, kNonVolatileRuntime, CmosFailFlags{.failed = 1, .noticePending = 1});
+  ASSERT_EQ(InstallProtocol(&Notice::protocol), EFI_SUCCESS);
+  ASSERT_EQ(InstallProtocol(&Notice::gate), EFI_SUCCESS);
+  Event setupLeft;
+  ASSERT_EQ(setupLeft.NotifyOnProtocol(SETUP_FROM_POST_EXIT_SIGNAL_GUID, NoteSetupLeft, this), EFI_SUCCESS);
+  PowerOn();
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_EQ(loaderStarts_, 1u);
+  EXPECT_EQ(Notice::prepared, 1u);
+  EXPECT_EQ(Notice::shown, GetParam() ? 1u : 0u);
+  EXPECT_EQ(startsBeforeSetup_, GetParam() ? std::optional<size_t>(0) : std::nullopt);
+  // The notice told of the lost settings.
+  EXPECT_EQ(ReadVariableAs<CmosFailFlags>(cmos)->noticePending, GetParam() ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gates, PostNotice, testing::Bool());
 
 // A flow without a wait whose boot finds nothing says so, on a line of its own below the sign-on, and waits for a key.
 TEST_F(PostFlow, NothingToBootIsSaidBelowTheSignOn) {
