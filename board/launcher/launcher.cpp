@@ -44,6 +44,7 @@ std::string_view Launch() {
 
   // A volume with a wrong checksum anywhere is accepted here, but never gets the protocol that reads it.
   auto* dxe = static_cast<EFI_DXE_SERVICES*>(FindConfigurationTable(EFI_DXE_SERVICES::kGuid));
+  if (!dxe) return "The firmware cannot dispatch drivers from a volume.";
   EFI_HANDLE handle = nullptr;
   if (EFI_ERROR(dxe->ProcessFirmwareVolume(volume, *length, &handle)) ||
       !HandleProtocol<EFI_FIRMWARE_VOLUME2_PROTOCOL>(handle)) {

@@ -1,6 +1,8 @@
 #include "post/boot/bbs_priorities.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "post/boot/boot_order.h"
 #include "post/boot/legacy_bios.h"
@@ -8,9 +10,17 @@
 
 namespace {
 
+// The devices that a boot kept from booting because setup had disabled them. The table keeps such marks, also the
+// firmware's own, from one boot attempt to the next; ours are taken back, since setup may enable a device meanwhile.
+std::vector<uint16_t> ownMarks;
+
 class PriorityAssigner {
  public:
   explicit PriorityAssigner(const BbsInfo& bbs) : bbs_(bbs) {
+    for (const uint16_t index : std::exchange(ownMarks, {})) {
+      BBS_TABLE* entry = bbs.Entry(index);
+      if (entry && entry->BootPriority == BBS_DO_NOT_BOOT_FROM) entry->BootPriority = BBS_UNPRIORITIZED_ENTRY;
+    }
     for (BBS_TABLE& entry : bbs.table) {
       if (entry.BootPriority < BBS_DO_NOT_BOOT_FROM) entry.BootPriority = BBS_UNPRIORITIZED_ENTRY;
     }
@@ -31,7 +41,9 @@ class PriorityAssigner {
     if (!group) return;
     for (const LegacyDeviceEntry& device : option.legacyDevices) {
       BBS_TABLE* entry = bbs_.Entry(device.bbsIndex);
-      if (entry && !std::ranges::count(group->entries, device.bbsIndex)) entry->BootPriority = BBS_DO_NOT_BOOT_FROM;
+      if (!entry || std::ranges::count(group->entries, device.bbsIndex)) continue;
+      if (entry->BootPriority != BBS_DO_NOT_BOOT_FROM) ownMarks.push_back(device.bbsIndex);
+      entry->BootPriority = BBS_DO_NOT_BOOT_FROM;
     }
     for (const uint16_t index : group->entries) {
       BBS_TABLE* entry = LegacyGroup::IsDisabled(index) ? nullptr : bbs_.Entry(index);

@@ -19,20 +19,19 @@
 #include "post/flow/hot_keys.h"
 #include "post/flow/post_manager.h"
 #include "post/flow/post_notice.h"
+#include "post/screens/post_messages.h"
 #include "post/screens/post_screen.h"
 #include "post/screens/version_strings.h"
 #include "post/security/passwords.h"
 #include "textui/input/application_tpl.h"
 #include "textui/input/keys.h"
+#include "textui/screen/boxes.h"
 #include "textui/screen/console.h"
 
 namespace {
 
 constexpr VariableId kBootNext{u"BootNext", EFI_GLOBAL_VARIABLE};
 
-// The hot-key wait, in tenths of a second.
-constexpr uint32_t kWaitForEver = 0xFFFF;
-constexpr uint32_t kLongestWait = 0xFFFE;
 constexpr uint16_t kDefaultTimeoutSeconds = 10;
 
 bool IsFastBoot() { return CurrentBootFlow == BootFlowCode::kFastBoot; }
@@ -74,10 +73,7 @@ uint32_t ReadWaitTenths() {
     seconds = kDefaultTimeoutSeconds;
     SetupVarWrite(SETUP_VAR_TIMEOUT, BytesOf(*seconds));
   }
-  // From 6553 seconds on, the wait is the longest that a count of tenths holds short of "for ever".
-  constexpr uint16_t kLongestSeconds = kLongestWait / 10 + 1;
-  if (*seconds == kWaitForEver) return kWaitForEver;
-  return *seconds >= kLongestSeconds ? kLongestWait : *seconds * 10u;
+  return WaitTenthsOfTimeout(*seconds);
 }
 
 // A flow that another driver has chosen comes before an early hot key. False when the key calls off a fast boot.
@@ -170,10 +166,17 @@ bool IsBootable(uint16_t number) {
   return group && !group->entries.empty() && !LegacyGroup::IsDisabled(group->entries.front());
 }
 
+// On a line of its own below the messages: the console's cursor is wherever the last drawing left it.
+void SayNothingToBoot() {
+  if (!gST->ConOut) return;
+  gST->ConOut->SetCursorPosition(gST->ConOut, 0, std::min(PostCursorRow, Remaining(ScreenRows, 1)));
+  gST->ConOut->OutputString(gST->ConOut, LoadDriverString(STR_NO_BOOT_OPTION).c_str());
+}
+
 // True when the user has asked for setup.
 bool ReportNothingToBoot() {
   for (EFI_STATUS verdict = RunBootFlowAfterBootFailure(); verdict == EFI_NOT_STARTED;) {
-    if (gST->ConOut) gST->ConOut->OutputString(gST->ConOut, LoadDriverString(STR_NO_BOOT_OPTION).c_str());
+    SayNothingToBoot();
     WaitUntilKeyIsPending();
     HookPollPostKeys();
     if (EnterSetupRequested) return true;
@@ -226,6 +229,13 @@ class BootSequence {
 };
 
 }  // namespace
+
+uint32_t WaitTenthsOfTimeout(uint16_t seconds) {
+  // From 6553 seconds on, the wait is the longest that a count of tenths holds short of "for ever".
+  constexpr uint16_t kLongestSeconds = kLongestWait / 10;
+  if (seconds == kWaitForEver) return kWaitForEver;
+  return seconds >= kLongestSeconds ? kLongestWait : seconds * 10u;
+}
 
 EFI_STATUS RunPostFlow() {
   if (PostFlowNesting++ != 0) {

@@ -19,5 +19,10 @@ inline size_t PostFlowNesting = 0;
 
 EFI_STATUS RunPostFlow();
 
+// The hot-key wait, in tenths of a second, for the timeout in seconds that setup stores.
+inline constexpr uint32_t kWaitForEver = 0xFFFF;
+inline constexpr uint32_t kLongestWait = 0xFFFE;
+uint32_t WaitTenthsOfTimeout(uint16_t seconds);
+
 // Ends a flow that gives control back to the boot manager.
 EFI_STATUS ResetBootFlow();

@@ -10,7 +10,6 @@ EFI_STATUS LogoProgressBar::SetUp(size_t x, size_t y, size_t width, size_t heigh
   step_ = width / steps;
   width_ = steps * step_;
   height_ = height;
-  mayDraw_ = false;
   setUp_ = true;
   return EFI_SUCCESS;
 }

@@ -5,7 +5,7 @@
 
 class LogoProgressBar {
  public:
-  // Keeps the progress so far. Nothing is drawn until the logo is.
+  // Keeps the progress so far. Nothing is drawn until the logo is, and a bar set up later draws at once.
   EFI_STATUS SetUp(size_t x, size_t y, size_t width, size_t height, size_t steps);
   bool IsSetUp() const { return setUp_; }
   void AllowDrawing() { mayDraw_ = true; }

@@ -6,6 +6,7 @@
 #include "platform/base/protocol.h"
 #include "platform/base/variable.h"
 #include "platform/uefi/legacy_bios.h"
+#include "post/boot/bbs_priorities.h"
 #include "post/boot/boot_options.h"
 #include "post/boot/legacy_dev_order.h"
 #include "post/boot/legacy_device_names.h"
@@ -82,6 +83,32 @@ TEST_F(LegacyGroups, ADeviceThatSetupDisabledStaysDisabledAndGoesLast) {
 TEST_F(LegacyGroups, ADisabledMarkThatSetupNoLongerListsIsDropped) {
   ASSERT_EQ(ScanBootOptions(), EFI_SUCCESS);
   EXPECT_THAT(GroupEntries(), ElementsAre(0x0005, 0x0003));
+}
+
+// Before a legacy boot the group's devices get the first priorities, in the group's order or with the chosen device
+// first; one that setup disabled may not be booted, and the other entries of the BIOS's table wait unprioritised.
+TEST_F(LegacyGroups, BeforeALegacyBootTheGroupsDevicesComeFirst) {
+  std::array<BBS_TABLE, 8>& table = sim::Immortal<LegacyBios>().table;
+  table[7].BootPriority = BBS_DO_NOT_BOOT_FROM;
+  // Of the devices 5 and 3, another entry and one that may never be booted.
+  const auto priorities = [&] {
+    return std::vector<uint16_t>{table[5].BootPriority, table[3].BootPriority, table[0].BootPriority,
+                                 table[7].BootPriority};
+  };
+  const VariableId disabled{kDisabledDevsName, kBootManagerGuid};
+  WriteVariable(disabled, kNonVolatileRuntime, DevicePathOfHandle(table[5].Handle));
+  ASSERT_EQ(ScanBootOptions(), EFI_SUCCESS);
+  SetBbsPrioritiesForOption(*FindBootOption(kGroupOption), {});
+  EXPECT_THAT(priorities(), ElementsAre(BBS_DO_NOT_BOOT_FROM, 0, BBS_UNPRIORITIZED_ENTRY, BBS_DO_NOT_BOOT_FROM));
+
+  // Enabled again, device 5 follows 3.
+  DeleteVariable(disabled);
+  ASSERT_EQ(ScanBootOptions(), EFI_SUCCESS);
+  const BootOptionRecord& option = *FindBootOption(kGroupOption);
+  SetBbsPrioritiesForOption(option, {});
+  EXPECT_THAT(priorities(), ElementsAre(1, 0, BBS_UNPRIORITIZED_ENTRY, BBS_DO_NOT_BOOT_FROM));
+  ASSERT_EQ(SetBbsPriorityForDevice(option, 1), EFI_SUCCESS);  // chosen in a boot menu
+  EXPECT_THAT(priorities(), ElementsAre(0, 1, BBS_UNPRIORITIZED_ENTRY, BBS_DO_NOT_BOOT_FROM));
 }
 
 // The drive table has an entry for each controller, for the two entries of the BIOS's table that follow the floppy:

@@ -16,6 +16,7 @@
 #include "platform/base/text.h"
 #include "platform/base/variable.h"
 #include "platform/protocols/boot_flow.h"
+#include "platform/protocols/post_notice.h"
 #include "platform/protocols/post_signals.h"
 #include "platform/uefi/driver_model.h"
 #include "post/boot/boot_options.h"
@@ -99,6 +100,15 @@ class PostFlow : public PostMachine {
   std::vector<Start> starts_;
   std::optional<size_t> startsBeforeSetup_;
 };
+
+// The timeout that setup stores in seconds becomes the wait's count of tenths, of which all ones means for ever.
+TEST(PostWait, TimeoutsBecomeTenthsUpToTheLongestFiniteCount) {
+  const struct {
+    uint16_t seconds;
+    uint32_t tenths;
+  } cases[] = {{0, 0}, {5, 50}, {6552, 65520}, {6553, 65534}, {65534, 65534}, {0xFFFF, kWaitForEver}};
+  for (const auto& [seconds, tenths] : cases) EXPECT_EQ(WaitTenthsOfTimeout(seconds), tenths) << seconds;
+}
 
 TEST_F(PostFlow, BootNextGoesFirstOnceThenTheRebuiltOrder) {
   MakeOptions();
@@ -210,6 +220,91 @@ TEST_F(PostFlow, AKeyOptionBootsItsOptionOnlyWhileTheOptionIsUnchanged) {
   Press(SCAN_F5);
   ASSERT_TRUE(sim::RunUntilStopped());
   EXPECT_THAT(starts_, ElementsAre(Start{4, u"os4"}));
+}
+
+// The driver that starts a fast boot. This one fails.
+struct FastBootLauncher {
+  static inline size_t launches = 0;
+  static inline sim::Duration when{};
+  static inline PostPhase phase{};
+  static inline AlternateBootLauncherProtocol protocol{[] {
+    ++launches;
+    when = sim::Now();
+    phase = PostStatus;
+    return EFI_DEVICE_ERROR;
+  }};
+};
+
+// A fast boot has no wait and one attempt, through another driver. When that fails, the boot goes on as usual.
+TEST_F(PostFlow, AFastBootIsHandedOverOnceWithoutAWait) {
+  AttachBootDisk();
+  constexpr uint16_t kTimeoutSeconds = 3;
+  WriteVariableAs({u"Timeout", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, kTimeoutSeconds);
+  WriteVariableAs({kBootFlowName, kBootFlowGuid}, kVolatileBootOnly, BootFlowCode::kFastBoot);
+  ASSERT_EQ(InstallProtocol(&FastBootLauncher::protocol), EFI_SUCCESS);
+  PowerOn();
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_EQ(FastBootLauncher::launches, 1u);
+  EXPECT_LT(FastBootLauncher::when, std::chrono::seconds(kTimeoutSeconds));
+  EXPECT_EQ(FastBootLauncher::phase, PostPhase::kBooting);
+  EXPECT_EQ(loaderStarts_, 1u);
+  EXPECT_GE(sim::Now(), std::chrono::seconds(kTimeoutSeconds));
+  EXPECT_EQ(ReadBootFlowVariable(), BootFlowCode::kNormal);
+}
+
+// Another driver's notice, shown before the wait when its gate lets it, may send the user to setup first.
+struct Notice {
+  static inline size_t prepared = 0, shown = 0;
+  static inline bool mayShow = true;
+  static inline PostNoticeProtocol protocol{
+      .NoticePending = 1,
+      .ShowNotice =
+          [](uint8_t* enterSetup) {
+            ++shown;
+            *enterSetup = 1;
+            return EFI_SUCCESS;
+          },
+      .Prepare = [] { ++prepared; },
+  };
+  static inline PostNoticeGateProtocol gate{
+      [](PostNoticeProtocol*) { return mayShow ? EFI_SUCCESS : EFI_ACCESS_DENIED; }};
+};
+
+class PostNotice : public PostFlow, public testing::WithParamInterface<bool> {};
+
+TEST_P(PostNotice, GoesToSetupBeforeTheBootWhenItsGateLetsIt) {
+  Notice::mayShow = GetParam();
+  AttachBootDisk();
+  WriteVariableAs({u"Timeout", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, uint16_t{0});
+  const VariableId cmos{CmosFailFlags::kName, CmosFailFlags::kGuid};
+  WriteVariableAs(cmos, kNonVolatileRuntime, CmosFailFlags{.failed = 1, .noticePending = 1});
+  ASSERT_EQ(InstallProtocol(&Notice::protocol), EFI_SUCCESS);
+  ASSERT_EQ(InstallProtocol(&Notice::gate), EFI_SUCCESS);
+  Event setupLeft;
+  ASSERT_EQ(setupLeft.NotifyOnProtocol(SETUP_FROM_POST_EXIT_SIGNAL_GUID, NoteSetupLeft, this), EFI_SUCCESS);
+  PowerOn();
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_EQ(loaderStarts_, 1u);
+  EXPECT_EQ(Notice::prepared, 1u);
+  EXPECT_EQ(Notice::shown, GetParam() ? 1u : 0u);
+  EXPECT_EQ(startsBeforeSetup_, GetParam() ? std::optional<size_t>(0) : std::nullopt);
+  // The notice told of the lost settings.
+  EXPECT_EQ(ReadVariableAs<CmosFailFlags>(cmos)->noticePending, GetParam() ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gates, PostNotice, testing::Bool());
+
+// A flow without a wait whose boot finds nothing says so, on a line of its own below the sign-on, and waits for a key.
+TEST_F(PostFlow, NothingToBootIsSaidBelowTheSignOn) {
+  WriteVariableAs({kBootFlowName, kBootFlowGuid}, kVolatileBootOnly, BootFlowCode::kNoWait);
+  PowerOn();
+  ASSERT_TRUE(WaitForScreen(u"No option to boot to.")) << sim::Console().Dump();
+  const auto said = sim::Console().Find(u"No option to boot to.");
+  const auto signOn = sim::Console().Find(u"Press DEL");
+  ASSERT_TRUE(signOn) << sim::Console().Dump();
+  EXPECT_EQ(said->column, 0u) << sim::Console().Dump();
+  EXPECT_GT(said->row, signOn->row);
+  EXPECT_EQ(loaderStarts_, 0u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/base/protocol.h"
 #include "platform/base/variable.h"
 #include "platform/protocols/logos.h"
+#include "platform/protocols/post_manager.h"
 #include "platform/uefi/acpi.h"
 #include "post/screens/logo.h"
 #include "post/security/passwords.h"
@@ -77,6 +78,32 @@ TEST_F(PostLogo, TheLogoIsCentredAndNoTableTellsOfItWithoutQuietBoot) {
   const size_t left = (1024 - kLogoWidth) / 2, top = (768 - kLogoHeight) / 2;
   EXPECT_THAT(sim::Display().drawn, testing::Contains(sim::GraphicsAdapter::Area{left, top, kLogoWidth, kLogoHeight}));
   EXPECT_FALSE(Bgrt());
+}
+
+// Another driver's progress bar on the logo screen: each step fills its width divided by the steps, inside a frame of
+// two pixels, and a step beyond the last draws nothing.
+TEST_F(PostLogo, TheProgressBarFillsItsStepsAndNoMore) {
+  SetQuietBoot(QuietBoot::kLogo);
+  StartDrivers();
+  auto* manager = LocateProtocol<PostManagerProtocol>();
+  ASSERT_TRUE(manager);
+  EXPECT_EQ(manager->InitProgressBar(100, 700, 100, 10, 0), EFI_INVALID_PARAMETER);
+  // 33 pixels a step, so the bar is 99 wide.
+  ASSERT_EQ(manager->InitProgressBar(100, 700, 100, 10, 3), EFI_SUCCESS);
+
+  constexpr uint32_t kSilver = 0xC0C0C0, kBlack = 0;
+  for (const size_t filled : {33, 66, 99}) {
+    ASSERT_EQ(manager->AdvanceProgressBar(), EFI_SUCCESS);
+    const sim::GraphicsAdapter& screen = sim::Display();
+    EXPECT_EQ(screen.Pixel(100 + filled - 1, 705), kSilver) << filled;  // the fill's last column
+    EXPECT_EQ(screen.Pixel(100 + filled, 705), kBlack) << filled;
+    EXPECT_EQ(screen.Pixel(197, 705), kSilver) << "the frame's right band";
+    EXPECT_EQ(screen.Pixel(150, 701), kSilver) << "the frame's top band";
+    EXPECT_EQ(screen.Pixel(150, 708), kSilver) << "the frame's bottom band";
+  }
+  sim::Display().drawn.clear();
+  ASSERT_EQ(manager->AdvanceProgressBar(), EFI_SUCCESS);
+  EXPECT_THAT(sim::Display().drawn, testing::IsEmpty());
 }
 
 // The small logo sits at the top left of the text area, which is centred on the display.

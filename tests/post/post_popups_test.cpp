@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+
 #include "engine/post_state.h"
 #include "engine/strings/hii_protocols.h"
 #include "engine/strings/hii_strings.h"
@@ -9,6 +11,7 @@
 #include "platform/base/protocol.h"
 #include "platform/base/scope.h"
 #include "platform/protocols/post_manager.h"
+#include "platform/protocols/post_screen_delegate.h"
 #include "post/screens/post_messages.h"
 #include "tests/firmware/keyboard.h"
 #include "tests/post/post_machine.h"
@@ -326,6 +329,53 @@ TEST_F(PostPopups, AMessageAtOrPastTheRightEdgeStartsOnTheNextRow) {
     EXPECT_EQ(ActiveScreenBuffer[CellIndex(1, 3)].character, u'b');
     EXPECT_EQ(PostCursorRow, place == MessagePlace::kInWindow ? 4u : 3u);
   }
+}
+
+// A driver that draws the popups itself. It is told where our state lies, and reads it there.
+struct Delegate {
+  static inline std::map<SharedItem, std::pair<void*, void*>> shared;
+  static inline size_t initialized = 0;
+  static inline std::u16string message;
+  // A refusal of the last item means that the delegate is not ready, and the text-mode popups stand in.
+  static inline bool refuseTableKey = false;
+
+  static inline PostScreenDelegateProtocol protocol{
+      .DisplayMessageBox =
+          [](const char16_t*, const char16_t* text, uint8_t, uint8_t* selection) {
+            message = text;
+            *selection = 7;
+            return EFI_SUCCESS;
+          },
+      .Initialize =
+          [](EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+            ++initialized;
+            return EFI_SUCCESS;
+          },
+      .ShareItem =
+          [](SharedItem item, bool, void* first, void* second) {
+            shared[item] = {first, second};
+            return refuseTableKey && item == SharedItem::kBgrtTableKey ? EFI_NOT_READY : EFI_SUCCESS;
+          },
+  };
+};
+
+TEST_F(PostPopups, ADelegateDrawsTheMessageBoxesWhenItIsReady) {
+  SelectMode(kWideMode);
+  ASSERT_EQ(InstallProtocol(&Delegate::protocol), EFI_SUCCESS);
+  uint8_t selection = 0;
+  EXPECT_EQ(manager_->DisplayMessageBox(u"Title", u"Drawn elsewhere", MESSAGE_BOX_OK, &selection), EFI_SUCCESS);
+  EXPECT_EQ(Delegate::message, u"Drawn elsewhere");
+  EXPECT_EQ(selection, 7);
+  EXPECT_FALSE(Screen().Shows(u"Drawn elsewhere"));
+  EXPECT_EQ(Delegate::initialized, 1u);
+  EXPECT_EQ(Delegate::shared.at(SharedItem::kPostStatus).second, &PostStatus);
+  EXPECT_EQ(Delegate::shared.at(SharedItem::kHiiHandle).first, &DriverHiiHandle);
+
+  Delegate::refuseTableKey = true;
+  Show([&] { return manager_->DisplayMessageBox(u"Title", u"Drawn here", MESSAGE_BOX_OK, &selection); }, u"Drawn here");
+  Press(SCAN_ESC);
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(Delegate::message, u"Drawn elsewhere");
 }
 
 }  // namespace
