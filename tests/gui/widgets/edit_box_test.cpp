@@ -139,6 +139,21 @@ TEST_F(EditBox, PlusAndMinusCommitAStringAndSayWhichKeyDidIt) {
   EXPECT_EQ(Shown(), u"two");
 }
 
+// Shift+Tab and control keys arrive with a character of their own, which no stored text may take.
+TEST_F(EditBox, ShiftTabAndControlCharactersLeaveTheTextAlone) {
+  box_ = MakeBox({.properties = kCommitsOnLeave,
+                  .content = TextRangeContent{.minimumLength = 0, .maximumLength = 10},
+                  .kind = VALUE_STRING,
+                  .value = u"ab"});
+  Press(u'\t', EFI_LEFT_SHIFT_PRESSED);
+  Press(u'\x01');
+  Press(u'\x7F');
+  EXPECT_EQ(box_->GetEditText(), u"ab");
+  Type(u"c\r");
+  ASSERT_EQ(Reported(EVENT_ACTIVATE).size(), 1u);
+  EXPECT_EQ(*Reported(EVENT_ACTIVATE)[0].Text(), u"c");
+}
+
 // Stands for the page: it moves the focus on when a password box passes Enter down.
 class FieldHolder final : public CControl {
  public:
