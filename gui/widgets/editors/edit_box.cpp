@@ -276,10 +276,12 @@ void CEditBox::CommitOnLeaving() {
   }
 }
 
-void CEditBox::OnButtonUpElsewhere(const PointerEvent&) {
+void CEditBox::OnButtonUpElsewhere(const PointerEvent& event) {
   if (!IsEnabled()) return;
-  // A press that moves the keyboard's window is no reason to close it.
-  const auto* window = OwnerAs<COnScreenKeyboardWindow>(GetKeyboardWindowElement());
+  // The keyboard's window is part of the editing: moving it or pressing its frame neither closes it nor commits.
+  CElement* keyboard = GetKeyboardWindowElement();
+  if (keyboard && IsInside(event.hit, keyboard)) return;
+  const auto* window = OwnerAs<COnScreenKeyboardWindow>(keyboard);
   if (!window || !window->IsDragging()) HideOnScreenKeyboard();
   CommitOnLeaving();
   UpdateVisualState();
