@@ -100,7 +100,7 @@ bool CEditBox::HandleKey(BROWSER_ACTION action) {
     case BROWSER_ACTION_UP:
     case BROWSER_ACTION_DOWN:
     case BROWSER_ACTION_NEXT_FIELD:
-    // Shift+Tab arrives as a character, which would end up in the text and keep the focus here.
+    // Shift+Tab arrives with the Tab character, which belongs in no text.
     case BROWSER_ACTION_PREVIOUS_FIELD: return CWidget::HandleKey(action);
     case BROWSER_ACTION_SELECT: return Commit();
     default: break;
