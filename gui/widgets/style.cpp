@@ -81,11 +81,12 @@ bool ImageRef::Read(const ItemProperty& property, const ImageProperties& ids) {
 
 void ImageRef::LoadInto(CElement* element) const {
   if (!element) return;
-  // A picture of a set wins over a file: the id is the later and more specific choice.
-  if (id != 0) {
-    element->SetImageById(set, id);
-  } else if (file) {
+  // A file wins over a picture of a set: the widgets that bring pictures of their own name them by id, and a file
+  // that the properties give takes their place.
+  if (file) {
     element->SetImageById(*file, 0);
+  } else if (id != 0) {
+    element->SetImageById(set, id);
   }
 }
 

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr char16_t kMaskCharacter = u'*';
+constexpr char16_t kDelete = 0x7F;
 constexpr uint64_t kCommitOnPlus = 1 << 0;
 constexpr uint64_t kCommitOnMinus = 1 << 1;
 
@@ -98,7 +99,9 @@ bool CEditBox::HandleKey(BROWSER_ACTION action) {
     case BROWSER_ACTION_RIGHT:
     case BROWSER_ACTION_UP:
     case BROWSER_ACTION_DOWN:
-    case BROWSER_ACTION_NEXT_FIELD: return CWidget::HandleKey(action);
+    case BROWSER_ACTION_NEXT_FIELD:
+    // Shift+Tab arrives with the Tab character, which belongs in no text.
+    case BROWSER_ACTION_PREVIOUS_FIELD: return CWidget::HandleKey(action);
     case BROWSER_ACTION_SELECT: return Commit();
     default: break;
   }
@@ -222,7 +225,8 @@ bool CEditBox::TypeCharacter(BROWSER_ACTION action) {
   const bool replaces = commitsOnLeave_ && !edited_;
   if (IsFull() && !replaces) return CWidget::HandleKey(action);
   const char16_t key = GetKeyChar();
-  if (key == 0) return false;
+  // A control character has no place in a stored text, and its key may mean something to the page.
+  if (key < u' ' || key == kDelete) return false;
 
   Report({EVENT_EDIT_KEY});
   if (replaces) editText_.clear();
@@ -272,10 +276,12 @@ void CEditBox::CommitOnLeaving() {
   }
 }
 
-void CEditBox::OnButtonUpElsewhere(const PointerEvent&) {
+void CEditBox::OnButtonUpElsewhere(const PointerEvent& event) {
   if (!IsEnabled()) return;
-  // A press that moves the keyboard's window is no reason to close it.
-  const auto* window = OwnerAs<COnScreenKeyboardWindow>(GetKeyboardWindowElement());
+  // The keyboard's window is part of the editing: moving it or pressing its frame neither closes it nor commits.
+  CElement* keyboard = GetKeyboardWindowElement();
+  if (keyboard && IsInside(event.hit, keyboard)) return;
+  const auto* window = OwnerAs<COnScreenKeyboardWindow>(keyboard);
   if (!window || !window->IsDragging()) HideOnScreenKeyboard();
   CommitOnLeaving();
   UpdateVisualState();

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "gui/binding/page_display.h"
+#include "gui/runtime/keyboard_bridge.h"
 #include "tests/gui/widgets/editor_fixture.h"
 
 namespace {
@@ -137,6 +138,44 @@ TEST_F(EditBox, PlusAndMinusCommitAStringAndSayWhichKeyDidIt) {
   EXPECT_THAT(states, ElementsAre(1, 2));
   EXPECT_EQ(EditKeyState, 0u);
   EXPECT_EQ(Shown(), u"two");
+}
+
+// Shift+Tab and control keys arrive with a character of their own, which no stored text may take.
+TEST_F(EditBox, ShiftTabAndControlCharactersLeaveTheTextAlone) {
+  box_ = MakeBox({.properties = kCommitsOnLeave,
+                  .content = TextRangeContent{.minimumLength = 0, .maximumLength = 10},
+                  .kind = VALUE_STRING,
+                  .value = u"ab"});
+  Press(u'\t', EFI_LEFT_SHIFT_PRESSED);
+  Press(u'\x01');
+  Press(u'\x7F');
+  EXPECT_EQ(box_->GetEditText(), u"ab");
+  Type(u"c\r");
+  ASSERT_EQ(Reported(EVENT_ACTIVATE).size(), 1u);
+  EXPECT_EQ(*Reported(EVENT_ACTIVATE)[0].Text(), u"c");
+}
+
+// The keyboard's window belongs to the editing: moving it, or pressing its frame, leaves the box being edited.
+TEST_F(EditBox, MovingTheOnScreenKeyboardNeitherCommitsNorClosesIt) {
+  box_ = MakeBox({.properties = kCommitsOnLeave,
+                  .content = NumericRangeContent{.minimum = 10, .maximum = 200, .step = 5},
+                  .kind = VALUE_UINT8,
+                  .value = uint64_t{100}});
+  Click(box_->GetElement());
+  ASSERT_TRUE(IsOnScreenKeyboardVisible());
+  Type(u"3");
+  const auto titleBar = [] {
+    const CElement* window = GetKeyboardWindowElement();
+    return gfx::Point{window->GetScreenX() + 30, window->GetScreenY() + 4};
+  };
+  Drag(titleBar(), {titleBar().x - 100, titleBar().y - 50});
+  Click(titleBar());
+  EXPECT_FALSE(ModalDialogRunning);
+  EXPECT_TRUE(box_->IsFocused());
+  EXPECT_TRUE(IsOnScreenKeyboardVisible());
+  EXPECT_EQ(box_->GetEditText(), u"3");
+  Type(u"5\r");
+  EXPECT_THAT(Committed(), ElementsAre(35));
 }
 
 // Stands for the page: it moves the focus on when a password box passes Enter down.

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "gui/runtime/image_store.h"
 #include "gui/widgets/editors/date_time_picker.h"
 #include "gui/widgets/editors/drop_down.h"
 #include "gui/widgets/editors/edit_box.h"
@@ -64,6 +65,21 @@ TEST_F(Items, ASwitchNamesItsHalvesByHowItWasBound) {
   EXPECT_THAT(halves(listed), ElementsAre(u"On", u"Off"));
   EXPECT_THAT(halves(valued), ElementsAre(u"ON", u"OFF"));
   EXPECT_THAT(halves(bare), IsEmpty());
+}
+
+// A picture file of the board's volume: the tile of the setup on the front page.
+constexpr EFI_GUID kPictureFile = "5DA03A14-28E4-49CF-885B-AB589A477703"_guid;
+
+// A switch comes with faces of its own; the files that its properties name take their place.
+TEST_F(Items, ASwitchShowsTheFaceFilesThatItsPropertiesName) {
+  const gfx::Bitmap* file = GetImageStore().LoadById(kPictureFile, 0);
+  ASSERT_NE(file, nullptr);
+  constexpr ItemProperty kFaces[] = {{PROP_SWITCH_ON_FILE, kPictureFile}, {PROP_SWITCH_OFF_FILE, kPictureFile}};
+  auto* toggle =
+      Make<CToggleSwitch>({100, 100, 196, 128}, {.properties = kFaces, .kind = VALUE_BOOLEAN, .value = uint64_t{1}});
+  GetApplication().ReleaseFocus(toggle->GetElement());
+  Settle();
+  EXPECT_EQ(toggle->GetContentElement()->GetImage(), file);
 }
 
 TEST_F(Items, AButtonReportsItsHoverBeforeItsActivation) {
