@@ -156,12 +156,15 @@ def open_online_update(machine, pixel):
 
 
 def fill_fixed_addresses(machine, addresses):
-    """Types the four lines of the fixed-address panel, box by box."""
-    for line, address in enumerate(addresses):
-        for octet, value in enumerate(address.split(".")):
-            machine.click(262 + 210 + octet * 72 + 28, 249 + 92 + line * 48 + 17)
-            machine.press("end", "backspace", "backspace", "backspace")
-            machine.type(value)
+    """Types the four lines of the fixed-address panel, box by box, each but the last ended with Enter: OK takes the
+    last one as it stands."""
+    boxes = [(line, octet, value) for line, address in enumerate(addresses)
+             for octet, value in enumerate(address.split("."))]
+    for line, octet, value in boxes:
+        machine.click(262 + 210 + octet * 72 + 28, 249 + 92 + line * 48 + 17)
+        machine.press("end", "backspace", "backspace", "backspace")
+        machine.type(value)
+        if (line, octet) != boxes[-1][:2]:
             machine.press("ret")
 
 

@@ -151,8 +151,10 @@ class Disk::OpenFile : public EFI_FILE_PROTOCOL {
     const size_t dots = node_->parent ? 2 : 0;
     if (position_ >= dots + node_->children.size()) return CopyOut({}, size, buffer);
     const Node& entry = position_ < dots ? *node_ : *node_->children[position_ - dots];
-    RETURN_IF_ERROR(
-        CopyOut(Describe(entry, position_ < dots ? std::u16string(position_ + 1, u'.') : entry.name), size, buffer));
+    const EFI_STATUS status =
+        CopyOut(Describe(entry, position_ < dots ? std::u16string(position_ + 1, u'.') : entry.name), size, buffer);
+    if (status == EFI_BUFFER_TOO_SMALL && disk_.folderReadsOverstate) return EFI_SUCCESS;
+    RETURN_IF_ERROR(status);
     ++position_;
     return EFI_SUCCESS;
   }

@@ -43,6 +43,8 @@ class Disk {
   size_t OpenFileCount() const { return openFiles_; }
 
   EFI_BLOCK_IO_MEDIA media{};  // Set `ReadOnly` for a write-protected disk.
+  // As some file systems do: a folder entry read into too small a buffer is reported as read, with the size it needs.
+  bool folderReadsOverstate = false;
   size_t capacity = size_t{64} << 20;
   std::u16string label;
 

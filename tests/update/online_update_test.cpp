@@ -33,6 +33,7 @@ using testing::HasSubstr;
 
 constexpr size_t kChipSize = size_t{1} << 20;
 // The OK buttons of the PPPoE, fixed-address, new-firmware and result panels come in this order.
+constexpr size_t kFixedPanelOk = 1;
 constexpr size_t kFirmwarePanelOk = 2;
 constexpr VariableId kNetworkStackVar{u"NetworkStackVar", "D1405D16-7AFC-4695-BB12-41459D3695A2"_guid};
 
@@ -224,6 +225,41 @@ TEST_F(OnlineUpdate, DownloadsANewerImageAndFlashesIt) {
   EXPECT_THAT(asked_.back(), HasSubstr("Download successfully!"));
   EXPECT_TRUE(stick_.Get(u"\\ZQ910X99.CAP"));
   EXPECT_TRUE(std::equal(image.begin(), image.end(), chip_.contents.begin()));
+  // The utility's page showed what the download is while it asked.
+  EXPECT_TRUE(Shows(u"Model: " + Widen(settings::kBoardModel)));
+}
+
+TEST_F(OnlineUpdate, AFailedWriteLeavesTheUtilityAsItWas) {
+  server_.files["/pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx"] = Text(Index("9999", "\\pub\\x\\f.zip"));
+  server_.files["/pub/x/f.zip"] = Zip("ZQ910X99.CAP", SignedCapsule(test::ImageWithDriver(BoardDriver())));
+  chip_.failWrites = true;
+  ConnectByDhcp();
+  ASSERT_TRUE(sim::RunUntil([&] { return Shows(u"f.zip"); }));
+  Activate(STR_ONLINE_OK, kFirmwarePanelOk);
+  ASSERT_TRUE(sim::RunUntil([&] { return !told_.empty(); }));
+  Settle();
+  EXPECT_THAT(told_.back(), HasSubstr("BIOS update failed!"));
+  EXPECT_FALSE(Shows(u"Processing..."));
+  // The running firmware is the one described again.
+  EXPECT_FALSE(Shows(u"Model: " + Widen(settings::kBoardModel)));
+  EXPECT_FALSE(sim::Observed().reset);
+}
+
+TEST_F(OnlineUpdate, OkTakesAnAddressThatIsStillBeingTyped) {
+  Post([] { StartLumoFlash(); });
+  Post([] { OpenOnlineUpdate(); });
+  Activate(STR_ONLINE_FIXED_IP);
+  Activate(STR_ONLINE_FIXED_IP);
+  // The first box has the focus; the user types and goes straight to OK, without Enter.
+  Type(u"\b10");
+  Activate(STR_ONLINE_OK, kFixedPanelOk);
+  Settle();
+  const uint8_t* first = nullptr;
+  DisplayedPage->ForEach([&](ItemNode& item) {
+    if (auto* octet = item.descriptor.As<OctetBinding>(); octet && !first) first = octet->octet;
+  });
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(*first, 10);
 }
 
 TEST_F(OnlineUpdate, AMissingFileLeavesTheFlashAlone) {

@@ -110,6 +110,12 @@ TEST_F(UsbVolumesTest, ListsFoldersAndImagesWithCaseSensitiveExtensions) {
   ASSERT_TRUE(folder);
   EXPECT_THAT(names(*folder), testing::UnorderedElementsAre(u"../", u"X.CAP"));
   EXPECT_EQ(ListDirectory(UsbVolumes, u"fs0:\\Missing\\", kImages), std::nullopt);
+
+  // A file system that calls an entry read when it did not fit is asked again with room for it.
+  disk.folderReadsOverstate = true;
+  const auto again = ListDirectory(UsbVolumes, u"fs0:\\", kImages);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(names(*again), names(*root));
 }
 
 }  // namespace

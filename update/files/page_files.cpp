@@ -15,12 +15,9 @@ std::vector<UsbDrive> ListUsbDrives() {
 // An earlier file of the name stays whole until the new one is written in full beside it.
 EFI_STATUS WriteUsbFile(std::u16string_view path, ByteView bytes) {
   if (UsbVolumes.VolumeCount() == 0 && EFI_ERROR(RefreshUsbVolumeList())) return EFI_NOT_FOUND;
-  const uint64_t volume = SplitVolumePath(path);
-  const size_t backslash = path.find(u'\\');
-  if (volume >= UsbVolumes.VolumeCount() || backslash == path.npos) return EFI_NOT_FOUND;
-  const File root = File::OpenVolume(UsbVolumes.handles[volume]);
-  if (!root) return EFI_NOT_FOUND;
-  return root.Replace(std::u16string(path.substr(backslash)), bytes);
+  const std::optional<PathOnVolume> resolved = ResolveVolumePath(UsbVolumes, path);
+  if (!resolved) return EFI_NOT_FOUND;
+  return resolved->root.Replace(resolved->path, bytes);
 }
 
 std::optional<Bytes> ReadUsbFile(std::u16string_view path, uint64_t maximumSize) {

@@ -95,13 +95,20 @@ uint64_t SplitVolumePath(std::u16string_view path) {
   return number;
 }
 
-File OpenFileByPath(const UsbVolumeList& list, std::u16string_view path, uint64_t mode) {
+std::optional<PathOnVolume> ResolveVolumePath(const UsbVolumeList& list, std::u16string_view path) {
   const uint64_t volume = SplitVolumePath(path);
-  if (volume >= list.VolumeCount()) return {};
+  if (volume >= list.VolumeCount()) return std::nullopt;
   const size_t backslash = path.find(u'\\');
-  if (backslash == std::u16string_view::npos) return {};
-  const File root = File::OpenVolume(list.handles[volume]);
-  File file = root.Open(std::u16string(path.substr(backslash)), mode);
+  if (backslash == std::u16string_view::npos) return std::nullopt;
+  File root = File::OpenVolume(list.handles[volume]);
+  if (!root) return std::nullopt;
+  return PathOnVolume{std::move(root), std::u16string(path.substr(backslash))};
+}
+
+File OpenFileByPath(const UsbVolumeList& list, std::u16string_view path, uint64_t mode) {
+  const std::optional<PathOnVolume> resolved = ResolveVolumePath(list, path);
+  if (!resolved) return {};
+  File file = resolved->root.Open(resolved->path, mode);
   if (file && mode == File::kRead) file.Get()->SetPosition(file.Get(), 0);
   return file;
 }

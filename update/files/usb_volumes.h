@@ -36,6 +36,14 @@ EFI_STATUS FreeUsbVolumeList();
 // Whether a device path leads over USB to something that is not an optical drive.
 bool IsUsbStoragePath(ByteView devicePath);
 
+// The root folder of the volume that a path fsN:\dir\file names, and the path below it (\dir\file). Nothing when the
+// list has no such volume, its root cannot be opened, or the path has no backslash.
+struct PathOnVolume {
+  File root;
+  std::u16string path;
+};
+std::optional<PathOnVolume> ResolveVolumePath(const UsbVolumeList& list, std::u16string_view path);
+
 // Closed when no path, volume or file of that name exists.
 File OpenFileByPath(const UsbVolumeList& list, std::u16string_view path, uint64_t mode);
 // N of a path fsN:..., all ones when it is too large.

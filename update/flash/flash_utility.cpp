@@ -150,23 +150,8 @@ void ShowRunningFirmwareInfo() {
   SetLine(kRunningDate, Format(u"%s%a", Text(STR_FLASH_DATE), settings::kFirmwareDate));
 }
 
-void ShowImageInfo(const FlashDriverData& data) {
-  SetLine(kImageModel, Format(u"%s%a", Text(STR_FLASH_MODEL), data.model));
-  SetLine(kImageVersion, Format(u"%s%a%a", Text(STR_FLASH_VERSION), data.versionMajor, data.versionMinor));
-  SetLine(kImageDate, Format(u"%s%a", Text(STR_FLASH_DATE), data.date));
-  RefreshPage();
-}
-
 void ClearImageInfo() {
   for (ItemId line : {kImageModel, kImageVersion, kImageDate}) SetLine(line, u"");
-}
-
-// The candidate's driver stands in for the running one only while its image is being looked at or written.
-void PutCandidateAway() {
-  RestoreRunningFlashDriver();
-  Flash.image.clear();
-  ClearImageInfo();
-  ShowRunningFirmwareInfo();
 }
 
 // ---- Lists
@@ -296,7 +281,6 @@ void UpdateFromFile(const std::u16string& path) {
 
   std::u16string message;
   if (EFI_ERROR(FlashFirmwareImage(Flash.image, message))) {
-    RestoreHelpBox();
     Tell(Text(STR_FLASH_FAILED), message);
     PutCandidateAway();
     return ShowMainPage(kFileList);
@@ -485,12 +469,25 @@ void FlashPendingCapsule() {
     }
   }
   PutCandidateAway();
-  RestoreHelpBox();
   Tell(u"", Text(STR_FLASH_CAPSULE_FAILED));
   ShowMainPage();
 }
 
 }  // namespace
+
+void ShowImageInfo(const FlashDriverData& data) {
+  SetLine(kImageModel, Format(u"%s%a", Text(STR_FLASH_MODEL), data.model));
+  SetLine(kImageVersion, Format(u"%s%a%a", Text(STR_FLASH_VERSION), data.versionMajor, data.versionMinor));
+  SetLine(kImageDate, Format(u"%s%a", Text(STR_FLASH_DATE), data.date));
+  RefreshPage();
+}
+
+void PutCandidateAway() {
+  RestoreRunningFlashDriver();
+  Flash.image.clear();
+  ClearImageInfo();
+  ShowRunningFirmwareInfo();
+}
 
 LumoFlashPrompts& GetLumoFlashPrompts() {
   static LumoFlashPrompts prompts{
@@ -521,6 +518,7 @@ EFI_STATUS FlashFirmwareImage(ByteView image, std::u16string& message) {
   const uint32_t result = driver->Flash(image.data(), FlashProgressCallback, kFlashWholeImage);
   Flash.counter = nullptr;
   if (result != 0) {
+    RestoreHelpBox();
     message = Format(u"%a", driver->data->message);
     return EFI_UNSUPPORTED;
   }

@@ -6,14 +6,21 @@
 #include <string>
 
 #include "platform/base/bytes.h"
+#include "platform/protocols/flash_driver.h"
 #include "platform/uefi/hii.h"
 
 // Builds and shows its pages, and returns; the GUI's main loop then runs them. In a flash-update boot it first writes
 // the image that was handed over. The result is that of clearing the request to open it after a reboot.
 EFI_STATUS StartLumoFlash();
 
+// Shows what the driver that was started from a candidate image says of it: model, version and date.
+void ShowImageInfo(const FlashDriverData& data);
+// The candidate's driver stands in for the running one only while its image is being looked at or written: this
+// gives the running one its place again and shows its data in place of the candidate's.
+void PutCandidateAway();
+
 // Writes the image with the flash driver that was started from it, showing the progress. On failure `message` says
-// why, and the keyboard works as before.
+// why, the page is as before the write, and the keyboard works as before.
 EFI_STATUS FlashFirmwareImage(ByteView image, std::u16string& message);
 
 // Says on the online button whether the online update is connected.

@@ -219,7 +219,7 @@ EFI_STATUS ImageWalker::FindFfsFileInFv(ByteView data, const EFI_GUID& name, Byt
     }
     const ByteView volume = rest.first(header->FvLength);
     if (!EFI_ERROR(FindInVolume(volume, name, file))) return EFI_SUCCESS;
-    place += AlignUp(header->FvLength, 8);
+    place += header->FvLength;
   }
   return EFI_NOT_FOUND;
 }

@@ -35,10 +35,6 @@ EFI_STATUS TakeLease(EFI_DHCP4_PROTOCOL* dhcp, EFI_IP4_IPCONFIG_DATA& ipConfig) 
 }  // namespace
 
 EFI_STATUS CableInit(EFI_HANDLE controller, EFI_IP4_IPCONFIG_DATA& ipConfig) {
-  if (!controller) {
-    DebugPrint("Cable_Init invalid parameters!\n");
-    return EFI_INVALID_PARAMETER;
-  }
   ServiceChild child;
   EFI_STATUS status = child.Create(controller, EFI_DHCP4_SERVICE_BINDING_GUID, EFI_DHCP4_PROTOCOL::kGuid);
   if (EFI_ERROR(status)) {

@@ -9,20 +9,25 @@ namespace {
 
 char16_t downloadFileName[16] = u"\\Download.zip";
 
-EFI_STATUS Controllers(const EFI_GUID& binding, std::string_view what, size_t* count, EFI_HANDLE** handles) {
+// `failure` is the debug format of a failed search, with the status.
+EFI_STATUS Controllers(const EFI_GUID& binding, const char* failure, size_t* count, EFI_HANDLE** handles) {
   if (!count || !handles) return EFI_INVALID_PARAMETER;
   const EFI_STATUS status = gBS->LocateHandleBuffer(ByProtocol, &binding, nullptr, count, handles);
-  if (EFI_ERROR(status)) DebugPrint("%a: Locate Handle Buffer = %r\n", what, status);
+  if (EFI_ERROR(status)) DebugPrint(failure, status);
   return status;
 }
 
 BrixCableProtocol cable = {
     .DeviceHandle =
         [](BrixCableProtocol*, size_t* count, EFI_HANDLE** handles) {
-          return Controllers(EFI_DHCP4_SERVICE_BINDING_GUID, "Cable", count, handles);
+          return Controllers(EFI_DHCP4_SERVICE_BINDING_GUID, "Locate Handle Buffer support Ip4 Config2 = %r\n", count,
+                             handles);
         },
-    .Start = [](BrixCableProtocol*, EFI_HANDLE controller, EFI_IP4_IPCONFIG_DATA* ipConfig) -> EFI_STATUS {
-      if (!controller || !ipConfig) return EFI_INVALID_PARAMETER;
+    .Start = [](BrixCableProtocol* self, EFI_HANDLE controller, EFI_IP4_IPCONFIG_DATA* ipConfig) -> EFI_STATUS {
+      if (!self || !controller || !ipConfig) {
+        DebugPrint("Cable_Init invalid parameters!\n");
+        return EFI_INVALID_PARAMETER;
+      }
       return CableInit(controller, *ipConfig);
     },
     .Reserved = [](BrixCableProtocol*) { return EFI_SUCCESS; },
@@ -31,7 +36,8 @@ BrixCableProtocol cable = {
 BrixPppoeProtocol pppoe = {
     .DeviceHandle =
         [](BrixPppoeProtocol*, size_t* count, EFI_HANDLE** handles) {
-          return Controllers(EFI_MANAGED_NETWORK_SERVICE_BINDING_GUID, "PPPoE", count, handles);
+          return Controllers(EFI_MANAGED_NETWORK_SERVICE_BINDING_GUID, "Error: Locate Handle Buffer = %r\n", count,
+                             handles);
         },
     .PPPOEInit = [](BrixPppoeProtocol*, EFI_HANDLE controller, BrixPppoeService** service,
                     const PPPOE_CONFIG_DATA* config) -> EFI_STATUS {
@@ -68,7 +74,7 @@ BrixPppoeProtocol pppoe = {
 BrixDnsProtocol dns = {
     .DNSDeviceHandle =
         [](BrixDnsProtocol*, size_t* count, EFI_HANDLE** handles) {
-          return Controllers(EFI_UDP4_SERVICE_BINDING_GUID, "DNS", count, handles);
+          return Controllers(EFI_UDP4_SERVICE_BINDING_GUID, "DNS : Locate Handle Buffer = %r\n", count, handles);
         },
     .DNSInit = [](BrixDnsProtocol*, BrixDnsContext** context, EFI_IPv4_ADDRESS station, EFI_IPv4_ADDRESS mask,
                   EFI_IPv4_ADDRESS server) -> EFI_STATUS {
@@ -100,7 +106,7 @@ BrixDnsProtocol dns = {
 BrixHttpProtocol http = {
     .DeviceHandle =
         [](BrixHttpProtocol*, size_t* count, EFI_HANDLE** handles) {
-          return Controllers(EFI_TCP4_SERVICE_BINDING_GUID, "HTTP", count, handles);
+          return Controllers(EFI_TCP4_SERVICE_BINDING_GUID, "Locate Handle Buffer = %r\n", count, handles);
         },
     .TextToIPv4 = [](const char16_t* text, EFI_IPv4_ADDRESS* address) -> EFI_STATUS {
       if (!text) return EFI_SUCCESS;

@@ -243,6 +243,11 @@ EFI_STATUS PppoeClient::Publish() {
   record->SessionId[1] = static_cast<uint8_t>(discovery_->SessionId());
   record->PppProtocol = kPppIpv4;
   record->Active = 1;
+  const auto report = [](const char* format, const uint8_t(&mac)[6]) {
+    DebugPrint(format, mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+  };
+  report("IpConfigPtr->ClientAddress = %X %X %X %X %X %X\n", record->ClientAddress);
+  report("IpConfigPtr->ServerAddress = %X %X %X %X %X %X\n", record->ServerAddress);
   return EFI_SUCCESS;
 }
 

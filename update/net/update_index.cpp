@@ -72,8 +72,10 @@ void ReadPath(std::string_view line, UpdateIndexEntry& entry) {
 }  // namespace
 
 UpdateIndex AnalyzeIdx(std::string_view text) {
-  DebugPrint("AnalyzeIdx\n");
+  DebugPrint(
+      "==============================================\nAnalyzeIdx\n==============================================\n");
   UpdateIndex index;
+  DebugPrint("(**Dataptr).Version :%04d\n", index.newest.Version);
   size_t position = 0;
   while (index.entries.size() < UpdateIndex::kMaxEntries) {
     const size_t version = text.find(kVersionTag, position);

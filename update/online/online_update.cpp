@@ -190,6 +190,12 @@ std::vector<EFI_HANDLE> ControllersOf(Protocol* protocol, EFI_STATUS (*list)(Pro
   return result;
 }
 
+void ForgetLogin() {
+  Wipe(Online.password);
+  Online.password.clear();
+  Online.account.clear();
+}
+
 std::string Narrow(std::u16string_view text) {
   std::string narrow;
   for (const char16_t c : text.substr(0, kMostLoginCharacters)) narrow += static_cast<char>(c);
@@ -227,6 +233,8 @@ EFI_STATUS ConnectPppoe(size_t& nic, NetworkError& kind) {
   PPPOE_CONFIG_DATA config{};
   const std::string account = Narrow(Online.account);
   std::string password = Narrow(Online.password);
+  // The page is built anew before it asks for a password again.
+  ForgetLogin();
   std::copy(account.begin(), account.end(), config.Login_Name);
   std::copy(password.begin(), password.end(), config.Login_Password);
   EFI_STATUS status = EFI_NOT_FOUND;
@@ -392,29 +400,30 @@ void DownloadAndFlash() {
 
   // The image must carry the signature of the build's key, like a file from a stick.
   if (EFI_ERROR(LoadFlashDriverFromImage(image))) {
-    RestoreRunningFlashDriver();
+    PutCandidateAway();
     GetLumoFlashPrompts().tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_UEFI_BIOS));
     return ShowPage(CurrentPageRoot);
   }
   auto* driver = LocateProtocol<FlashDriverProtocol>();
   if (!driver || !driver->data || !CheckImageWithFlashDriver(image, *driver)) {
-    RestoreRunningFlashDriver();
+    PutCandidateAway();
     GetLumoFlashPrompts().tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_PROPER_BIOS));
     return ShowPage(CurrentPageRoot);
   }
   const FlashDriverData& data = *driver->data;
+  ShowImageInfo(data);
   const std::u16string information =
       Format(u"%s\n%s\n  Model: %a\n  Ver. %a%a\n  Date: %a", Text(STR_ONLINE_DOWNLOADED), Text(STR_FLASH_INFORMATION),
              data.model, data.versionMajor, data.versionMinor, data.date);
   if (!GetLumoFlashPrompts().ask(Text(STR_FLASH_CONFIRM_UPDATE), information)) {
-    RestoreRunningFlashDriver();
+    PutCandidateAway();
     return ShowPage(CurrentPageRoot);
   }
   ShowPage(CurrentPageRoot);
   GetApplication().RunPaintPass();
   std::u16string message;
   if (!EFI_ERROR(FlashFirmwareImage(image, message))) ResetAfterFlash();
-  RestoreRunningFlashDriver();
+  PutCandidateAway();
   GetLumoFlashPrompts().tell(Text(STR_FLASH_FAILED), message);
   ShowPage(CurrentPageRoot);
 }
@@ -455,7 +464,19 @@ void CloseConnectionForm() {
   ShowPage(CurrentPageRoot);
 }
 
+// OK takes what the boxes show, as Enter in each of them would, so that an edit still under way counts too. The
+// password needs nothing: it is stored key by key.
+void StoreEditsInProgress() {
+  const bool pppoe = Online.type == Connection::kPppoe;
+  const ItemId first = pppoe ? ItemId{kAccountBox} : ItemId{kOctets};
+  const size_t count = pppoe ? 1 : std::size(Online.octets);
+  for (ItemId id = first; id < first + count; ++id) {
+    if (ItemNode* box = OnlineUpdatePage.Find(id); box && box->widget) box->widget->HandleKey(BROWSER_ACTION_SELECT);
+  }
+}
+
 void OnlineUpdateStaticForm() {
+  StoreEditsInProgress();
   if (EFI_ERROR(InstallNetworkProtocols(Online.protocols))) return ShowNetworkError(NetworkError::kConnection);
   if (Online.type == Connection::kPppoe) {
     if (!EFI_ERROR(OnlineUpdateConnect())) CheckForNewFirmware();
@@ -603,6 +624,8 @@ void OpenOnlineUpdate() {
   const auto flag = ReadVariableAs<uint8_t>(kFtmActiveFlag);
   Online.factory = flag && *flag != 1;
   Online.host = Online.factory ? settings::kFactoryUpdateServerHost : settings::kUpdateServerHost;
+  // Every visit starts with empty login fields.
+  ForgetLogin();
   BuildOnlineUpdatePage();
   ShowOnlyConnectionPanel();
   if (Online.connected) CheckForNewFirmware();
