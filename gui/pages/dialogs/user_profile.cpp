@@ -207,7 +207,7 @@ std::unique_ptr<ItemNode> BuildProfileDialog() {
        ItemBinding{.text = Format(u"%s%a", LoadDriverString(STR_FLASH_DATE).c_str(), settings::kFirmwareDate)},
        PanelLine(kLeft + kInset, 274, 288)},
 
-      {kUnnamed, kNoParent, WIDGET_IMAGE, {}, Box(kLeft, 324, kLeftWidth, 160)},
+      {kUnnamed, kNoParent, WIDGET_IMAGE, {}, Box(kLeft, 324, kLeftWidth, 190)},
       {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_HELP}, PanelHeading(kLeft + kInset, 336, 288)},
       {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{.text = OneKeyALine(LoadDriverString(STR_PROFILE_HELP))},
        TextStyle(14, theme::kTextMuted) + Wrapped(kLeft + kInset, 370, 288)},
