@@ -14,6 +14,7 @@
 #include "gui/binding/item_widgets.h"
 #include "gui/binding/page_display.h"
 #include "gui/binding/page_refresh.h"
+#include "gui/pages/board/board_settings.h"
 #include "gui/pages/board/fan_curve.h"
 #include "gui/pages/board/fan_data.h"
 #include "gui/pages/board/hardware_data.h"
@@ -569,8 +570,11 @@ void BuildDashboardLists() {
   for (size_t slot = 0; slot < DimmSlotCount; ++slot) {
     AppendItem(dimms, WIDGET_TEXT, ItemBinding{.text = u"N/A"}, Sized(320, 20) + LineStyle(12));
   }
+  // The board may keep its storage ports off the page; without its "Setup" they are shown.
+  const auto* setup = FindCached<SetupVariable>();
+  const size_t portCount = setup && setup->hideStoragePorts == 1 ? 0 : StoragePortCount;
   ItemNode& ports = *DashboardRoot.Find(DASH_STORAGE_LIST);
-  for (size_t port = 0; port < StoragePortCount; ++port) {
+  for (size_t port = 0; port < portCount; ++port) {
     AppendItem(ports, WIDGET_TEXT, ItemBinding{.text = u"N/A"}, Sized(320, 18) + LineStyle(12));
   }
   ItemNode& fans = *DashboardRoot.Find(DASH_FAN_LIST);
