@@ -104,12 +104,10 @@ void BuildShellFrame() {
   AppendTopBarRows(
       rows, SHELL_ROOT, ItemBinding{STR_ADVANCED_MODE_TITLE},
       {
-          {kUnnamed, TOP_BAR_TOOLBAR, WIDGET_BUTTON,
-           ItemBinding{STR_MY_SHELF_BUTTON, OpenMyShelfKey, PointerTooltip(STR_MY_SHELF_TOOLTIP)},
-           ToolbarButtonStyle(kPictureToolbarStar, kPictureToolbarStarActive)},
-          {kUnnamed, TOP_BAR_TOOLBAR, WIDGET_BUTTON,
-           ItemBinding{STR_FAN_CONTROL_BUTTON, OpenFanControlPage, PointerTooltip(STR_FAN_CONTROL_TOOLTIP)},
-           ToolbarButtonStyle(kPictureToolbarFan, kPictureToolbarFanActive)},
+          ToolbarButtonRow({STR_MY_SHELF_BUTTON, OpenMyShelfKey, PointerTooltip(STR_MY_SHELF_TOOLTIP)},
+                           kPictureToolbarStar, kPictureToolbarStarActive),
+          ToolbarButtonRow({STR_FAN_CONTROL_BUTTON, OpenFanControlPage, PointerTooltip(STR_FAN_CONTROL_TOOLTIP)},
+                           kPictureToolbarFan, kPictureToolbarFanActive),
       });
   const ItemTemplateRow bottomBar[] = {
       {SHELL_BOTTOM_BAR,

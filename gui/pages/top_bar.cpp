@@ -1,5 +1,6 @@
 #include "gui/pages/top_bar.h"
 
+#include <iterator>
 #include <utility>
 
 #include "generated/pictures.h"
@@ -21,34 +22,28 @@ constexpr int32_t kVersionLineY = 740;
 
 void AppendTopBarRows(std::vector<ItemTemplateRow>& rows, ItemId page, ItemBinding title,
                       std::initializer_list<ItemTemplateRow> pageButtons) {
-  rows.insert(rows.end(),
-              {
-                  {TOP_BAR, page, WIDGET_PAGE, {}, At(0, 0, kDesignWidth, kTopBarHeight) + Fill(theme::kBackdrop)},
-                  {TOP_BAR_LOGO, TOP_BAR, WIDGET_IMAGE, {}, At(18, 6, 104, 28) + Picture(kPictureShellLogo)},
-                  {TOP_BAR_TITLE, TOP_BAR, WIDGET_TEXT, std::move(title),
-                   At(210, 7, 600, 26) + TextStyle(18) + ItemStyle{{PROP_TEXT_ALIGN, TEXT_ALIGN_LEFT}}},
-                  {kUnnamed, TOP_BAR, WIDGET_CLOCK, ItemBinding{.handler = OpenDateTimeDialog},
-                   At(18, 38, 170, 36) + ClockStyle()},
-                  {TOP_BAR_TOOLBAR,
-                   TOP_BAR,
-                   WIDGET_HORIZONTAL_LIST,
-                   {},
-                   At(208, 44, 808, 26) + ItemStyle{{PROP_LIST_SPACING, 18}}},
-                  {kUnnamed, TOP_BAR_TOOLBAR, WIDGET_BUTTON,
-                   ItemBinding{STR_LANGUAGE_BUTTON, OpenLanguagePopup, PointerTooltip(STR_LANGUAGE_TOOLTIP)},
-                   ToolbarButtonStyle(kPictureToolbarLanguage, kPictureToolbarLanguageActive)},
-              });
+  const ItemTemplateRow bar[] = {
+      {TOP_BAR, page, WIDGET_PAGE, {}, At(0, 0, kDesignWidth, kTopBarHeight) + Fill(theme::kBackdrop)},
+      {TOP_BAR_LOGO, TOP_BAR, WIDGET_IMAGE, {}, At(18, 6, 104, 28) + Picture(kPictureShellLogo)},
+      {TOP_BAR_TITLE, TOP_BAR, WIDGET_TEXT, std::move(title),
+       At(210, 7, 600, 26) + TextStyle(18) + ItemStyle{{PROP_TEXT_ALIGN, TEXT_ALIGN_LEFT}}},
+      {kUnnamed, TOP_BAR, WIDGET_CLOCK, ItemBinding{.handler = OpenDateTimeDialog}, At(18, 38, 170, 36) + ClockStyle()},
+      {TOP_BAR_TOOLBAR, TOP_BAR, WIDGET_HORIZONTAL_LIST, {}, At(208, 44, 808, 26) + ItemStyle{{PROP_LIST_SPACING, 18}}},
+      ToolbarButtonRow({STR_LANGUAGE_BUTTON, OpenLanguagePopup, PointerTooltip(STR_LANGUAGE_TOOLTIP)},
+                       kPictureToolbarLanguage, kPictureToolbarLanguageActive),
+  };
+  rows.insert(rows.end(), std::begin(bar), std::end(bar));
   rows.insert(rows.end(), pageButtons);
-  rows.insert(rows.end(), {
-                              {kUnnamed, TOP_BAR_TOOLBAR, WIDGET_BUTTON,
-                               ItemBinding{STR_SEARCH_BUTTON, SearchKey, PointerTooltip(STR_SEARCH_TOOLTIP)},
-                               ToolbarButtonStyle(kPictureToolbarSearch, kPictureToolbarSearchActive)},
-                              {TOP_BAR_LED_BUTTON, TOP_BAR_TOOLBAR, WIDGET_BUTTON,
-                               ItemBinding{STR_LED_BUTTON, OpenLedSwitchPopup, ButtonTooltip(STR_LED_TOOLTIP)},
-                               ToolbarButtonStyle(kPictureToolbarBulb, kPictureToolbarBulbActive)},
-                          });
+  rows.push_back(ToolbarButtonRow({STR_SEARCH_BUTTON, SearchKey, PointerTooltip(STR_SEARCH_TOOLTIP)},
+                                  kPictureToolbarSearch, kPictureToolbarSearchActive));
+  rows.push_back(ToolbarButtonRow({STR_LED_BUTTON, OpenLedSwitchPopup, ButtonTooltip(STR_LED_TOOLTIP)},
+                                  kPictureToolbarBulb, kPictureToolbarBulbActive, TOP_BAR_LED_BUTTON));
   // The board may ask for a plain top bar.
   if (ShellLayoutSwitch) RemoveTemplateRows(rows, {TOP_BAR_LOGO});
+}
+
+ItemTemplateRow ToolbarButtonRow(ItemBinding binding, uint16_t icon, uint16_t activeIcon, ItemId id) {
+  return {id, TOP_BAR_TOOLBAR, WIDGET_BUTTON, std::move(binding), ToolbarButtonStyle(icon, activeIcon)};
 }
 
 ItemTemplateRow VersionLineRow(ItemId page) {

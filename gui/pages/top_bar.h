@@ -22,6 +22,9 @@ enum TOP_BAR_ITEM : ItemId {
 void AppendTopBarRows(std::vector<ItemTemplateRow>& rows, ItemId page, ItemBinding title,
                       std::initializer_list<ItemTemplateRow> pageButtons = {});
 
+// A button of the toolbar, with its icon.
+ItemTemplateRow ToolbarButtonRow(ItemBinding binding, uint16_t icon, uint16_t activeIcon, ItemId id = kUnnamed);
+
 // The firmware version, centred along the foot of `page`.
 ItemTemplateRow VersionLineRow(ItemId page);
 // "Search on FAQ", for a bottom bar.
