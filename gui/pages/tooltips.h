@@ -7,7 +7,7 @@
 
 // A hover handler that shows one line under the pointer. Its button needs `PROP_REPORT_HOVER`.
 ItemPresenceHandler PointerTooltip(EFI_STRING_ID text);
-// A hover handler that shows several lines under the button.
+// A hover handler that shows several lines below the button and left of it.
 ItemPresenceHandler ButtonTooltip(EFI_STRING_ID text);
 
 // Shows the text in the bubble at `position`, moved onto the screen where it would leave it.
