@@ -20,6 +20,7 @@
 #include "gui/pages/shell.h"
 #include "gui/pages/styles.h"
 #include "gui/runtime/application.h"
+#include "gui/runtime/element_listener.h"
 #include "gui/widgets/containers/vertical_list.h"
 #include "platform/base/byte_reader.h"
 #include "platform/base/variable.h"
@@ -289,7 +290,13 @@ void AddFavouriteKey(ItemDescriptor& entry, uint64_t detail) {
   if (!question || !question->control) return;
   if (detail == kTreeItemAction) return ShowHelp(*question->control);
   if (question->opensSubForm) return;
-  if (AddMyShelfFavourite(*question->control)) FillFavouritesList();
+  if (!AddMyShelfFavourite(*question->control)) return;
+  FillFavouritesList();
+  // The new favourite is the last one, perhaps below the rows in sight.
+  ItemNode& list = *MyShelfPage.Find(SHELF_LIST);
+  if (!list.widget) return;
+  GetListenerQueue().RunScheduled();
+  static_cast<CVerticalListContainer&>(*list.widget).ShowLastRow();
 }
 
 void RemoveFavouriteKey(ItemDescriptor& entry, uint64_t detail) {
