@@ -59,7 +59,3 @@ ItemPresenceHandler ButtonTooltip(EFI_STRING_ID text) {
     ShowTooltip(text, kButtonTooltipWidth, {under.x - kLeftOfButton, under.y});
   };
 }
-
-void PlacePopupUnder(ItemNode* popup, const ItemNode& button) {
-  if (popup && popup->widget && button.widget) MoveOntoScreen(*popup->Element(), Under(*button.Element()));
-}

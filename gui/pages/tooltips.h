@@ -1,4 +1,4 @@
-// Tooltips and popups that belong to a toolbar button.
+// Tooltips: those of the toolbar buttons, and a bubble for any text.
 #pragma once
 
 #include <string_view>
@@ -12,6 +12,3 @@ ItemPresenceHandler ButtonTooltip(EFI_STRING_ID text);
 
 // Shows the text in the bubble at `position`, moved onto the screen where it would leave it.
 void ShowTooltipText(std::u16string_view text, int32_t width, gfx::Point position);
-
-// Moves a popup that is on screen to just under the button.
-void PlacePopupUnder(ItemNode* popup, const ItemNode& button);
