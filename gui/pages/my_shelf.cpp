@@ -109,7 +109,8 @@ void FillFavouritesPage() {
   DestroyItemWidgets(list);
   FreeChildItems(list);
   for (const MyShelfRecord& record : State.records) {
-    if (const ControlRecord* control = FindFavourite(record)) AppendControlRow(list, *control, record.formId);
+    // Their live values are read while the favourites are the form on show.
+    if (const ControlRecord* control = FindFavourite(record)) AppendControlRow(list, *control, kMyShelfFormId);
   }
   list.MarkDirty(ITEM_DIRTY_WIDGETS);
   RefreshItems(&list);
