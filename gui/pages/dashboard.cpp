@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -13,23 +14,19 @@
 #include "gui/binding/item_widgets.h"
 #include "gui/binding/page_display.h"
 #include "gui/binding/page_refresh.h"
+#include "gui/pages/board/board_settings.h"
 #include "gui/pages/board/fan_curve.h"
 #include "gui/pages/board/fan_data.h"
 #include "gui/pages/board/hardware_data.h"
 #include "gui/pages/board/processor.h"
 #include "gui/pages/boot_pages.h"
-#include "gui/pages/dialogs/date_time_dialog.h"
 #include "gui/pages/exit_actions.h"
 #include "gui/pages/fan_page.h"
-#include "gui/pages/faq_panel.h"
 #include "gui/pages/form_pages.h"
 #include "gui/pages/function_keys.h"
-#include "gui/pages/search_page.h"
 #include "gui/pages/setup_start.h"
 #include "gui/pages/shell.h"
 #include "gui/pages/styles.h"
-#include "gui/pages/toolbar_popups.h"
-#include "gui/pages/tooltips.h"
 #include "gui/widgets/containers/box_container.h"
 #include "gui/widgets/displays/busy_spinner.h"
 #include "gui/widgets/displays/line_graph.h"
@@ -43,9 +40,7 @@ ItemTree DashboardRoot;
 namespace {
 
 enum DASHBOARD_ITEM : ItemId {
-  DASH_ROOT = 1,
-  DASH_LOGO,
-  DASH_BOARD_NAME,
+  DASH_ROOT = TOP_BAR_FIRST_OWN_ITEM,
   DASH_PROCESSOR_NAME,
   DASH_PROCESSOR_SPEED,
   DASH_MEMORY,
@@ -66,8 +61,6 @@ enum DASHBOARD_ITEM : ItemId {
   DASH_FAN_TILE,
   DASH_TUNING_TILE,
   DASH_BOOT_TILE,
-  DASH_TOP_BAR,
-  DASH_TOOLBAR,
   DASH_BOTTOM_BAR,
   DASH_TUNING_GAUGE,
   DASH_PROFILE_CHOICE,
@@ -414,7 +407,7 @@ void BuildDashboardBootList() {
 }
 
 void FillInformation() {
-  SetText(DASH_BOARD_NAME, SummaryText(SystemSummaryIndex::kBoardAndVersion));
+  SetText(TOP_BAR_TITLE, SummaryText(SystemSummaryIndex::kBoardAndVersion));
   SetText(DASH_PROCESSOR_NAME, SummaryText(SystemSummaryIndex::kProcessorName));
   SetText(DASH_PROCESSOR_SPEED, LoadDriverString(STR_DASH_SPEED) + SummaryText(SystemSummaryIndex::kProcessorClock));
   SetText(DASH_MEMORY, LoadDriverString(STR_DASH_MEMORY) + SummaryText(SystemSummaryIndex::kMemorySizeAndClock));
@@ -436,27 +429,9 @@ void BuildDashboard() {
   const ItemBinding tick{.tick = RefreshDashboardInfo};
   std::vector<ItemTemplateRow> rows = {
       {DASH_ROOT, kNoParent, WIDGET_PAGE, PageBinding{}, FullScreen() + Fill(theme::kBackground)},
-
-      {DASH_TOP_BAR, DASH_ROOT, WIDGET_PAGE, {}, At(0, 0, kDesignWidth, 76) + Fill(theme::kBackdrop)},
-      {DASH_LOGO, DASH_TOP_BAR, WIDGET_IMAGE, {}, At(18, 6, 104, 28) + Picture(kPictureShellLogo)},
-      {DASH_BOARD_NAME, DASH_TOP_BAR, WIDGET_TEXT, ItemBinding{.text = u"N/A"}, At(210, 7, 600, 26) + LineStyle(18)},
-      {kUnnamed, DASH_TOP_BAR, WIDGET_CLOCK, ItemBinding{.handler = OpenDateTimeDialog},
-       At(18, 38, 170, 36) + ClockStyle()},
-      {DASH_TOOLBAR,
-       DASH_TOP_BAR,
-       WIDGET_HORIZONTAL_LIST,
-       {},
-       At(208, 44, 808, 26) + ItemStyle{{PROP_LIST_SPACING, 18}}},
-      {kUnnamed, DASH_TOOLBAR, WIDGET_BUTTON,
-       ItemBinding{STR_LANGUAGE_BUTTON, OpenLanguagePopup, PointerTooltip(STR_LANGUAGE_TOOLTIP)},
-       ToolbarButtonStyle(kPictureToolbarLanguage, kPictureToolbarLanguageActive)},
-      {kUnnamed, DASH_TOOLBAR, WIDGET_BUTTON,
-       ItemBinding{STR_SEARCH_BUTTON, SearchKey, PointerTooltip(STR_SEARCH_TOOLTIP)},
-       ToolbarButtonStyle(kPictureToolbarSearch, kPictureToolbarSearchActive)},
-      {kDashboardLedButton, DASH_TOOLBAR, WIDGET_BUTTON,
-       ItemBinding{STR_LED_BUTTON, OpenLedSwitchPopup, ButtonTooltip(STR_LED_TOOLTIP)},
-       ToolbarButtonStyle(kPictureToolbarBulb, kPictureToolbarBulbActive)},
-
+  };
+  AppendTopBarRows(rows, DASH_ROOT, ItemBinding{.text = u"N/A"});
+  const ItemTemplateRow panels[] = {
       // Information.
       {DASH_INFO_TILE, DASH_ROOT, WIDGET_PAGE, {}, PanelStyle(18, 88, 330, 124)},
       {kUnnamed, DASH_INFO_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_INFORMATION}, PanelTitle()},
@@ -583,13 +558,10 @@ void BuildDashboard() {
        BottomButtonStyle()},
       {kUnnamed, DASH_BOTTOM_BAR, WIDGET_BUTTON, ItemBinding{STR_DASH_ADVANCED_MODE, ShowAdvancedShell},
        BottomButtonStyle()},
-      {kUnnamed, DASH_BOTTOM_BAR, WIDGET_BUTTON, FaqToolbarButton(),
-       ToolbarButtonStyle(kPictureToolbarQuestion, kPictureToolbarQuestionActive)},
-      {kUnnamed, DASH_ROOT, WIDGET_TEXT, ItemBinding{STR_VERSION_LINE},
-       At(0, 742, kDesignWidth, 22) + TextStyle(12, theme::kTextDisabled) +
-           ItemStyle{{PROP_TEXT_ALIGN, TEXT_ALIGN_CENTER}}},
+      FaqButtonRow(DASH_BOTTOM_BAR),
+      VersionLineRow(DASH_ROOT),
   };
-  if (ShellLayoutSwitch) RemoveTemplateRows(rows, {DASH_LOGO});
+  rows.insert(rows.end(), std::begin(panels), std::end(panels));
   DashboardRoot = BuildItemTree(rows);
 }
 
@@ -598,8 +570,11 @@ void BuildDashboardLists() {
   for (size_t slot = 0; slot < DimmSlotCount; ++slot) {
     AppendItem(dimms, WIDGET_TEXT, ItemBinding{.text = u"N/A"}, Sized(320, 20) + LineStyle(12));
   }
+  // The board may keep its storage ports off the page; without its "Setup" they are shown.
+  const auto* setup = FindCached<SetupVariable>();
+  const size_t portCount = setup && setup->hideStoragePorts == 1 ? 0 : StoragePortCount;
   ItemNode& ports = *DashboardRoot.Find(DASH_STORAGE_LIST);
-  for (size_t port = 0; port < StoragePortCount; ++port) {
+  for (size_t port = 0; port < portCount; ++port) {
     AppendItem(ports, WIDGET_TEXT, ItemBinding{.text = u"N/A"}, Sized(320, 18) + LineStyle(12));
   }
   ItemNode& fans = *DashboardRoot.Find(DASH_FAN_LIST);

@@ -5,9 +5,6 @@
 
 extern ItemTree DashboardRoot;
 
-// For F4, which opens the LED popup under it.
-inline constexpr ItemId kDashboardLedButton = 100;
-
 // Builds the page, once per run.
 void InitDashboard();
 // Brings the page up to date and makes it the current one.

@@ -146,7 +146,7 @@ void AppendLiveValues(ItemNode& tile, const LiveColumns& columns, uint16_t formI
 
 ItemNode& AppendQuestionRow(ItemNode& list, const ControlRecord& control, uint16_t liveFormId) {
   ItemNode& tile = AppendTile(list, control, SelectableTileStyle(kPromptIndent));
-  const LiveColumns live = LiveColumnsOf(control);
+  const LiveColumns live = liveFormId == kNoLiveValues ? LiveColumns{} : LiveColumnsOf(control);
   AppendPrompt(tile, WIDGET_TEXT, LabelStyle(kPromptWidth - live.count * live.width, theme::kText));
   AppendLiveValues(tile, live, liveFormId);
   if (ItemNode* value = BuildControlItem(tile, control)) {

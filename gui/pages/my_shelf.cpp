@@ -20,6 +20,7 @@
 #include "gui/pages/shell.h"
 #include "gui/pages/styles.h"
 #include "gui/runtime/application.h"
+#include "gui/runtime/element_listener.h"
 #include "gui/widgets/containers/vertical_list.h"
 #include "platform/base/byte_reader.h"
 #include "platform/base/variable.h"
@@ -89,11 +90,13 @@ void AddDefaultFavourites() {
   }
 }
 
+// A list stands for many questions, so a record that names one is kept but shown nowhere.
 const ControlRecord* FindFavourite(const MyShelfRecord& record) {
   for (const PageRecord& page : PageList) {
     if (!IsBoardForm(page, record.formId)) continue;
     for (const ControlRecord* control : page.controls) {
-      if (GetFavouriteKeys(*control) == FavouriteKeys{record.keyA, record.keyB}) return control;
+      if (GetFavouriteKeys(*control) != FavouriteKeys{record.keyA, record.keyB}) continue;
+      return IsListControl(*control) ? nullptr : control;
     }
   }
   return nullptr;
@@ -106,7 +109,8 @@ void FillFavouritesPage() {
   DestroyItemWidgets(list);
   FreeChildItems(list);
   for (const MyShelfRecord& record : State.records) {
-    if (const ControlRecord* control = FindFavourite(record)) AppendControlRow(list, *control, record.formId);
+    // Their live values are read while the favourites are the form on show.
+    if (const ControlRecord* control = FindFavourite(record)) AppendControlRow(list, *control, kMyShelfFormId);
   }
   list.MarkDirty(ITEM_DIRTY_WIDGETS);
   RefreshItems(&list);
@@ -160,8 +164,7 @@ void FillFavouritesList() {
   DestroyItemWidgets(list);
   FreeChildItems(list);
   for (const MyShelfRecord& record : State.records) {
-    const ControlRecord* control = FindFavourite(record);
-    if (control && !IsListControl(*control)) AppendFavouriteEntry(list, *control);
+    if (const ControlRecord* control = FindFavourite(record)) AppendFavouriteEntry(list, *control);
   }
   list.MarkDirty(ITEM_DIRTY_WIDGETS);
   RefreshItems(&list);
@@ -288,7 +291,13 @@ void AddFavouriteKey(ItemDescriptor& entry, uint64_t detail) {
   if (!question || !question->control) return;
   if (detail == kTreeItemAction) return ShowHelp(*question->control);
   if (question->opensSubForm) return;
-  if (AddMyShelfFavourite(*question->control)) FillFavouritesList();
+  if (!AddMyShelfFavourite(*question->control)) return;
+  FillFavouritesList();
+  // The new favourite is the last one, perhaps below the rows in sight.
+  ItemNode& list = *MyShelfPage.Find(SHELF_LIST);
+  if (!list.widget) return;
+  GetListenerQueue().RunScheduled();
+  static_cast<CVerticalListContainer&>(*list.widget).ShowLastRow();
 }
 
 void RemoveFavouriteKey(ItemDescriptor& entry, uint64_t detail) {
@@ -297,20 +306,24 @@ void RemoveFavouriteKey(ItemDescriptor& entry, uint64_t detail) {
   const ControlRecord& control = *question->control;
   if (detail == kTreeBadgeAction) {
     if (!RemoveMyShelfFavourite(control)) return;
-    // The focus stays where the removed entry was: on the next one, or on the one before the last.
+    // The focus goes to the entry before the removed one, or to the one after it when it was the first.
     ItemNode& list = *MyShelfPage.Find(SHELF_LIST);
     const auto removed =
         std::ranges::find_if(list.children, [&](const auto& child) { return child.get() == &entry.node; });
     const size_t position = static_cast<size_t>(removed - list.children.begin());
     FillFavouritesList();
     if (list.children.empty()) return;
-    ShowPage(MyShelfPage, &list.children[std::min(position, list.children.size() - 1)]->descriptor);
+    const size_t focus = std::min(position > 0 ? position - 1 : 0, list.children.size() - 1);
+    ShowPage(MyShelfPage, &list.children[focus]->descriptor);
     return;
   }
   // F4: to the question's own form, through the tab that holds it.
   CloseMyShelfPage();
   const PageRecord* top = &PageList[control.page];
-  while (!IsTopLevelParent(top->parent) && top->parent < PageList.size()) top = &PageList[top->parent];
+  for (size_t steps = PageList.size(); !IsTopLevelParent(top->parent) && top->parent < PageList.size() && steps > 0;
+       --steps) {
+    top = &PageList[top->parent];
+  }
   FocusShellTab(top->formId);
   GoToFormPage(control.page);
   FocusControlItem(GetFavouriteKeys(control));
@@ -385,7 +398,7 @@ void LoadMyShelf() {
   }
   State.storedCount = State.records.size();
   const auto deletedAll = ReadVariableAs<uint8_t>(kDeletedAllVariable);
-  if (stored.empty() && deletedAll.value_or(0) != 1) AddDefaultFavourites();
+  if (stored.empty() && deletedAll.value_or(0) == 0) AddDefaultFavourites();
   State.loaded = true;
 }
 

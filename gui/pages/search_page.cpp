@@ -37,14 +37,9 @@ constexpr uint16_t kNeverSearched[] = {10083, 10005, 10082, 10264, 10039, 10025,
                                        10024, 10262, 10028, 10029, 10278, 10042, 10070, 10071,
                                        10076, 10073, 10074, 10054, 10055, 10056, 10057};
 
-struct Match {
-  const ControlRecord* control;
-  uint16_t formId;
-};
-
 struct SearchState {
   std::u16string query;
-  std::vector<Match> matches;
+  std::vector<const ControlRecord*> matches;
   ItemNode* returnPage = nullptr;
   const ItemDescriptor* returnFocus = nullptr;
 };
@@ -85,7 +80,7 @@ void FindSearchMatches() {
       if (prompt.empty()) prompt = LoadHiiString(page.handle, control->prompt);
       if (UpperCase(prompt).find(State.query) == std::u16string::npos) continue;
       if (State.matches.size() == kMostMatches) return;
-      State.matches.push_back({control, page.formId});
+      State.matches.push_back(control);
     }
   }
 }
@@ -107,9 +102,10 @@ void ShowSearchResults() {
   ItemNode& list = *SearchPage.Find(SEARCH_RESULTS);
   DestroyItemWidgets(list);
   FreeChildItems(list);
-  for (const Match& match : State.matches) {
-    if (IsListControl(*match.control)) continue;
-    AppendControlRow(list, *match.control, match.formId);
+  for (const ControlRecord* match : State.matches) {
+    if (IsListControl(*match)) continue;
+    // The results stand for no form, so they show no live values.
+    AppendControlRow(list, *match, kNoLiveValues);
   }
   list.MarkDirty(ITEM_DIRTY_WIDGETS);
 }

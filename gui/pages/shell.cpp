@@ -1,5 +1,6 @@
 #include "gui/pages/shell.h"
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -13,9 +14,7 @@
 #include "gui/binding/page_refresh.h"
 #include "gui/pages/boot_pages.h"
 #include "gui/pages/dashboard.h"
-#include "gui/pages/dialogs/date_time_dialog.h"
 #include "gui/pages/fan_page.h"
-#include "gui/pages/faq_panel.h"
 #include "gui/pages/form_pages.h"
 #include "gui/pages/form_rows.h"
 #include "gui/pages/front_page.h"
@@ -24,10 +23,8 @@
 #include "gui/pages/monitor_panel.h"
 #include "gui/pages/my_shelf.h"
 #include "gui/pages/save_summary.h"
-#include "gui/pages/search_page.h"
 #include "gui/pages/setup_start.h"
 #include "gui/pages/styles.h"
-#include "gui/pages/toolbar_popups.h"
 #include "gui/pages/tooltips.h"
 #include "gui/runtime/application.h"
 #include "gui/runtime/upcalls.h"
@@ -76,17 +73,13 @@ ItemStyle TabStyle() {
                    {PROP_HOVER_TEXT_COLOR, theme::kText}};
 }
 
-ItemStyle ButtonRowStyle(int32_t spacing) { return {{PROP_LIST_SPACING, spacing}}; }
-
 void BuildShellFrame() {
   const PageBinding keys{.cancel = CancelInShell, .tick = TickShell, .focusDefault = FocusCurrentForm};
   std::vector<ItemTemplateRow> rows = {
       {SHELL_ROOT, kNoParent, WIDGET_PAGE, keys,
        FullScreen() + Fill(theme::kBackground) + ItemStyle{{PROP_NAVIGATION_MODE, NAVIGATE_BY_TAB}}},
       {kUnnamed, SHELL_ROOT, WIDGET_IMAGE, {}, At(0, 706, kDesignWidth, 62) + Fill(theme::kBackdrop)},
-      {kUnnamed, SHELL_ROOT, WIDGET_TEXT, ItemBinding{STR_VERSION_LINE},
-       At(0, 740, kDesignWidth, 22) + TextStyle(12, theme::kTextDisabled) +
-           ItemStyle{{PROP_TEXT_ALIGN, TEXT_ALIGN_CENTER}}},
+      VersionLineRow(SHELL_ROOT),
 
       {SHELL_SETUP_PAGE, SHELL_ROOT, WIDGET_SETUP_PAGE, {}, At(0, 81, kFormPageWidth, 621)},
       {kUnnamed, SHELL_SETUP_PAGE, WIDGET_IMAGE, {}, At(16, 29, 816, 1) + Fill(theme::kRaised)},
@@ -107,29 +100,16 @@ void BuildShellFrame() {
        WIDGET_TEXT,
        {},
        At(50, 514, 777, 104) + TextStyle(13, theme::kTextMuted) + ItemStyle{{PROP_TEXT_VALIGN, TEXT_VALIGN_TOP}}},
-
-      {SHELL_TOP_BAR, SHELL_ROOT, WIDGET_PAGE, {}, At(0, 0, kDesignWidth, 76) + Fill(theme::kBackdrop)},
-      {SHELL_LOGO, SHELL_TOP_BAR, WIDGET_IMAGE, {}, At(18, 6, 104, 28) + Picture(kPictureShellLogo)},
-      {kUnnamed, SHELL_TOP_BAR, WIDGET_TEXT, ItemBinding{STR_ADVANCED_MODE_TITLE}, At(210, 7, 600, 26) + TextStyle(18)},
-      {SHELL_CLOCK, SHELL_TOP_BAR, WIDGET_CLOCK, ItemBinding{.handler = OpenDateTimeDialog},
-       At(18, 38, 170, 36) + ClockStyle()},
-      {SHELL_TOOLBAR, SHELL_TOP_BAR, WIDGET_HORIZONTAL_LIST, {}, At(208, 44, 808, 26) + ButtonRowStyle(18)},
-      {SHELL_LANGUAGE_BUTTON, SHELL_TOOLBAR, WIDGET_BUTTON,
-       ItemBinding{STR_LANGUAGE_BUTTON, OpenLanguagePopup, PointerTooltip(STR_LANGUAGE_TOOLTIP)},
-       ToolbarButtonStyle(kPictureToolbarLanguage, kPictureToolbarLanguageActive)},
-      {kUnnamed, SHELL_TOOLBAR, WIDGET_BUTTON,
-       ItemBinding{STR_MY_SHELF_BUTTON, OpenMyShelfKey, PointerTooltip(STR_MY_SHELF_TOOLTIP)},
-       ToolbarButtonStyle(kPictureToolbarStar, kPictureToolbarStarActive)},
-      {kUnnamed, SHELL_TOOLBAR, WIDGET_BUTTON,
-       ItemBinding{STR_FAN_CONTROL_BUTTON, OpenFanControlPage, PointerTooltip(STR_FAN_CONTROL_TOOLTIP)},
-       ToolbarButtonStyle(kPictureToolbarFan, kPictureToolbarFanActive)},
-      {kUnnamed, SHELL_TOOLBAR, WIDGET_BUTTON,
-       ItemBinding{STR_SEARCH_BUTTON, SearchKey, PointerTooltip(STR_SEARCH_TOOLTIP)},
-       ToolbarButtonStyle(kPictureToolbarSearch, kPictureToolbarSearchActive)},
-      {SHELL_LED_BUTTON, SHELL_TOOLBAR, WIDGET_BUTTON,
-       ItemBinding{STR_LED_BUTTON, OpenLedSwitchPopup, ButtonTooltip(STR_LED_TOOLTIP)},
-       ToolbarButtonStyle(kPictureToolbarBulb, kPictureToolbarBulbActive)},
-
+  };
+  AppendTopBarRows(
+      rows, SHELL_ROOT, ItemBinding{STR_ADVANCED_MODE_TITLE},
+      {
+          ToolbarButtonRow({STR_MY_SHELF_BUTTON, OpenMyShelfKey, PointerTooltip(STR_MY_SHELF_TOOLTIP)},
+                           kPictureToolbarStar, kPictureToolbarStarActive),
+          ToolbarButtonRow({STR_FAN_CONTROL_BUTTON, OpenFanControlPage, PointerTooltip(STR_FAN_CONTROL_TOOLTIP)},
+                           kPictureToolbarFan, kPictureToolbarFanActive),
+      });
+  const ItemTemplateRow bottomBar[] = {
       {SHELL_BOTTOM_BAR,
        SHELL_ROOT,
        WIDGET_TILE,
@@ -142,10 +122,9 @@ void BuildShellFrame() {
       {kUnnamed, SHELL_BOTTOM_BAR, WIDGET_BUTTON,
        ItemBinding{STR_HOT_KEYS_BUTTON, GeneralHelpKey, PointerTooltip(STR_HOT_KEYS_TOOLTIP)},
        ToolbarButtonStyle(kPictureToolbarKeyboard, kPictureToolbarKeyboardActive)},
-      {kUnnamed, SHELL_BOTTOM_BAR, WIDGET_BUTTON, FaqToolbarButton(),
-       ToolbarButtonStyle(kPictureToolbarQuestion, kPictureToolbarQuestionActive)},
+      FaqButtonRow(SHELL_BOTTOM_BAR),
   };
-  if (ShellLayoutSwitch) RemoveTemplateRows(rows, {SHELL_LOGO});
+  rows.insert(rows.end(), std::begin(bottomBar), std::end(bottomBar));
   ShellRoot = BuildItemTree(rows);
 }
 

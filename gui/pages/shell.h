@@ -6,19 +6,14 @@
 
 #include "gui/binding/item_node.h"
 #include "gui/binding/upcalls.h"
+#include "gui/pages/top_bar.h"
 
 enum SHELL_ITEM : ItemId {
-  SHELL_ROOT = 1,
-  SHELL_LOGO,
+  SHELL_ROOT = TOP_BAR_FIRST_OWN_ITEM,
   SHELL_SETUP_PAGE,
   SHELL_TAB_BAR,
   SHELL_FORM_AREA,
   SHELL_HELP_LINE,
-  SHELL_TOP_BAR,
-  SHELL_CLOCK,
-  SHELL_TOOLBAR,
-  SHELL_LANGUAGE_BUTTON,
-  SHELL_LED_BUTTON,
   SHELL_BOTTOM_BAR,
 };
 

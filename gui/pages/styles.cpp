@@ -1,5 +1,7 @@
 #include "gui/pages/styles.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t kActiveFrame = 0xCC1CECFE;
@@ -110,9 +112,20 @@ ItemStyle PanelHeading(int32_t x, int32_t y, int32_t width) {
 
 ItemStyle PanelLine(int32_t x, int32_t y, int32_t width) { return At(x, y, width, 22) + TextStyle(15); }
 
-std::u16string OneKeyALine(std::u16string legend) {
-  for (size_t gap; (gap = legend.find(u"   ")) != std::u16string::npos;) legend.replace(gap, 3, u"\r\n");
-  return legend;
+std::u16string OneKeyALine(std::u16string_view legend) {
+  constexpr std::u16string_view kKeyGap = u"   ";
+  constexpr std::u16string_view kLineBreak = u"\r\n";
+  std::u16string lines;
+  while (!legend.empty()) {
+    const size_t end = std::min(legend.find(kKeyGap), legend.find(kLineBreak));
+    std::u16string_view key = legend.substr(0, end);
+    key.remove_prefix(std::min(key.find_first_not_of(u' '), key.size()));
+    key = key.substr(0, key.find_last_not_of(u' ') + 1);
+    if (!key.empty()) lines.append(lines.empty() ? u"" : kLineBreak).append(key);
+    if (end == std::u16string_view::npos) break;
+    legend.remove_prefix(end + (legend.substr(end).starts_with(kLineBreak) ? kLineBreak.size() : kKeyGap.size()));
+  }
+  return lines;
 }
 
 ItemStyle ClockStyle() {

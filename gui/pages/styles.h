@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "gui/binding/item_template.h"
 #include "gui/runtime/theme.h"
@@ -36,8 +37,8 @@ ItemStyle PictureButtonStyle(const ButtonPictures& pictures);
 // The accent-coloured heading of a panel of lines, and one of its lines.
 ItemStyle PanelHeading(int32_t x, int32_t y, int32_t width);
 ItemStyle PanelLine(int32_t x, int32_t y, int32_t width);
-// A legend of keys parted by three spaces, one key to a line, for a column narrower than the legend.
-std::u16string OneKeyALine(std::u16string legend);
+// A legend of keys parted by three spaces or line breaks, one key to a line, for a column narrower than the legend.
+std::u16string OneKeyALine(std::u16string_view legend);
 
 ItemStyle ClockStyle();
 ItemStyle EditBoxStyle(int32_t fontSize);

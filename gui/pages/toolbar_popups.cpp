@@ -15,6 +15,7 @@
 #include "gui/pages/dashboard.h"
 #include "gui/pages/shell.h"
 #include "gui/pages/styles.h"
+#include "gui/pages/top_bar.h"
 #include "gui/runtime/screen_output.h"
 #include "platform/base/bytes.h"
 #include "platform/base/text.h"
@@ -120,8 +121,8 @@ void OpenLanguagePopup(ItemDescriptor& button) { ShowPopupList(button, LanguageR
 void OpenLedSwitchPopup(ItemDescriptor& button) { ShowPopupList(button, LedList()); }
 
 void LedSwitchKey() {
-  ItemNode* button = nullptr;
-  if (ShellRoot.IsDisplayed()) button = ShellRoot.Find(SHELL_LED_BUTTON);
-  if (DashboardRoot.IsDisplayed()) button = DashboardRoot.Find(kDashboardLedButton);
-  if (button) OpenLedSwitchPopup(button->descriptor);
+  for (const ItemTree* page : {&ShellRoot, &DashboardRoot}) {
+    if (!page->IsDisplayed()) continue;
+    if (ItemNode* button = page->Find(TOP_BAR_LED_BUTTON)) OpenLedSwitchPopup(button->descriptor);
+  }
 }

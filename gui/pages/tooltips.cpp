@@ -14,6 +14,9 @@ namespace {
 constexpr int32_t kScreenMargin = 10;
 constexpr int32_t kBelowPointer = 32;
 constexpr int32_t kBelowButton = 3;
+// A tooltip of several lines ends just left of its button, so that the button stays in sight.
+constexpr int32_t kButtonTooltipWidth = 295;
+constexpr int32_t kLeftOfButton = kButtonTooltipWidth + 5;
 
 void MoveOntoScreen(CElement& element, gfx::Point wanted) {
   const CScreenOutput& screen = GetScreenOutput();
@@ -52,10 +55,7 @@ ItemPresenceHandler PointerTooltip(EFI_STRING_ID text) {
 ItemPresenceHandler ButtonTooltip(EFI_STRING_ID text) {
   return [text](ItemDescriptor& button, bool entered) {
     if (!entered) return HideTooltip();
-    ShowTooltip(text, 295, Under(*button.node.Element()));
+    const gfx::Point under = Under(*button.node.Element());
+    ShowTooltip(text, kButtonTooltipWidth, {under.x - kLeftOfButton, under.y});
   };
-}
-
-void PlacePopupUnder(ItemNode* popup, const ItemNode& button) {
-  if (popup && popup->widget && button.widget) MoveOntoScreen(*popup->Element(), Under(*button.Element()));
 }

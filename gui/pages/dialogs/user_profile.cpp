@@ -176,8 +176,9 @@ std::unique_ptr<ItemNode> BuildProfileDialog() {
   const std::string_view version = settings::kFirmwareVersion;
   ListBinding drives{.choose = [](ItemDescriptor&, size_t row) { CloseFor(ProfileAction::kChooseDrive, row); },
                      .cancel = [] { CloseFor(ProfileAction::kLeave); }};
+  // By their volume names, as the file path names them.
   for (size_t i = 0; i < State.drives.size(); ++i) {
-    drives.options.push_back(State.drives[i].name);
+    drives.options.push_back(State.drives[i].root);
     if (State.folder.starts_with(State.drives[i].root)) drives.selected = i;
   }
   ListBinding files{.choose = [](ItemDescriptor&, size_t row) { CloseFor(ProfileAction::kOpenEntry, row); },
@@ -207,7 +208,7 @@ std::unique_ptr<ItemNode> BuildProfileDialog() {
        ItemBinding{.text = Format(u"%s%a", LoadDriverString(STR_FLASH_DATE).c_str(), settings::kFirmwareDate)},
        PanelLine(kLeft + kInset, 274, 288)},
 
-      {kUnnamed, kNoParent, WIDGET_IMAGE, {}, Box(kLeft, 324, kLeftWidth, 160)},
+      {kUnnamed, kNoParent, WIDGET_IMAGE, {}, Box(kLeft, 324, kLeftWidth, 190)},
       {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_HELP}, PanelHeading(kLeft + kInset, 336, 288)},
       {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{.text = OneKeyALine(LoadDriverString(STR_PROFILE_HELP))},
        TextStyle(14, theme::kTextMuted) + Wrapped(kLeft + kInset, 370, 288)},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/setup/setup_data.h"
 #include "engine/setup/setup_forms.h"
 #include "gui/binding/control_items.h"
@@ -76,6 +78,14 @@ TEST_F(MyShelfTest, DeleteAllSurvivesARebootAndRecoverDefaultUndoesIt) {
   EXPECT_EQ(ReadVariableAs<uint8_t>(kDeletedAll), uint8_t{0});
   RecoverDefaultMyShelf();
   EXPECT_EQ(MyShelfFavouriteCount(), 16u) << "the defaults are never listed twice";
+}
+
+TEST_F(MyShelfTest, OnlyAMissingOrClearedDeleteAllMarkBringsTheDefaults) {
+  for (const auto& [mark, listed] : {std::pair{0, 16u}, {1, 0u}, {2, 0u}}) {
+    ASSERT_EQ(WriteVariableAs(kDeletedAll, kNonVolatileBootOnly, static_cast<uint8_t>(mark)), EFI_SUCCESS);
+    LoadMyShelf();
+    EXPECT_EQ(MyShelfFavouriteCount(), listed) << "CheckFavDelAll " << mark;
+  }
 }
 
 TEST_F(MyShelfTest, StoredListLoadsWholeRecordsAndNoDefaults) {
