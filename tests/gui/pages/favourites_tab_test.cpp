@@ -5,10 +5,10 @@
 #include <variant>
 
 #include "engine/browser/browser.h"
+#include "engine/setup/setup_forms.h"
 #include "gui/binding/form_navigation.h"
 #include "gui/binding/item_bindings.h"
 #include "gui/binding/item_values.h"
-#include "gui/binding/setup_forms.h"
 #include "gui/pages/dashboard.h"
 #include "gui/pages/my_shelf.h"
 #include "gui/pages/shell.h"
