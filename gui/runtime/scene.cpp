@@ -78,12 +78,11 @@ void Scene::RenderCache(CElement& element) {
 }
 
 void Scene::Collect(CElement& element, gfx::Matrix matrix, gfx::Rect clip) {
+  if (!element.IsVisible()) return;
   const gfx::Rect own = element.GetScreenRect();
-  if (!element.IsVisible() || !own.Overlaps(bounds_)) return;
   if (element.GetClipChildren()) clip = clip.Intersected(Transformed(matrix, own));
-  if (clip.IsEmpty()) return;
-
   if (element.GetRotation() % 360 != 0) matrix = matrix * element.GetRotationMatrix();
+  if (clip.IsEmpty() || !Transformed(matrix, own).Overlaps(bounds_)) return;
   // Only a backdrop that shows blurs, as only then do changes to it reach the screen and have it composited again.
   if (element.HasBlurredBackdrop() && !cacheOwner_ && Transformed(matrix, own).Overlaps(clip)) {
     items_.push_back({&element, Source::kBackdropBlur, gfx::kOpaque, false, bounds_, {}});

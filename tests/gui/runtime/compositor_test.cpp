@@ -6,6 +6,7 @@
 
 #include "gui/runtime/image_store.h"
 #include "gui/runtime/pointer_cursor.h"
+#include "gui/runtime/root_control.h"
 #include "gui/runtime/screen_output.h"
 #include "gui/runtime/text_label.h"
 #include "tests/support/gui_fixture.h"
@@ -15,6 +16,18 @@ namespace {
 using namespace std::chrono_literals;
 using Area = sim::GraphicsAdapter::Area;
 using Compositor = GuiFixture;
+
+// Whether the frame that the changes since the last one gave is the frame that drawing everything afresh gives.
+bool FrameEqualsFullRepaint() {
+  GuiUser::Settle();
+  const std::vector<uint32_t> incremental = sim::Display().Pixels();
+  CElement* root = GetRootControl().GetElement();
+  root->ReleaseLayers();
+  root->Invalidate();
+  root->AddDirtyRegion();
+  GuiUser::Settle();
+  return sim::Display().Pixels() == incremental;
+}
 
 TEST_F(Compositor, SendsOnlyWhatChanged) {
   CElement* page = AddElement(Root(), {0, 0, 1024, 768}, 0xFF102030);
@@ -50,6 +63,40 @@ TEST_F(Compositor, AlphaMultipliesDownTheTreeWithOrWithoutACache) {
     Settle();
     EXPECT_EQ(ScreenPixel(5, 5), gfx::Rgb(64, 64, 64));
   }
+}
+
+TEST_F(Compositor, AFlatLayerLooksTheSameWhateverItWasLastDrawnThrough) {
+  CElement* flat = AddElement(Root(), {0, 0, 20, 20}, 0xC0123456);
+  flat->SetAlpha(128);
+  flat->SetColorMatrix({.3f, .3f, .3f, 0, 0, .3f, .3f, .3f, 0, 0, .3f, .3f, .3f, 0, 0, 0, 0, 0, 1, 0});
+  flat->SetHasColorMatrix(true);
+  Settle();
+  flat->SetHasColorMatrix(false);
+  EXPECT_TRUE(FrameEqualsFullRepaint());
+}
+
+// Turned half round about its centre, which lies on the bottom edge, a box shows above the edge what lies below it.
+TEST_F(Compositor, ATurnBringsOntoTheScreenWhatLiesBesideIt) {
+  for (const bool cached : {false, true}) {
+    CElement* box = AddElement(Root(), {100, 728, 200, 808});
+    box->SetCached(cached);
+    AddElement(box, {0, 60, 20, 80}, gfx::kWhite);
+    box->SetRotationPivotX(50);
+    box->SetRotationPivotY(40);
+    box->SetRotation(180);
+    Settle();
+    EXPECT_EQ(ScreenPixel(190, 738), gfx::kWhite) << cached;
+    EXPECT_TRUE(FrameEqualsFullRepaint()) << cached;
+    Root()->RemoveChild(box);
+  }
+
+  CElement* below = AddElement(Root(), {400, 780, 440, 820}, gfx::kWhite);
+  below->SetRotationPivotX(20);
+  below->SetRotationPivotY(-20);
+  Settle();
+  below->SetRotation(180);
+  Settle();
+  EXPECT_EQ(ScreenPixel(420, 720), gfx::kWhite);
 }
 
 TEST_F(Compositor, ABlurredBackdropDoesNotAccumulate) {
@@ -125,13 +172,7 @@ TEST_F(SmallScreen, IncrementalFramesEqualFullRepaints) {
       if (elements.size() < 8) addTo(Root());
       changes[pick(0, std::size(changes) - 1)](elements[pick(0, elements.size() - 1)]);
     }
-    Settle();
-    const std::vector<uint32_t> incremental = sim::Display().Pixels();
-    Root()->ReleaseLayers();
-    Root()->Invalidate();
-    Root()->AddDirtyRegion();
-    Settle();
-    ASSERT_TRUE(sim::Display().Pixels() == incremental) << "frame " << frame;
+    ASSERT_TRUE(FrameEqualsFullRepaint()) << "frame " << frame;
   }
 }
 
