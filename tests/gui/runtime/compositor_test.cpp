@@ -113,14 +113,15 @@ TEST_F(Compositor, ABlurredBackdropDoesNotAccumulate) {
   EXPECT_EQ(ScreenPixel(100, 50), gfx::kBlack);
 }
 
-class SmallScreen : public GuiFixture {
+// The parameter is the seed of the random changes.
+class SmallScreen : public GuiFixture, public testing::WithParamInterface<unsigned> {
  protected:
   SmallScreen() : GuiFixture({1024, 120}) {}
 };
 
-TEST_F(SmallScreen, IncrementalFramesEqualFullRepaints) {
+TEST_P(SmallScreen, IncrementalFramesEqualFullRepaints) {
   EXPECT_FLOAT_EQ(ScreenScaleY, 120.0f / 768);
-  std::mt19937 random(11);
+  std::mt19937 random(GetParam());
   const auto pick = [&](int32_t low, int32_t high) { return std::uniform_int_distribution(low, high)(random); };
   const auto color = [&] { return static_cast<gfx::Color>(random()) | (pick(0, 1) ? gfx::kBlack : 0); };
   const auto area = [&] { return gfx::Rect::FromSize(pick(-30, 90), pick(-30, 60), pick(0, 140), pick(0, 100)); };
@@ -146,6 +147,10 @@ TEST_F(SmallScreen, IncrementalFramesEqualFullRepaints) {
       [&](CElement* e) { e->SetVisible(pick(0, 3) != 0); },
       [&](CElement* e) { e->SetClipChildren(pick(0, 1)); },
       [&](CElement* e) { e->SetRotation(pick(0, 2) ? 0 : pick(0, 359)); },
+      // Turns inside turns, which cut and cache what they hold, most often go wrong: they get more turns.
+      [&](CElement* e) { e->SetRotation(pick(0, 359)); },
+      [&](CElement* e) { pick(0, 1) ? e->SetWidth(pick(0, 140)) : e->SetHeight(pick(0, 100)); },
+      [&](CElement* e) { e->SetCached(pick(0, 1)); },
       [&](CElement* e) { e->SetOwnerPaintFlag1(pick(0, 1)); },
       [&](CElement* e) { pick(0, 1) ? e->BringToFront() : e->SendToBack(); },
       [&](CElement* e) { e->SetCached(pick(0, 1)); },
@@ -175,5 +180,6 @@ TEST_F(SmallScreen, IncrementalFramesEqualFullRepaints) {
     ASSERT_TRUE(FrameEqualsFullRepaint()) << "frame " << frame;
   }
 }
+INSTANTIATE_TEST_SUITE_P(Seeds, SmallScreen, testing::Values(11, 5));
 
 }  // namespace
