@@ -183,8 +183,6 @@ class CElement final : public RefCounted {
   // For owners that write pixels themselves; empty when there is no memory for them.
   std::span<gfx::Pixel> GetLayerPixels();
   void ReleaseLayers();
-  // Also releases the layers of an element that is.
-  bool IsOffScreen();
   bool IntersectsScreen() const;
 
   // ---- How the layers of the subtree reach the screen
@@ -202,9 +200,9 @@ class CElement final : public RefCounted {
   int32_t GetRotation() const { return rotation_; }
   int32_t GetRotationPivotX() const { return pivot_.x; }
   int32_t GetRotationPivotY() const { return pivot_.y; }
-  void SetRotation(int32_t degrees) { SetCompositeProperty(rotation_, degrees); }
-  void SetRotationPivotX(int32_t x) { SetCompositeProperty(pivot_.x, x); }
-  void SetRotationPivotY(int32_t y) { SetCompositeProperty(pivot_.y, y); }
+  void SetRotation(int32_t degrees) { SetTurn(rotation_, degrees); }
+  void SetRotationPivotX(int32_t x) { SetTurn(pivot_.x, x); }
+  void SetRotationPivotY(int32_t y) { SetTurn(pivot_.y, y); }
   gfx::Matrix GetRotationMatrix() const;
 
   // A shadow widens the area that is redrawn with the element.
@@ -319,6 +317,7 @@ class CElement final : public RefCounted {
     DamageSubtree();
   }
 
+  void SetTurn(int32_t& field, int32_t value);
   void SetParent(CElement* parent);
   void MoveChild(CElement* child, CElement* before);
   void LinkChild(CElement* child, CElement* before);
@@ -327,7 +326,9 @@ class CElement final : public RefCounted {
   void Resize(int32_t& extent, int32_t value, ELEMENT_CHANGE change, void (CControl::*tell)());
   void UpdateScreenPosition();
   void SetImage(const gfx::Bitmap* image);
+  void PaintSubtree(bool turned);
   void PaintLayer();
+  bool LiesOutsideScreen() const;
   void DropLayer();
   // Has everything that the subtree shows now composited again.
   void DamageSubtree();

@@ -45,6 +45,13 @@ void CElement::SetVisible(bool visible) {
   if (parent_) parent_->RequestLayout();
 }
 
+void CElement::SetTurn(int32_t& field, int32_t value) {
+  if (field == value) return;
+  SetCompositeProperty(field, value);
+  // Layers given up beside the screen may now be turned onto it.
+  GetApplication().RequestEvent(APP_EVENT_REPAINT);
+}
+
 void CElement::SetHasLayer(bool hasLayer) {
   if (hasLayer == hasLayer_) return;
   hasLayer_ = hasLayer;
@@ -95,14 +102,11 @@ bool CElement::IntersectsScreen() const {
   return screen && GetScreenRect().Overlaps(screen->GetScreenRect());
 }
 
-bool CElement::IsOffScreen() {
+bool CElement::LiesOutsideScreen() const {
   const CElement* screen = GetCompositor().GetScreenElement();
   const gfx::Rect own = GetScreenRect();
-  const bool outside = screen && (std::max(own.left, own.right) < 0 || own.left > screen->width_ ||
-                                  std::max(own.top, own.bottom) < 0 || own.top > screen->height_);
-  if (visible_ && !outside) return false;
-  ReleaseLayers();
-  return true;
+  return screen && (std::max(own.left, own.right) < 0 || own.left > screen->width_ ||
+                    std::max(own.top, own.bottom) < 0 || own.top > screen->height_);
 }
 
 void CElement::DropLayer() {
@@ -123,10 +127,15 @@ std::span<gfx::Pixel> CElement::GetLayerPixels() {
   return surface_->Pixels();
 }
 
-void CElement::Paint() {
-  if (IsOffScreen()) return;
+void CElement::Paint() { PaintSubtree(false); }
+
+// Hidden elements and those beside the screen hold no layers.
+void CElement::PaintSubtree(bool turned) {
+  // A turn can bring onto the screen what its rectangle places beside it.
+  turned = turned || rotation_ % 360 != 0;
+  if (!visible_ || (!turned && LiesOutsideScreen())) return ReleaseLayers();
   if (changed_ && hasLayer_) PaintLayer();
-  for (CElement* child : Children()) child->Paint();
+  for (CElement* child : Children()) child->PaintSubtree(turned);
 }
 
 void CElement::PaintLayer() {

@@ -30,6 +30,8 @@ class CLayerSurface final : public gfx::Canvas {
 
  private:
   gfx::Bitmap* BeginDrawing(const gfx::Rect& area, bool covers) override;
+  // Allocates them, filled with the background, when there are none yet.
+  bool HasPixels();
 
   const gfx::Rect bounds_;
   gfx::Bitmap bitmap_;

@@ -78,12 +78,11 @@ void Scene::RenderCache(CElement& element) {
 }
 
 void Scene::Collect(CElement& element, gfx::Matrix matrix, gfx::Rect clip) {
+  if (!element.IsVisible()) return;
   const gfx::Rect own = element.GetScreenRect();
-  if (!element.IsVisible() || !own.Overlaps(bounds_)) return;
   if (element.GetClipChildren()) clip = clip.Intersected(Transformed(matrix, own));
-  if (clip.IsEmpty()) return;
-
   if (element.GetRotation() % 360 != 0) matrix = matrix * element.GetRotationMatrix();
+  if (clip.IsEmpty() || !Transformed(matrix, own).Overlaps(bounds_)) return;
   // Only a backdrop that shows blurs, as only then do changes to it reach the screen and have it composited again.
   if (element.HasBlurredBackdrop() && !cacheOwner_ && Transformed(matrix, own).Overlaps(clip)) {
     items_.push_back({&element, Source::kBackdropBlur, gfx::kOpaque, false, bounds_, {}});
@@ -99,7 +98,8 @@ void Scene::Collect(CElement& element, gfx::Matrix matrix, gfx::Rect clip) {
 
 void Scene::Add(CElement& element, Source source, const gfx::Rect& area, const gfx::Matrix& matrix,
                 const gfx::Rect& clip) {
-  const gfx::Rect bounds = Transformed(matrix, area).Intersected(clip);
+  const gfx::Rect bounds =
+      matrix.IsTranslation() ? area.Intersected(clip) : TurnedArea(element, area).Intersected(bounds_);
   if (bounds.IsEmpty()) return;
   // The alpha of a cached element and of its ancestors is applied when the cache is drawn, not inside it as well.
   const uint8_t alpha = &element == cacheOwner_ ? gfx::kOpaque : element.GetEffectiveAlpha(cacheOwner_);
@@ -107,6 +107,17 @@ void Scene::Add(CElement& element, Source source, const gfx::Rect& area, const g
   const bool opaque = source == Source::kLayer && element.GetLayerSurface()->IsOpaque() && alpha == gfx::kOpaque &&
                       !element.HasColorMatrix() && matrix.IsTranslation();
   items_.push_back({&element, source, alpha, opaque, bounds, matrix});
+}
+
+// Each clip is applied before the turns above it, as the damage of a change is reckoned. Clipping to the box around a
+// turned clip instead would let a layer draw in the box's corners, where no change would ever draw it away.
+gfx::Rect Scene::TurnedArea(const CElement& element, gfx::Rect area) const {
+  area = TurnAndClip(element, area);
+  for (const CElement* ancestor = element.GetParent(); ancestor && ancestor != cacheOwner_ && !area.IsEmpty();
+       ancestor = ancestor->GetParent()) {
+    area = TurnAndClip(*ancestor, area);
+  }
+  return area;
 }
 
 void Scene::Draw(gfx::Bitmap& target, const gfx::Rect& area, gfx::Color background) const {

@@ -42,6 +42,8 @@ class Scene {
   static void RenderCache(CElement& element);
   void Collect(CElement& element, gfx::Matrix matrix, gfx::Rect clip);
   void Add(CElement& element, Source source, const gfx::Rect& area, const gfx::Matrix& matrix, const gfx::Rect& clip);
+  // Where an area of an element's layer shows under turns, reckoned as the damage of a change reckons it.
+  gfx::Rect TurnedArea(const CElement& element, gfx::Rect area) const;
   void DrawItem(gfx::Canvas& canvas, const Item& item, const gfx::Rect& area) const;
 
   const gfx::Rect bounds_;

@@ -6,6 +6,7 @@
 
 #include "gui/runtime/image_store.h"
 #include "gui/runtime/pointer_cursor.h"
+#include "gui/runtime/root_control.h"
 #include "gui/runtime/screen_output.h"
 #include "gui/runtime/text_label.h"
 #include "tests/support/gui_fixture.h"
@@ -15,6 +16,18 @@ namespace {
 using namespace std::chrono_literals;
 using Area = sim::GraphicsAdapter::Area;
 using Compositor = GuiFixture;
+
+// Whether the frame that the changes since the last one gave is the frame that drawing everything afresh gives.
+bool FrameEqualsFullRepaint() {
+  GuiUser::Settle();
+  const std::vector<uint32_t> incremental = sim::Display().Pixels();
+  CElement* root = GetRootControl().GetElement();
+  root->ReleaseLayers();
+  root->Invalidate();
+  root->AddDirtyRegion();
+  GuiUser::Settle();
+  return sim::Display().Pixels() == incremental;
+}
 
 TEST_F(Compositor, SendsOnlyWhatChanged) {
   CElement* page = AddElement(Root(), {0, 0, 1024, 768}, 0xFF102030);
@@ -52,6 +65,40 @@ TEST_F(Compositor, AlphaMultipliesDownTheTreeWithOrWithoutACache) {
   }
 }
 
+TEST_F(Compositor, AFlatLayerLooksTheSameWhateverItWasLastDrawnThrough) {
+  CElement* flat = AddElement(Root(), {0, 0, 20, 20}, 0xC0123456);
+  flat->SetAlpha(128);
+  flat->SetColorMatrix({.3f, .3f, .3f, 0, 0, .3f, .3f, .3f, 0, 0, .3f, .3f, .3f, 0, 0, 0, 0, 0, 1, 0});
+  flat->SetHasColorMatrix(true);
+  Settle();
+  flat->SetHasColorMatrix(false);
+  EXPECT_TRUE(FrameEqualsFullRepaint());
+}
+
+// Turned half round about its centre, which lies on the bottom edge, a box shows above the edge what lies below it.
+TEST_F(Compositor, ATurnBringsOntoTheScreenWhatLiesBesideIt) {
+  for (const bool cached : {false, true}) {
+    CElement* box = AddElement(Root(), {100, 728, 200, 808});
+    box->SetCached(cached);
+    AddElement(box, {0, 60, 20, 80}, gfx::kWhite);
+    box->SetRotationPivotX(50);
+    box->SetRotationPivotY(40);
+    box->SetRotation(180);
+    Settle();
+    EXPECT_EQ(ScreenPixel(190, 738), gfx::kWhite) << cached;
+    EXPECT_TRUE(FrameEqualsFullRepaint()) << cached;
+    Root()->RemoveChild(box);
+  }
+
+  CElement* below = AddElement(Root(), {400, 780, 440, 820}, gfx::kWhite);
+  below->SetRotationPivotX(20);
+  below->SetRotationPivotY(-20);
+  Settle();
+  below->SetRotation(180);
+  Settle();
+  EXPECT_EQ(ScreenPixel(420, 720), gfx::kWhite);
+}
+
 TEST_F(Compositor, ABlurredBackdropDoesNotAccumulate) {
   AddElement(Root(), {0, 0, 100, 100}, gfx::kWhite);
   CElement* dialog = AddElement(Root(), {300, 300, 400, 400}, gfx::kWhite);
@@ -66,14 +113,15 @@ TEST_F(Compositor, ABlurredBackdropDoesNotAccumulate) {
   EXPECT_EQ(ScreenPixel(100, 50), gfx::kBlack);
 }
 
-class SmallScreen : public GuiFixture {
+// The parameter is the seed of the random changes.
+class SmallScreen : public GuiFixture, public testing::WithParamInterface<unsigned> {
  protected:
   SmallScreen() : GuiFixture({1024, 120}) {}
 };
 
-TEST_F(SmallScreen, IncrementalFramesEqualFullRepaints) {
+TEST_P(SmallScreen, IncrementalFramesEqualFullRepaints) {
   EXPECT_FLOAT_EQ(ScreenScaleY, 120.0f / 768);
-  std::mt19937 random(11);
+  std::mt19937 random(GetParam());
   const auto pick = [&](int32_t low, int32_t high) { return std::uniform_int_distribution(low, high)(random); };
   const auto color = [&] { return static_cast<gfx::Color>(random()) | (pick(0, 1) ? gfx::kBlack : 0); };
   const auto area = [&] { return gfx::Rect::FromSize(pick(-30, 90), pick(-30, 60), pick(0, 140), pick(0, 100)); };
@@ -99,6 +147,10 @@ TEST_F(SmallScreen, IncrementalFramesEqualFullRepaints) {
       [&](CElement* e) { e->SetVisible(pick(0, 3) != 0); },
       [&](CElement* e) { e->SetClipChildren(pick(0, 1)); },
       [&](CElement* e) { e->SetRotation(pick(0, 2) ? 0 : pick(0, 359)); },
+      // Turns inside turns, which cut and cache what they hold, most often go wrong: they get more turns.
+      [&](CElement* e) { e->SetRotation(pick(0, 359)); },
+      [&](CElement* e) { pick(0, 1) ? e->SetWidth(pick(0, 140)) : e->SetHeight(pick(0, 100)); },
+      [&](CElement* e) { e->SetCached(pick(0, 1)); },
       [&](CElement* e) { e->SetOwnerPaintFlag1(pick(0, 1)); },
       [&](CElement* e) { pick(0, 1) ? e->BringToFront() : e->SendToBack(); },
       [&](CElement* e) { e->SetCached(pick(0, 1)); },
@@ -125,14 +177,9 @@ TEST_F(SmallScreen, IncrementalFramesEqualFullRepaints) {
       if (elements.size() < 8) addTo(Root());
       changes[pick(0, std::size(changes) - 1)](elements[pick(0, elements.size() - 1)]);
     }
-    Settle();
-    const std::vector<uint32_t> incremental = sim::Display().Pixels();
-    Root()->ReleaseLayers();
-    Root()->Invalidate();
-    Root()->AddDirtyRegion();
-    Settle();
-    ASSERT_TRUE(sim::Display().Pixels() == incremental) << "frame " << frame;
+    ASSERT_TRUE(FrameEqualsFullRepaint()) << "frame " << frame;
   }
 }
+INSTANTIATE_TEST_SUITE_P(Seeds, SmallScreen, testing::Values(11, 5));
 
 }  // namespace
