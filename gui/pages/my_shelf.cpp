@@ -1,6 +1,7 @@
 #include "gui/pages/my_shelf.h"
 
 #include <algorithm>
+#include <ranges>
 #include <vector>
 
 #include "engine/setup/setup_data.h"
@@ -105,8 +106,9 @@ void FillFavouritesPage() {
   ItemNode& list = *page->children.front();
   DestroyItemWidgets(list);
   FreeChildItems(list);
+  // The live readings beside a question are asked for on behalf of the form that shows them: this one.
   for (const MyShelfRecord& record : State.records) {
-    if (const ControlRecord* control = FindFavourite(record)) AppendControlRow(list, *control, record.formId);
+    if (const ControlRecord* control = FindFavourite(record)) AppendControlRow(list, *control, kMyShelfFormId);
   }
   list.MarkDirty(ITEM_DIRTY_WIDGETS);
   RefreshItems(&list);
@@ -297,14 +299,21 @@ void RemoveFavouriteKey(ItemDescriptor& entry, uint64_t detail) {
   const ControlRecord& control = *question->control;
   if (detail == kTreeBadgeAction) {
     if (!RemoveMyShelfFavourite(control)) return;
-    // The focus stays where the removed entry was: on the next one, or on the one before the last.
     ItemNode& list = *MyShelfPage.Find(SHELF_LIST);
     const auto removed =
         std::ranges::find_if(list.children, [&](const auto& child) { return child.get() == &entry.node; });
     const size_t position = static_cast<size_t>(removed - list.children.begin());
     FillFavouritesList();
-    if (list.children.empty()) return;
-    ShowPage(MyShelfPage, &list.children[std::min(position, list.children.size() - 1)]->descriptor);
+    // The focus goes to the nearest entry that can take it, before the removed one or else after it; a greyed one
+    // would leave it to the first tab.
+    const auto takesFocus = [](const auto& child) { return child->descriptor.state == WidgetState::kNormal; };
+    const auto before = list.children | std::views::take(position) | std::views::reverse;
+    const auto after = list.children | std::views::drop(position);
+    if (const auto found = std::ranges::find_if(before, takesFocus); found != before.end()) {
+      ShowPage(MyShelfPage, &(*found)->descriptor);
+    } else if (const auto next = std::ranges::find_if(after, takesFocus); next != after.end()) {
+      ShowPage(MyShelfPage, &(*next)->descriptor);
+    }
     return;
   }
   // F4: to the question's own form, through the tab that holds it.

@@ -1,6 +1,7 @@
 #include "gui/runtime/input_dispatcher.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "gui/runtime/application.h"
 #include "platform/base/scope.h"
@@ -73,6 +74,8 @@ void CInputDispatcher::OnButtonUp(gfx::Point point) {
 void CInputDispatcher::ReleaseWithoutClick() {
   const ScopedValue noPress(pressPosition_, std::nullopt);
   OnButtonUp({});
+  // The element is left as well, or it would keep its hover look until the pointer next passed over it.
+  if (CElement* left = std::exchange(hovered_, nullptr)) left->OnPointerLeave(EventFor(*left, {}, left));
 }
 
 void CInputDispatcher::OnSecondaryDown(gfx::Point point) {

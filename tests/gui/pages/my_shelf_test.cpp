@@ -4,11 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/browser/browser.h"
 #include "engine/setup/setup_data.h"
 #include "gui/binding/control_items.h"
+#include "gui/binding/form_navigation.h"
+#include "gui/binding/item_values.h"
+#include "gui/binding/page_display.h"
 #include "gui/binding/setup_forms.h"
+#include "gui/pages/dashboard.h"
+#include "gui/pages/form_pages.h"
+#include "gui/pages/shell.h"
+#include "gui/runtime/application.h"
 #include "platform/base/variable.h"
 #include "tests/support/engine_setup.h"
+#include "tests/support/gui_fixture.h"
 
 namespace {
 
@@ -102,6 +111,66 @@ TEST_F(MyShelfTest, OneRunAddsAtMostAHundred) {
   }
   EXPECT_EQ(added, 100u) << "the board has more questions than one run may add";
   EXPECT_EQ(MyShelfFavouriteCount(), added);
+}
+
+// The same lists on the screen: the MyShelf page and the shell's tab.
+class MyShelfScreens : public testing::Test, public GuiUser {
+ protected:
+  MyShelfScreens() {
+    InstallGuiDevices();
+    EXPECT_EQ(test::StartDriver(), EFI_SUCCESS);
+    sim::Start([] { RunSetup(); });
+    Settle();
+    Post(ShowAdvancedShell);
+  }
+  ~MyShelfScreens() override {
+    EXPECT_TRUE(sim::RunUntil([] {
+      GetApplication().RequestExit();
+      return sim::Stopped();
+    }));
+  }
+
+  // The favourites on the MyShelf page, whose entries have no other parent.
+  static ItemNode& FavouritesList() {
+    ItemNode* list = nullptr;
+    MyShelfPage->ForEach([&](ItemNode& item) {
+      if (item.type == WIDGET_TREE_CAPTION && item.parent) list = item.parent;
+    });
+    EXPECT_TRUE(list);
+    return *list;
+  }
+};
+
+// The default list ends on a greyed question, so the focus must skip it to stay in the list.
+TEST_F(MyShelfScreens, RemovingTheLastFavouriteFocusesTheNearestOneBeforeIt) {
+  Post(OpenMyShelfKey);
+  const ItemNode& list = FavouritesList();
+  ASSERT_GE(list.children.size(), 3u);
+  ASSERT_EQ(list.children.back()->descriptor.state, WidgetState::kDisabled) << "the board's last default";
+  const size_t before = list.children.size();
+  // One that the page adds to the end: the first question of the first tree.
+  Post([] { GetApplication().FocusFirst(); });
+  Press(SCAN_RIGHT);
+  Press(u'\r');
+  ASSERT_EQ(list.children.size(), before + 1);
+
+  const CElement* added = list.children.back()->Element();
+  MoveTo(Center(added));
+  Click({added->GetScreenRect().right - 10, Center(added).y});
+  ASSERT_EQ(list.children.size(), before);
+  EXPECT_EQ(GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused), list.children[before - 2]->Element());
+}
+
+TEST_F(MyShelfScreens, TheShellTabShowsTheLiveReadingsOfItsQuestions) {
+  Post([] { OpenShellMyShelfTab(FindShellTab(kMyShelfFormId)->descriptor); });
+  ASSERT_EQ(CurrentFormId, kMyShelfFormId);
+  size_t readings = 0;
+  FindFormPageByFormId(kMyShelfFormId)->ForEach([&](ItemNode& item) {
+    if (!item.descriptor.As<LiveValueRecord>()) return;
+    ++readings;
+    EXPECT_NE(std::get<std::u16string>(GetItemText(item.descriptor)), u"");
+  });
+  EXPECT_GT(readings, 0u) << "the default favourites have voltages beside them";
 }
 
 }  // namespace

@@ -49,6 +49,16 @@ TEST_F(Input, OnlyAStillReleaseNearThePressClicks) {
   EXPECT_FALSE(clicks([] { GetInputDispatcher().OnButtonUp({-5, -5}); }));
 }
 
+// A page that goes away takes the hover look of its element with it, though the tree behind it stays.
+TEST_F(Input, APageChangeEndsTheHover) {
+  MoveTo({50, 50});
+  log_.clear();
+  app_.ReleasePointerListeners();
+  app_.ClearHover();
+  MoveTo({150, 50});
+  EXPECT_THAT(log_, ElementsAre("a leave", "b enter"));
+}
+
 TEST_F(Input, HitTestsHonourOrderTargetsAndClipping) {
   CElement* cover = AddElement(Root(), {0, 0, 200, 100});
   CElement* stray = AddProbe(a_->GetElement(), "stray", {0, 150, 10, 160})->GetElement();
