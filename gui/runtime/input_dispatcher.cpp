@@ -74,7 +74,11 @@ void CInputDispatcher::OnButtonUp(gfx::Point point) {
 void CInputDispatcher::ReleaseWithoutClick() {
   const ScopedValue noPress(pressPosition_, std::nullopt);
   OnButtonUp({});
-  // The element is left as well, or it would keep its hover look until the pointer next passed over it.
+  ClearHover();
+}
+
+// The element is told that it was left, or it would keep its hover look, should its page come back.
+void CInputDispatcher::ClearHover() {
   if (CElement* left = std::exchange(hovered_, nullptr)) left->OnPointerLeave(EventFor(*left, {}, left));
 }
 

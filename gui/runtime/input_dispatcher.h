@@ -22,7 +22,7 @@ class CInputDispatcher final : public CPointerListener {
   void OnSecondaryDown(gfx::Point point) override;
   void OnSecondaryUp(gfx::Point point) override;
   void OnPointerState3(gfx::Point point) override;
-  void ClearHover() override { hovered_ = nullptr; }
+  void ClearHover() override;
 
  private:
   CElement* HitTest(gfx::Point point) const;

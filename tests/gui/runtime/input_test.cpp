@@ -49,14 +49,17 @@ TEST_F(Input, OnlyAStillReleaseNearThePressClicks) {
   EXPECT_FALSE(clicks([] { GetInputDispatcher().OnButtonUp({-5, -5}); }));
 }
 
-// A page that goes away takes the hover look of its element with it, though the tree behind it stays.
+// A page that goes away, or a tree that is built anew, ends the hover look of the element under the pointer: the
+// element may be on a page that comes back.
 TEST_F(Input, APageChangeEndsTheHover) {
-  MoveTo({50, 50});
-  log_.clear();
-  app_.ReleasePointerListeners();
-  app_.ClearHover();
-  MoveTo({150, 50});
-  EXPECT_THAT(log_, ElementsAre("a leave", "b enter"));
+  for (void (CApplication::*change)() : {&CApplication::ReleasePointerListeners, &CApplication::ClearHover}) {
+    MoveTo({50, 50});
+    log_.clear();
+    (app_.*change)();
+    MoveTo({150, 50});
+    MoveTo({250, 50});
+    EXPECT_THAT(log_, ElementsAre("a leave", "b enter", "b leave"));
+  }
 }
 
 TEST_F(Input, HitTestsHonourOrderTargetsAndClipping) {
