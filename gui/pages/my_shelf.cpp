@@ -153,8 +153,12 @@ void AppendFavouriteEntry(ItemNode& list, const ControlRecord& control) {
   AppendItem(
       list, WIDGET_TREE_CAPTION, QuestionBinding{&control, GetControlPromptToken(control), RemoveFavouriteKey, false},
       Sized(362, 23) + TextStyle(14) +
-          ItemStyle{
-              {PROP_LABEL_X, 10}, {PROP_BADGE_ID, kPictureBadgeRemove}, {PROP_BADGE_HOT_ID, kPictureBadgeRemoveHot}});
+          ItemStyle{{PROP_LABEL_X, 10},
+                    {PROP_BADGE_ID, kPictureBadgeRemove},
+                    {PROP_BADGE_HOT_ID, kPictureBadgeRemoveHot},
+                    // Reached with the arrows for Delete and F4, so the focus must show.
+                    {PROP_FOCUS_BACKGROUND_COLOR, theme::kFocusFill},
+                    {PROP_HOVER_FOCUS_BACKGROUND_COLOR, theme::kFocusFill}});
 }
 
 void FillFavouritesList() {
@@ -353,9 +357,9 @@ void BuildMyShelfPage() {
        At(624, 108, 382, 357) + Fill(theme::kPanel) + ItemStyle{{PROP_CLIP_CHILDREN, true}}},
       {SHELF_TREE_BUTTONS, SHELF_ROOT, WIDGET_PAGE, {}, At(143, 626, 469, 31) + Fill(theme::kPanel)},
       {kUnnamed, SHELF_TREE_BUTTONS, WIDGET_BUTTON, ItemBinding{.handler = [] { PageTrees(BROWSER_ACTION_PAGE_UP); }},
-       At(9, 3, 26, 26) + ToolbarButtonStyle() + IconStyle(22, kPictureTreePageUp, kPictureTreePageUpActive)},
+       ToolbarButtonStyle() + IconStyle(22, kPictureTreePageUp, kPictureTreePageUpActive) + At(9, 3, 26, 26)},
       {kUnnamed, SHELF_TREE_BUTTONS, WIDGET_BUTTON, ItemBinding{.handler = [] { PageTrees(BROWSER_ACTION_PAGE_DOWN); }},
-       At(48, 3, 26, 26) + ToolbarButtonStyle() + IconStyle(22, kPictureTreePageDown, kPictureTreePageDownActive)},
+       ToolbarButtonStyle() + IconStyle(22, kPictureTreePageDown, kPictureTreePageDownActive) + At(48, 3, 26, 26)},
       {SHELF_EXPAND, SHELF_TREE_BUTTONS, WIDGET_BUTTON, ItemBinding{STR_MY_SHELF_EXPAND_ALL, ExpandAllTrees},
        ExpandButtonStyle(false)},
       {SHELF_HELP, SHELF_ROOT, WIDGET_TEXT, ItemBinding{STR_MY_SHELF_HELP},

@@ -161,6 +161,24 @@ TEST_F(MyShelfScreens, RemovingTheLastFavouriteFocusesTheNearestOneBeforeIt) {
   EXPECT_EQ(GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused), list.children[before - 2]->Element());
 }
 
+// Without a pointer the favourites are reached with the arrows, and show which one Delete would remove.
+TEST_F(MyShelfScreens, TheArrowsReachTheFavouritesAndShowTheFocusedOne) {
+  Post(OpenMyShelfKey);
+  const ItemNode& list = FavouritesList();
+  for (int press = 0; press < 40 && !IsFocusInside(list); ++press) Press(SCAN_RIGHT);
+  ASSERT_TRUE(IsFocusInside(list));
+  const auto background = [](const ItemNode& entry) {
+    const gfx::Rect area = entry.Element()->GetScreenRect();
+    return ScreenPixel(area.right - 40, area.top + 2);
+  };
+  const auto focused = std::ranges::find_if(list.children, [](const auto& entry) {
+    return entry->Element() == GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused);
+  });
+  ASSERT_NE(focused, list.children.end());
+  const ItemNode& other = **(focused == list.children.begin() ? focused + 1 : list.children.begin());
+  EXPECT_NE(background(**focused), background(other));
+}
+
 TEST_F(MyShelfScreens, TheShellTabShowsTheLiveReadingsOfItsQuestions) {
   Post([] { OpenShellMyShelfTab(FindShellTab(kMyShelfFormId)->descriptor); });
   ASSERT_EQ(CurrentFormId, kMyShelfFormId);
