@@ -150,15 +150,15 @@ bool IsTab(const PageRecord& page) {
 void RemoveFavouriteKey(ItemDescriptor& entry, uint64_t detail);
 
 void AppendFavouriteEntry(ItemNode& list, const ControlRecord& control) {
-  AppendItem(
-      list, WIDGET_TREE_CAPTION, QuestionBinding{&control, GetControlPromptToken(control), RemoveFavouriteKey, false},
-      Sized(362, 23) + TextStyle(14) +
-          ItemStyle{{PROP_LABEL_X, 10},
-                    {PROP_BADGE_ID, kPictureBadgeRemove},
-                    {PROP_BADGE_HOT_ID, kPictureBadgeRemoveHot},
-                    // Reached with the arrows for Delete and F4, so the focus must show.
-                    {PROP_FOCUS_BACKGROUND_COLOR, theme::kFocusFill},
-                    {PROP_HOVER_FOCUS_BACKGROUND_COLOR, theme::kFocusFill}});
+  AppendItem(list, WIDGET_TREE_CAPTION,
+             QuestionBinding{&control, GetControlPromptToken(control), RemoveFavouriteKey, false},
+             Sized(362, 23) + TextStyle(14) +
+                 ItemStyle{{PROP_LABEL_X, 10},
+                           {PROP_BADGE_ID, kPictureBadgeRemove},
+                           {PROP_BADGE_HOT_ID, kPictureBadgeRemoveHot},
+                           // Reached with the arrows for Delete and F4, so the focus must show.
+                           {PROP_FOCUS_BACKGROUND_COLOR, theme::kFocusFill},
+                           {PROP_HOVER_FOCUS_BACKGROUND_COLOR, theme::kFocusFill}});
 }
 
 void FillFavouritesList() {
