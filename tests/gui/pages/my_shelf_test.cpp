@@ -179,6 +179,16 @@ TEST_F(MyShelfScreens, TheArrowsReachTheFavouritesAndShowTheFocusedOne) {
   EXPECT_NE(background(**focused), background(other));
 }
 
+// "expand all" becomes "collapse all" while it has the focus, and must not keep the focus fill when it loses it.
+TEST_F(MyShelfScreens, TheExpandButtonLosesItsFocusFill) {
+  Post(OpenMyShelfKey);
+  Click({143 + 150, 626 + 15});  // on the button's text
+  MoveTo({400, 560});
+  Press(SCAN_UP);
+  // Between the button's icon and its text, and beside the button.
+  EXPECT_EQ(ScreenPixel(143 + 114, 626 + 5), ScreenPixel(143 + 400, 626 + 5));
+}
+
 TEST_F(MyShelfScreens, TheShellTabShowsTheLiveReadingsOfItsQuestions) {
   Post([] { OpenShellMyShelfTab(FindShellTab(kMyShelfFormId)->descriptor); });
   ASSERT_EQ(CurrentFormId, kMyShelfFormId);
