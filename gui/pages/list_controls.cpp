@@ -75,16 +75,18 @@ bool SetPromptText(ControlRecord& element, const std::optional<std::u16string>& 
   return true;
 }
 
-// The prompt is another driver's text, so it is no format: only its first number is filled in.
-std::u16string NumberedPrompt(const ControlRecord& list, size_t number) {
-  std::u16string prompt = LoadHiiString(list.handle, IfrGetPromptToken(list.opcode));
+// The prompt is another driver's text, so it is no format: only its first number is filled in. A prompt without one
+// stays the list's own string, which follows a change of language.
+void NumberPrompt(ControlRecord& element, size_t number) {
+  std::u16string prompt = LoadHiiString(element.handle, IfrGetPromptToken(element.opcode));
   const size_t place = prompt.find(u"%d");
-  if (place != prompt.npos) prompt.replace(place, 2, Format(u"%d", number));
-  return prompt;
+  if (place == prompt.npos) return;
+  prompt.replace(place, 2, Format(u"%d", number));
+  SetPromptText(element, prompt);
 }
 
 void BuildPositionQuestion(ControlRecord& element, uint32_t kind, size_t position, size_t shownNumber) {
-  SetPromptText(element, NumberedPrompt(element, shownNumber));
+  NumberPrompt(element, shownNumber);
   SetControlStorageOffset(element, static_cast<uint16_t>(position * sizeof(uint16_t)));
   if (kind == SPECIAL_KIND_BOOT_MENU && element.variable == SETUP_VAR_BOOT_ORDER) {
     BuildBootOrderOneOfOptions(element, position);

@@ -1,6 +1,7 @@
 #include "gui/pages/my_shelf.h"
 
 #include <algorithm>
+#include <ranges>
 #include <vector>
 
 #include "engine/setup/setup_data.h"
@@ -108,8 +109,8 @@ void FillFavouritesPage() {
   ItemNode& list = *page->children.front();
   DestroyItemWidgets(list);
   FreeChildItems(list);
+  // The live readings beside a question are asked for on behalf of the form that shows them: this one.
   for (const MyShelfRecord& record : State.records) {
-    // Their live values are read while the favourites are the form on show.
     if (const ControlRecord* control = FindFavourite(record)) AppendControlRow(list, *control, kMyShelfFormId);
   }
   list.MarkDirty(ITEM_DIRTY_WIDGETS);
@@ -152,11 +153,15 @@ bool IsTab(const PageRecord& page) {
 void RemoveFavouriteKey(ItemDescriptor& entry, uint64_t detail);
 
 void AppendFavouriteEntry(ItemNode& list, const ControlRecord& control) {
-  AppendItem(
-      list, WIDGET_TREE_CAPTION, QuestionBinding{&control, GetControlPromptToken(control), RemoveFavouriteKey, false},
-      Sized(362, 23) + TextStyle(14) +
-          ItemStyle{
-              {PROP_LABEL_X, 10}, {PROP_BADGE_ID, kPictureBadgeRemove}, {PROP_BADGE_HOT_ID, kPictureBadgeRemoveHot}});
+  AppendItem(list, WIDGET_TREE_CAPTION,
+             QuestionBinding{&control, GetControlPromptToken(control), RemoveFavouriteKey, false},
+             Sized(362, 23) + TextStyle(14) +
+                 ItemStyle{{PROP_LABEL_X, 10},
+                           {PROP_BADGE_ID, kPictureBadgeRemove},
+                           {PROP_BADGE_HOT_ID, kPictureBadgeRemoveHot},
+                           // Reached with the arrows for Delete and F4, so the focus must show.
+                           {PROP_FOCUS_BACKGROUND_COLOR, theme::kFocusFill},
+                           {PROP_HOVER_FOCUS_BACKGROUND_COLOR, theme::kFocusFill}});
 }
 
 void FillFavouritesList() {
@@ -306,15 +311,21 @@ void RemoveFavouriteKey(ItemDescriptor& entry, uint64_t detail) {
   const ControlRecord& control = *question->control;
   if (detail == kTreeBadgeAction) {
     if (!RemoveMyShelfFavourite(control)) return;
-    // The focus goes to the entry before the removed one, or to the one after it when it was the first.
     ItemNode& list = *MyShelfPage.Find(SHELF_LIST);
     const auto removed =
         std::ranges::find_if(list.children, [&](const auto& child) { return child.get() == &entry.node; });
     const size_t position = static_cast<size_t>(removed - list.children.begin());
     FillFavouritesList();
-    if (list.children.empty()) return;
-    const size_t focus = std::min(position > 0 ? position - 1 : 0, list.children.size() - 1);
-    ShowPage(MyShelfPage, &list.children[focus]->descriptor);
+    // The focus goes to the nearest entry that can take it, before the removed one or else after it; a greyed one
+    // would leave it to the first tab.
+    const auto takesFocus = [](const auto& child) { return child->descriptor.state == WidgetState::kNormal; };
+    const auto before = list.children | std::views::take(position) | std::views::reverse;
+    const auto after = list.children | std::views::drop(position);
+    if (const auto found = std::ranges::find_if(before, takesFocus); found != before.end()) {
+      ShowPage(MyShelfPage, &(*found)->descriptor);
+    } else if (const auto next = std::ranges::find_if(after, takesFocus); next != after.end()) {
+      ShowPage(MyShelfPage, &(*next)->descriptor);
+    }
     return;
   }
   // F4: to the question's own form, through the tab that holds it.
@@ -357,9 +368,9 @@ void BuildMyShelfPage() {
        At(624, 108, 382, 357) + Fill(theme::kPanel) + ItemStyle{{PROP_CLIP_CHILDREN, true}}},
       {SHELF_TREE_BUTTONS, SHELF_ROOT, WIDGET_PAGE, {}, At(143, 626, 469, 31) + Fill(theme::kPanel)},
       {kUnnamed, SHELF_TREE_BUTTONS, WIDGET_BUTTON, ItemBinding{.handler = [] { PageTrees(BROWSER_ACTION_PAGE_UP); }},
-       At(9, 3, 26, 26) + ToolbarButtonStyle() + IconStyle(22, kPictureTreePageUp, kPictureTreePageUpActive)},
+       ToolbarButtonStyle() + IconStyle(22, kPictureTreePageUp, kPictureTreePageUpActive) + At(9, 3, 26, 26)},
       {kUnnamed, SHELF_TREE_BUTTONS, WIDGET_BUTTON, ItemBinding{.handler = [] { PageTrees(BROWSER_ACTION_PAGE_DOWN); }},
-       At(48, 3, 26, 26) + ToolbarButtonStyle() + IconStyle(22, kPictureTreePageDown, kPictureTreePageDownActive)},
+       ToolbarButtonStyle() + IconStyle(22, kPictureTreePageDown, kPictureTreePageDownActive) + At(48, 3, 26, 26)},
       {SHELF_EXPAND, SHELF_TREE_BUTTONS, WIDGET_BUTTON, ItemBinding{STR_MY_SHELF_EXPAND_ALL, ExpandAllTrees},
        ExpandButtonStyle(false)},
       {SHELF_HELP, SHELF_ROOT, WIDGET_TEXT, ItemBinding{STR_MY_SHELF_HELP},

@@ -88,6 +88,8 @@ ItemStyle ToolbarButtonStyle(uint16_t icon, uint16_t activeIcon) {
                                    {PROP_HOVER_TEXT_COLOR, theme::kAccent},
                                    {PROP_FOCUS_TEXT_COLOR, theme::kAccent},
                                    {PROP_HOVER_FOCUS_TEXT_COLOR, theme::kAccent},
+                                   // Named, or a button restyled while it has the focus keeps the focus fill.
+                                   {PROP_BACKGROUND_COLOR, kClear},
                                    {PROP_HOVER_BACKGROUND_COLOR, kClear},
                                    {PROP_FOCUS_BACKGROUND_COLOR, theme::kFocusFill},
                                    {PROP_HOVER_FOCUS_BACKGROUND_COLOR, theme::kFocusFill}};

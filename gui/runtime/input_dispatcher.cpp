@@ -1,6 +1,7 @@
 #include "gui/runtime/input_dispatcher.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "gui/runtime/application.h"
 #include "platform/base/scope.h"
@@ -73,6 +74,12 @@ void CInputDispatcher::OnButtonUp(gfx::Point point) {
 void CInputDispatcher::ReleaseWithoutClick() {
   const ScopedValue noPress(pressPosition_, std::nullopt);
   OnButtonUp({});
+  ClearHover();
+}
+
+// The element is told that it was left, or it would keep its hover look, should its page come back.
+void CInputDispatcher::ClearHover() {
+  if (CElement* left = std::exchange(hovered_, nullptr)) left->OnPointerLeave(EventFor(*left, {}, left));
 }
 
 void CInputDispatcher::OnSecondaryDown(gfx::Point point) {

@@ -12,7 +12,7 @@ class CInputDispatcher final : public CPointerListener {
   CInputDispatcher();
 
   void SetInputRoot(CElement* root) { inputRoot_ = root; }
-  // Ends a press, for a page that is going away.
+  // Ends a press and the hover, for a page that is going away.
   void ReleaseWithoutClick();
 
   void OnMove(gfx::Point point) override;
@@ -22,7 +22,7 @@ class CInputDispatcher final : public CPointerListener {
   void OnSecondaryDown(gfx::Point point) override;
   void OnSecondaryUp(gfx::Point point) override;
   void OnPointerState3(gfx::Point point) override;
-  void ClearHover() override { hovered_ = nullptr; }
+  void ClearHover() override;
 
  private:
   CElement* HitTest(gfx::Point point) const;

@@ -12,6 +12,7 @@
 #include "gui/binding/control_events.h"
 #include "gui/binding/control_items.h"
 #include "gui/binding/form_navigation.h"
+#include "gui/binding/item_values.h"
 #include "gui/binding/page_display.h"
 #include "gui/binding/upcalls.h"
 #include "gui/pages/dashboard.h"
@@ -89,17 +90,19 @@ class DriverFormsTest : public testing::Test, public GuiUser {
     return **control;
   }
 
-  // The part of the current form page that shows the question's value.
-  static ItemNode& ValuePartOf(EFI_QUESTION_ID question) {
+  // The part of the current form page that shows the question's value, or its prompt.
+  static ItemNode& ValuePartOf(EFI_QUESTION_ID question, ITEM_CLASS part = ITEM_CLASS_CONTROL_VALUE) {
     ItemNode* found = nullptr;
     CurrentFormPage->ForEach([&](ItemNode& item) {
-      const auto* part = item.descriptor.As<ControlBinding>();
-      if (part && part->control->questionId == question && item.descriptor.itemClass == ITEM_CLASS_CONTROL_VALUE) {
-        found = &item;
-      }
+      const auto* binding = item.descriptor.As<ControlBinding>();
+      if (binding && binding->control->questionId == question && item.descriptor.itemClass == part) found = &item;
     });
     EXPECT_TRUE(found) << "question " << question;
     return *found;
+  }
+
+  static std::u16string PromptOf(EFI_QUESTION_ID question) {
+    return std::get<std::u16string>(GetItemText(ValuePartOf(question, ITEM_CLASS_CONTROL_PROMPT).descriptor));
   }
 
   std::optional<test::FormDriver> driver_;
@@ -160,23 +163,40 @@ TEST_F(DriverFormsTest, ADateAsksForNoResetWhereACheckboxDoes) {
   ResetRequired = false;
 }
 
-// "Exit Without Saving" after a change of language shows the pages in the language that setup was entered with.
-TEST_F(DriverFormsTest, DiscardingGoesBackToTheLanguageOfTheEntry) {
-  ASSERT_GT(LanguageList.size(), 1u);
-  const std::string entered = DisplayLanguage;
+// Shows the board's form with the language question, and returns the question.
+EFI_QUESTION_ID OpenLanguageForm() {
   const auto page = std::ranges::find_if(PageList, [](const PageRecord& record) {
     return record.IsLive() && std::ranges::any_of(record.controls, [](const ControlRecord* control) {
              return control->variable == SETUP_VAR_LANGUAGE && control->kind == CONTROL_KIND_ONE_OF;
            });
   });
-  ASSERT_NE(page, PageList.end());
+  EXPECT_NE(page, PageList.end());
   const uint16_t number = page->number;
-  const EFI_QUESTION_ID language =
-      (*std::ranges::find(page->controls, SETUP_VAR_LANGUAGE, &ControlRecord::variable))->questionId;
-  Post([number] {
+  GuiUser::Post([number] {
     ShowAdvancedShell();
     GoToFormPage(number);
   });
+  return (*std::ranges::find(page->controls, SETUP_VAR_LANGUAGE, &ControlRecord::variable))->questionId;
+}
+
+// The toolbar's language reaches the form on the screen, the language question's own prompt as well.
+TEST_F(DriverFormsTest, TheToolbarLanguageRenamesTheQuestionsOnTheScreen) {
+  ASSERT_GT(LanguageList.size(), 1u);
+  const std::string entered = DisplayLanguage;
+  const EFI_QUESTION_ID language = OpenLanguageForm();
+  const std::u16string prompt = PromptOf(language);
+  Click({242, 54});  // the language button
+  Press(SCAN_DOWN);
+  Press(u'\r');
+  ASSERT_NE(DisplayLanguage, entered);
+  EXPECT_NE(PromptOf(language), prompt);
+}
+
+// "Exit Without Saving" after a change of language shows the pages in the language that setup was entered with.
+TEST_F(DriverFormsTest, DiscardingGoesBackToTheLanguageOfTheEntry) {
+  ASSERT_GT(LanguageList.size(), 1u);
+  const std::string entered = DisplayLanguage;
+  const EFI_QUESTION_ID language = OpenLanguageForm();
   const auto other =
       std::ranges::find_if(LanguageList, [&](const LanguageEntry& entry) { return entry.code != entered; });
   const auto index = static_cast<uint64_t>(other - LanguageList.begin());

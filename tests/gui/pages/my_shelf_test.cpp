@@ -6,11 +6,20 @@
 
 #include <utility>
 
+#include "engine/browser/browser.h"
 #include "engine/setup/setup_data.h"
 #include "engine/setup/setup_forms.h"
 #include "gui/binding/control_items.h"
+#include "gui/binding/form_navigation.h"
+#include "gui/binding/item_values.h"
+#include "gui/binding/page_display.h"
+#include "gui/pages/dashboard.h"
+#include "gui/pages/form_pages.h"
+#include "gui/pages/shell.h"
+#include "gui/runtime/application.h"
 #include "platform/base/variable.h"
 #include "tests/support/engine_setup.h"
+#include "tests/support/gui_fixture.h"
 
 namespace {
 
@@ -112,6 +121,94 @@ TEST_F(MyShelfTest, OneRunAddsAtMostAHundred) {
   }
   EXPECT_EQ(added, 100u) << "the board has more questions than one run may add";
   EXPECT_EQ(MyShelfFavouriteCount(), added);
+}
+
+// The same lists on the screen: the MyShelf page and the shell's tab.
+class MyShelfScreens : public testing::Test, public GuiUser {
+ protected:
+  MyShelfScreens() {
+    InstallGuiDevices();
+    EXPECT_EQ(test::StartDriver(), EFI_SUCCESS);
+    sim::Start([] { RunSetup(); });
+    Settle();
+    Post(ShowAdvancedShell);
+  }
+  ~MyShelfScreens() override {
+    EXPECT_TRUE(sim::RunUntil([] {
+      GetApplication().RequestExit();
+      return sim::Stopped();
+    }));
+  }
+
+  // The favourites on the MyShelf page, whose entries have no other parent.
+  static ItemNode& FavouritesList() {
+    ItemNode* list = nullptr;
+    MyShelfPage->ForEach([&](ItemNode& item) {
+      if (item.type == WIDGET_TREE_CAPTION && item.parent) list = item.parent;
+    });
+    EXPECT_TRUE(list);
+    return *list;
+  }
+};
+
+// The default list ends on a greyed question, so the focus must skip it to stay in the list.
+TEST_F(MyShelfScreens, RemovingTheLastFavouriteFocusesTheNearestOneBeforeIt) {
+  Post(OpenMyShelfKey);
+  const ItemNode& list = FavouritesList();
+  ASSERT_GE(list.children.size(), 3u);
+  ASSERT_EQ(list.children.back()->descriptor.state, WidgetState::kDisabled) << "the board's last default";
+  const size_t before = list.children.size();
+  // One that the page adds to the end: the first question of the first tree.
+  Post([] { GetApplication().FocusFirst(); });
+  Press(SCAN_RIGHT);
+  Press(u'\r');
+  ASSERT_EQ(list.children.size(), before + 1);
+
+  const CElement* added = list.children.back()->Element();
+  MoveTo(Center(added));
+  Click({added->GetScreenRect().right - 10, Center(added).y});
+  ASSERT_EQ(list.children.size(), before);
+  EXPECT_EQ(GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused), list.children[before - 2]->Element());
+}
+
+// Without a pointer the favourites are reached with the arrows, and show which one Delete would remove.
+TEST_F(MyShelfScreens, TheArrowsReachTheFavouritesAndShowTheFocusedOne) {
+  Post(OpenMyShelfKey);
+  const ItemNode& list = FavouritesList();
+  for (int press = 0; press < 40 && !IsFocusInside(list); ++press) Press(SCAN_RIGHT);
+  ASSERT_TRUE(IsFocusInside(list));
+  const auto background = [](const ItemNode& entry) {
+    const gfx::Rect area = entry.Element()->GetScreenRect();
+    return ScreenPixel(area.right - 40, area.top + 2);
+  };
+  const auto focused = std::ranges::find_if(list.children, [](const auto& entry) {
+    return entry->Element() == GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused);
+  });
+  ASSERT_NE(focused, list.children.end());
+  const ItemNode& other = **(focused == list.children.begin() ? focused + 1 : list.children.begin());
+  EXPECT_NE(background(**focused), background(other));
+}
+
+// "expand all" becomes "collapse all" while it has the focus, and must not keep the focus fill when it loses it.
+TEST_F(MyShelfScreens, TheExpandButtonLosesItsFocusFill) {
+  Post(OpenMyShelfKey);
+  Click({143 + 150, 626 + 15});  // on the button's text
+  MoveTo({400, 560});
+  Press(SCAN_UP);
+  // Between the button's icon and its text, and beside the button.
+  EXPECT_EQ(ScreenPixel(143 + 114, 626 + 5), ScreenPixel(143 + 400, 626 + 5));
+}
+
+TEST_F(MyShelfScreens, TheShellTabShowsTheLiveReadingsOfItsQuestions) {
+  Post([] { OpenShellMyShelfTab(FindShellTab(kMyShelfFormId)->descriptor); });
+  ASSERT_EQ(CurrentFormId, kMyShelfFormId);
+  size_t readings = 0;
+  FindFormPageByFormId(kMyShelfFormId)->ForEach([&](ItemNode& item) {
+    if (!item.descriptor.As<LiveValueRecord>()) return;
+    ++readings;
+    EXPECT_NE(std::get<std::u16string>(GetItemText(item.descriptor)), u"");
+  });
+  EXPECT_GT(readings, 0u) << "the default favourites have voltages beside them";
 }
 
 }  // namespace

@@ -49,6 +49,19 @@ TEST_F(Input, OnlyAStillReleaseNearThePressClicks) {
   EXPECT_FALSE(clicks([] { GetInputDispatcher().OnButtonUp({-5, -5}); }));
 }
 
+// A page that goes away, or a tree that is built anew, ends the hover look of the element under the pointer: the
+// element may be on a page that comes back.
+TEST_F(Input, APageChangeEndsTheHover) {
+  for (void (CApplication::*change)() : {&CApplication::ReleasePointerListeners, &CApplication::ClearHover}) {
+    MoveTo({50, 50});
+    log_.clear();
+    (app_.*change)();
+    MoveTo({150, 50});
+    MoveTo({250, 50});
+    EXPECT_THAT(log_, ElementsAre("a leave", "b enter", "b leave"));
+  }
+}
+
 TEST_F(Input, HitTestsHonourOrderTargetsAndClipping) {
   CElement* cover = AddElement(Root(), {0, 0, 200, 100});
   CElement* stray = AddProbe(a_->GetElement(), "stray", {0, 150, 10, 160})->GetElement();
