@@ -31,10 +31,11 @@ void* TakeChunk() {
 // Constant-initialised: static constructors allocate before the rest of them have run.
 constinit SmallBlocks Blocks(TakeChunk);
 
-// Timer events allocate too, so the lists change only where no event can come in between.
+// Timer events allocate too, so the lists change only where no event can come in between. The highest level is the one
+// that any caller may raise to.
 class ListsLock {
  public:
-  ListsLock() : previous_(gBS->RaiseTPL(TPL_NOTIFY)) {}
+  ListsLock() : previous_(gBS->RaiseTPL(TPL_HIGH_LEVEL)) {}
   ~ListsLock() { gBS->RestoreTPL(previous_); }
 
  private:
