@@ -2,6 +2,9 @@
 
 #include "board/boot_manager.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "board/boot_manager/boot_options.h"
 #include "board/boot_manager/sign_on.h"
 #include "board/entries.h"
@@ -12,10 +15,23 @@
 namespace board {
 namespace {
 
+// Each device once, then those that this made, and so on. The firmware has connected its own devices already: going
+// through all their children again, and through every handle that is no device, took most of a second under emulation.
+void ConnectAllDevices() {
+  std::vector<EFI_HANDLE> connected;
+  for (std::vector<EFI_HANDLE> round = LocateHandles<EFI_DEVICE_PATH_PROTOCOL>(); !round.empty();) {
+    for (EFI_HANDLE handle : round) gBS->ConnectController(handle, nullptr, nullptr, false);
+    connected.insert(connected.end(), round.begin(), round.end());
+    std::ranges::sort(connected);
+    round = LocateHandles<EFI_DEVICE_PATH_PROTOCOL>();
+    std::erase_if(round, [&](EFI_HANDLE handle) { return std::ranges::binary_search(connected, handle); });
+  }
+}
+
 EFI_STATUS Run() {
   // A user may stay in setup for as long as they like.
   gBS->SetWatchdogTimer(0, 0, 0, nullptr);
-  for (EFI_HANDLE handle : LocateAllHandles()) gBS->ConnectController(handle, nullptr, nullptr, true);
+  ConnectAllDevices();
   RefreshBootOptions(FindBootDevices());
   DebugPrint("boot manager: devices connected\n");
 

@@ -102,7 +102,10 @@ uint16_t SharedHiiString(EFI_HII_HANDLE handle, std::u16string_view text) {
   };
   static auto& made = *new std::vector<Made>;
   auto entry = std::ranges::find_if(made, [&](const Made& m) { return m.handle == handle && m.text == text; });
-  if (entry == made.end()) entry = made.insert(made.end(), {handle, std::u16string(text), kInvalidStringToken});
+  if (entry == made.end()) {
+    // Looking up a token that is not there walks every language of the package list in vain.
+    return made.insert(made.end(), {handle, std::u16string(text), NewHiiStringAllLanguages(handle, text)})->token;
+  }
   // The package list may have been replaced, or the string given another text, since.
   const std::optional<std::u16string> stored = FindHiiString(handle, entry->token);
   if (!stored || *stored != text) entry->token = NewHiiStringAllLanguages(handle, text);

@@ -23,6 +23,8 @@ namespace {
 constexpr uint32_t kChangeFlagVarStoreId = 0xF017;
 
 VariableCache StorageSnapshot;
+// Set by a reading of storage for the defaults, which the current values take next: nothing writes in between.
+bool SnapshotJustRead = false;
 
 // Runs of variables with which setup steers its own forms (boot option edits and counts, the language list, the added
 // pages and the board's access and change flags, the driver option edits, health lists and exit actions). Writes to
@@ -64,6 +66,12 @@ EFI_STATUS WriteSpecialValue(uint32_t index, size_t offset, uint16_t choice) {
   }
   Replace(CurrentValueCache[index], whole);
   return EFI_SUCCESS;
+}
+
+VariableCache ReadStorage() {
+  VariableCache stored(SetupVariableList.size());
+  for (uint32_t index = 0; index < stored.size(); ++index) stored[index] = SetupVarRead(index);
+  return stored;
 }
 
 }  // namespace
@@ -161,25 +169,39 @@ void RefreshHddSecurityVariable() {
   if (RunningTextSetup) RunningTextSetup->RequestRedraw();
 }
 
+VariableCache SetupVarSnapshotRead() {
+  StorageSnapshot = ReadStorage();
+  SnapshotJustRead = true;
+  return StorageSnapshot;
+}
+
 VariableCache SetupVarSnapshotLoad() {
   if (StorageSnapshot.size() != SetupVariableList.size() || PostStatus < PostPhase::kGraphicalSetup) {
-    VariableCache stored(SetupVariableList.size());
-    for (uint32_t index = 0; index < stored.size(); ++index) stored[index] = SetupVarRead(index);
-    StorageSnapshot = std::move(stored);
+    StorageSnapshot = ReadStorage();
   } else if (StorageSnapshot.size() > SETUP_VAR_ADDED_PAGE_COUNT) {
     ReloadCacheEntry(StorageSnapshot[SETUP_VAR_ADDED_PAGE_COUNT], SETUP_VAR_ADDED_PAGE_COUNT);
   }
   return StorageSnapshot;
 }
 
-void SetupVarSnapshotFree() { StorageSnapshot = VariableCache(); }
+void SetupVarSnapshotFree() {
+  StorageSnapshot = VariableCache();
+  SnapshotJustRead = false;
+}
 
 EFI_STATUS SetupVarCacheLoad(const VariableCache* fallback) {
   if (SetupVariableList.empty()) return EFI_NOT_READY;
-  if (!CurrentValueCache.empty()) SetupVarSnapshotFree();
+  const bool justRead = std::exchange(SnapshotJustRead, false) && StorageSnapshot.size() == SetupVariableList.size();
+  if (!CurrentValueCache.empty() && !justRead) SetupVarSnapshotFree();
   // Out of sight while storage is read, or the variables that live only in the cache would read back their edits.
   VariableCache cache = std::exchange(CurrentValueCache, {});
-  VariableCache stored = SetupVarSnapshotLoad();
+  if (justRead) {
+    // The reading saw the cache of that time: what lives only there is read again with the cache out of sight.
+    for (uint32_t index = 0; index < StorageSnapshot.size(); ++index) {
+      if (SetupVariableList[index].Has(VARIABLE_FLAG_CACHE_ONLY)) StorageSnapshot[index] = SetupVarRead(index);
+    }
+  }
+  VariableCache stored = justRead ? StorageSnapshot : SetupVarSnapshotLoad();
   cache.resize(stored.size());
   for (uint32_t index = 0; index < stored.size(); ++index) {
     if (stored[index].empty() && fallback && index < fallback->size()) stored[index] = (*fallback)[index];

@@ -118,4 +118,6 @@ void ResizeVariableCaches();
 
 // A copy of every variable as storage held it. While the graphical setup runs, storage is read only once for this.
 VariableCache SetupVarSnapshotLoad();
+// Reads storage afresh, for the snapshot and the caller. Each variable costs another driver a full answer.
+VariableCache SetupVarSnapshotRead();
 void SetupVarSnapshotFree();

@@ -60,8 +60,8 @@ void LoadDefaultsFromStore(const VariableId& id, VariableCache& cache) {
 }
 
 void LoadDefaultsCaches() {
-  StdDefaultsCache.assign(SetupVariableList.size(), {});
-  for (uint32_t index = 0; index < StdDefaultsCache.size(); ++index) StdDefaultsCache[index] = SetupVarRead(index);
+  // The current values are loaded next, from the same reading.
+  StdDefaultsCache = SetupVarSnapshotRead();
   MfgDefaultsCache = StdDefaultsCache;
   ForEachControlWithDefault(ApplyControlDefaultsToCaches);
   LoadDefaultsFromStore(kStdDefaults, StdDefaultsCache);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "gui/runtime/element.h"
+
 void CElementListener::Schedule() {
   if (!std::exchange(pending_, true)) GetListenerQueue().pending_.emplace_back(this);
 }
@@ -17,6 +19,9 @@ void CListenerQueue::RunScheduled() {
     }
     pending_.clear();
     std::ranges::sort(due, std::greater(), &CElementListener::age_);
+    // Each tile of a long list that sizes itself would lay the whole list out again: the list does it once, at the
+    // end of the round, and whoever listens to it hears of that in the next.
+    const LayoutBatch batch;
     for (CElementListener* listener : due) {
       listener->pending_ = false;
       if (!listener->IsRetired()) listener->Run();

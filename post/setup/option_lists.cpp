@@ -60,7 +60,11 @@ std::vector<GeneratedOption> ListLoadOptions(const std::vector<BootOptionRecord>
 void BuildLanguageOneOfOptions(ControlRecord& question) {
   std::vector<GeneratedOption> options;
   for (LanguageEntry& language : LanguageList) {
-    language.token = SetHiiStringAllLanguages(DriverHiiHandle, language.token, language.name);
+    // The list stored each name in every language with its entry, and a name never changes: storing it again would
+    // only rewrite the package.
+    if (language.token == 0 || language.token == kInvalidStringToken) {
+      language.token = SetHiiStringAllLanguages(DriverHiiHandle, language.token, language.name);
+    }
     options.push_back({language.token, static_cast<uint16_t>(options.size())});
   }
   SetControlOptions(question, options);

@@ -19,42 +19,15 @@ namespace {
 constexpr double kAllowedRatio = 12;
 constexpr int kRuns = 5;
 
-// Questions on forms of 50, each in a store of its own form.
-test::Ifr ManyQuestions(size_t count) {
-  constexpr EFI_GUID kFormSet = "2A6D8E14-7B3C-4F95-8D21-C4E7A9B06F53"_guid;
-  constexpr size_t kPerForm = 50;
-  test::Ifr forms;
-  forms.FormSet(kFormSet, 1);
-  const size_t formCount = (count + kPerForm - 1) / kPerForm;
-  for (size_t form = 0; form < formCount; ++form) {
-    forms.VarStore(static_cast<EFI_VARSTORE_ID>(form + 1), kFormSet, "Data", kPerForm);
-  }
-  for (size_t form = 0; form < formCount; ++form) {
-    forms.Form(static_cast<EFI_FORM_ID>(form + 1), 1);
-    if (form + 1 < formCount) forms.Ref(static_cast<EFI_FORM_ID>(form + 2), 2);
-    for (size_t k = 0; k < kPerForm && form * kPerForm + k < count; ++k) {
-      const auto id = static_cast<EFI_QUESTION_ID>(form * kPerForm + k + 1);
-      forms
-          .Checkbox({.prompt = 2,
-                     .id = id,
-                     .store = static_cast<EFI_VARSTORE_ID>(form + 1),
-                     .offset = static_cast<uint16_t>(k)},
-                    0, true)
-          .Default(EFI_HII_DEFAULT_CLASS_STANDARD, k % 2)
-          .End();
-    }
-    forms.End();
-  }
-  return forms.End();
-}
-
 enum class Work { kMerge, kEnterSetup };
 
 // The fastest of a few runs, in microseconds. Without questions there is no driver.
 double Time(Work work, size_t questions) {
   constexpr EFI_GUID kName = "5C1B9E07-2D4A-4E63-A8F5-37B0D6C1E294"_guid;
+  constexpr EFI_GUID kFormSet = "2A6D8E14-7B3C-4F95-8D21-C4E7A9B06F53"_guid;
   std::optional<test::FormDriver> driver;
-  if (questions) driver.emplace(ManyQuestions(questions), std::vector<std::u16string>{u"Many", u"Question"}, kName);
+  if (questions)
+    driver.emplace(test::ManyQuestions(questions, kFormSet), std::vector<std::u16string>{u"Many", u"Question"}, kName);
   double best = 1e18;
   for (int run = 0; run < kRuns; ++run) {
     const auto start = std::chrono::steady_clock::now();

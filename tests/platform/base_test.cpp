@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
 #include "platform/base/byte_reader.h"
 #include "platform/base/debug.h"
 #include "platform/base/device_path.h"
 #include "platform/base/event.h"
 #include "platform/base/file.h"
 #include "platform/base/protocol.h"
+#include "platform/base/small_blocks.h"
 #include "platform/base/text.h"
 #include "platform/base/variable.h"
 #include "tests/firmware/clock.h"
@@ -118,6 +124,50 @@ TEST_F(Services, ReplacingAFileLeavesNoTailAndNeverLosesTheEarlierOne) {
   EXPECT_EQ(disk.Get(u"\\a\\f.txt"), Bytes(3, 2));
   EXPECT_EQ(disk.List(u"\\a").size(), 1u);
   EXPECT_EQ(disk.OpenFileCount(), 1u);
+}
+
+// Chunks as the pool gives them: aligned to 8 only. A test sets how many more it may hand out.
+struct Chunks {
+  static inline std::vector<std::unique_ptr<uint8_t[]>> given;
+  static inline int left = 0;
+  static void* Take() {
+    if (left-- <= 0) return nullptr;
+    uint8_t* raw = given.emplace_back(std::make_unique<uint8_t[]>(SmallBlocks::kChunkSize + 8)).get();
+    return raw + (reinterpret_cast<uintptr_t>(raw) % 16 == 0 ? 8 : 0);
+  }
+};
+
+TEST(SmallBlocks, BlocksAreAlignedAndKeepTheirOwnBytes) {
+  Chunks::left = 100;
+  SmallBlocks blocks(Chunks::Take);
+  std::vector<std::pair<uint8_t*, size_t>> taken;
+  for (size_t size = 1; size <= SmallBlocks::kLargest; size += 7) {
+    auto* block = static_cast<uint8_t*>(blocks.Take(size));
+    ASSERT_TRUE(block) << size;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % SmallBlocks::kAlignment, 0u) << size;
+    std::memset(block, static_cast<int>(taken.size()), size);
+    taken.emplace_back(block, size);
+  }
+  for (size_t i = 0; i < taken.size(); ++i) {
+    const auto [block, size] = taken[i];
+    EXPECT_EQ(std::count(block, block + size, static_cast<uint8_t>(i)), static_cast<ptrdiff_t>(size)) << size;
+  }
+}
+
+TEST(SmallBlocks, AFreedBlockServesItsOwnSizeAgain) {
+  Chunks::left = 1;
+  SmallBlocks blocks(Chunks::Take);
+  void* first = blocks.Take(40);
+  blocks.Give(first, 40);
+  EXPECT_NE(blocks.Take(200), first);
+  EXPECT_EQ(blocks.Take(33), first) << "the same size class";
+  EXPECT_EQ(blocks.Take(SmallBlocks::kLargest + 1), nullptr);
+  // When the chunk is used up and no other comes, there is no block.
+  void* last = nullptr;
+  for (size_t taken = 0; taken <= SmallBlocks::kChunkSize / SmallBlocks::kLargest; ++taken) {
+    last = blocks.Take(SmallBlocks::kLargest);
+  }
+  EXPECT_EQ(last, nullptr);
 }
 
 }  // namespace

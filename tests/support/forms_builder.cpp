@@ -72,4 +72,32 @@ Bytes* FormDriver::Store(std::u16string_view config) {
   return nullptr;
 }
 
+Ifr ManyQuestions(size_t count, const EFI_GUID& formSet, EFI_FORM_ID firstForm, EFI_STRING_ID (*prompt)(size_t)) {
+  constexpr size_t kPerForm = 50;
+  Ifr forms;
+  forms.FormSet(formSet, 1);
+  const size_t formCount = (count + kPerForm - 1) / kPerForm;
+  for (size_t form = 0; form < formCount; ++form) {
+    forms.VarStore(static_cast<EFI_VARSTORE_ID>(form + 1), formSet, "Data", kPerForm);
+  }
+  for (size_t form = 0; form < formCount; ++form) {
+    const auto id = static_cast<EFI_FORM_ID>(firstForm + form);
+    forms.Form(id, 1);
+    if (form + 1 < formCount) forms.Ref(static_cast<EFI_FORM_ID>(id + 1), 2);
+    for (size_t k = 0; k < kPerForm && form * kPerForm + k < count; ++k) {
+      const size_t question = form * kPerForm + k;
+      forms
+          .Checkbox({.prompt = prompt(question),
+                     .id = static_cast<EFI_QUESTION_ID>(question + 1),
+                     .store = static_cast<EFI_VARSTORE_ID>(form + 1),
+                     .offset = static_cast<uint16_t>(k)},
+                    0, true)
+          .Default(EFI_HII_DEFAULT_CLASS_STANDARD, k % 2)
+          .End();
+    }
+    forms.End();
+  }
+  return forms.End();
+}
+
 }  // namespace test

@@ -147,6 +147,12 @@ inline Bytes MakePackageList(const EFI_GUID& guid, ByteView forms, const std::ve
       .Take();
 }
 
+// `count` checkboxes on forms of 50 from `firstForm` on, each form with a store of its own and a link to the next.
+// `prompt` gives the string of each question, by its position.
+Ifr ManyQuestions(
+    size_t count, const EFI_GUID& formSet, EFI_FORM_ID firstForm = 1,
+    EFI_STRING_ID (*prompt)(size_t question) = [](size_t) -> EFI_STRING_ID { return 2; });
+
 // A driver with a device path and Config Access, whose package list holds the forms. Its buffer stores keep their
 // values in `stores`, by name.
 class FormDriver {
