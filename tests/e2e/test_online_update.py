@@ -19,9 +19,6 @@ from tools.emulator import BUILD
 
 HERE = Path(__file__).parent
 
-# These start a second guest beside the PC; when that guest fails to come up under a heavy load, they run once more.
-pytestmark = pytest.mark.flaky(reruns=1)
-
 
 def probe_volume():
     manifest = tomllib.loads(Path("board/volume.toml").read_text())

@@ -69,15 +69,18 @@ def save_with_f10(machine, by_mouse):
     else:
         machine.press("enter")
     machine.wait_for_reset()
+    # The store is read while the PC starts again, which is safe: its writes reach the file before the guest goes on,
+    # and a start rewrites no setting. So a change missing after the save was either never saved or saved elsewhere.
+    saved = machine.find_in_log(r"setup: values saved.*")
+    assert saved and saved[0] == "setup: values saved", machine.log[-1500:]
     return summary, listed
 
 
-# Under a heavy load this has once found "Setup" unchanged after the save; it is run again before it counts as failed.
-@pytest.mark.flaky(reruns=1)
 @pytest.mark.parametrize("by_mouse", [False, True], ids=["keyboard", "mouse"])
 def test_a_change_is_listed_saved_and_kept_and_defaults_bring_it_back(state, power_on, by_mouse):
     machine = power_on()
     enter_setup(machine)
+    before = state.variables.all()
     original = setup_variable(state)
     open_processor_page(machine, by_mouse)
     assert switch_is_on(machine)
@@ -92,7 +95,8 @@ def test_a_change_is_listed_saved_and_kept_and_defaults_bring_it_back(state, pow
 
     changed = setup_variable(state)
     assert len(changed) == len(original)
-    assert sum(a != b for a, b in zip(original, changed)) == 1
+    after = state.variables.all()
+    assert sum(a != b for a, b in zip(original, changed)) == 1, [key for key in after if after[key] != before.get(key)]
 
     enter_setup(machine)
     open_processor_page(machine, by_mouse)

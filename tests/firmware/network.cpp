@@ -49,7 +49,7 @@ struct Network::Impl {
   size_t liveChildren = 0;
   size_t connections = 0;
   std::vector<std::function<bool()>> deliveries;
-  std::vector<std::function<void()>> closers;
+  std::vector<std::function<void(Network::Closing)>> closers;
 
   Held& Hold(Bytes data) {
     Held& h = held.emplace_back();
@@ -192,12 +192,17 @@ struct Tcp : Child {
   size_t delivered = 0;  // of `arrived`
   bool established = false;
   bool peerClosed = false;
+  bool resetOnRequest = false;  // by the server, which has closed its side
+  bool reset = false;           // and the connection is closed on this side too
   size_t connection = 0;
   size_t closer;
 
   explicit Tcp(Network::Impl& i) : Child(i), closer(i.closers.size()) {
     protocol.owner = this;
-    impl.closers.push_back([this] { peerClosed = true; });
+    impl.closers.push_back([this](Network::Closing closing) {
+      peerClosed = true;
+      resetOnRequest = closing == Network::Closing::kReset;
+    });
     protocol.Configure = [](EFI_TCP4_PROTOCOL* self, const EFI_TCP4_CONFIG_DATA* config) -> EFI_STATUS {
       Tcp& tcp = decltype(protocol)::OwnerOf(self);
       if (!config) {
@@ -226,17 +231,20 @@ struct Tcp : Child {
       const EFI_TCP4_TRANSMIT_DATA& data = *token->Packet.TxData;
       const Bytes bytes = Gather(data.FragmentTable, data.FragmentCount);
       if (bytes.size() != data.DataLength) Violation("TCP4 Transmit: fragments differ from DataLength");
+      if (tcp.reset) return EFI_ACCESS_DENIED;
       if (!tcp.peerClosed) {
         auto reply = tcp.impl.network.peer.Stream(tcp.connection, bytes);
         Append(tcp.arrived, reply.data);
         tcp.peerClosed = reply.close;
       }
+      tcp.reset = tcp.resetOnRequest;
       CompleteTcp(&token->CompletionToken, EFI_SUCCESS);
       return EFI_SUCCESS;
     };
     protocol.Receive = [](EFI_TCP4_PROTOCOL* self, EFI_TCP4_IO_TOKEN* token) -> EFI_STATUS {
       Tcp& tcp = decltype(protocol)::OwnerOf(self);
       if (!tcp.established) return EFI_NOT_STARTED;
+      if (tcp.reset) return EFI_ACCESS_DENIED;  // as the stack answers in the closed state
       if (!token->Packet.RxData || token->Packet.RxData->FragmentCount != 1) return EFI_INVALID_PARAMETER;
       tcp.receives.push_back(token);
       return EFI_SUCCESS;
@@ -276,7 +284,7 @@ struct Tcp : Child {
       auto* token = std::exchange(connecting, nullptr);
       if (!accepted) return false;  // Unanswered: the driver's own limit ends the wait.
       established = true;
-      peerClosed = false;
+      peerClosed = resetOnRequest = reset = false;
       CompleteTcp(&token->CompletionToken, EFI_SUCCESS);
       return true;
     }
@@ -546,9 +554,9 @@ size_t Network::UnrecycledReceives() const {
   return static_cast<size_t>(std::ranges::count_if(impl->held, [](const Held& h) { return !h.recycled; }));
 }
 
-void Network::CloseConnections() {
+void Network::CloseConnections(Closing closing) {
   for (auto& close : impl->closers)
-    if (close) close();
+    if (close) close(closing);
 }
 
 }  // namespace sim

@@ -50,8 +50,11 @@ class Network {
   std::array<uint8_t, 6> mac;
   bool bound = false;  // The DHCP service holds a lease.
   Lease lease{};
+  // How the server ends a connection: with a FIN alone, or also with a reset for the next request that reaches it, as
+  // a server does on a socket that it has closed. The reset leaves the connection closed on the driver's side too.
+  enum class Closing { kFin, kReset };
   // Closes every TCP connection from the server's side, as a server does with idle ones.
-  void CloseConnections();
+  void CloseConnections(Closing closing = Closing::kFin);
 
   struct Impl;
   Impl* impl;

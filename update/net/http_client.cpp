@@ -180,10 +180,12 @@ EFI_STATUS HttpClient::Get(std::string_view host, std::string_view path, Bytes& 
       return EFI_SUCCESS;
     }
     if (response.StatusCode() != 0 && response.StatusCode() != 200) return EFI_NOT_FOUND;
-    // Only a connection that ended before any answer is worth a second try.
+    // Only a connection that ended before any answer is worth a second try. A server that has closed its side resets
+    // the connection when the request reaches it, and once the reset is in the stack calls the connection closed
+    // (access denied) rather than ended.
     const bool closedBeforeAnswer = response.StatusCode() == 0 && response.Received() == 0 &&
                                     (status == EFI_CONNECTION_FIN || status == EFI_CONNECTION_RESET ||
-                                     status == EFI_NOT_STARTED || status == EFI_ABORTED);
+                                     status == EFI_ACCESS_DENIED || status == EFI_NOT_STARTED || status == EFI_ABORTED);
     if (!closedBeforeAnswer) break;
   }
   return status;

@@ -108,7 +108,10 @@ TEST(HttpClient, FetchesFilesAndReconnectsAfterAnIdleClose) {
     EXPECT_EQ(Text(body), "archive bytes");
     network.CloseConnections();
     ASSERT_EQ(http.Get("update.brix.test", "/pub/x/f.zip", body), EFI_SUCCESS);
-    EXPECT_EQ(servers.requests, std::vector<std::string>(2, "GET /pub/x/f.zip HTTP/1.1"));
+    // When the reset for the request comes first, the stack calls the connection closed rather than ended.
+    network.CloseConnections(sim::Network::Closing::kReset);
+    ASSERT_EQ(http.Get("update.brix.test", "/pub/x/f.zip", body), EFI_SUCCESS);
+    EXPECT_EQ(servers.requests, std::vector<std::string>(3, "GET /pub/x/f.zip HTTP/1.1"));
     EXPECT_EQ(http.Get("update.brix.test", "/missing", body), EFI_NOT_FOUND);
     servers.cutAfter = 50;
     EXPECT_EQ(http.Get("update.brix.test", "/pub/x/f.zip", body), EFI_CONNECTION_FIN);
