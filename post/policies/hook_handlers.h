@@ -2,7 +2,6 @@
 // drivers through their protocols, and gives the status of the last step it made.
 #pragma once
 
-#include "platform/base/bytes.h"
 #include "platform/uefi/types.h"
 
 void SignalConsoleInReady();
@@ -19,10 +18,5 @@ EFI_STATUS NotifyBootPolicyAfterBoot();
 // Arms the choice of the compatibility support module at the next save.
 EFI_STATUS PrepareCsmPolicy();
 EFI_STATUS IncrementSetupUpdateCount();
-// Sums up the secure-boot keys in "SecureVarPresent", and tells the browser.
-EFI_STATUS UpdateSecureVarPresent();
 EFI_STATUS ApplyTpmPolicyAfterDefaults();
 EFI_STATUS DisableDriveSettingsPreservation();
-
-// EFI_SUCCESS for a run of sound signature lists of the accepted types; `count` receives how many signatures they hold.
-EFI_STATUS ValidateSignatureLists(ByteView lists, uint64_t* count);
