@@ -31,6 +31,20 @@ constexpr uint32_t kLegacyAlignment = 16;
 
 constexpr size_t kMaxAtaDevices = 256;
 
+// Where the board's "Setup" keeps its copy of the TPM's settings, a byte each.
+constexpr size_t kTpmPendingRequestByte = 9;
+constexpr std::array<size_t, 7> kTpmHierarchyBytes = {16, 10, 11, 12, 14, 15, 19};
+constexpr size_t kTpmDeviceEnabledByte = 17;
+constexpr size_t kTpmAbsentByte = 18;
+constexpr size_t kTpmInterfaceTypeByte = 20;
+constexpr size_t kTpmPhysicalPresenceByte = 25;
+// The first banks of "PCRBitmap", from this byte on.
+constexpr size_t kTpmPcrBankBytes = 28;
+constexpr size_t kTpmPcrBankCount = 5;
+using PcrBitmap = std::array<uint8_t, 20>;
+// What a read gives where no device answers.
+constexpr uint8_t kNoDeviceThere = 0xFF;
+
 // The CSM policies that the automatic choice gives the boot filter, network, storage, video and other devices.
 constexpr std::array<uint8_t, 5> kAutomaticCsmPolicies = {0, 5, 5, 2, 5};
 constexpr uint8_t kCsmEnabled = 1;
@@ -221,7 +235,7 @@ EFI_STATUS LaunchOsLoaderFromDisk() {
   if (!policy) return EFI_NOT_FOUND;
   OsLoaderRequest request{};
   EFI_STATUS status = policy->GetRequest(&request);
-  if (EFI_ERROR(status) || request.request != OsLoaderRequest::kStartLoader || !(policy->ShouldStart() & 0xFF)) {
+  if (EFI_ERROR(status) || request.request != OsLoaderRequest::kStartLoader || !policy->ShouldStart()) {
     return status;
   }
   const std::optional<std::u16string> path = LoaderPath(request);
@@ -244,24 +258,27 @@ EFI_STATUS ApplyTpmPolicyAfterDefaults() {
   if (cached.size() < sizeof(SetupVariable)) return EFI_NOT_FOUND;
   const bool tpmEnabled = ReadAt<SetupVariable>(cached)->tpmEnabled != 0;
 
-  const std::optional<std::array<uint8_t, 20>> pcrBitmap = ReadVariableAs<std::array<uint8_t, 20>>(kPcrBitmapId);
-  const uint8_t tpmAbsent = tpmEnabled && MmioRead8(kTpmRegisterBase) == 0xFF;
+  const std::optional<PcrBitmap> pcrBitmap = ReadVariableAs<PcrBitmap>(kPcrBitmapId);
+  const uint8_t tpmAbsent = tpmEnabled && MmioRead8(kTpmRegisterBase) == kNoDeviceThere;
 
   const auto* tpm = LocateProtocol<TpmSettingsProtocol>();
   if (!tpm) return EFI_NOT_FOUND;
   const auto write = [](size_t offset, uint8_t value) {
     return SetupVarCacheWrite(SETUP_VAR_SETUP, offset, ViewBytes(&value, 1));
   };
-  EFI_STATUS status = EFI_SUCCESS;
-  const std::pair<size_t, uint8_t> writes[] = {
-      {20, tpm->interfaceType},  {17, tpm->deviceEnabled},  {9, tpm->pendingRequest},  {16, tpm->hierarchies[0]},
-      {10, tpm->hierarchies[1]}, {11, tpm->hierarchies[2]}, {12, tpm->hierarchies[3]}, {14, tpm->hierarchies[4]},
-      {15, tpm->hierarchies[5]}, {19, tpm->hierarchies[6]}, {18, tpmAbsent},           {25, tpm->physicalPresence},
-  };
-  for (const auto& [offset, value] : writes) status = write(offset, value);
+  EFI_STATUS status = write(kTpmInterfaceTypeByte, tpm->interfaceType);
+  status = write(kTpmDeviceEnabledByte, tpm->deviceEnabled);
+  status = write(kTpmPendingRequestByte, tpm->pendingRequest);
+  for (size_t index = 0; index < kTpmHierarchyBytes.size(); ++index) {
+    status = write(kTpmHierarchyBytes[index], tpm->hierarchies[index]);
+  }
+  status = write(kTpmAbsentByte, tpmAbsent);
+  status = write(kTpmPhysicalPresenceByte, tpm->physicalPresence);
   if (pcrBitmap) {
     // The masked bits themselves, not 0 or 1.
-    for (size_t bit = 0; bit < 5; ++bit) status = write(28 + bit, (*pcrBitmap)[0] & (1u << bit));
+    for (size_t bit = 0; bit < kTpmPcrBankCount; ++bit) {
+      status = write(kTpmPcrBankBytes + bit, (*pcrBitmap)[0] & (1u << bit));
+    }
   }
   return status;
 }
@@ -280,8 +297,8 @@ EFI_STATUS DisableDriveSettingsPreservation() {
       auto* device = reinterpret_cast<AtaDeviceRecord*>(static_cast<uint8_t*>(link) - offsetof(AtaDeviceRecord, next));
       const bool unlockedWithSecurity =
           (device->securityStatus & kAtaSecurityEnabled) && !(device->securityStatus & kAtaSecurityLocked);
-      if (device->portMultiplierPort != 0xFFFF && (device->capabilities & kAtaCapabilitySettingsPreservation) &&
-          unlockedWithSecurity) {
+      if (device->portMultiplierPort != kAtaPortUntouched &&
+          (device->capabilities & kAtaCapabilitySettingsPreservation) && unlockedWithSecurity) {
         AtaCommandBlock command{};
         command.features = kDisableFeature;
         command.count = kSoftwareSettingsPreservation;
