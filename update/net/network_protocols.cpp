@@ -4,6 +4,7 @@
 
 #include "platform/settings.h"
 #include "update/net/cable.h"
+#include "update/net/ipv4_address.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "update/flash/flash_utility.h"
 #include "update/flash/online_entry.h"
 #include "update/image/flash_driver_launch.h"
+#include "update/net/ipv4_address.h"
 
 namespace {
 
@@ -102,8 +103,6 @@ OnlineUpdateState Online;
 ItemTree OnlineUpdatePage;
 
 std::u16string Text(EFI_STRING_ID token) { return LoadDriverString(token); }
-
-bool IsZero(const EFI_IPv4_ADDRESS& address) { return IsZeroAddress(address); }
 
 // ---- Panels
 
@@ -322,7 +321,7 @@ EFI_STATUS OnlineUpdateConnect(size_t fixedNic = 0) {
     std::copy_n(settings::kFallbackDnsServer, 4, server.Addr);
   }
   // Only an address goes on to HTTP: an answer without one is a failure too.
-  if (EFI_ERROR(status) || IsZero(resolved)) return fail(EFI_ERROR(status) ? status : EFI_NOT_FOUND);
+  if (EFI_ERROR(status) || IsZeroAddress(resolved)) return fail(EFI_ERROR(status) ? status : EFI_NOT_FOUND);
 
   auto* http = Online.protocols.http;
   const auto tcpNics = ControllersOf(http, http->DeviceHandle);
