@@ -47,8 +47,6 @@ constexpr uint8_t kNoDeviceThere = 0xFF;
 
 // The CSM policies that the automatic choice gives the boot filter, network, storage, video and other devices.
 constexpr std::array<uint8_t, 5> kAutomaticCsmPolicies = {0, 5, 5, 2, 5};
-constexpr uint8_t kCsmEnabled = 1;
-constexpr uint8_t kCsmForSecureBoot = 2;
 
 // What lives from one hook to the next.
 struct PolicyState {

@@ -162,7 +162,7 @@ EFI_STATUS PppoeClient::Discovery() {
     status = PostReceive();
     if (EFI_ERROR(status)) return status;
     Send(discovery_->Start());
-    status = timer_.StartTimer(TimerPeriodic, Milliseconds(500), &OnTick, this);
+    status = timer_.StartTimer(TimerPeriodic, Milliseconds(PppoeDiscovery::kTickMilliseconds), &OnTick, this);
     if (EFI_ERROR(status)) {
       DebugPrint("Set Timer Error, %r\n", status);
       return status;
