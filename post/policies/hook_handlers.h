@@ -6,13 +6,10 @@
 
 void SignalConsoleInReady();
 EFI_STATUS RunBoardPostPoll();
-EFI_STATUS NotifyOsLoaderPolicyAtSetup();
 
 EFI_STATUS ClearLegacyRsdpCopy();
 EFI_STATUS CopyTablesToLegacyRegion();
 EFI_STATUS NotifyBootPolicyBeforeBoot();
-// Starts an operating system's boot manager from each fixed disk that has it, when a driver asks for that.
-EFI_STATUS LaunchOsLoaderFromDisk();
 EFI_STATUS NotifyBootPolicyAfterBoot();
 
 // Arms the choice of the compatibility support module at the next save.
