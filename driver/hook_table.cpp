@@ -9,6 +9,8 @@
 #include "post/flow/default_handlers.h"
 #include "post/flow/hot_keys.h"
 #include "post/policies/hook_handlers.h"
+#include "post/policies/os_loader.h"
+#include "post/policies/secure_boot_keys.h"
 #include "post/screens/logo.h"
 #include "post/screens/post_screen.h"
 #include "post/security/password_encoding.h"

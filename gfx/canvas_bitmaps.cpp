@@ -16,10 +16,8 @@ int64_t ToFixed(float value) {
 // `weight` is b's share, in 256ths.
 Pixel Mix(Pixel a, Pixel b, uint32_t weight) {
   if (a == b) return a;
-  constexpr uint64_t kLanes = 0x00FF00FF00FF00FF;
-  const auto spread = [](Pixel pixel) { return (pixel | uint64_t{pixel} << 24) & kLanes; };
-  const uint64_t lanes = ((spread(a) * (256 - weight) + spread(b) * weight) >> 8) & kLanes;
-  return static_cast<Pixel>(lanes | lanes >> 24);
+  const uint64_t lanes = ((SpreadLanes(a) * (256 - weight) + SpreadLanes(b) * weight) >> 8) & kPixelLanes;
+  return JoinLanes(lanes);
 }
 
 class Sampler {

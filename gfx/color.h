@@ -27,12 +27,17 @@ constexpr Color Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a 
 constexpr Color Rgb(uint32_t r, uint32_t g, uint32_t b) { return Argb(kOpaque, r, g, b); }
 constexpr Color WithAlpha(Color color, uint8_t alpha) { return (color & 0x00FFFFFF) | uint32_t{alpha} << 24; }
 
-// Multiplies all four channels by factor / 255, rounded. They share one multiplication, in 16-bit lanes.
+// The four channels of a pixel in 16-bit lanes, so that one multiplication scales them all; and back.
+inline constexpr uint64_t kPixelLanes = 0x00FF00FF00FF00FF;
+constexpr uint64_t SpreadLanes(Pixel pixel) { return (pixel | uint64_t{pixel} << 24) & kPixelLanes; }
+constexpr Pixel JoinLanes(uint64_t lanes) { return static_cast<Pixel>(lanes | lanes >> 24); }
+
+// Multiplies all four channels by factor / 255, rounded.
 constexpr Pixel ScalePixel(Pixel pixel, uint32_t factor) {
-  constexpr uint64_t kLanes = 0x00FF00FF00FF00FF;
-  uint64_t lanes = ((pixel | uint64_t{pixel} << 24) & kLanes) * factor + 0x0080008000800080;
-  lanes = ((lanes + ((lanes >> 8) & kLanes)) >> 8) & kLanes;
-  return static_cast<Pixel>(lanes | lanes >> 24);
+  constexpr uint64_t kHalfInEachLane = 0x0080008000800080;
+  uint64_t lanes = SpreadLanes(pixel) * factor + kHalfInEachLane;
+  lanes = ((lanes + ((lanes >> 8) & kPixelLanes)) >> 8) & kPixelLanes;
+  return JoinLanes(lanes);
 }
 
 constexpr Pixel Premultiply(Color color) { return ScalePixel(color | kBlack, AlphaOf(color)); }

@@ -157,7 +157,7 @@ uint32_t Check(const void* file, FlashProgress, uint32_t argument) {
 
 // The chunk of the chip at `offset` as it must be: the image, and erased flash after it.
 void Expected(ByteView image, uint64_t offset, Bytes& chunk) {
-  std::ranges::fill(chunk, 0xFF);
+  std::ranges::fill(chunk, kErasedState);
   if (offset < image.size()) {
     const ByteView part = image.subspan(offset, std::min<uint64_t>(kChunkSize, image.size() - offset));
     std::ranges::copy(part, chunk.begin());

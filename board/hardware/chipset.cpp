@@ -20,6 +20,11 @@ constexpr uint64_t kSmnIndex = PciRegister({0, 0, 0}, 0xB8);
 constexpr uint64_t kSmnData = PciRegister({0, 0, 0}, 0xBC);
 constexpr uint32_t kOffsetInChannel = 0xFFF;
 
+constexpr uint64_t kFanOutputEnable = 0xFEC30000;
+constexpr uint64_t kFanOutputLevel = 0xFEC30008;
+constexpr uint32_t kSystemConfigurationMsr = 0xC0010010;
+constexpr uint32_t kLegacyAreaMsrs[] = {0x26C, 0x26D, 0x26E, 0x26F};
+
 // Registers that only have to remember what was written to them.
 struct Latch {
   HardwareSpace space;
@@ -30,14 +35,14 @@ struct Latch {
 Latch latches[] = {
     {HardwareSpace::Memory, kSmnIndex},
     // The output modes of the fan headers.
-    {HardwareSpace::Memory, 0xFEC30000},
-    {HardwareSpace::Memory, 0xFEC30008},
+    {HardwareSpace::Memory, kFanOutputEnable},
+    {HardwareSpace::Memory, kFanOutputLevel},
     // The system configuration, and the memory types of the legacy BIOS area.
-    {HardwareSpace::Msr, 0xC0010010},
-    {HardwareSpace::Msr, 0x26C},
-    {HardwareSpace::Msr, 0x26D},
-    {HardwareSpace::Msr, 0x26E},
-    {HardwareSpace::Msr, 0x26F},
+    {HardwareSpace::Msr, kSystemConfigurationMsr},
+    {HardwareSpace::Msr, kLegacyAreaMsrs[0]},
+    {HardwareSpace::Msr, kLegacyAreaMsrs[1]},
+    {HardwareSpace::Msr, kLegacyAreaMsrs[2]},
+    {HardwareSpace::Msr, kLegacyAreaMsrs[3]},
 };
 
 Latch* FindLatch(HardwareSpace space, uint64_t address) {

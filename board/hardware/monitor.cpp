@@ -16,6 +16,8 @@ namespace {
 
 // Temperatures are in thousandths of a degree.
 constexpr int32_t kDegree = 1000;
+// How often the fans and temperatures move on.
+constexpr uint64_t kModelTick = Milliseconds(250);
 constexpr int32_t kRoom = 24 * kDegree;
 constexpr int32_t kFullSpeeds[kFanChannels] = {2400, 1500, 1500};
 
@@ -99,7 +101,7 @@ EFI_STATUS InstallRegulator(EFI_HANDLE& handle, const EFI_GUID& guid) {
 EFI_STATUS InstallMonitor() {
   for (size_t channel = 0; channel < kFanChannels; ++channel) model.fanSpeeds[channel] = TargetSpeed(channel);
   static Event clock;
-  RETURN_IF_ERROR(clock.StartTimer(TimerPeriodic, Milliseconds(250), Tick));
+  RETURN_IF_ERROR(clock.StartTimer(TimerPeriodic, kModelTick, Tick));
 
   static constexpr HardwareMonitorReadProtocol kMonitor{ReadTemperature, ReadVoltage, ReadFanSpeed};
   EFI_HANDLE handle = nullptr;

@@ -20,6 +20,10 @@ namespace {
 constexpr size_t kMaxLinks = 4;
 constexpr size_t kQueue = 8;
 constexpr EFI_TPL kLinkTpl = TPL_NOTIFY;
+// How long a send waits for the controller to give the buffer back: a frame still out, then the new one.
+constexpr int kPollsForLastFrame = 100;
+constexpr int kPollsForNewFrame = 1000;
+constexpr uint64_t kPollMicroseconds = 10;
 
 template <typename Item>
 class Ring {
@@ -99,10 +103,10 @@ EFI_STATUS SendWrapped(Link& link, size_t size, void* owner) {
   if (link.frameOwner) {
     // The last frame is still out: collect it now, or refuse for the moment.
     void* buffer = nullptr;
-    for (int i = 0; i < 100 && link.frameOwner; ++i) {
+    for (int i = 0; i < kPollsForLastFrame && link.frameOwner; ++i) {
       if (EFI_ERROR(link.getStatus(link.snp, nullptr, &buffer))) break;
       if (!buffer) {
-        gBS->Stall(10);
+        gBS->Stall(kPollMicroseconds);
         continue;
       }
       void* returned = Returned(link, buffer);
@@ -113,11 +117,11 @@ EFI_STATUS SendWrapped(Link& link, size_t size, void* owner) {
   const EFI_STATUS status = link.transmit(link.snp, 0, size, link.frame.data(), nullptr, nullptr, nullptr);
   if (EFI_ERROR(status)) return status;
   link.frameOwner = owner;
-  for (int i = 0; i < 1000 && link.frameOwner; ++i) {
+  for (int i = 0; i < kPollsForNewFrame && link.frameOwner; ++i) {
     void* buffer = nullptr;
     if (EFI_ERROR(link.getStatus(link.snp, nullptr, &buffer))) break;
     if (!buffer) {
-      gBS->Stall(10);
+      gBS->Stall(kPollMicroseconds);
       continue;
     }
     if (buffer == link.frame.data()) {

@@ -13,11 +13,6 @@ std::vector<EFI_HANDLE> SearchHandles(EFI_LOCATE_SEARCH_TYPE type, const EFI_GUI
 
 }  // namespace
 
-bool IsProtocolInstalled(const EFI_GUID& guid) {
-  void* instance = nullptr;
-  return !EFI_ERROR(gBS->LocateProtocol(&guid, nullptr, &instance));
-}
-
 std::vector<EFI_HANDLE> LocateHandles(const EFI_GUID& guid) { return SearchHandles(ByProtocol, &guid); }
 
 std::vector<EFI_HANDLE> LocateAllHandles() { return SearchHandles(AllHandles, nullptr); }

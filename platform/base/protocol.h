@@ -20,9 +20,6 @@ Protocol* HandleProtocol(EFI_HANDLE handle, const EFI_GUID& guid = Protocol::kGu
   return static_cast<Protocol*>(instance);
 }
 
-// For protocols whose presence is all they say; their interface is usually null.
-bool IsProtocolInstalled(const EFI_GUID& guid);
-
 std::vector<EFI_HANDLE> LocateHandles(const EFI_GUID& guid);
 std::vector<EFI_HANDLE> LocateAllHandles();
 

@@ -30,14 +30,11 @@ void Write(HardwareSpace space, uint64_t address, T value) {
 }  // namespace
 
 uint8_t IoRead8(uint16_t port) { return Read<uint8_t>(HardwareSpace::Port, port); }
-uint32_t IoRead32(uint16_t port) { return Read<uint32_t>(HardwareSpace::Port, port); }
 void IoWrite8(uint16_t port, uint8_t value) { Write(HardwareSpace::Port, port, value); }
-void IoWrite32(uint16_t port, uint32_t value) { Write(HardwareSpace::Port, port, value); }
 
 uint8_t MmioRead8(uint64_t address) { return Read<uint8_t>(HardwareSpace::Memory, address); }
 uint16_t MmioRead16(uint64_t address) { return Read<uint16_t>(HardwareSpace::Memory, address); }
 uint32_t MmioRead32(uint64_t address) { return Read<uint32_t>(HardwareSpace::Memory, address); }
-void MmioWrite8(uint64_t address, uint8_t value) { Write(HardwareSpace::Memory, address, value); }
 void MmioWrite32(uint64_t address, uint32_t value) { Write(HardwareSpace::Memory, address, value); }
 
 uint64_t ReadMsr(uint32_t index) { return Read<uint64_t>(HardwareSpace::Msr, index); }

@@ -7,14 +7,11 @@
 #include "platform/uefi/pci.h"
 
 uint8_t IoRead8(uint16_t port);
-uint32_t IoRead32(uint16_t port);
 void IoWrite8(uint16_t port, uint8_t value);
-void IoWrite32(uint16_t port, uint32_t value);
 
 uint8_t MmioRead8(uint64_t address);
 uint16_t MmioRead16(uint64_t address);
 uint32_t MmioRead32(uint64_t address);
-void MmioWrite8(uint64_t address, uint8_t value);
 void MmioWrite32(uint64_t address, uint32_t value);
 
 // The address of a PCI configuration register, for the functions above.

@@ -19,7 +19,7 @@ struct SetupVariable {
   uint8_t hideStoragePorts;  // 1 leaves them off the dashboard
   uint8_t board253[187];
   uint8_t csmSetting;
-  uint8_t csmChoice;
+  uint8_t csmChoice;  // kCsmEnabled or kCsmForSecureBoot
   uint8_t board442[4];
   uint8_t csmBootFilter;
   uint8_t csmNetworkPolicy;
@@ -36,6 +36,10 @@ static_assert(sizeof(SetupVariable) == 458 && offsetof(SetupVariable, encryption
               offsetof(SetupVariable, encryptionNoticeOff) == 18 && offsetof(SetupVariable, tpmEnabled) == 42 &&
               offsetof(SetupVariable, hideStoragePorts) == 252 && offsetof(SetupVariable, csmSetting) == 440 &&
               offsetof(SetupVariable, csmNetworkPolicy) == 447 && offsetof(SetupVariable, simpleMode) == 454);
+
+// The choices of the compatibility support module that the driver tells apart.
+inline constexpr uint8_t kCsmEnabled = 1;
+inline constexpr uint8_t kCsmForSecureBoot = 2;
 
 struct OverclockingVariable {
   static constexpr VariableId kId{u"VARSTORE_OCMR_SETTINGS_NAME", "C05FBA7D-7A92-49E0-BCEE-233B14DCA803"_guid};

@@ -80,7 +80,7 @@ inline constexpr EFI_GUID EFI_HASH_ALGORITHM_SHA256_GUID = "51AA59DE-FDF2-4EA3-B
 #pragma pack(push, 1)
 struct AtaDeviceRecord {
   uint8_t reserved0[187];
-  uint16_t portMultiplierPort;  // 0xFFFF: not to be touched
+  uint16_t portMultiplierPort;  // kAtaPortUntouched: not to be touched
   uint8_t reserved189[2];
   uint8_t capabilities;
   uint8_t reserved192[99];
@@ -91,6 +91,7 @@ struct AtaDeviceRecord {
 static_assert(offsetof(AtaDeviceRecord, portMultiplierPort) == 187 && offsetof(AtaDeviceRecord, capabilities) == 191 &&
               offsetof(AtaDeviceRecord, securityStatus) == 291 && offsetof(AtaDeviceRecord, next) == 920);
 
+inline constexpr uint16_t kAtaPortUntouched = 0xFFFF;
 inline constexpr uint8_t kAtaCapabilitySettingsPreservation = 0x40;
 inline constexpr uint16_t kAtaSecurityEnabled = 0x02;
 inline constexpr uint16_t kAtaSecurityLocked = 0x04;

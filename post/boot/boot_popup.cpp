@@ -17,6 +17,14 @@
 
 std::vector<std::u16string> BootMenuEntries;
 
+namespace {
+
+// Tells other drivers that the boot menu was opened; only this value counts.
+constexpr VariableId kBbsPopupCalledId{u"BbsPopupCalled", "B540A530-6978-4DA7-91CB-7207D764D262"_guid};
+constexpr uint32_t kBbsPopupCalledMark = 0x55AA55AA;
+
+}  // namespace
+
 EFI_STATUS PrepareBootPopup() {
   PrepareSetupEntry();
   PublishBootMenuCount();
@@ -59,8 +67,7 @@ EFI_STATUS RunBootMenuPopup() {
 }
 
 void BootPopupSelectionHook() {
-  WriteVariableAs({u"BbsPopupCalled", "B540A530-6978-4DA7-91CB-7207D764D262"_guid}, kVolatileBootOnly,
-                  uint32_t{0x55AA55AA});
+  WriteVariableAs(kBbsPopupCalledId, kVolatileBootOnly, kBbsPopupCalledMark);
   BootPopupSelection();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/browser/message_box.h"
 #include "engine/setup/setup_data.h"
+#include "engine/setup/setup_forms.h"
 #include "engine/strings/hii_protocols.h"
 #include "gfx/codecs/bmp.h"
 #include "platform/base/hob.h"
@@ -54,32 +55,37 @@ EFI_STATUS ShowBootFlowBitmap(const BootFlowEntry&) {
   return provider->Proceed();
 }
 
+// The classes of the form sets whose pages some flows open: the board's own, and those of three other drivers.
 constexpr uint16_t kMainClass = 1;
-constexpr uint16_t kStartForm = 0x2714;
+constexpr uint16_t kStayInSetupClass = 0xF00C;
+constexpr uint16_t kErrorPageClass = 0x40;
+constexpr uint16_t kNoticePageClass = 0x79;
+// Those other drivers' pages open at their first form.
+constexpr uint16_t kFirstForm = 1;
 
 constexpr BootFlowEntry kBuiltInFlows[] = {
     {.code = BootFlowCode::kNormal},
-    {.code = BootFlowCode::kUpdate, .formSetClass = kMainClass, .formId = kStartForm, .openSetupPage = true},
-    {.code = BootFlowCode::kUpdateAgain, .formSetClass = kMainClass, .formId = kStartForm, .openSetupPage = true},
+    {.code = BootFlowCode::kUpdate, .formSetClass = kMainClass, .formId = kStartFormId, .openSetupPage = true},
+    {.code = BootFlowCode::kUpdateAgain, .formSetClass = kMainClass, .formId = kStartFormId, .openSetupPage = true},
     {.code = BootFlowCode::kStayInSetup,
-     .formSetClass = 0xF00C,
-     .formId = 1,
+     .formSetClass = kStayInSetupClass,
+     .formId = kFirstForm,
      .openSetupPage = true,
      .returnCallbackStatus = false,
      .tryFallbackBoot = true},
     {.code = BootFlowCode::kErrorPage,
-     .formSetClass = 0x40,
-     .formId = 1,
+     .formSetClass = kErrorPageClass,
+     .formId = kFirstForm,
      .openSetupPage = true,
      .tryFallbackBoot = true},
     {.code = BootFlowCode::kNoticePage,
-     .formSetClass = 0x79,
-     .formId = 1,
+     .formSetClass = kNoticePageClass,
+     .formId = kFirstForm,
      .openSetupPage = true,
      .tryFallbackBoot = true},
     {.code = BootFlowCode::kFirmwareUi,
      .formSetClass = kMainClass,
-     .formId = kStartForm,
+     .formId = kStartFormId,
      .openSetupPage = true,
      .tryFallbackBoot = true},
     {.code = BootFlowCode::kBitmap, .callback = ShowBootFlowBitmap},
@@ -115,11 +121,15 @@ struct FormName {
 };
 
 constexpr FormName SECURE_BOOT_TOP_LEVEL_FORMS[] = {
-    {kSetupFormSetGuid, 0x2713}, {kSetupFormSetGuid, 0x2714}, {kSetupFormSetGuid, 0x2719}, {kSetupFormSetGuid, 0x271A},
-    {kSetupFormSetGuid, 0x271D}, {kSetupFormSetGuid, 0x271F}, {kSetupFormSetGuid, 0x2721}, {kSetupFormSetGuid, 0x2722},
+    {kSetupFormSetGuid, kMyShelfFormId},  {kSetupFormSetGuid, kStartFormId},   {kSetupFormSetGuid, kTuningFormId},
+    {kSetupFormSetGuid, kAdvancedFormId}, {kSetupFormSetGuid, kMonitorFormId}, {kSetupFormSetGuid, kBootFormId},
+    {kSetupFormSetGuid, kToolFormId},     {kSetupFormSetGuid, kExitFormId},
 };
-constexpr FormName SECURE_BOOT_ADDED_FORMS[] = {
-    {kSetupFormSetGuid, 0x2711}, {kSetupFormSetGuid, 0x2723}, {"941BC855-BF7E-4FCB-882F-7AEAD15C9D47"_guid, 0}};
+// A form that the reference board does not have, and a whole form set of another driver.
+constexpr uint16_t kOtherAddedFormId = 10019;
+constexpr FormName SECURE_BOOT_ADDED_FORMS[] = {{kSetupFormSetGuid, kRootFormId},
+                                                {kSetupFormSetGuid, kOtherAddedFormId},
+                                                {"941BC855-BF7E-4FCB-882F-7AEAD15C9D47"_guid, 0}};
 
 }  // namespace
 

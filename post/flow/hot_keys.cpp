@@ -20,6 +20,8 @@ namespace {
 
 constexpr PostHotKey kSetupKeys[] = {{.scanCode = SCAN_DELETE}, {.scanCode = SCAN_F2}, {.unicodeChar = u'.'}};
 constexpr PostHotKey kBootMenuKey{.scanCode = SCAN_F8};
+// How often the keyboard is looked at while nothing else does it.
+constexpr uint64_t kHotKeyPollPeriod = Milliseconds(500);
 
 EFI_EVENT PostHotKeyTimerEvent = nullptr;
 bool BootMenuMessageShown = false;
@@ -71,7 +73,7 @@ EFI_STATUS PollPostHotKeys() {
 void StartPostHotKeyTimer() {
   if (PostHotKeyTimerEvent) return;
   Event timer;
-  if (EFI_ERROR(timer.StartTimer(TimerPeriodic, Milliseconds(500), [](EFI_EVENT, void*) { HookPollPostKeys(); })))
+  if (EFI_ERROR(timer.StartTimer(TimerPeriodic, kHotKeyPollPeriod, [](EFI_EVENT, void*) { HookPollPostKeys(); })))
     return;
   PostHotKeyTimerEvent = timer.Release();
   gBS->SignalEvent(PostHotKeyTimerEvent);

@@ -33,6 +33,8 @@ namespace {
 constexpr VariableId kBootNext{u"BootNext", EFI_GLOBAL_VARIABLE};
 
 constexpr uint16_t kDefaultTimeoutSeconds = 10;
+// The unit of the hot-key wait, which is also how often the keys are polled during the fast-boot grace time.
+constexpr uint64_t kTenthOfASecond = Milliseconds(100);
 
 bool IsFastBoot() { return CurrentBootFlow == BootFlowCode::kFastBoot; }
 
@@ -46,7 +48,7 @@ void CatchKeyOfFastBoot() {
   if (EnterSetupRequested || ReadBootFlowVariable() != BootFlowCode::kFastBoot) return;
   if (!(IoRead8(kKeyboardStatusPort) & kOutputBufferFull)) return;
   Event poll;
-  poll.StartTimer(TimerPeriodic, Milliseconds(100), [](EFI_EVENT, void*) { HookPollPostKeys(); });
+  poll.StartTimer(TimerPeriodic, kTenthOfASecond, [](EFI_EVENT, void*) { HookPollPostKeys(); });
   IoWrite8(kPostCodePort, IoRead8(kKeyboardStatusPort));
   gBS->Stall(kGraceMicroseconds);
   HookPollPostKeys();
@@ -91,7 +93,7 @@ bool ReconcileEarlyRequest() {
 
 void WaitForHotKeys(uint32_t tenths) {
   Event timer;
-  if (tenths != 0 && tenths != kWaitForEver && EFI_ERROR(timer.StartTimer(TimerRelative, Milliseconds(100) * tenths))) {
+  if (tenths != 0 && tenths != kWaitForEver && EFI_ERROR(timer.StartTimer(TimerRelative, kTenthOfASecond * tenths))) {
     tenths = 0;
   }
   SignalProtocolGuid(POST_WAIT_START_SIGNAL_GUID);

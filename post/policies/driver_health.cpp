@@ -303,7 +303,7 @@ void ShowDriverHealthMessages(const EFI_DRIVER_HEALTH_HII_MESSAGE* messages) {
   std::u16string text;
   for (size_t index = 0; index < kMaxMessages && messages[index].HiiHandle; ++index) {
     const EFI_DRIVER_HEALTH_HII_MESSAGE& message = messages[index];
-    if (message.StringId == 0xFFFF) continue;
+    if (message.StringId == kInvalidStringToken) continue;
     const auto handle = static_cast<EFI_HII_HANDLE>(message.HiiHandle);
     if (const std::optional<std::u16string> line = FindHiiString(handle, message.StringId)) text += *line + u"\n";
   }

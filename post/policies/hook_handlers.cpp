@@ -1,17 +1,12 @@
 #include "post/policies/hook_handlers.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "engine/browser/callbacks.h"
 #include "engine/vars/cache.h"
-#include "engine/vars/config_strings.h"
 #include "platform/base/bytes.h"
-#include "platform/base/device_path.h"
 #include "platform/base/event.h"
 #include "platform/base/protocol.h"
-#include "platform/base/scope.h"
 #include "platform/base/status.h"
 #include "platform/hardware/hardware.h"
 #include "platform/protocols/board_variables.h"
@@ -19,10 +14,7 @@
 #include "platform/protocols/post_signals.h"
 #include "platform/protocols/setup_helper.h"
 #include "platform/protocols/setup_signals.h"
-#include "platform/settings.h"
 #include "platform/uefi/console.h"
-#include "platform/uefi/signature_list.h"
-#include "platform/uefi/storage.h"
 #include "post/upcalls.h"
 
 namespace {
@@ -34,46 +26,24 @@ constexpr size_t kRsdpSize = 36;
 constexpr size_t kSmbiosEntryPointSize = 31;
 constexpr uint32_t kLegacyAlignment = 16;
 
-constexpr size_t kMaxSignatureListsSize = 0x20000;
-constexpr size_t kMinSignatureListSize = 45;
-// A list that can hold a certificate, as against a bare hash.
-constexpr size_t kMinCertificateListSize = 76;
-
 constexpr size_t kMaxAtaDevices = 256;
+
+// Where the board's "Setup" keeps its copy of the TPM's settings, a byte each.
+constexpr size_t kTpmPendingRequestByte = 9;
+constexpr std::array<size_t, 7> kTpmHierarchyBytes = {16, 10, 11, 12, 14, 15, 19};
+constexpr size_t kTpmDeviceEnabledByte = 17;
+constexpr size_t kTpmAbsentByte = 18;
+constexpr size_t kTpmInterfaceTypeByte = 20;
+constexpr size_t kTpmPhysicalPresenceByte = 25;
+// The first banks of "PCRBitmap", from this byte on.
+constexpr size_t kTpmPcrBankBytes = 28;
+constexpr size_t kTpmPcrBankCount = 5;
+using PcrBitmap = std::array<uint8_t, 20>;
+// What a read gives where no device answers.
+constexpr uint8_t kNoDeviceThere = 0xFF;
 
 // The CSM policies that the automatic choice gives the boot filter, network, storage, video and other devices.
 constexpr std::array<uint8_t, 5> kAutomaticCsmPolicies = {0, 5, 5, 2, 5};
-constexpr uint8_t kCsmEnabled = 1;
-constexpr uint8_t kCsmForSecureBoot = 2;
-
-enum SECURE_VAR_STATE : uint8_t {
-  SECURE_VAR_ABSENT = 0,
-  SECURE_VAR_PRESENT = 1,
-  SECURE_VAR_DEFAULT = 2,
-  SECURE_VAR_DEFAULT_AND_MORE = 3,
-  SECURE_VAR_KNOWN_CERTIFICATE = 4,
-};
-
-struct SecureBootKey {
-  VariableId key;
-  const char16_t* defaultName;
-};
-constexpr std::array<SecureBootKey, 6> kSecureBootKeys = {{
-    {{u"dbx", EFI_IMAGE_SECURITY_DATABASE_GUID}, u"dbxDefault"},
-    {{u"dbt", EFI_IMAGE_SECURITY_DATABASE_GUID}, u"dbtDefault"},
-    {{u"dbr", EFI_IMAGE_SECURITY_DATABASE_GUID}, u"dbrDefault"},
-    {{u"db", EFI_IMAGE_SECURITY_DATABASE_GUID}, u"dbDefault"},
-    {{u"KEK", EFI_GLOBAL_VARIABLE}, u"KEKDefault"},
-    {{u"PK", EFI_GLOBAL_VARIABLE}, u"PKDefault"},
-}};
-constexpr std::array<const char16_t*, 5> kSecureBootStateNames = {u"SetupMode", u"SecureBoot", u"VendorKeys",
-                                                                  u"AuditMode", u"DeployedMode"};
-
-constexpr std::array<EFI_GUID, 9> kAcceptedSignatureTypes = {
-    EFI_CERT_X509_SHA256_GUID,    EFI_CERT_X509_SHA384_GUID,  EFI_CERT_X509_SHA512_GUID,
-    EFI_CERT_SHA256_GUID,         EFI_CERT_X509_GUID,         EFI_CERT_RSA2048_GUID,
-    EFI_CERT_RSA2048_SHA256_GUID, EFI_CERT_RSA2048_SHA1_GUID, EFI_CERT_EXTERNAL_MANAGEMENT_GUID,
-};
 
 // What lives from one hook to the next.
 struct PolicyState {
@@ -86,9 +56,6 @@ struct PolicyState {
 
   bool consoleInSignalled = false;
   Event consoleInWait;
-
-  std::array<uint8_t, 6> secureVarPresent{};
-  DigestProtocol* digest = nullptr;
 };
 
 PolicyState State;
@@ -99,90 +66,6 @@ std::span<uint8_t> FindCachedVariable(BrixSetupHelperProtocol& helper, const Var
   uint64_t size = 0;
   if (EFI_ERROR(helper.FindCachedVariable(id.name, &id.guid, &data, &size)) || !data) return {};
   return {static_cast<uint8_t*>(data), static_cast<size_t>(size)};
-}
-
-std::optional<EFI_SIGNATURE_LIST> SignatureListAt(ByteView lists, size_t offset) {
-  return ReadAt<EFI_SIGNATURE_LIST>(lists, offset);
-}
-
-bool IsAcceptedSignatureType(const EFI_GUID& type) {
-  return std::ranges::find(kAcceptedSignatureTypes, type) != kAcceptedSignatureTypes.end();
-}
-
-// Whether the key's lists begin, at one of them, with the whole default.
-std::optional<SECURE_VAR_STATE> CompareWithDefault(ByteView key, ByteView fallback) {
-  for (size_t consumed = 0; consumed + fallback.size() <= key.size();) {
-    if (std::memcmp(key.data() + consumed, fallback.data(), fallback.size()) == 0) {
-      return key.size() > fallback.size() ? SECURE_VAR_DEFAULT_AND_MORE : SECURE_VAR_DEFAULT;
-    }
-    const std::optional<EFI_SIGNATURE_LIST> list = SignatureListAt(key, consumed);
-    if (!list || list->SignatureListSize < kMinSignatureListSize || list->SignatureListSize > kMaxSignatureListsSize) {
-      break;
-    }
-    consumed += list->SignatureListSize;
-  }
-  return std::nullopt;
-}
-
-bool IsKnownCertificate(ByteView data) {
-  if (!State.digest) State.digest = LocateProtocol<DigestProtocol>();
-  if (!State.digest) return false;
-  const uint8_t* addresses[] = {data.data()};
-  const uint64_t sizes[] = {data.size()};
-  std::array<uint8_t, 32> digest{};
-  if (EFI_ERROR(
-          State.digest->Hash(State.digest, &EFI_HASH_ALGORITHM_SHA256_GUID, 1, addresses, sizes, digest.data()))) {
-    return false;
-  }
-  return std::ranges::find(settings::kKnownCertificateDigests, digest) != settings::kKnownCertificateDigests.end();
-}
-
-// The validator accepts a last list that runs past the end, so each list is checked again before its data is used.
-bool HoldsKnownCertificate(ByteView key) {
-  for (size_t consumed = 0; consumed < key.size();) {
-    const std::optional<EFI_SIGNATURE_LIST> list = SignatureListAt(key, consumed);
-    if (!list || list->SignatureListSize > key.size() - consumed) return false;
-    const bool certificate = list->SignatureType == EFI_CERT_RSA2048_GUID || list->SignatureType == EFI_CERT_X509_GUID;
-    const size_t dataStart = sizeof(EFI_SIGNATURE_LIST) + list->SignatureHeaderSize + kSignatureOwnerSize;
-    const bool fits = list->SignatureSize >= kSignatureOwnerSize &&
-                      dataStart + list->SignatureSize - kSignatureOwnerSize <= list->SignatureListSize;
-    if (certificate && fits &&
-        IsKnownCertificate(key.subspan(consumed + dataStart, list->SignatureSize - kSignatureOwnerSize))) {
-      return true;
-    }
-    if (list->SignatureListSize < kMinCertificateListSize || list->SignatureListSize > kMaxSignatureListsSize) {
-      return false;
-    }
-    consumed += list->SignatureListSize;
-  }
-  return false;
-}
-
-SECURE_VAR_STATE ReadKeyState(const SecureBootKey& key, Bytes& value) {
-  SECURE_VAR_STATE state = SECURE_VAR_PRESENT;
-  Bytes fallback(value.size());
-  size_t size = fallback.size();
-  if (!EFI_ERROR(gRT->GetVariable(key.defaultName, &EFI_GLOBAL_VARIABLE, nullptr, &size, fallback.data()))) {
-    fallback.resize(size);
-    state = CompareWithDefault(value, fallback).value_or(state);
-  }
-  if (HoldsKnownCertificate(value)) state = SECURE_VAR_KNOWN_CERTIFICATE;
-  return state;
-}
-
-EFI_STATUS PushSecureBootStateToBrowser() {
-  const ScopedValue accepting(DriverCallbackActive, true);
-  EFI_STATUS status = EFI_SUCCESS;
-  if (const std::optional<Bytes> present = ReadVariable(kSecureVarPresentId)) {
-    status = PutBrowserVariableData(*present, kSecureVarPresentId.guid, kSecureVarPresentId.name);
-  }
-  for (const char16_t* name : kSecureBootStateNames) {
-    uint8_t value = 0;
-    size_t size = sizeof value;
-    if (EFI_ERROR(gRT->GetVariable(name, &EFI_GLOBAL_VARIABLE, nullptr, &size, &value))) continue;
-    status = PutBrowserVariableData(ViewBytes(&value, size), EFI_GLOBAL_VARIABLE, name);
-  }
-  return status;
 }
 
 void ApplyCsmPolicyBeforeSave(EFI_EVENT, void*) {
@@ -226,44 +109,6 @@ void WaitForConsoleIn(EFI_EVENT, void*) {
   if (!State.consoleInWait) {
     State.consoleInWait.NotifyOnProtocol(EFI_SIMPLE_TEXT_INPUT_PROTOCOL::kGuid, WaitForConsoleIn);
   }
-}
-
-// A folder name from another driver may not lead out of \EFI, nor run on without an end.
-std::optional<std::u16string> LoaderPath(const OsLoaderRequest& request) {
-  const auto* end = std::find(std::begin(request.folder), std::end(request.folder), u'\0');
-  if (end == std::end(request.folder)) return std::nullopt;
-  const std::u16string_view folder(request.folder, end);
-  if (folder.find(u"..") != folder.npos) return std::nullopt;
-  return u"EFI\\" + std::u16string(folder) + u"\\Boot\\bootmgfw.efi";
-}
-
-bool IsFixedVolume(EFI_HANDLE handle) {
-  const auto* blocks = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(handle);
-  return blocks && blocks->Media && !blocks->Media->RemovableMedia;
-}
-
-EFI_STATUS OpenOnVolume(EFI_HANDLE handle, const std::u16string& path) {
-  auto* fileSystem = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(handle);
-  if (!fileSystem) return EFI_UNSUPPORTED;
-  EFI_FILE_PROTOCOL* root = nullptr;
-  RETURN_IF_ERROR(fileSystem->OpenVolume(fileSystem, &root));
-  EFI_FILE_PROTOCOL* file = nullptr;
-  const EFI_STATUS status = root->Open(root, &file, path.c_str(), EFI_FILE_MODE_READ, 0);
-  if (!EFI_ERROR(status)) file->Close(file);
-  root->Close(root);
-  return status;
-}
-
-EFI_STATUS StartLoaderOn(EFI_HANDLE handle, const std::u16string& path) {
-  const Bytes full = BuildFilePathDevicePath(handle, path);
-  EFI_HANDLE image = nullptr;
-  const EFI_STATUS status = gBS->LoadImage(true, gImageHandle, AsDevicePath(full), nullptr, 0, &image);
-  if (EFI_ERROR(status)) {
-    if (image) gBS->UnloadImage(image);
-    return status;
-  }
-  SignalProtocolGuid(BOOT_IMAGE_START_SIGNAL_GUID);
-  return gBS->StartImage(image, nullptr, nullptr);
 }
 
 }  // namespace
@@ -337,32 +182,6 @@ EFI_STATUS NotifyBootPolicyAfterBoot() {
   return policy ? policy->AfterBoot() : EFI_NOT_FOUND;
 }
 
-EFI_STATUS NotifyOsLoaderPolicyAtSetup() {
-  auto* policy = LocateProtocol<OsLoaderPolicyProtocol>();
-  return policy ? policy->AtSetupEntry() : EFI_NOT_FOUND;
-}
-
-EFI_STATUS LaunchOsLoaderFromDisk() {
-  auto* policy = LocateProtocol<OsLoaderPolicyProtocol>();
-  if (!policy) return EFI_NOT_FOUND;
-  OsLoaderRequest request{};
-  EFI_STATUS status = policy->GetRequest(&request);
-  if (EFI_ERROR(status) || request.request != OsLoaderRequest::kStartLoader || !(policy->ShouldStart() & 0xFF)) {
-    return status;
-  }
-  const std::optional<std::u16string> path = LoaderPath(request);
-  WipeMemory(&request, sizeof request);
-  if (!path) return EFI_INVALID_PARAMETER;
-
-  // Every fixed disk that has the file gets its turn, also after a loader that was started came back.
-  for (EFI_HANDLE handle : LocateHandles<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>()) {
-    if (!IsFixedVolume(handle)) continue;
-    status = OpenOnVolume(handle, *path);
-    if (!EFI_ERROR(status)) status = StartLoaderOn(handle, *path);
-  }
-  return status;
-}
-
 EFI_STATUS ApplyTpmPolicyAfterDefaults() {
   auto* helper = LocateProtocol<BrixSetupHelperProtocol>();
   if (!helper) return EFI_NOT_FOUND;
@@ -370,69 +189,29 @@ EFI_STATUS ApplyTpmPolicyAfterDefaults() {
   if (cached.size() < sizeof(SetupVariable)) return EFI_NOT_FOUND;
   const bool tpmEnabled = ReadAt<SetupVariable>(cached)->tpmEnabled != 0;
 
-  const std::optional<std::array<uint8_t, 20>> pcrBitmap = ReadVariableAs<std::array<uint8_t, 20>>(kPcrBitmapId);
-  const uint8_t tpmAbsent = tpmEnabled && MmioRead8(kTpmRegisterBase) == 0xFF;
+  const std::optional<PcrBitmap> pcrBitmap = ReadVariableAs<PcrBitmap>(kPcrBitmapId);
+  const uint8_t tpmAbsent = tpmEnabled && MmioRead8(kTpmRegisterBase) == kNoDeviceThere;
 
   const auto* tpm = LocateProtocol<TpmSettingsProtocol>();
   if (!tpm) return EFI_NOT_FOUND;
   const auto write = [](size_t offset, uint8_t value) {
     return SetupVarCacheWrite(SETUP_VAR_SETUP, offset, ViewBytes(&value, 1));
   };
-  EFI_STATUS status = EFI_SUCCESS;
-  const std::pair<size_t, uint8_t> writes[] = {
-      {20, tpm->interfaceType},  {17, tpm->deviceEnabled},  {9, tpm->pendingRequest},  {16, tpm->hierarchies[0]},
-      {10, tpm->hierarchies[1]}, {11, tpm->hierarchies[2]}, {12, tpm->hierarchies[3]}, {14, tpm->hierarchies[4]},
-      {15, tpm->hierarchies[5]}, {19, tpm->hierarchies[6]}, {18, tpmAbsent},           {25, tpm->physicalPresence},
-  };
-  for (const auto& [offset, value] : writes) status = write(offset, value);
+  EFI_STATUS status = write(kTpmInterfaceTypeByte, tpm->interfaceType);
+  status = write(kTpmDeviceEnabledByte, tpm->deviceEnabled);
+  status = write(kTpmPendingRequestByte, tpm->pendingRequest);
+  for (size_t index = 0; index < kTpmHierarchyBytes.size(); ++index) {
+    status = write(kTpmHierarchyBytes[index], tpm->hierarchies[index]);
+  }
+  status = write(kTpmAbsentByte, tpmAbsent);
+  status = write(kTpmPhysicalPresenceByte, tpm->physicalPresence);
   if (pcrBitmap) {
     // The masked bits themselves, not 0 or 1.
-    for (size_t bit = 0; bit < 5; ++bit) status = write(28 + bit, (*pcrBitmap)[0] & (1u << bit));
+    for (size_t bit = 0; bit < kTpmPcrBankCount; ++bit) {
+      status = write(kTpmPcrBankBytes + bit, (*pcrBitmap)[0] & (1u << bit));
+    }
   }
   return status;
-}
-
-EFI_STATUS ValidateSignatureLists(ByteView lists, uint64_t* count) {
-  if (!lists.data() || lists.size() > kMaxSignatureListsSize) return EFI_SECURITY_VIOLATION;
-  EFI_STATUS result = EFI_SECURITY_VIOLATION;
-  uint64_t signatures = 0;
-  for (size_t consumed = 0; lists.size() - consumed >= offsetof(EFI_SIGNATURE_LIST, SignatureHeaderSize);) {
-    const size_t remaining = lists.size() - consumed;
-    uint32_t listSize = 0;
-    std::memcpy(&listSize, lists.data() + consumed + offsetof(EFI_SIGNATURE_LIST, SignatureListSize), sizeof listSize);
-    if (remaining < listSize) break;
-    const std::optional<EFI_SIGNATURE_LIST> list = SignatureListAt(lists, consumed);
-    if (!list || !IsAcceptedSignatureType(list->SignatureType) || list->SignatureListSize < kMinSignatureListSize ||
-        list->SignatureListSize > kMaxSignatureListsSize || list->SignatureHeaderSize != 0 ||
-        list->SignatureSize == 0) {
-      return EFI_SECURITY_VIOLATION;
-    }
-    const uint64_t body = list->SignatureListSize - sizeof(EFI_SIGNATURE_LIST);
-    signatures += (body + list->SignatureSize - 1) / list->SignatureSize;
-    result = EFI_SUCCESS;
-    consumed += list->SignatureListSize;
-    if (consumed == lists.size()) break;
-  }
-  if (count) *count = signatures;
-  return result;
-}
-
-EFI_STATUS UpdateSecureVarPresent() {
-  for (size_t index = 0; index < kSecureBootKeys.size(); ++index) {
-    const SecureBootKey& key = kSecureBootKeys[index];
-    uint8_t& state = State.secureVarPresent[index];
-    state = SECURE_VAR_ABSENT;
-    size_t size = 0;
-    if (gRT->GetVariable(key.key.name, &key.key.guid, nullptr, &size, nullptr) != EFI_BUFFER_TOO_SMALL) continue;
-    Bytes value(size);
-    state = SECURE_VAR_PRESENT;
-    if (EFI_ERROR(gRT->GetVariable(key.key.name, &key.key.guid, nullptr, &size, value.data()))) continue;
-    value.resize(size);
-    if (value.empty() || EFI_ERROR(ValidateSignatureLists(value, nullptr))) return EFI_SECURITY_VIOLATION;
-    state = ReadKeyState(key, value);
-  }
-  RETURN_IF_ERROR(WriteVariable(kSecureVarPresentId, kVolatileBootOnly, State.secureVarPresent));
-  return PushSecureBootStateToBrowser();
 }
 
 EFI_STATUS DisableDriveSettingsPreservation() {
@@ -449,8 +228,8 @@ EFI_STATUS DisableDriveSettingsPreservation() {
       auto* device = reinterpret_cast<AtaDeviceRecord*>(static_cast<uint8_t*>(link) - offsetof(AtaDeviceRecord, next));
       const bool unlockedWithSecurity =
           (device->securityStatus & kAtaSecurityEnabled) && !(device->securityStatus & kAtaSecurityLocked);
-      if (device->portMultiplierPort != 0xFFFF && (device->capabilities & kAtaCapabilitySettingsPreservation) &&
-          unlockedWithSecurity) {
+      if (device->portMultiplierPort != kAtaPortUntouched &&
+          (device->capabilities & kAtaCapabilitySettingsPreservation) && unlockedWithSecurity) {
         AtaCommandBlock command{};
         command.features = kDisableFeature;
         command.count = kSoftwareSettingsPreservation;

@@ -2,27 +2,18 @@
 // drivers through their protocols, and gives the status of the last step it made.
 #pragma once
 
-#include "platform/base/bytes.h"
 #include "platform/uefi/types.h"
 
 void SignalConsoleInReady();
 EFI_STATUS RunBoardPostPoll();
-EFI_STATUS NotifyOsLoaderPolicyAtSetup();
 
 EFI_STATUS ClearLegacyRsdpCopy();
 EFI_STATUS CopyTablesToLegacyRegion();
 EFI_STATUS NotifyBootPolicyBeforeBoot();
-// Starts an operating system's boot manager from each fixed disk that has it, when a driver asks for that.
-EFI_STATUS LaunchOsLoaderFromDisk();
 EFI_STATUS NotifyBootPolicyAfterBoot();
 
 // Arms the choice of the compatibility support module at the next save.
 EFI_STATUS PrepareCsmPolicy();
 EFI_STATUS IncrementSetupUpdateCount();
-// Sums up the secure-boot keys in "SecureVarPresent", and tells the browser.
-EFI_STATUS UpdateSecureVarPresent();
 EFI_STATUS ApplyTpmPolicyAfterDefaults();
 EFI_STATUS DisableDriveSettingsPreservation();
-
-// EFI_SUCCESS for a run of sound signature lists of the accepted types; `count` receives how many signatures they hold.
-EFI_STATUS ValidateSignatureLists(ByteView lists, uint64_t* count);

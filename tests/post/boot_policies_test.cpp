@@ -12,6 +12,8 @@
 #include "platform/settings.h"
 #include "platform/uefi/signature_list.h"
 #include "post/policies/hook_handlers.h"
+#include "post/policies/os_loader.h"
+#include "post/policies/secure_boot_keys.h"
 #include "tests/firmware/boot_policies.h"
 #include "tests/firmware/images.h"
 #include "tests/firmware/machine.h"

@@ -6,6 +6,7 @@
 #include "board/entries.h"
 #include "engine/post_state.h"
 #include "engine/setup/setup_data.h"
+#include "engine/setup/setup_forms.h"
 #include "engine/strings/hii_strings.h"
 #include "generated/strings.h"
 #include "platform/base/byte_writer.h"
@@ -152,7 +153,7 @@ TEST_F(PostFlow, AnOperatingSystemsRequestForSetupIsTakenOnce) {
   EXPECT_TRUE(EnterSetupRequested);
   ASSERT_LT(BootFlowStartPage, PageList.size());
   const PageRecord& page = PageList[BootFlowStartPage];
-  EXPECT_EQ(page.formId, 0x2714);
+  EXPECT_EQ(page.formId, kStartFormId);
   EXPECT_EQ(FormSetIdentityList.at(page.formSet).formSetClass, 1);
 }
 
@@ -167,7 +168,7 @@ TEST_F(PostFlow, AnOperatingSystemsRequestOpensSetupBeforeTheBoot) {
   ASSERT_TRUE(sim::RunUntilStopped());
   EXPECT_EQ(startsBeforeSetup_, 0u);
   EXPECT_EQ(loaderStarts_, 1u);
-  EXPECT_EQ(PageList.at(BootFlowStartPage).formId, 0x2714);
+  EXPECT_EQ(PageList.at(BootFlowStartPage).formId, kStartFormId);
 }
 
 // Ctrl with DEL is no request for setup, and the boot goes on.

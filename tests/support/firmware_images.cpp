@@ -126,6 +126,13 @@ Bytes Sign(ByteView data, ByteView privateKey) {
   return signature;
 }
 
+Bytes SignedCapsule(ByteView image, ByteView privateKey) {
+  // The signed header already counts the gap, so it is signed with a placeholder of the signature's size.
+  constexpr size_t kSignatureSize = 128;
+  const Bytes placeholder = Capsule(image, Bytes(sizeof(ImageSignatureHeader) + kSignatureSize, 0));
+  return Capsule(image, SignatureGap(Sign(SignedPart(placeholder), privateKey)));
+}
+
 Bytes ImageWithDriver(ByteView driver) {
   const uint8_t depex[] = {0x06, 0x08};
   const Bytes sections[] = {

@@ -26,6 +26,8 @@ Bytes SignedPart(ByteView capsule);
 Bytes SignatureGap(ByteView signature);
 // PKCS #1 v1.5 with SHA-256, with a DER private key.
 Bytes Sign(ByteView data, ByteView privateKey);
+// A capsule of `image` signed with a 1024-bit DER private key, as tools/capsule.py signs one.
+Bytes SignedCapsule(ByteView image, ByteView privateKey);
 
 // The volume of an image whose flash driver runs `driver`, the bytes of a simulated image.
 Bytes ImageWithDriver(ByteView driver);

@@ -50,10 +50,7 @@ class Launch : public testing::Test {
                            .loadStatus = loadStatus,
                            .isDriver = true});
   }
-  static Bytes Signed(ByteView image, ByteView key = kTestSigningKeyDer) {
-    const Bytes unsigned_ = test::Capsule(image, Bytes(6 + 128, 0));
-    return test::Capsule(image, test::SignatureGap(test::Sign(test::SignedPart(unsigned_), key)));
-  }
+  static Bytes Signed(ByteView image, ByteView key = kTestSigningKeyDer) { return test::SignedCapsule(image, key); }
   static FlashDriverProtocol* Installed() { return LocateProtocol<FlashDriverProtocol>(); }
 
   FlashDriverProtocol running_{};

@@ -24,6 +24,7 @@
 #include "tests/firmware/volume.h"
 #include "tests/support/firmware_images.h"
 #include "tests/support/gui_fixture.h"
+#include "tests/update/flash_setup.h"
 #include "update/image/flash_capsule.h"
 #include "update/image/flash_driver_launch.h"
 
@@ -35,26 +36,10 @@ using testing::HasSubstr;
 
 constexpr size_t kChipSize = size_t{1} << 20;
 
-// The board's flash driver as an update image carries it.
-Bytes BoardDriver() {
-  return sim::MakeImage(
-      {.entry = [](EFI_HANDLE image) { return board::FlashDriverEntry(image, gST); }, .isDriver = true});
-}
-
-Bytes SignedCapsule(ByteView image) {
-  const Bytes placeholder = test::Capsule(image, Bytes(6 + 128, 0));
-  return test::Capsule(image, test::SignatureGap(test::Sign(test::SignedPart(placeholder), kTestSigningKeyDer)));
-}
-
 class FlashUtility : public GuiFixture {
  protected:
   FlashUtility() {
-    // The driver's own strings, as its image would bring them.
-    EXPECT_EQ(LocateHiiProtocols(), EFI_SUCCESS);
-    static const Bytes strings = sim::ReadHostFile(BRIX_GENERATED_DIR "/strings.hii");
-    HiiDatabase->NewPackageList(HiiDatabase, reinterpret_cast<const EFI_HII_PACKAGE_LIST_HEADER*>(strings.data()),
-                                nullptr, &DriverHiiHandle);
-    EXPECT_EQ(board::FlashDriverEntry(nullptr, gST), EFI_SUCCESS);
+    StartFlashUtilityParts();
     running_ = LocateProtocol<FlashDriverProtocol>();
     GetLumoFlashPrompts() = {
         .ask =

@@ -24,6 +24,7 @@
 #include "tests/firmware/network.h"
 #include "tests/support/firmware_images.h"
 #include "tests/support/gui_fixture.h"
+#include "tests/update/flash_setup.h"
 #include "update/flash/flash_utility.h"
 #include "update/flash/online_entry.h"
 
@@ -36,16 +37,6 @@ constexpr size_t kChipSize = size_t{1} << 20;
 constexpr size_t kFixedPanelOk = 1;
 constexpr size_t kFirmwarePanelOk = 2;
 constexpr VariableId kNetworkStackVar{u"NetworkStackVar", "D1405D16-7AFC-4695-BB12-41459D3695A2"_guid};
-
-Bytes BoardDriver() {
-  return sim::MakeImage(
-      {.entry = [](EFI_HANDLE image) { return board::FlashDriverEntry(image, gST); }, .isDriver = true});
-}
-
-Bytes SignedCapsule(ByteView image) {
-  const Bytes placeholder = test::Capsule(image, Bytes(6 + 128, 0));
-  return test::Capsule(image, test::SignatureGap(test::Sign(test::SignedPart(placeholder), kTestSigningKeyDer)));
-}
 
 // A ZIP archive of one entry, in stored DEFLATE blocks.
 Bytes Zip(std::string_view name, ByteView data) {
@@ -105,11 +96,7 @@ std::string Index(std::string_view version, std::string_view path) {
 class OnlineUpdate : public GuiFixture {
  protected:
   OnlineUpdate() {
-    EXPECT_EQ(LocateHiiProtocols(), EFI_SUCCESS);
-    static const Bytes strings = sim::ReadHostFile(BRIX_GENERATED_DIR "/strings.hii");
-    HiiDatabase->NewPackageList(HiiDatabase, reinterpret_cast<const EFI_HII_PACKAGE_LIST_HEADER*>(strings.data()),
-                                nullptr, &DriverHiiHandle);
-    EXPECT_EQ(board::FlashDriverEntry(nullptr, gST), EFI_SUCCESS);
+    StartFlashUtilityParts();
     GetLumoFlashPrompts() = {
         .ask =
             [this](std::u16string_view title, std::u16string_view message) {

@@ -34,6 +34,9 @@
 
 namespace {
 
+// How much of the image's description the confirmation shows.
+constexpr size_t kMostConfirmationCharacters = 100;
+
 enum : ItemId {
   kPage = 1,
   kBackground,
@@ -268,7 +271,7 @@ void UpdateFromFile(const std::u16string& path) {
   ShowImageInfo(data);
   const std::u16string information = Format(u"%s\n  Model: %a\n  Ver. %a%a\n  Date: %a", Text(STR_FLASH_INFORMATION),
                                             data.model, data.versionMajor, data.versionMinor, data.date);
-  if (!Ask(Text(STR_FLASH_CONFIRM_UPDATE), information.substr(0, 100))) {
+  if (!Ask(Text(STR_FLASH_CONFIRM_UPDATE), information.substr(0, kMostConfirmationCharacters))) {
     PutCandidateAway();
     return ShowMainPage(kFileList);
   }

@@ -5,12 +5,23 @@
 
 namespace {
 
-// Subnet mask, router, domain name server.
-struct [[gnu::packed]] ParameterRequest {
-  uint8_t code = 55;
-  uint8_t length = 3;
-  uint8_t options[3] = {1, 3, 6};
+// DHCP gets this many changes of the clock's second to find a lease, looked at twice a second.
+constexpr unsigned kLeaseSeconds = 10;
+constexpr uint64_t kLeasePollMicroseconds = 500'000;
+
+enum DhcpOption : uint8_t {
+  kDhcpSubnetMask = 1,
+  kDhcpRouter = 3,
+  kDhcpDomainNameServer = 6,
+  kDhcpParameterRequestList = 55,
 };
+
+struct [[gnu::packed]] ParameterRequest {
+  uint8_t code = kDhcpParameterRequestList;
+  uint8_t length = sizeof options;
+  uint8_t options[3] = {kDhcpSubnetMask, kDhcpRouter, kDhcpDomainNameServer};
+};
+static_assert(sizeof(ParameterRequest) == 5);
 
 EFI_STATUS TakeLease(EFI_DHCP4_PROTOCOL* dhcp, EFI_IP4_IPCONFIG_DATA& ipConfig) {
   EFI_DHCP4_MODE_DATA mode{};
@@ -84,13 +95,13 @@ EFI_STATUS CableInit(EFI_HANDLE controller, EFI_IP4_IPCONFIG_DATA& ipConfig) {
       second = time.Second;
       ++changes;
     }
-    if (changes > 10) {
+    if (changes > kLeaseSeconds) {
       DebugPrint("Cable_Init timeout fail -%r!\n", EFI_TIMEOUT);
       dhcp->Stop(dhcp);
       dhcp->Configure(dhcp, nullptr);
       return EFI_TIMEOUT;
     }
-    gBS->Stall(500'000);
+    gBS->Stall(kLeasePollMicroseconds);
   }
   status = TakeLease(dhcp, ipConfig);
   if (EFI_ERROR(status)) dhcp->Configure(dhcp, nullptr);

@@ -11,17 +11,22 @@ constexpr uint16_t kClassIn = 1;
 constexpr size_t kHeaderSize = 12;
 constexpr uint8_t kResponseFlag = 0x80;        // QR, first flag byte
 constexpr uint8_t kRecursionAvailable = 0x80;  // RA, second flag byte
+constexpr uint8_t kRecursionDesired = 0x01;    // RD, first flag byte
+constexpr uint8_t kLabelKindMask = 0xC0;
+constexpr uint8_t kCompressionPointer = 0xC0;
+// More labels than a name of the largest size can hold.
+constexpr size_t kMostLabels = 128;
 
 // Steps over a name in an answer: labels ending with the root, or ending with a compression pointer.
 bool SkipName(ByteReader& reader) {
-  for (size_t labels = 0; labels < 128 && reader.Ok(); ++labels) {
+  for (size_t labels = 0; labels < kMostLabels && reader.Ok(); ++labels) {
     const uint8_t length = reader.U8();
     if (length == 0) return reader.Ok();
-    if ((length & 0xC0) == 0xC0) {
+    if ((length & kLabelKindMask) == kCompressionPointer) {
       reader.Skip(1);
       return reader.Ok();
     }
-    if ((length & 0xC0) != 0) return false;
+    if ((length & kLabelKindMask) != 0) return false;
     reader.Skip(length);
   }
   return false;
@@ -31,7 +36,8 @@ bool SkipName(ByteReader& reader) {
 
 std::optional<Bytes> BuildDnsQuery(std::string_view host, uint16_t id) {
   ByteWriter query;
-  query.BigEndianU16(id).U8(0x01).U8(0x00).BigEndianU16(1).BigEndianU16(0).BigEndianU16(0).BigEndianU16(0);
+  // One question; no answer, authority or additional records.
+  query.BigEndianU16(id).U8(kRecursionDesired).U8(0).BigEndianU16(1).BigEndianU16(0).BigEndianU16(0).BigEndianU16(0);
   while (true) {
     const size_t dot = host.find('.');
     const std::string_view label = host.substr(0, dot);

@@ -3,14 +3,11 @@
 #include "platform/base/device_path.h"
 #include "platform/base/file.h"
 #include "platform/base/protocol.h"
-#include "platform/base/text.h"
 #include "update/net/zip_entry.h"
 
 namespace {
 
 constexpr std::u16string_view kArchiveFileName = u"\\Download.zip";
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
 // An ACPI root, a PCI controller, then USB: a stick, perhaps behind a hub.
 bool IsUsbStick(EFI_HANDLE handle) {
@@ -20,25 +17,6 @@ bool IsUsbStick(EFI_HANDLE handle) {
 }
 
 }  // namespace
-
-std::optional<EFI_IPv4_ADDRESS> TextToIPv4(std::u16string_view text) {
-  size_t position = 0;
-  while (position < text.size() && IsBlank(text[position])) ++position;
-  EFI_IPv4_ADDRESS address{};
-  for (int part = 0; part < 4; ++part) {
-    const size_t start = position;
-    while (position < text.size() && text[position] >= u'0' && text[position] <= u'9') ++position;
-    const auto value = ParseUnsigned(text.substr(start, position - start));
-    if (!value || *value > 255) return std::nullopt;
-    address.Addr[part] = static_cast<uint8_t>(*value);
-    if (part < 3) {
-      if (position >= text.size() || text[position] != u'.') return std::nullopt;
-      ++position;
-    }
-  }
-  if (position < text.size() && !IsBlank(text[position])) return std::nullopt;
-  return address;
-}
 
 std::optional<std::string> DownloadPathOf(const UpdateIndexEntry& entry) {
   if (!entry.Complete()) return std::nullopt;

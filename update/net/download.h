@@ -8,9 +8,6 @@
 #include "update/net/http_client.h"
 #include "update/net/update_index.h"
 
-// A dotted quad such as u" 10.0.0.1"; leading blanks and a blank with anything after the address are allowed.
-std::optional<EFI_IPv4_ADDRESS> TextToIPv4(std::u16string_view text);
-
 // The server's path for an entry of the index: its path and name with slashes, or nothing when the entry names no
 // file or its path cannot be asked for.
 std::optional<std::string> DownloadPathOf(const UpdateIndexEntry& entry);

@@ -179,7 +179,7 @@ EFI_STATUS HttpClient::Get(std::string_view host, std::string_view path, Bytes& 
       body = response.TakeBody();
       return EFI_SUCCESS;
     }
-    if (response.StatusCode() != 0 && response.StatusCode() != 200) return EFI_NOT_FOUND;
+    if (response.StatusCode() != 0 && response.StatusCode() != kHttpOk) return EFI_NOT_FOUND;
     // Only a connection that ended before any answer is worth a second try. A server that has closed its side resets
     // the connection when the request reaches it, and once the reset is in the stack calls the connection closed
     // (access denied) rather than ended.

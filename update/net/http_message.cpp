@@ -6,7 +6,7 @@ namespace {
 
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
-char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) { return LowerCase(x) == LowerCase(y); });
@@ -68,7 +68,7 @@ HttpResponseReader::State HttpResponseReader::ParseHeader(std::string_view heade
   if (!code || (statusLine.size() > 12 && statusLine[12] != ' ')) return Fail("malformed status");
   statusCode_ = static_cast<unsigned>(*code);
   DebugPrint("GetResponseCode 2 code = %d\n", statusCode_);
-  if (statusCode_ != 200) return Fail("status is not 200");
+  if (statusCode_ != kHttpOk) return Fail("status is not 200");
 
   std::optional<uint64_t> length;
   std::string_view fields = header.substr(lineEnd + 2);

@@ -10,6 +10,7 @@
 #include "platform/base/bytes.h"
 
 constexpr uint16_t kHttpPort = 80;
+constexpr unsigned kHttpOk = 200;
 constexpr size_t kHttpMaxPath = 127;
 constexpr size_t kHttpMaxRequest = 1024;
 

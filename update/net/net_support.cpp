@@ -29,7 +29,3 @@ void ServiceChild::Destroy() {
     service->DestroyChild(service, child_);
   child_ = nullptr;
 }
-
-std::string AddressText(const EFI_IPv4_ADDRESS& address) {
-  return Format("%d.%d.%d.%d", address.Addr[0], address.Addr[1], address.Addr[2], address.Addr[3]);
-}

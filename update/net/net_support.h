@@ -9,6 +9,7 @@
 #include "platform/base/debug.h"
 #include "platform/base/event.h"
 #include "platform/uefi/network.h"
+#include "update/net/ipv4_address.h"
 
 // A child handle of a service binding on a controller, with one protocol opened on it; destroyed with the object.
 class ServiceChild {
@@ -63,17 +64,6 @@ class Deadline {
   Event event_;
   volatile bool passed_ = false;
 };
-
-inline bool IsZeroAddress(const EFI_IPv4_ADDRESS& address) {
-  return (address.Addr[0] | address.Addr[1] | address.Addr[2] | address.Addr[3]) == 0;
-}
-
-inline bool SameAddress(const EFI_IPv4_ADDRESS& a, const EFI_IPv4_ADDRESS& b) {
-  return a.Addr[0] == b.Addr[0] && a.Addr[1] == b.Addr[1] && a.Addr[2] == b.Addr[2] && a.Addr[3] == b.Addr[3];
-}
-
-// "%d.%d.%d.%d", for the debug output.
-std::string AddressText(const EFI_IPv4_ADDRESS& address);
 
 // Adds the routes with a gateway to a UDP4 or TCP4 child, in table order.
 template <typename Protocol>

@@ -4,10 +4,13 @@
 
 #include "platform/settings.h"
 #include "update/net/cable.h"
+#include "update/net/ipv4_address.h"
 
 namespace {
 
-char16_t downloadFileName[16] = u"\\Download.zip";
+// The name of the last download, as the protocol hands it out; a longer one is cut short.
+constexpr size_t kMostFileNameCharacters = 15;
+char16_t downloadFileName[kMostFileNameCharacters + 1] = u"\\Download.zip";
 
 // `failure` is the debug format of a failed search, with the status.
 EFI_STATUS Controllers(const EFI_GUID& binding, const char* failure, size_t* count, EFI_HANDLE** handles) {
@@ -148,7 +151,7 @@ BrixDownloadProtocol download = {
       const Bytes& file = unzip ? result.image : result.archive;
       *rom = file.data();
       *romSize = file.size();
-      const size_t length = std::min<size_t>(result.fileName.size(), 15);
+      const size_t length = std::min<size_t>(result.fileName.size(), kMostFileNameCharacters);
       std::copy_n(result.fileName.begin(), length, downloadFileName);
       downloadFileName[length] = 0;
       return EFI_SUCCESS;

@@ -37,6 +37,8 @@ enum IpcpOption : uint8_t { kIpAddress = 3, kPrimaryDns = 129, kSecondaryDns = 1
 
 constexpr uint8_t kChapMd5 = 5;
 constexpr uint16_t kMinMru = 64;
+// What fits into a PPPoE session frame of a standard Ethernet frame.
+constexpr uint16_t kDefaultMru = 1492;
 
 struct Option {
   uint8_t type;
@@ -92,7 +94,7 @@ std::array<uint8_t, 16> Md5(ByteView input) {
   return digest;
 }
 
-PppLink::PppLink(Config config) : config_(std::move(config)), mru_(config_.mru ? config_.mru : 1492) {
+PppLink::PppLink(Config config) : config_(std::move(config)), mru_(config_.mru ? config_.mru : kDefaultMru) {
   magic_ = NewMagic();
 }
 
@@ -299,7 +301,7 @@ void PppLink::AdoptLcpNak(const Received& packet) {
   for (const Option& option : options) {
     if (option.type == kMru && option.value.size() == 2) {
       const uint16_t mru = BigEndian16(option.value);
-      if (mru >= kMinMru && mru <= (config_.mru ? config_.mru : 1492)) mru_ = mru;
+      if (mru >= kMinMru && mru <= (config_.mru ? config_.mru : kDefaultMru)) mru_ = mru;
     } else if (option.type == kMagicNumber && option.value.size() == 4) {
       magic_ = NewMagic();
     }

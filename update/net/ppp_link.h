@@ -74,7 +74,6 @@ class PppLink {
   bool Up() const { return failure_ == PppFailure::None && ipcpState_ == PppState::Opened; }
   EFI_IPv4_ADDRESS LocalAddress() const { return localAddress_; }
   EFI_IPv4_ADDRESS PrimaryDns() const { return primaryDns_; }
-  uint32_t MagicNumber() const { return magic_; }
 
   // Forgets the login; the destructor does it too.
   void WipeCredentials();

@@ -10,6 +10,7 @@ namespace {
 
 constexpr size_t kMaxFrame = 1536;
 constexpr uint16_t kAllTypes = 0;
+constexpr uint32_t kEthernetHeaderSize = 14;
 
 struct PendingSend {
   EFI_MANAGED_NETWORK_COMPLETION_TOKEN token{};
@@ -50,7 +51,7 @@ EFI_STATUS PppoeClient::Init(EFI_HANDLE controller, std::string login, std::stri
     DebugPrint("Get Underlayer Mode(SnpMode) Fail = %r\n", status);
     return status;
   }
-  if (mode_.MediaHeaderSize != 14) return EFI_UNSUPPORTED;
+  if (mode_.MediaHeaderSize != kEthernetHeaderSize) return EFI_UNSUPPORTED;
   MacAddress client;
   std::copy_n(mode_.CurrentAddress.Addr, client.size(), client.begin());
   discovery_ = std::make_unique<PppoeDiscovery>(client, settings::kPppoeServiceName);
@@ -162,7 +163,7 @@ EFI_STATUS PppoeClient::Discovery() {
     status = PostReceive();
     if (EFI_ERROR(status)) return status;
     Send(discovery_->Start());
-    status = timer_.StartTimer(TimerPeriodic, Milliseconds(500), &OnTick, this);
+    status = timer_.StartTimer(TimerPeriodic, Milliseconds(PppoeDiscovery::kTickMilliseconds), &OnTick, this);
     if (EFI_ERROR(status)) {
       DebugPrint("Set Timer Error, %r\n", status);
       return status;

@@ -58,14 +58,15 @@ Bytes BuildPppoeFrame(const MacAddress& destination, const MacAddress& source, u
 class PppoeDiscovery {
  public:
   enum class State : uint8_t { Idle = 0, PadiSent = 1, PadrSent = 2, Session = 3, EndedByServer = 4 };
-  // PADIs and PADRs are resent this many times, 0.5 s apart, before discovery gives up.
+  // PADIs and PADRs are resent this many times, a tick apart, before discovery gives up.
   static constexpr unsigned kMaxResends = 5;
+  static constexpr uint64_t kTickMilliseconds = 500;
 
   PppoeDiscovery(const MacAddress& client, std::string_view serviceName);
 
   // The first PADI.
   Bytes Start();
-  // The 0.5 s timer: a resend of the PADI or PADR, or nothing.
+  // The timer, every kTickMilliseconds: a resend of the PADI or PADR, or nothing.
   std::optional<Bytes> Tick();
   // A discovery frame: what to send in return (a PADR, or a PADT when the session is refused), or nothing.
   std::optional<Bytes> Receive(const PppoeFrame& frame);

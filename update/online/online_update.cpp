@@ -20,16 +20,19 @@
 #include "update/flash/flash_utility.h"
 #include "update/flash/online_entry.h"
 #include "update/image/flash_driver_launch.h"
+#include "update/net/ipv4_address.h"
 
 namespace {
 
 constexpr VariableId kNetworkStackVar{u"NetworkStackVar", "D1405D16-7AFC-4695-BB12-41459D3695A2"_guid};
 constexpr VariableId kFtmActiveFlag{u"FTMActiveFlag", "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"_guid};
-constexpr size_t kCsmChoice = 441;
-constexpr size_t kNetworkPolicy = 447;
+constexpr size_t kCsmChoice = offsetof(SetupVariable, csmChoice);
+constexpr size_t kNetworkPolicy = offsetof(SetupVariable, csmNetworkPolicy);
 constexpr uint8_t kNetworkPolicyOn = 6;
 constexpr size_t kMostLoginCharacters = 40;
 constexpr EFI_IPv4_ADDRESS kHostMask = {{255, 255, 255, 255}};
+// How often the download's progress is shown.
+constexpr uint64_t kProgressPeriod = Milliseconds(100);
 
 enum class Connection : uint8_t { kNone = 0, kDhcp = 1, kPppoe = 2, kFixed = 3 };
 
@@ -102,8 +105,6 @@ OnlineUpdateState Online;
 ItemTree OnlineUpdatePage;
 
 std::u16string Text(EFI_STRING_ID token) { return LoadDriverString(token); }
-
-bool IsZero(const EFI_IPv4_ADDRESS& address) { return IsZeroAddress(address); }
 
 // ---- Panels
 
@@ -322,7 +323,7 @@ EFI_STATUS OnlineUpdateConnect(size_t fixedNic = 0) {
     std::copy_n(settings::kFallbackDnsServer, 4, server.Addr);
   }
   // Only an address goes on to HTTP: an answer without one is a failure too.
-  if (EFI_ERROR(status) || IsZero(resolved)) return fail(EFI_ERROR(status) ? status : EFI_NOT_FOUND);
+  if (EFI_ERROR(status) || IsZeroAddress(resolved)) return fail(EFI_ERROR(status) ? status : EFI_NOT_FOUND);
 
   auto* http = Online.protocols.http;
   const auto tcpNics = ControllersOf(http, http->DeviceHandle);
@@ -376,7 +377,7 @@ void ShowDownloadProgress(bool open) {
   if (open) {
     ShowProgressDialog(1, Text(STR_ONLINE_PROGRESS_TITLE), Text(STR_ONLINE_PROGRESS_MESSAGE), 0,
                        ProgressPass::kPaintOnly);
-    Online.progressTimer.StartTimer(TimerPeriodic, Milliseconds(100), DownloadProgressCallback, nullptr);
+    Online.progressTimer.StartTimer(TimerPeriodic, kProgressPeriod, DownloadProgressCallback, nullptr);
   } else {
     Online.progressTimer.Close();
     ShowProgressDialog(3, Text(STR_ONLINE_PROGRESS_TITLE), Text(STR_ONLINE_PROGRESS_MESSAGE), 0);
@@ -602,7 +603,7 @@ bool CheckNetworkStackEnabled() {
   std::optional<Bytes> setup = ReadVariable(SetupVariable::kId, &setupAttributes);
   const bool stackOn = stack && !stack->empty() && (*stack)[0] == 1;
   const bool setupHolds = !setup || setup->size() <= kNetworkPolicy ||
-                          !((*setup)[kNetworkPolicy] != kNetworkPolicyOn && (*setup)[kCsmChoice] == 1);
+                          !((*setup)[kNetworkPolicy] != kNetworkPolicyOn && (*setup)[kCsmChoice] == kCsmEnabled);
   if (stackOn && setupHolds) return true;
   if (!GetLumoFlashPrompts().ask(Text(STR_ONLINE_UPDATE_TITLE), Text(STR_ONLINE_ENABLE_NETWORK))) return false;
   // Only what could be read is written back, with its own size and attributes.
