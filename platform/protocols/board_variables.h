@@ -12,7 +12,9 @@ struct SetupVariable {
   uint8_t board0[13];
   uint8_t encryptionNoticeWanted;  // as stored: 1 warns about disk encryption before a firmware update
   uint8_t board14[4];
-  uint8_t encryptionNoticeOff;  // as edited: anything but 0 keeps that warning away
+  // 1 when the TPM is switched on but does not answer, as a load of defaults finds it; only without that mark is the
+  // warning about disk encryption given.
+  uint8_t tpmAbsent;
   uint8_t board19[23];
   uint8_t tpmEnabled;  // with a TPM that answers, its settings are taken over after a load of defaults
   uint8_t board43[209];
@@ -33,7 +35,7 @@ struct SetupVariable {
   uint8_t board457;
 };
 static_assert(sizeof(SetupVariable) == 458 && offsetof(SetupVariable, encryptionNoticeWanted) == 13 &&
-              offsetof(SetupVariable, encryptionNoticeOff) == 18 && offsetof(SetupVariable, tpmEnabled) == 42 &&
+              offsetof(SetupVariable, tpmAbsent) == 18 && offsetof(SetupVariable, tpmEnabled) == 42 &&
               offsetof(SetupVariable, hideStoragePorts) == 252 && offsetof(SetupVariable, csmSetting) == 440 &&
               offsetof(SetupVariable, csmNetworkPolicy) == 447 && offsetof(SetupVariable, simpleMode) == 454);
 

@@ -32,7 +32,7 @@ constexpr size_t kMaxAtaDevices = 256;
 constexpr size_t kTpmPendingRequestByte = 9;
 constexpr std::array<size_t, 7> kTpmHierarchyBytes = {16, 10, 11, 12, 14, 15, 19};
 constexpr size_t kTpmDeviceEnabledByte = 17;
-constexpr size_t kTpmAbsentByte = 18;
+constexpr size_t kTpmAbsentByte = offsetof(SetupVariable, tpmAbsent);
 constexpr size_t kTpmInterfaceTypeByte = 20;
 constexpr size_t kTpmPhysicalPresenceByte = 25;
 // The first banks of "PCRBitmap", from this byte on.

@@ -198,7 +198,7 @@ void EnterFolder(const std::u16string& name) {
 bool WantsEncryptionNotice() {
   const auto stored = ReadVariableAs<SetupVariable>(SetupVariable::kId);
   const SetupVariable* current = FindCached<SetupVariable>();
-  return stored && current && current->encryptionNoticeOff == 0 && stored->encryptionNoticeWanted == 1;
+  return stored && current && current->tpmAbsent == 0 && stored->encryptionNoticeWanted == 1;
 }
 
 void FlashProgressCallback() {
