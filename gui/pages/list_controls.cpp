@@ -162,7 +162,7 @@ bool NameAddedFormSet(ControlRecord& element, size_t index) {
   if (!page) return false;
   element.targetPage = page->number;
   if (const std::optional<FormSetTexts> texts = GetFormSetTitleAndHelp(page->handle)) {
-    SetControlHelp(element, NewHiiStringAllLanguages(element.handle, LoadHiiString(page->handle, texts->help)));
+    SetControlHelp(element, SharedHiiString(element.handle, LoadHiiString(page->handle, texts->help)));
   }
   return SetPromptText(element, LoadHiiString(page->handle, page->title));
 }
