@@ -39,7 +39,7 @@ constexpr WordPairHook* kNoWordPairHandler = nullptr;
 
 std::vector<HookRun> HookTable = {
     {HOOK_SHOW_POST_LOGO,
-     Run<ShowPostLogo, ApplyPendingResetRequest, ShowLargeScreenLogo, SignalConsoleInReady, DrawUhdBoardImage>()},
+     Run<ShowPostLogo, ApplyPendingResetRequest, ShowLargeScreenLogo, SignalConsoleInReady, BlankUhdBoardImage>()},
     {HOOK_CHECK_BOOT_PASSWORD, Handlers<CheckHook>{CheckUserPasswordHook, RegisterHddSecurityNotify}},
     {HOOK_BEFORE_SETUP_ENTRY, Run<CheckSetupPassword, NameBootOptionsByPort, NotifyOsLoaderPolicyAtSetup>()},
     {HOOK_BEFORE_BOOT, Run<>()},

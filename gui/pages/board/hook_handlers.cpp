@@ -66,7 +66,7 @@ EFI_STATUS ApplyPendingResetRequest() {
 
 // The logo code draws the board's picture on very large screens; unless the board keeps it, it is covered again by
 // a black area of its own size.
-void DrawUhdBoardImage() {
+void BlankUhdBoardImage() {
   if (!IsLargeScreen()) return;
   const auto board = ReadVariableAs<BoardItemControl>({BoardItemControl::kName, BoardItemControl::kGuid});
   // The byte that shows the setup prompt also keeps the large-screen picture.

@@ -4,7 +4,7 @@
 #include "platform/uefi/types.h"
 
 EFI_STATUS ApplyPendingResetRequest();
-void DrawUhdBoardImage();
+void BlankUhdBoardImage();
 void RelaunchLegacyBootCurrent();
 
 void CacheAmdSetupIfCpu800F00();
