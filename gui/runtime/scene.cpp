@@ -82,9 +82,10 @@ void Scene::Collect(CElement& element, gfx::Matrix matrix, gfx::Rect clip) {
   const gfx::Rect own = element.GetScreenRect();
   if (element.GetClipChildren()) clip = clip.Intersected(Transformed(matrix, own));
   if (element.GetRotation() % 360 != 0) matrix = matrix * element.GetRotationMatrix();
-  if (clip.IsEmpty() || !Transformed(matrix, own).Overlaps(bounds_)) return;
+  const gfx::Rect shown = Transformed(matrix, own);
+  if (clip.IsEmpty() || !shown.Overlaps(bounds_)) return;
   // Only a backdrop that shows blurs, as only then do changes to it reach the screen and have it composited again.
-  if (element.HasBlurredBackdrop() && !cacheOwner_ && Transformed(matrix, own).Overlaps(clip)) {
+  if (element.HasBlurredBackdrop() && !cacheOwner_ && shown.Overlaps(clip)) {
     items_.push_back({&element, Source::kBackdropBlur, gfx::kOpaque, false, bounds_, {}});
     blursBackdrop_ = true;
   }
