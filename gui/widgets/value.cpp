@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/base/bytes.h"
+
 namespace {
 
 size_t WidthOf(WIDGET_VALUE_KIND kind) {
@@ -107,9 +109,7 @@ WidgetValue ValueFromStorage(std::span<const uint8_t> bytes, WIDGET_VALUE_KIND k
   if (IsNumberKind(kind) || kind == VALUE_BOOLEAN) {
     const size_t width = WidthOf(kind);
     if (bytes.size() < width) return {};
-    uint64_t bits = 0;
-    for (size_t i = 0; i < width; ++i) bits |= uint64_t{bytes[i]} << (8 * i);
-    return ReadNumber(bits, kind);
+    return ReadNumber(LoadUnsigned(bytes.first(width)), kind);
   }
   if (IsTextKind(kind)) {
     std::u16string text;
@@ -126,7 +126,7 @@ WidgetValue ValueFromStorage(std::span<const uint8_t> bytes, WIDGET_VALUE_KIND k
 std::vector<uint8_t> ValueToStorage(const WidgetValue& value, size_t width) {
   std::vector<uint8_t> bytes(width);
   if (const auto* number = std::get_if<uint64_t>(&value)) {
-    for (size_t i = 0; i < width && i < sizeof(uint64_t); ++i) bytes[i] = static_cast<uint8_t>(*number >> (8 * i));
+    StoreUnsigned(bytes, *number);
   } else if (const auto* text = std::get_if<std::u16string>(&value)) {
     for (size_t i = 0; i < text->size() && 2 * i + 1 < width; ++i) {
       bytes[2 * i] = static_cast<uint8_t>((*text)[i]);

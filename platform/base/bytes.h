@@ -88,6 +88,13 @@ inline void StoreUnsigned(MutableByteView bytes, uint64_t value) {
   }
 }
 
+// `width` bytes of the little-endian `value`, cut or padded with zeros.
+inline Bytes UnsignedBytes(uint64_t value, size_t width) {
+  Bytes bytes(width);
+  StoreUnsigned(bytes, value);
+  return bytes;
+}
+
 // Zeroes a secret in a way that the optimiser may not drop.
 inline void WipeMemory(void* data, size_t size) {
   if (size == 0) return;

@@ -6,12 +6,12 @@
 #include "engine/hooks/hooks.h"
 #include "engine/strings/hii_strings.h"
 #include "engine/vars/cache.h"
+#include "platform/base/bytes.h"
 #include "platform/base/format.h"
 #include "platform/base/status.h"
 #include "platform/base/text.h"
 #include "textui/app/page_lookups.h"
 #include "textui/app/text_frame.h"
-#include "textui/controls/value_bytes.h"
 #include "textui/popups/message_box.h"
 #include "textui/screen/screen_buffer.h"
 
@@ -208,7 +208,7 @@ void NumericControl::ReadValue() {
     SetupVarCacheRead(record.variable, IfrGetStorageOffset(record),
                       std::span(bytes).first(std::min<size_t>(valueWidth_, 8)),
                       /*useDefaults=*/true);
-    value = LittleEndianValue(bytes);
+    value = LoadUnsigned(bytes);
     if (base_ == NumberBase::kSignedDecimal) {
       const int64_t number = Signed(value);
       value = static_cast<uint64_t>(std::clamp(number, Signed(minimum_), std::max(Signed(minimum_), Signed(maximum_))));
@@ -253,7 +253,7 @@ EFI_STATUS NumericControl::Commit() {
   const ControlRecord question = record;
   editing = false;
   if (HasCallback()) {
-    const std::vector<uint8_t> bytes = LittleEndianBytes(*value, valueWidth_);
+    const std::vector<uint8_t> bytes = UnsignedBytes(*value, valueWidth_);
     SnapshotControlValue(&question);
     Report({.kind = CONTROL_EVENT_VALUE,
             .variable = question.variable,

@@ -6,8 +6,8 @@
 #include "engine/strings/hii_strings.h"
 #include "engine/strings/string_images.h"
 #include "engine/vars/cache.h"
+#include "platform/base/bytes.h"
 #include "textui/app/text_frame.h"
-#include "textui/controls/value_bytes.h"
 #include "textui/screen/console.h"
 #include "textui/screen/screen_buffer.h"
 
@@ -25,7 +25,7 @@ std::vector<uint64_t> OrderedListControl::StoredElements() const {
   const size_t width = ElementWidth();
   std::vector<uint64_t> elements;
   for (size_t offset = 0; offset + width <= stored.size(); offset += width) {
-    elements.push_back(LittleEndianValue(std::span(stored).subspan(offset, width)));
+    elements.push_back(LoadUnsigned(std::span(stored).subspan(offset, width)));
   }
   return elements;
 }
@@ -161,7 +161,7 @@ void OrderedListControl::CommitOrder() {
   std::vector<uint8_t> value;
   if (question.variable == SETUP_VAR_BOOT_ORDER || question.variable == SETUP_VAR_LEGACY_DEV_ORDER) {
     for (const ControlOption& option : options_)
-      std::ranges::copy(LittleEndianBytes(option.value, sizeof(uint16_t)), std::back_inserter(value));
+      std::ranges::copy(UnsignedBytes(option.value, sizeof(uint16_t)), std::back_inserter(value));
   } else {
     // Elements that are suppressed now keep their places; the visible ones take the new order among them, and those
     // that the stored value lacked take free places.
@@ -181,8 +181,7 @@ void OrderedListControl::CommitOrder() {
       elements.push_back(0);
     }
     for (size_t index = 0; index < options_.size(); ++index) elements[places[index]] = options_[index].value;
-    for (const uint64_t element : elements)
-      std::ranges::copy(LittleEndianBytes(element, width), std::back_inserter(value));
+    for (const uint64_t element : elements) std::ranges::copy(UnsignedBytes(element, width), std::back_inserter(value));
     value.resize(std::max(value.size(), containers * width));
   }
   ReportValue(question, value);

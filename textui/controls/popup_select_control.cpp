@@ -8,11 +8,11 @@
 #include "engine/strings/hii_strings.h"
 #include "engine/strings/string_images.h"
 #include "engine/vars/cache.h"
+#include "platform/base/bytes.h"
 #include "platform/base/format.h"
 #include "platform/base/status.h"
 #include "textui/app/page_lookups.h"
 #include "textui/app/text_frame.h"
-#include "textui/controls/value_bytes.h"
 #include "textui/screen/console.h"
 #include "textui/screen/screen_buffer.h"
 #include "textui/upcalls.h"
@@ -65,14 +65,14 @@ uint8_t PopupSelectControl::ValueAttribute(bool grayed) const {
 
 bool PopupSelectControl::WriteOptionValue(uint64_t value) {
   const size_t width = std::clamp<size_t>(IfrGetStorageWidth(record.opcode), 1, kMostValueBytes);
-  return !EFI_ERROR(SetupVarCacheWrite(record.variable, IfrGetStorageOffset(record), LittleEndianBytes(value, width)));
+  return !EFI_ERROR(SetupVarCacheWrite(record.variable, IfrGetStorageOffset(record), UnsignedBytes(value, width)));
 }
 
 void PopupSelectControl::FindSelection(bool writeDefault) {
   selected_ = 0;
   const std::vector<uint8_t> stored = GetControlBytes(record);
   if (stored.empty() || options_.empty()) return;
-  const uint64_t value = LittleEndianValue(stored);
+  const uint64_t value = LoadUnsigned(stored);
   const auto match = std::ranges::find(options_, value, &ControlOption::value);
   if (match != options_.end()) {
     selected_ = match - options_.begin();
@@ -81,8 +81,8 @@ void PopupSelectControl::FindSelection(bool writeDefault) {
   if (!writeDefault || record.variable == SETUP_VAR_BOOT_ORDER || record.variable == SETUP_VAR_DRIVER_ORDER) return;
 
   if (!record.standardDefault.empty()) {
-    const uint64_t wanted = LittleEndianValue(
-        std::span(record.standardDefault).first(std::min(kMostValueBytes, record.standardDefault.size())));
+    const uint64_t wanted =
+        LoadUnsigned(std::span(record.standardDefault).first(std::min(kMostValueBytes, record.standardDefault.size())));
     const auto byDefault = std::ranges::find(options_, wanted, &ControlOption::value);
     if (byDefault != options_.end() && WriteOptionValue(byDefault->value)) {
       selected_ = byDefault - options_.begin();
@@ -177,7 +177,7 @@ bool PopupSelectControl::Commit() {
   // The driver's callback may rebuild the page, and this control with it.
   const ControlRecord question = record;
   if (options_.empty()) return true;
-  const std::vector<uint8_t> value = LittleEndianBytes(options_[selected_].value, IfrGetStorageWidth(question.opcode));
+  const std::vector<uint8_t> value = UnsignedBytes(options_[selected_].value, IfrGetStorageWidth(question.opcode));
   ReportValue(question, value);
   if (!question.IsInteractive()) return true;
   InvokeControlCallback(question, CALLBACK_REQUEST_CHANGE);
@@ -208,7 +208,7 @@ void PopupSelectControl::StepOrder(bool earlier) {
     }
   }
   if (!value || !HasCallback()) return;
-  const std::vector<uint8_t> bytes = LittleEndianBytes(*value, sizeof(uint16_t));
+  const std::vector<uint8_t> bytes = UnsignedBytes(*value, sizeof(uint16_t));
   Report({.kind = CONTROL_EVENT_VALUE, .variable = variable, .offset = IfrGetStorageOffset(record), .value = bytes});
 }
 
