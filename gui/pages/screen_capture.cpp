@@ -10,6 +10,7 @@
 #include "gui/pages/dialogs/message_box.h"
 #include "gui/pages/screen_capture_file.h"
 #include "gui/pages/upcalls.h"
+#include "gui/pages/usb_save_failure.h"
 #include "gui/runtime/compositor.h"
 #include "platform/base/scope.h"
 #include "platform/protocols/post_manager.h"
@@ -31,10 +32,9 @@ void SaveCapture(const UsbDrive& drive) {
   const std::u16string path = drive.root + CaptureFileName(now);
   const std::vector<uint8_t> image = BuildBmpImage(State.frame);
   if (image.empty()) return ShowFailure(STR_CAPTURE_OUT_OF_SPACE);
-  const EFI_STATUS status = WriteUsbFile(path, image);
-  if (status == EFI_VOLUME_FULL) return ShowFailure(STR_CAPTURE_OUT_OF_SPACE);
-  if (status == EFI_WRITE_PROTECTED) return ShowFailure(STR_CAPTURE_READ_ONLY);
-  if (EFI_ERROR(status)) return ShowFailure(STR_CAPTURE_UNSUPPORTED_DRIVE);
+  if (const auto failure = UsbSaveFailure(WriteUsbFile(path, image), STR_CAPTURE_OUT_OF_SPACE)) {
+    return ShowFailure(*failure);
+  }
   ShowMessageBoxTokenString(STR_CAPTURE_SAVED, LoadDriverString(STR_CAPTURE_SAVED_IN) + u" " + path, MESSAGE_BOX_OK);
 }
 

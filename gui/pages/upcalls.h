@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/bytes.h"
+#include "platform/base/file.h"
 #include "platform/uefi/types.h"
 
 // update: opens the flash utility over the current page.
@@ -19,10 +20,9 @@ struct UsbDrive {
 };
 // Looks again; empty when there is none.
 std::vector<UsbDrive> ListUsbDrives();
-// Replaces the whole file, keeping an earlier one whole when the new one cannot be written. EFI_NOT_FOUND when there
-// is no such drive, EFI_WRITE_PROTECTED or another error when the
-// file cannot be created, EFI_VOLUME_FULL when the write stopped short.
-EFI_STATUS WriteUsbFile(std::u16string_view path, ByteView bytes);
+// Replaces the whole file, keeping an earlier one whole when the new one cannot be written. A drive that is gone fails
+// to create the file with EFI_NOT_FOUND; a write that stopped short fails with EFI_VOLUME_FULL.
+WriteResult WriteUsbFile(std::u16string_view path, ByteView bytes);
 // Nothing when the file cannot be read or is larger than `maximumSize`.
 std::optional<Bytes> ReadUsbFile(std::u16string_view path, uint64_t maximumSize);
 

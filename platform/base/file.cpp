@@ -122,26 +122,27 @@ void File::Close() {
   if (EFI_FILE_PROTOCOL* file = std::exchange(file_, nullptr)) file->Close(file);
 }
 
-EFI_STATUS File::Replace(const std::u16string& path, ByteView bytes) const {
+WriteResult File::Replace(const std::u16string& path, ByteView bytes) const {
   EFI_STATUS status = EFI_SUCCESS;
   File earlier = Open(path, kReadWrite, &status);
   if (status == EFI_NOT_FOUND) {
     File file = Open(path, kCreate, &status);
-    return file ? WriteNewFile(file, bytes) : status;
+    if (!file) return {status, WriteStep::kCreate};
+    return {WriteNewFile(file, bytes)};
   }
-  RETURN_IF_ERROR(status);
-  if (earlier.Info().value_or(FileInfo{}).IsDirectory()) return EFI_ACCESS_DENIED;
+  if (EFI_ERROR(status)) return {status, WriteStep::kCreate};
+  if (earlier.Info().value_or(FileInfo{}).IsDirectory()) return {EFI_ACCESS_DENIED, WriteStep::kCreate};
 
   const size_t nameStart = path.rfind(u'\\') + 1;
   const std::u16string draftPath = path.substr(0, nameStart) + u"~BRIX.TMP";
   Open(draftPath, kReadWrite).Delete();
   File draft = Open(draftPath, kCreate, &status);
-  RETURN_IF_ERROR(status);
-  RETURN_IF_ERROR(WriteNewFile(draft, bytes));
+  if (!draft) return {status, WriteStep::kCreate};
+  if (status = WriteNewFile(draft, bytes); EFI_ERROR(status)) return {status};
   if (status = earlier.Delete(); EFI_ERROR(status)) {
     draft.Delete();
-    return status;
+    return {status};
   }
-  RETURN_IF_ERROR(draft.Rename(path.substr(nameStart)));
-  return draft.Flush();
+  if (status = draft.Rename(path.substr(nameStart)); EFI_ERROR(status)) return {status};
+  return {draft.Flush()};
 }

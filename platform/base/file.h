@@ -17,6 +17,14 @@ struct FileInfo {
   bool IsDirectory() const { return (attributes & EFI_FILE_DIRECTORY) != 0; }
 };
 
+// How writing a whole file ended. A file that cannot be created at all (a file system that is read but not
+// written) is another failure, for the user, than contents that did not fit or could not be written.
+enum class WriteStep : uint8_t { kCreate, kWrite };
+struct WriteResult {
+  EFI_STATUS status = EFI_SUCCESS;
+  WriteStep step = WriteStep::kWrite;  // the step that failed; kWrite when none did
+};
+
 // Every operation on a file that is not open fails.
 class File {
  public:
@@ -54,7 +62,7 @@ class File {
   void Close();
 
   // Makes `path`, below this folder, hold exactly `bytes`. An earlier file gives way only once they are all written.
-  EFI_STATUS Replace(const std::u16string& path, ByteView bytes) const;
+  WriteResult Replace(const std::u16string& path, ByteView bytes) const;
 
  private:
   EFI_STATUS FetchInfo(Bytes& record) const;

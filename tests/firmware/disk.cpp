@@ -131,6 +131,7 @@ class Disk::OpenFile : public EFI_FILE_PROTOCOL {
       const NodePointer folder = Walk(disk_.root_, start, std::span(names).first(names.size() - 1));
       if (!(mode & EFI_FILE_MODE_CREATE) || !folder || !folder->IsFolder()) return EFI_NOT_FOUND;
       if (!IsValidName(names.back())) return EFI_INVALID_PARAMETER;
+      RETURN_IF_ERROR(disk_.createFault);
       node =
           AddChild(*folder, names.back(), attributes & EFI_FILE_DIRECTORY ? attributes : attributes | EFI_FILE_ARCHIVE);
     } else if (write && (node->attributes & EFI_FILE_READ_ONLY)) {
@@ -172,6 +173,7 @@ class Disk::OpenFile : public EFI_FILE_PROTOCOL {
     const ByteView bytes = ViewBytes(buffer, std::exchange(*size, 0));
     if (node_->IsFolder()) return EFI_UNSUPPORTED;
     RETURN_IF_ERROR(CheckWritable());
+    RETURN_IF_ERROR(disk_.writeFault);
     RETURN_IF_ERROR(Resize(std::max(node_->data.size(), position_ + bytes.size())));
     std::ranges::copy(bytes, node_->data.data() + position_);
     position_ += * size = bytes.size();

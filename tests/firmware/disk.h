@@ -46,6 +46,10 @@ class Disk {
   // As some file systems do: a folder entry read into too small a buffer is reported as read, with the size it needs.
   bool folderReadsOverstate = false;
   size_t capacity = size_t{64} << 20;
+  // Set to an error, what creating a file answers (as a file system does that it can read but not write), and what
+  // every write answers (as a failing stick does).
+  EFI_STATUS createFault = EFI_SUCCESS;
+  EFI_STATUS writeFault = EFI_SUCCESS;
   std::u16string label;
 
  private:

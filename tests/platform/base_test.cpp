@@ -115,15 +115,39 @@ TEST_F(Services, ReplacingAFileLeavesNoTailAndNeverLosesTheEarlierOne) {
   sim::Disk& disk = sim::Disk::Attach(sim::UsbPath());
   disk.Put(u"\\a\\f.txt", Bytes(10, 1));
   const File root = File::OpenVolume(disk.Handle());
-  EXPECT_EQ(root.Replace(u"\\a\\f.txt", Bytes(3, 2)), EFI_SUCCESS);
-  disk.capacity = 8;
-  EXPECT_EQ(root.Replace(u"\\a\\f.txt", Bytes(6, 3)), EFI_VOLUME_FULL);
-  EXPECT_EQ(root.Replace(u"\\a\\new.txt", Bytes(6, 3)), EFI_VOLUME_FULL);
-  disk.media.ReadOnly = true;
-  EXPECT_EQ(root.Replace(u"\\a\\f.txt", Bytes(1, 4)), EFI_WRITE_PROTECTED);
+  EXPECT_EQ(root.Replace(u"\\a\\f.txt", Bytes(3, 2)).status, EFI_SUCCESS);
   EXPECT_EQ(disk.Get(u"\\a\\f.txt"), Bytes(3, 2));
-  EXPECT_EQ(disk.List(u"\\a").size(), 1u);
-  EXPECT_EQ(disk.OpenFileCount(), 1u);
+
+  // Each fault, over the file and in place of a new one: the step that failed, and nothing lost or left behind.
+  struct Case {
+    const char* what;
+    void (*fault)(sim::Disk&);
+    EFI_STATUS status;
+    WriteStep step;
+  };
+  const Case cases[] = {
+      {"a full drive", [](sim::Disk& disk) { disk.capacity = 8; }, EFI_VOLUME_FULL, WriteStep::kWrite},
+      {"failing writes", [](sim::Disk& disk) { disk.writeFault = EFI_DEVICE_ERROR; }, EFI_DEVICE_ERROR,
+       WriteStep::kWrite},
+      {"no new files", [](sim::Disk& disk) { disk.createFault = EFI_UNSUPPORTED; }, EFI_UNSUPPORTED,
+       WriteStep::kCreate},
+      {"a write-protected drive", [](sim::Disk& disk) { disk.media.ReadOnly = true; }, EFI_WRITE_PROTECTED,
+       WriteStep::kCreate},
+  };
+  for (const Case& test : cases) {
+    sim::Disk& faulty = sim::Disk::Attach(sim::UsbPath());
+    faulty.Put(u"\\a\\f.txt", Bytes(3, 2));
+    test.fault(faulty);
+    const File faultyRoot = File::OpenVolume(faulty.Handle());
+    for (const std::u16string path : {u"\\a\\f.txt", u"\\a\\new.txt"}) {
+      const WriteResult result = faultyRoot.Replace(path, Bytes(6, 3));
+      EXPECT_EQ(result.status, test.status) << test.what << " " << Narrow(path);
+      EXPECT_EQ(result.step, test.step) << test.what << " " << Narrow(path);
+    }
+    EXPECT_EQ(faulty.Get(u"\\a\\f.txt"), Bytes(3, 2)) << test.what;
+    EXPECT_EQ(faulty.List(u"\\a").size(), 1u) << test.what;
+    EXPECT_EQ(faulty.OpenFileCount(), 1u) << test.what;
+  }
 }
 
 // Chunks as the pool gives them: aligned to 8 only. A test sets how many more it may hand out.

@@ -13,10 +13,11 @@ std::vector<UsbDrive> ListUsbDrives() {
 }
 
 // An earlier file of the name stays whole until the new one is written in full beside it.
-EFI_STATUS WriteUsbFile(std::u16string_view path, ByteView bytes) {
-  if (UsbVolumes.VolumeCount() == 0 && EFI_ERROR(RefreshUsbVolumeList())) return EFI_NOT_FOUND;
+WriteResult WriteUsbFile(std::u16string_view path, ByteView bytes) {
+  constexpr WriteResult kNoDrive = {EFI_NOT_FOUND, WriteStep::kCreate};
+  if (UsbVolumes.VolumeCount() == 0 && EFI_ERROR(RefreshUsbVolumeList())) return kNoDrive;
   const std::optional<PathOnVolume> resolved = ResolveVolumePath(UsbVolumes, path);
-  if (!resolved) return EFI_NOT_FOUND;
+  if (!resolved) return kNoDrive;
   return resolved->root.Replace(resolved->path, bytes);
 }
 

@@ -73,7 +73,7 @@ EFI_STATUS CopyFileToUsb(std::u16string_view name, ByteView bytes) {
     if (!IsUsbStick(volume)) continue;
     const File root = File::OpenVolume(volume);
     if (!root) continue;
-    status = root.Replace(std::u16string(name), bytes);
+    status = root.Replace(std::u16string(name), bytes).status;
   }
   return status;
 }

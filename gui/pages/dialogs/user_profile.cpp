@@ -15,6 +15,7 @@
 #include "gui/pages/dialogs/text_input_dialog.h"
 #include "gui/pages/styles.h"
 #include "gui/pages/upcalls.h"
+#include "gui/pages/usb_save_failure.h"
 #include "gui/runtime/application.h"
 #include "gui/runtime/fonts.h"
 #include "platform/base/format.h"
@@ -102,10 +103,8 @@ void SaveProfile() {
   if (State.callback(ProfileMode::kExport, &size, &data) != ProfileResult::kDone || !data || size == 0) {
     return Notice(STR_PROFILE_SAVE_FAILED);
   }
-  const EFI_STATUS status = WriteUsbFile(path, {static_cast<const uint8_t*>(data), size});
-  if (status == EFI_WRITE_PROTECTED) return Notice(STR_CAPTURE_READ_ONLY);
-  if (status == EFI_VOLUME_FULL) return Notice(STR_PROFILE_SAVE_FAILED);
-  if (EFI_ERROR(status)) return Notice(STR_CAPTURE_UNSUPPORTED_DRIVE);
+  const WriteResult written = WriteUsbFile(path, {static_cast<const uint8_t*>(data), size});
+  if (const auto failure = UsbSaveFailure(written, STR_PROFILE_SAVE_FAILED)) return Notice(*failure);
   ShowMessageBox(LoadDriverString(STR_PROFILE_SAVED),
                  Format(LoadDriverString(STR_PROFILE_SAVED_AS).c_str(), path.c_str()), MESSAGE_BOX_OK);
 }
@@ -137,10 +136,9 @@ void SaveSettingsText() {
   if (!IsPlainFileName(name) || path.size() > kMostPathLength) return Notice(STR_PROFILE_BAD_NAME);
   const std::vector<std::u16string> lines = BuildSettingsText();
   if (lines.empty()) return Notice(STR_NO_CHANGES);
-  const EFI_STATUS status = WriteUsbFile(path, SettingsTextFile(lines));
-  if (status == EFI_WRITE_PROTECTED) return Notice(STR_CAPTURE_READ_ONLY);
-  if (status == EFI_VOLUME_FULL) return Notice(STR_PROFILE_SAVE_FAILED);
-  if (EFI_ERROR(status)) return Notice(STR_CAPTURE_UNSUPPORTED_DRIVE);
+  if (const auto failure = UsbSaveFailure(WriteUsbFile(path, SettingsTextFile(lines)), STR_PROFILE_SAVE_FAILED)) {
+    return Notice(*failure);
+  }
   ShowMessageBox(LoadDriverString(STR_PROFILE_SAVED),
                  Format(LoadDriverString(STR_PROFILE_SAVED_AS).c_str(), path.c_str()), MESSAGE_BOX_OK);
 }
