@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include "gui/pages/board/hook_handlers.h"
+#include "platform/base/byte_writer.h"
 #include "platform/base/device_path.h"
 #include "platform/base/protocol.h"
 #include "platform/base/variable.h"
@@ -19,10 +21,16 @@ using testing::ElementsAre;
 
 constexpr uint16_t kGroupOption = 6;
 
-// A BIOS with a table of eight entries, of which 3 and 5 are hard disks.
+// A BIOS with a table of eight entries, of which 3 and 5 are hard disks. It keeps the paths that it was asked to boot.
 struct LegacyBios {
   std::array<BBS_TABLE, 8> table{};
+  std::vector<Bytes> booted;
   EFI_LEGACY_BIOS_PROTOCOL protocol{
+      .LegacyBoot =
+          [](EFI_LEGACY_BIOS_PROTOCOL*, const EFI_DEVICE_PATH_PROTOCOL* path, uint32_t, void*) {
+            sim::Immortal<LegacyBios>().booted.push_back(CopyOf(DevicePathBytes(path)));
+            return EFI_NOT_FOUND;
+          },
       .GetBbsInfo =
           [](EFI_LEGACY_BIOS_PROTOCOL*, uint16_t* hddCount, HDD_INFO** hdds, uint16_t* bbsCount, BBS_TABLE** entries) {
             static HDD_INFO drives[2]{};
@@ -35,6 +43,9 @@ struct LegacyBios {
   };
 };
 
+// A BBS node of a hard disk, named "HD", then the end.
+const Bytes kGroupPath = {BBS_DEVICE_PATH, BBS_BBS_DP, 11, 0, BBS_HARDDISK, 0, 0, 0, 'H', 'D', 0, 0x7F, 0xFF, 4, 0};
+
 class LegacyGroups : public PostMachine {
  protected:
   LegacyGroups() {
@@ -45,21 +56,21 @@ class LegacyGroups : public PostMachine {
     InstallProtocol(&bios.protocol);
     StartDrivers();
 
-    // A BBS node of a hard disk, named "HD", then the end.
-    Bytes path = {BBS_DEVICE_PATH, BBS_BBS_DP, 11, 0, BBS_HARDDISK, 0, 0, 0, 'H', 'D', 0, 0x7F, 0xFF, 4, 0};
     Bytes option = CopyOf(BytesOf(uint32_t{LOAD_OPTION_ACTIVE}));
-    const uint16_t pathSize = static_cast<uint16_t>(path.size());
+    const uint16_t pathSize = static_cast<uint16_t>(kGroupPath.size());
     option.insert(option.end(), {uint8_t(pathSize), uint8_t(pathSize >> 8), 'H', 0, 'D', 0, 0, 0});
-    option.insert(option.end(), path.begin(), path.end());
+    option.insert(option.end(), kGroupPath.begin(), kGroupPath.end());
     WriteVariable({u"Boot0006", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, option);
     WriteVariableAs({u"BootOrder", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, kGroupOption);
     // One group of hard disks: 5, which was disabled, then 3.
-    struct [[gnu::packed]] {
-      uint32_t type = BBS_HARDDISK;
-      uint16_t length = 6;
-      uint16_t entries[2] = {0xFF05, 0x0003};
-    } group;
-    WriteVariableAs({kLegacyDevOrderName, kLegacyDevOrderGuid}, kNonVolatileRuntime, group);
+    WriteGroup({0xFF05, 0x0003});
+  }
+
+  static void WriteGroup(std::initializer_list<uint16_t> entries) {
+    ByteWriter group;
+    group.U32(BBS_HARDDISK).U16(static_cast<uint16_t>(sizeof(uint16_t) * (entries.size() + 1)));
+    for (const uint16_t entry : entries) group.U16(entry);
+    WriteVariable({kLegacyDevOrderName, kLegacyDevOrderGuid}, kNonVolatileRuntime, group.View());
   }
 
   static std::vector<uint16_t> GroupEntries() {
@@ -78,6 +89,34 @@ TEST_F(LegacyGroups, ADeviceThatSetupDisabledStaysDisabledAndGoesLast) {
   const BootOptionRecord* option = FindBootOption(kGroupOption);
   ASSERT_NE(option, nullptr);
   EXPECT_EQ(option->legacyDevices.size(), 2u);
+}
+
+// A legacy boot that came back is tried again with the same option, once for each other device of its group.
+TEST_F(LegacyGroups, ALegacyBootThatReturnsGivesTheOtherDevicesOfTheGroupTheirTurn) {
+  LegacyBios& bios = sim::Immortal<LegacyBios>();
+  bios.table[6] = {.DeviceType = BBS_HARDDISK, .Handle = sim::Disk::Attach(sim::SataPath(6)).Handle()};
+  const VariableId bootCurrent{u"BootCurrent", EFI_GLOBAL_VARIABLE};
+  struct Case {
+    std::initializer_list<uint16_t> group;
+    std::optional<uint16_t> current;
+    size_t boots;
+  };
+  for (const Case& test : {Case{{0x0003}, kGroupOption, 0}, Case{{0x0005, 0x0003}, kGroupOption, 1},
+                           Case{{0x0003, 0x0005, 0x0006}, kGroupOption, 2}, Case{{0x0005, 0x0003}, 7, 0},
+                           Case{{0x0005, 0x0003}, std::nullopt, 0}}) {
+    WriteGroup(test.group);
+    ASSERT_EQ(ScanBootOptions(), EFI_SUCCESS);
+    ASSERT_EQ(FindBootOption(kGroupOption)->legacyDevices.size(), test.group.size());
+    if (test.current) {
+      WriteVariableAs(bootCurrent, kVolatileBootOnly, *test.current);
+    } else {
+      DeleteVariable(bootCurrent);
+    }
+    bios.booted.clear();
+    RelaunchLegacyBootCurrent();
+    EXPECT_EQ(bios.booted, std::vector<Bytes>(test.boots, kGroupPath))
+        << test.group.size() << " devices, BootCurrent " << test.current.value_or(0xFFFF);
+  }
 }
 
 TEST_F(LegacyGroups, ADisabledMarkThatSetupNoLongerListsIsDropped) {

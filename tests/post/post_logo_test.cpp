@@ -6,10 +6,12 @@
 #include <numeric>
 
 #include "board/entries.h"
+#include "engine/hooks/hooks.h"
 #include "platform/base/byte_writer.h"
 #include "platform/base/device_path.h"
 #include "platform/base/protocol.h"
 #include "platform/base/variable.h"
+#include "platform/protocols/board_item_control.h"
 #include "platform/protocols/logos.h"
 #include "platform/protocols/post_manager.h"
 #include "platform/uefi/acpi.h"
@@ -209,6 +211,57 @@ INSTANTIATE_TEST_SUITE_P(
                     {480, 263, 640, 160}},
         MonitorCase{kNative, {1200, 300}, {{800, 600}, {1024, 768}}, {1024, 768}, {307, 242, 409, 102}},
         MonitorCase{QuietBoot::kLogo, {500, 300}, {{1920, 1080}}, {1920, 1080}, {710, 262, 500, 300}}));
+// On a very large screen the logo screen shows the board's picture at the bottom centre, unless the board's item
+// control leaves its byte for the setup prompt clear: then the picture is covered by a black area of its size.
+struct LargeScreenCase {
+  sim::GraphicsAdapter::Size screen;
+  std::optional<uint8_t> setupPrompt;  // nothing: no item control at all
+  bool drawn;
+  bool covered;
+};
+
+void PrintTo(const LargeScreenCase& test, std::ostream* out) {
+  *out << test.screen.width << "x" << test.screen.height << " prompt " << int(test.setupPrompt.value_or(0xFF));
+}
+
+class PostLogoOnALargeScreen : public PostLogo, public testing::WithParamInterface<LargeScreenCase> {
+ protected:
+  static constexpr uint32_t kWidth = 200, kHeight = 100, kColour = 0x40A0E0;
+
+  PostLogoOnALargeScreen() : PostLogo({GetParam().screen}) {
+    ByteWriter file;
+    file.U8('B').U8('M').U32(54 + kWidth * kHeight * 4).U32(0).U32(54).U32(40).U32(kWidth).U32(kHeight).U16(1).U16(32);
+    file.Bytes(Bytes(24));
+    for (uint32_t pixel = 0; pixel < kWidth * kHeight; ++pixel) file.U32(kColour);
+    volume_.AddSection(kLargeScreenLogoFile, EFI_SECTION_RAW, file.Take());
+  }
+};
+
+TEST_P(PostLogoOnALargeScreen, ThePictureStaysOnlyWhereTheBoardKeepsIt) {
+  const auto [screen, setupPrompt, drawn, covered] = GetParam();
+  SetQuietBoot(QuietBoot::kLogo);
+  StartDrivers();
+  const VariableId itemControl{BoardItemControl::kName, BoardItemControl::kGuid};
+  DeleteVariable(itemControl);
+  if (setupPrompt) WriteVariableAs(itemControl, kVolatileBootOnly, BoardItemControl{.setupPrompt = *setupPrompt});
+  // The driver's start drew the logo screen with the board's own item control; this is the screen drawn again.
+  sim::Display().drawn.clear();
+  HookShowPostLogo();
+
+  const sim::GraphicsAdapter::Area picture{(screen.width - kWidth) / 2, screen.height - kHeight, kWidth, kHeight};
+  const size_t times = std::ranges::count(sim::Display().drawn, picture);
+  EXPECT_EQ(times, drawn ? covered ? 2u : 1u : 0u);
+  const uint32_t middle = sim::Display().Pixel(picture.x + kWidth / 2, picture.y + kHeight / 2);
+  EXPECT_EQ(middle, drawn && !covered ? kColour : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PostLogoOnALargeScreen,
+                         testing::Values(LargeScreenCase{{3840, 2160}, 0, true, true},
+                                         LargeScreenCase{{3840, 2160}, 1, true, false},
+                                         LargeScreenCase{{3840, 2160}, std::nullopt, true, false},
+                                         LargeScreenCase{{1280, 2160}, 0, true, true},
+                                         LargeScreenCase{{1920, 1080}, 0, false, false}));
+
 // A JPEG logo is decoded here too. One that cannot be decoded shows nothing, and the boot goes on.
 struct JpegLogoCase {
   const char* file;

@@ -10,6 +10,7 @@
 #include "platform/base/variable.h"
 #include "platform/hardware/hardware.h"
 #include "platform/protocols/board_item_control.h"
+#include "platform/protocols/logos.h"
 #include "platform/protocols/reset_request.h"
 #include "platform/uefi/services.h"
 #include "post/boot/boot_options.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr EFI_GUID kLargeScreenBoardImage = "88EAB212-C64F-4DE0-B83C-0DBE614EEACC"_guid;
 constexpr size_t kBmpHeaderSize = 54;
 
 constexpr uint8_t kExtendedCmosIndex = 0x72;
@@ -71,7 +71,7 @@ void BlankUhdBoardImage() {
   const auto board = ReadVariableAs<BoardItemControl>({BoardItemControl::kName, BoardItemControl::kGuid});
   // The byte that shows the setup prompt also keeps the large-screen picture.
   if (!board || board->setupPrompt != 0) return;
-  std::vector<uint8_t> image = ReadFirmwareFileRawSection(kLargeScreenBoardImage);
+  std::vector<uint8_t> image = ReadFirmwareFileRawSection(kLargeScreenLogoFile);
   if (image.size() <= kBmpHeaderSize) return;
   std::fill(image.begin() + kBmpHeaderSize, image.end(), 0);
   DisplayLargeScreenImage(image);
