@@ -1,47 +1,140 @@
-// What the screen capture and the user profiles say when a file cannot be saved to the stick.
-#include "gui/pages/usb_save_failure.h"
+// What the screen capture and the user profiles say when a file cannot be saved to the stick, in setup, with a stick
+// of its own for each case.
+#include <gmock/gmock.h>
 
-#include <gtest/gtest.h>
+#include <string>
+#include <variant>
+#include <vector>
 
-#include "generated/strings.h"
+#include "engine/browser/browser.h"
+#include "gui/binding/item_values.h"
+#include "gui/binding/page_display.h"
+#include "gui/pages/dialogs/user_profile.h"
 #include "platform/base/text.h"
+#include "post/boot/boot_options.h"
 #include "tests/firmware/disk.h"
-#include "tests/firmware/firmware.h"
+#include "tests/support/engine_setup.h"
+#include "tests/support/gui_fixture.h"
 
 namespace {
 
-TEST(UsbSaveFailure, TheTextFollowsTheStepThatFailed) {
-  sim::PowerOn();
-  struct Case {
-    const char* what;
-    void (*fault)(sim::Disk&);
-    std::optional<EFI_STRING_ID> capture;
-    std::optional<EFI_STRING_ID> profile;
+using testing::Contains;
+using testing::StartsWith;
+
+struct Fault {
+  const char* what;
+  void (*cause)(sim::Disk&);
+};
+constexpr Fault kGoodStick{"a good stick", [](sim::Disk&) {}};
+constexpr Fault kNoNewFiles{"a file system that cannot create files",
+                            [](sim::Disk& disk) { disk.createFault = EFI_UNSUPPORTED; }};
+constexpr Fault kFailingWrites{"a failing write", [](sim::Disk& disk) { disk.writeFault = EFI_DEVICE_ERROR; }};
+constexpr Fault kFullStick{"a full stick", [](sim::Disk& disk) { disk.capacity = 64; }};
+constexpr Fault kWriteProtected{"a write-protected stick", [](sim::Disk& disk) { disk.media.ReadOnly = true; }};
+
+constexpr char kNtfs[] = "USB flash drive with NTFS format is not supported.";
+constexpr char kWriteProtectedText[] = "USB flash drive is write-protected.";
+
+// What the board hands out as its profile.
+ProfileResult ExportProfile(ProfileMode mode, uint64_t* size, void** data) {
+  static uint8_t profile[60] = {'B', 'X'};
+  if (mode != ProfileMode::kExport) return ProfileResult::kDamaged;
+  *size = sizeof profile;
+  *data = profile;
+  return ProfileResult::kDone;
+}
+
+class UsbSaveFailure : public testing::Test, public GuiUser {
+ protected:
+  UsbSaveFailure() {
+    InstallGuiDevices();
+    EXPECT_EQ(test::StartDriver(), EFI_SUCCESS);
+    BuildLanguageList();
+    sim::Start([] { RunSetup(); });
+    Settle();
+  }
+  ~UsbSaveFailure() override {
+    EXPECT_TRUE(sim::RunUntil([] {
+      GetApplication().RequestExit();
+      return sim::Stopped();
+    }));
+  }
+
+  // A stick with the fault, which holds an earlier profile; the one before it is gone.
+  sim::Disk& Plug(const Fault& fault) {
+    if (stick_) stick_->Detach();
+    stick_ = &sim::Disk::Attach(sim::UsbPath());
+    stick_->Put(u"\\OLD.CMO", Bytes(10, 1));
+    fault.cause(*stick_);
+    return *stick_;
+  }
+
+  // The texts of the page or dialog on show.
+  static std::vector<std::string> Texts() {
+    std::vector<std::string> texts;
+    DisplayedPage->ForEach([&](ItemNode& item) {
+      const WidgetValue value = GetItemText(item.descriptor);
+      const auto* text = std::get_if<std::u16string>(&value);
+      if (text && !text->empty()) texts.push_back(Narrow(*text));
+    });
+    return texts;
+  }
+
+  sim::Disk* stick_ = nullptr;
+};
+
+TEST_F(UsbSaveFailure, TheScreenCaptureSaysWhyThePictureIsNotSaved) {
+  constexpr char kFailed[] = "Screen Capture Failed";
+  constexpr char kNoRoom[] = "USB flash drive is out of resources.";
+  const struct {
+    Fault fault;
+    const char* title;
+    const char* message;
+  } cases[] = {
+      {kGoodStick, "Screen Capture Successfully", "Image saved in fs0:\\"},
+      {kNoNewFiles, kFailed, kNtfs},
+      {kFailingWrites, kFailed, kNoRoom},
+      {kFullStick, kFailed, kNoRoom},
+      {kWriteProtected, kFailed, kWriteProtectedText},
   };
-  const Case cases[] = {
-      {"a good stick", [](sim::Disk&) {}, std::nullopt, std::nullopt},
-      {"a file system that cannot create files", [](sim::Disk& disk) { disk.createFault = EFI_UNSUPPORTED; },
-       STR_CAPTURE_UNSUPPORTED_DRIVE, STR_CAPTURE_UNSUPPORTED_DRIVE},
-      {"a failing write", [](sim::Disk& disk) { disk.writeFault = EFI_DEVICE_ERROR; }, STR_CAPTURE_OUT_OF_SPACE,
-       STR_PROFILE_SAVE_FAILED},
-      {"a full stick", [](sim::Disk& disk) { disk.capacity = 100; }, STR_CAPTURE_OUT_OF_SPACE, STR_PROFILE_SAVE_FAILED},
-      {"a write-protected stick", [](sim::Disk& disk) { disk.media.ReadOnly = true; }, STR_CAPTURE_READ_ONLY,
-       STR_CAPTURE_READ_ONLY},
+  for (const auto& [fault, title, message] : cases) {
+    Plug(fault);
+    Press(SCAN_F12);
+    Press(u'\r');  // the first drive, which is the only one
+    const std::vector<std::string> shown = Texts();
+    EXPECT_THAT(shown, Contains(title)) << fault.what;
+    EXPECT_THAT(shown, Contains(StartsWith(message))) << fault.what;
+    Press(u'\r');
+  }
+}
+
+// F2 saves the profile and Ctrl+F2 the settings as text; a failed save leaves an earlier profile of the name as it was.
+TEST_F(UsbSaveFailure, TheProfileDialogSaysWhyAFileIsNotSaved) {
+  constexpr char kNotSaved[] = "BRIX User Profile failed to save the profile.";
+  const struct {
+    Fault fault;
+    const char* message;
+  } cases[] = {
+      {kGoodStick, "BIOS settings saved: fs0:\\"},
+      {kNoNewFiles, kNtfs},
+      {kFailingWrites, kNotSaved},
+      {kFullStick, kNotSaved},
+      {kWriteProtected, kWriteProtectedText},
   };
-  for (const Case& test : cases) {
-    sim::Disk& stick = sim::Disk::Attach(sim::UsbPath());
-    stick.Put(u"\\OLD.CMO", Bytes(10, 1));
-    test.fault(stick);
-    // The list is made again for each stick: it is the only drive there is.
-    ASSERT_EQ(ListUsbDrives().size(), 1u);
-    for (const std::u16string_view path : {u"fs0:\\OLD.CMO", u"fs0:\\NEW.CMO"}) {
-      const WriteResult result = WriteUsbFile(path, Bytes(200, 2));
-      EXPECT_EQ(UsbSaveFailure(result, STR_CAPTURE_OUT_OF_SPACE), test.capture) << test.what << " " << Narrow(path);
-      EXPECT_EQ(UsbSaveFailure(result, STR_PROFILE_SAVE_FAILED), test.profile) << test.what << " " << Narrow(path);
+  for (const auto& [fault, message] : cases) {
+    for (const uint32_t modifiers : {0u, uint32_t{EFI_LEFT_CONTROL_PRESSED}}) {
+      const sim::Disk& stick = Plug(fault);
+      Post([] { LaunchUserProfile(ExportProfile); });
+      Press(SCAN_F2, modifiers);
+      Type(u"old\r");
+      const std::vector<std::string> shown = Texts();
+      EXPECT_THAT(shown, Contains(StartsWith(message))) << fault.what << (modifiers ? ", as text" : "");
+      Press(u'\r');
+      Press(SCAN_ESC);
+      Press(u'\r');  // yes, leave
+      const bool replaced = std::string_view(message).starts_with("BIOS settings saved") && modifiers == 0;
+      EXPECT_EQ(stick.Get(u"\\OLD.CMO").value_or(Bytes()).size(), replaced ? 60u : 10u) << fault.what;
     }
-    // A failed save leaves the earlier file as it was.
-    EXPECT_EQ(stick.Get(u"\\OLD.CMO"), test.capture ? Bytes(10, 1) : Bytes(200, 2)) << test.what;
-    stick.Detach();
   }
 }
 
