@@ -22,11 +22,16 @@
 #include "gui/pages/search_page.h"
 #include "gui/pages/shell.h"
 #include "gui/runtime/application.h"
+#include "platform/base/device_path.h"
+#include "platform/base/format.h"
+#include "platform/base/variable.h"
 #include "post/boot/boot_options.h"
 #include "tests/firmware/clock.h"
+#include "tests/firmware/hii_database.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/forms_builder.h"
 #include "tests/support/gui_fixture.h"
+#include "tests/support/load_options.h"
 
 namespace {
 
@@ -61,6 +66,27 @@ class DriverFormsTest : public testing::Test, public GuiUser {
       GetApplication().RequestExit();
       return sim::Stopped();
     }));
+  }
+
+  // Leaves setup and enters it again, as often as a user may.
+  static void EnterSetupAgain() {
+    ASSERT_TRUE(sim::RunUntil([] {
+      GetApplication().RequestExit();
+      return sim::Stopped();
+    }));
+    sim::Start([] { RunSetup(); });
+    Settle();
+  }
+
+  // Two boot options, which the power-on flow would have found.
+  static void AddBootOptions() {
+    const Bytes path = AddDevicePathNode({}, MakeNode(MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP, ElementBytes(u"\\os.efi")));
+    for (const uint16_t number : {1, 2}) {
+      WriteVariable({Format(u"Boot%04X", number).c_str(), EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime,
+                    test::LoadOption(LOAD_OPTION_ACTIVE, Format(u"OS %d", number), path, u""));
+    }
+    WriteVariableAs({u"BootOrder", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, std::array<uint16_t, 2>{1, 2});
+    ASSERT_EQ(ScanBootOptions(), EFI_SUCCESS);
   }
 
   void AddDriver() {
@@ -205,6 +231,91 @@ TEST_F(DriverFormsTest, DiscardingGoesBackToTheLanguageOfTheEntry) {
 
   Post([] { ConfirmDialogOk(CONFIRM_DISCARD_TO_FRONT_PAGE); });
   EXPECT_EQ(DisplayLanguage, entered);
+}
+
+// Strings cannot be deleted, so what a page makes for itself each time that it is shown must be made once, whatever the
+// language.
+TEST_F(DriverFormsTest, EnteringSetupAgainMakesNoNewString) {
+  AddBootOptions();
+  const auto counts = [] {
+    std::vector<size_t> tokens;
+    for (const sim::PackageList& list : sim::PackageLists()) {
+      size_t count = 0;
+      for (const sim::StringTable& table : list.strings) count = std::max(count, table.texts.size());
+      tokens.push_back(count);
+    }
+    return tokens;
+  };
+  const auto visitEveryPage = [] {
+    for (const PageRecord& page : PageList) {
+      if (!page.IsLive()) continue;
+      const uint16_t number = page.number;
+      Post([number] {
+        ShowAdvancedShell();
+        GoToFormPage(number);
+      });
+    }
+  };
+  const auto changeLanguage = [] {
+    const EFI_QUESTION_ID language = OpenLanguageForm();
+    const auto other =
+        std::ranges::find_if(LanguageList, [](const LanguageEntry& entry) { return entry.code != DisplayLanguage; });
+    Post([&] { ActivateControlPart(ValuePartOf(language), static_cast<uint64_t>(other - LanguageList.begin())); });
+  };
+
+  std::vector<size_t> made;
+  for (int entry = 1; entry <= 10; ++entry) {
+    EnterSetupAgain();
+    visitEveryPage();
+    changeLanguage();
+    visitEveryPage();
+    if (entry == 2) {
+      made = counts();
+    } else if (entry > 2) {
+      EXPECT_EQ(counts(), made) << "entry " << entry;
+    }
+  }
+}
+
+// A numbered prompt takes the new language at once, as it would when its page was next opened.
+TEST_F(DriverFormsTest, NumberedPromptsFollowTheLanguageAtOnce) {
+  AddBootOptions();
+  EnterSetupAgain();
+  const auto page = std::ranges::find_if(PageList, [](const PageRecord& record) {
+    return record.IsLive() && std::ranges::any_of(record.controls, [](const ControlRecord* control) {
+             return control->variable == SETUP_VAR_BOOT_ORDER && control->kind == CONTROL_KIND_ONE_OF;
+           });
+  });
+  ASSERT_NE(page, PageList.end());
+  const uint16_t number = page->number;
+  const auto open = [number] {
+    Post([number] {
+      ShowAdvancedShell();
+      GoToFormPage(number);
+    });
+  };
+  const auto prompts = [] {
+    std::vector<std::u16string> texts;
+    CurrentFormPage->ForEach([&](ItemNode& item) {
+      const auto* binding = item.descriptor.As<ControlBinding>();
+      if (binding && binding->control->variable == SETUP_VAR_BOOT_ORDER &&
+          item.descriptor.itemClass == ITEM_CLASS_CONTROL_PROMPT) {
+        texts.push_back(std::get<std::u16string>(GetItemText(item.descriptor)));
+      }
+    });
+    return texts;
+  };
+  open();
+  const std::vector<std::u16string> entered = prompts();
+  ASSERT_EQ(entered.size(), 2u);
+
+  Click({242, 54});  // the language button
+  Press(SCAN_DOWN);
+  Press(u'\r');
+  const std::vector<std::u16string> shown = prompts();
+  EXPECT_NE(shown, entered);
+  open();
+  EXPECT_EQ(shown, prompts());
 }
 
 }  // namespace
