@@ -39,15 +39,18 @@ constexpr EFI_GUID kDriverFormSet = "5A0C7E93-2B14-4D6F-8C41-E3B97D20A615"_guid;
 constexpr EFI_QUESTION_ID kToggle = 1;
 constexpr EFI_QUESTION_ID kDate = 2;
 constexpr EFI_QUESTION_ID kAdded = 3;
-const std::vector<std::u16string> kStrings = {u"Network", u"Port", u"Enabled", u"Date", u"Added"};
+constexpr EFI_QUESTION_ID kName = 4;
+const std::vector<std::u16string> kStrings = {u"Network", u"Port", u"Enabled", u"Date", u"Added", u"Name"};
 
-// Both questions ask for a reset. An update puts another question before them.
+// The checkbox and the date ask for a reset. An update puts another question before them. The driver hears of its
+// name, a text, at every entry.
 test::Ifr DriverForms(bool updated = false) {
   test::Ifr forms;
-  forms.FormSet(kDriverFormSet, 1).VarStore(1, kDriverFormSet, "Data", 2).Form(1, 2);
+  forms.FormSet(kDriverFormSet, 1).VarStore(1, kDriverFormSet, "Data", 10).Form(1, 2);
   if (updated) forms.Checkbox({.prompt = 5, .id = kAdded, .store = 1, .offset = 1});
   forms.Checkbox({.prompt = 3, .id = kToggle, .store = 1, .offset = 0, .flags = EFI_IFR_FLAG_RESET_REQUIRED});
   forms.Date({.prompt = 4, .id = kDate, .flags = EFI_IFR_FLAG_RESET_REQUIRED});
+  forms.String({.prompt = 6, .id = kName, .store = 1, .offset = 2, .flags = EFI_IFR_FLAG_CALLBACK}, 0, 4);
   return forms.End().End();
 }
 
@@ -91,7 +94,7 @@ class DriverFormsTest : public testing::Test, public GuiUser {
 
   void AddDriver() {
     driver_.emplace(DriverForms(), kStrings, kDriverFormSet);
-    driver_->stores = {{u"Data", Bytes(2)}};
+    driver_->stores = {{u"Data", Bytes(10)}};
   }
 
   // Shows the driver's form in the shell.
