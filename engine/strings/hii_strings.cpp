@@ -148,6 +148,10 @@ uint16_t SharedHiiString(EFI_HII_HANDLE handle, std::u16string_view text) {
   return SharedHiiString(handle, texts);
 }
 
+uint16_t SharedHiiStringCopy(EFI_HII_HANDLE handle, EFI_HII_HANDLE source, uint16_t token) {
+  return SharedHiiString(handle, LoadHiiStringForLanguagesOf(handle, source, token));
+}
+
 uint16_t SetHiiStringAllLanguages(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text) {
   for (std::string_view language : TextLanguages(handle)) {
     const uint16_t stored = StoreString(Resolve(handle), token, std::string(language), text);

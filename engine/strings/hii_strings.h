@@ -46,6 +46,8 @@ LanguageTexts LoadHiiStringForLanguagesOf(EFI_HII_HANDLE handle, EFI_HII_HANDLE 
 // language follow a change of language; a single text is the same in all of them.
 uint16_t SharedHiiString(EFI_HII_HANDLE handle, const LanguageTexts& texts);
 uint16_t SharedHiiString(EFI_HII_HANDLE handle, std::u16string_view text);
+// The same for a string of another package list, copied in each language.
+uint16_t SharedHiiStringCopy(EFI_HII_HANDLE handle, EFI_HII_HANDLE source, uint16_t token);
 
 // Token 0 makes a new string. Returns the token, which stays 0 when nothing could be made.
 uint16_t SetHiiStringAllLanguages(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text);

@@ -75,15 +75,11 @@ bool SetPromptText(ControlRecord& element, const std::optional<std::u16string>& 
   return true;
 }
 
-// A text that another package list has in several languages keeps them all, so that it follows a change of language.
-LanguageTexts TextsFrom(const ControlRecord& element, EFI_HII_HANDLE source, uint16_t token) {
-  return LoadHiiStringForLanguagesOf(element.handle, source, token);
-}
-
 // The prompt is another driver's text, so it is no format: only its first number is filled in, in each language. A
 // prompt without one stays the list's own string.
 void NumberPrompt(ControlRecord& element, size_t number) {
-  LanguageTexts prompts = TextsFrom(element, element.handle, IfrGetPromptToken(element.opcode));
+  LanguageTexts prompts =
+      LoadHiiStringForLanguagesOf(element.handle, element.handle, IfrGetPromptToken(element.opcode));
   bool numbered = false;
   for (LanguageText& prompt : prompts) {
     const size_t place = prompt.text.find(u"%d");
@@ -126,8 +122,8 @@ bool NameLegacyGroup(ControlRecord& element, size_t index) {
   for (const BootOptionRecord& option : BootOptionTable.boot) {
     if (!option.IsLegacyGroup() || index-- != 0) continue;
     if (option.IsHidden()) return false;
-    SetControlPrompt(element,
-                     SharedHiiString(element.handle, TextsFrom(element, DriverHiiHandle, PrioritiesToken(option))));
+    // The group names are the driver's, in each language, so that they follow a change of language.
+    SetControlPrompt(element, SharedHiiStringCopy(element.handle, DriverHiiHandle, PrioritiesToken(option)));
     return true;
   }
   return false;
@@ -174,9 +170,9 @@ bool NameAddedFormSet(ControlRecord& element, size_t index) {
   if (!page) return false;
   element.targetPage = page->number;
   if (const std::optional<FormSetTexts> texts = GetFormSetTitleAndHelp(page->handle)) {
-    SetControlHelp(element, SharedHiiString(element.handle, TextsFrom(element, page->handle, texts->help)));
+    SetControlHelp(element, SharedHiiStringCopy(element.handle, page->handle, texts->help));
   }
-  SetControlPrompt(element, SharedHiiString(element.handle, TextsFrom(element, page->handle, page->title)));
+  SetControlPrompt(element, SharedHiiStringCopy(element.handle, page->handle, page->title));
   return true;
 }
 

@@ -15,9 +15,7 @@ namespace {
 void SetOrderOptions(ControlRecord& question, std::vector<GeneratedOption> options, size_t position,
                      uint16_t disabled) {
   if (position < options.size()) options[position].isDefault = true;
-  options.push_back(
-      {SharedHiiString(question.handle, LoadHiiStringForLanguagesOf(question.handle, DriverHiiHandle, STR_DISABLED)),
-       disabled});
+  options.push_back({SharedHiiStringCopy(question.handle, DriverHiiHandle, STR_DISABLED), disabled});
   SetControlOptions(question, options);
   question.help = IfrGetHelpToken(question.opcode);
 }
@@ -45,11 +43,8 @@ void BuildLanguageOneOfOptions(ControlRecord& question) {
 
   // The names are strings of the driver's, and a question has only one package list. Its own texts move there in every
   // language, so that they follow the choice that it makes; the copy is made once, not each time the list is shown.
-  const auto adopt = [&](uint16_t token) {
-    return SharedHiiString(DriverHiiHandle, LoadHiiStringForLanguagesOf(DriverHiiHandle, question.handle, token));
-  };
-  SetControlPrompt(question, adopt(IfrGetPromptToken(question.opcode)));
-  SetControlHelp(question, adopt(IfrGetHelpToken(question.opcode)));
+  SetControlPrompt(question, SharedHiiStringCopy(DriverHiiHandle, question.handle, IfrGetPromptToken(question.opcode)));
+  SetControlHelp(question, SharedHiiStringCopy(DriverHiiHandle, question.handle, IfrGetHelpToken(question.opcode)));
   question.handle = DriverHiiHandle;
 }
 
