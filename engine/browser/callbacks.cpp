@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "engine/browser/browser.h"
 #include "engine/browser/questions.h"
@@ -80,6 +81,36 @@ uint8_t ValueTypeOf(IfrOp question) {
   }
 }
 
+// Strings cannot be deleted, so one that carried a text to a driver waits, emptied, to carry the next text to a driver
+// of the same package list: a question's callbacks at every entry into setup would otherwise make new ones each time.
+struct SpareString {
+  EFI_HII_HANDLE handle;
+  uint16_t token;
+};
+
+std::vector<SpareString>& SpareStrings() {
+  static auto& spare = *new std::vector<SpareString>;
+  return spare;
+}
+
+uint16_t TakeString(EFI_HII_HANDLE handle, std::u16string_view text) {
+  std::vector<SpareString>& spare = SpareStrings();
+  for (auto entry = std::ranges::find(spare, handle, &SpareString::handle); entry != spare.end();
+       entry = std::ranges::find(spare, handle, &SpareString::handle)) {
+    const uint16_t token = entry->token;
+    spare.erase(entry);
+    // The package list may have been replaced since, and the token hold a text of its own.
+    if (FindHiiString(handle, token) == u"") return SetHiiStringAllLanguages(handle, token, text);
+  }
+  return NewHiiStringAllLanguages(handle, text);
+}
+
+void GiveBackString(EFI_HII_HANDLE handle, uint16_t token) {
+  if (token == 0 || token == kInvalidStringToken) return;
+  ClearHiiStringAllLanguages(handle, token);
+  SpareStrings().push_back({handle, token});
+}
+
 // A value on its way to a driver and back, as an EFI_IFR_TYPE_VALUE. Texts travel as temporary strings.
 class CallbackValue {
  public:
@@ -93,11 +124,11 @@ class CallbackValue {
     if (type_ != EFI_IFR_TYPE_STRING) return;
     std::u16string text = Utf16FromBytes(value);
     handle_ = control.handle;
-    token_ = Get()->string = NewHiiStringAllLanguages(handle_, text);
+    token_ = Get()->string = TakeString(handle_, text);
     Wipe(text);
   }
 
-  ~CallbackValue() { ClearHiiStringAllLanguages(handle_, token_); }
+  ~CallbackValue() { GiveBackString(handle_, token_); }
 
   uint8_t Type() const { return type_; }
   EFI_IFR_TYPE_VALUE* Get() { return reinterpret_cast<EFI_IFR_TYPE_VALUE*>(buffer_->data()); }

@@ -50,6 +50,26 @@ uint16_t StoreString(EFI_HII_HANDLE handle, uint16_t token, const std::string& l
   return EFI_ERROR(status) ? kInvalidStringToken : token;
 }
 
+// Walks the package list's own languages: a lookup can end in any of them, whichever ones setup offers.
+std::vector<std::string> TextLanguages(EFI_HII_HANDLE handle) {
+  const std::string supported = GetSupportedLanguages(handle);
+  std::vector<std::string> languages;
+  for (std::string_view language : SplitLanguages(supported)) {
+    if (!language.starts_with("x-")) languages.emplace_back(language);  // keywords for scripts, not texts
+  }
+  return languages;
+}
+
+// A new string with each text in its language. Returns its token, or kInvalidStringToken.
+uint16_t StoreTexts(EFI_HII_HANDLE handle, const LanguageTexts& texts) {
+  uint16_t token = 0;
+  for (const LanguageText& text : texts) {
+    const uint16_t stored = StoreString(Resolve(handle), token, text.language, text.text);
+    if (stored != kInvalidStringToken) token = stored;
+  }
+  return token ? token : kInvalidStringToken;
+}
+
 }  // namespace
 
 std::optional<std::u16string> FindHiiString(EFI_HII_HANDLE handle, uint16_t token, std::string_view language) {
@@ -94,29 +114,46 @@ uint16_t NewHiiStringAllLanguages(EFI_HII_HANDLE handle, std::u16string_view tex
   return token ? token : kInvalidStringToken;
 }
 
-uint16_t SharedHiiString(EFI_HII_HANDLE handle, std::u16string_view text) {
+LanguageTexts LoadHiiStringForLanguagesOf(EFI_HII_HANDLE handle, EFI_HII_HANDLE source, uint16_t token) {
+  LanguageTexts texts;
+  for (std::string_view language : TextLanguages(handle)) {
+    texts.push_back({std::string(language), LoadHiiString(source, token, language)});
+  }
+  return texts;
+}
+
+uint16_t SharedHiiString(EFI_HII_HANDLE handle, const LanguageTexts& texts) {
   struct Made {
     EFI_HII_HANDLE handle;
-    std::u16string text;
+    LanguageTexts texts;
     uint16_t token;
   };
   static auto& made = *new std::vector<Made>;
-  auto entry = std::ranges::find_if(made, [&](const Made& m) { return m.handle == handle && m.text == text; });
+  if (texts.empty()) return kInvalidStringToken;
+  auto entry = std::ranges::find_if(made, [&](const Made& m) { return m.handle == handle && m.texts == texts; });
   if (entry == made.end()) {
     // Looking up a token that is not there walks every language of the package list in vain.
-    return made.insert(made.end(), {handle, std::u16string(text), NewHiiStringAllLanguages(handle, text)})->token;
+    return made.insert(made.end(), {handle, texts, StoreTexts(handle, texts)})->token;
   }
   // The package list may have been replaced, or the string given another text, since.
-  const std::optional<std::u16string> stored = FindHiiString(handle, entry->token);
-  if (!stored || *stored != text) entry->token = NewHiiStringAllLanguages(handle, text);
+  const LanguageText& first = texts.front();
+  if (FindHiiString(handle, entry->token, first.language) != first.text) entry->token = StoreTexts(handle, texts);
   return entry->token;
 }
 
-// Walks the package list's own languages: a lookup can end in any of them, whichever ones setup offers.
+uint16_t SharedHiiString(EFI_HII_HANDLE handle, std::u16string_view text) {
+  LanguageTexts texts;
+  for (std::string_view language : TextLanguages(handle))
+    texts.push_back({std::string(language), std::u16string(text)});
+  return SharedHiiString(handle, texts);
+}
+
+uint16_t SharedHiiStringCopy(EFI_HII_HANDLE handle, EFI_HII_HANDLE source, uint16_t token) {
+  return SharedHiiString(handle, LoadHiiStringForLanguagesOf(handle, source, token));
+}
+
 uint16_t SetHiiStringAllLanguages(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text) {
-  const std::string supported = GetSupportedLanguages(handle);
-  for (std::string_view language : SplitLanguages(supported)) {
-    if (language.starts_with("x-")) continue;  // keywords for scripts, not texts
+  for (std::string_view language : TextLanguages(handle)) {
     const uint16_t stored = StoreString(Resolve(handle), token, std::string(language), text);
     if (stored != kInvalidStringToken) token = stored;
   }

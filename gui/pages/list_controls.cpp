@@ -75,14 +75,19 @@ bool SetPromptText(ControlRecord& element, const std::optional<std::u16string>& 
   return true;
 }
 
-// The prompt is another driver's text, so it is no format: only its first number is filled in. A prompt without one
-// stays the list's own string, which follows a change of language.
+// The prompt is another driver's text, so it is no format: only its first number is filled in, in each language. A
+// prompt without one stays the list's own string.
 void NumberPrompt(ControlRecord& element, size_t number) {
-  std::u16string prompt = LoadHiiString(element.handle, IfrGetPromptToken(element.opcode));
-  const size_t place = prompt.find(u"%d");
-  if (place == prompt.npos) return;
-  prompt.replace(place, 2, Format(u"%d", number));
-  SetPromptText(element, prompt);
+  LanguageTexts prompts =
+      LoadHiiStringForLanguagesOf(element.handle, element.handle, IfrGetPromptToken(element.opcode));
+  bool numbered = false;
+  for (LanguageText& prompt : prompts) {
+    const size_t place = prompt.text.find(u"%d");
+    if (place == prompt.text.npos) continue;
+    prompt.text.replace(place, 2, Format(u"%d", number));
+    numbered = true;
+  }
+  if (numbered) SetControlPrompt(element, SharedHiiString(element.handle, prompts));
 }
 
 void BuildPositionQuestion(ControlRecord& element, uint32_t kind, size_t position, size_t shownNumber) {
@@ -116,7 +121,10 @@ EFI_STRING_ID PrioritiesToken(const BootOptionRecord& group) {
 bool NameLegacyGroup(ControlRecord& element, size_t index) {
   for (const BootOptionRecord& option : BootOptionTable.boot) {
     if (!option.IsLegacyGroup() || index-- != 0) continue;
-    return !option.IsHidden() && SetPromptText(element, LoadDriverString(PrioritiesToken(option)));
+    if (option.IsHidden()) return false;
+    // The group names are the driver's, in each language, so that they follow a change of language.
+    SetControlPrompt(element, SharedHiiStringCopy(element.handle, DriverHiiHandle, PrioritiesToken(option)));
+    return true;
   }
   return false;
 }
@@ -162,9 +170,10 @@ bool NameAddedFormSet(ControlRecord& element, size_t index) {
   if (!page) return false;
   element.targetPage = page->number;
   if (const std::optional<FormSetTexts> texts = GetFormSetTitleAndHelp(page->handle)) {
-    SetControlHelp(element, SharedHiiString(element.handle, LoadHiiString(page->handle, texts->help)));
+    SetControlHelp(element, SharedHiiStringCopy(element.handle, page->handle, texts->help));
   }
-  return SetPromptText(element, LoadHiiString(page->handle, page->title));
+  SetControlPrompt(element, SharedHiiStringCopy(element.handle, page->handle, page->title));
+  return true;
 }
 
 // Names a submenu after its element. False when there is no such element.

@@ -39,7 +39,7 @@ void ChooseBootMenuEntry(decltype(PostManagerProtocol::DisplayPostMenu) displayM
   std::vector<PostMenuItem> items;
   for (const std::u16string& name : BootMenuEntries) {
     const bool disabled = IsBootMenuEntryDisabled(items.size(), false);
-    items.push_back({.token = disabled ? PostMenuItem::kHiddenToken : NewHiiStringAllLanguages(DriverHiiHandle, name)});
+    items.push_back({.token = disabled ? PostMenuItem::kHiddenToken : SharedHiiString(DriverHiiHandle, name)});
   }
   items.push_back({.token = STR_ENTER_SETUP});
 

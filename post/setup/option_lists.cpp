@@ -6,44 +6,16 @@
 #include "engine/ifr/accessors.h"
 #include "engine/strings/hii_strings.h"
 #include "engine/strings/languages.h"
-#include "engine/vars/cache.h"
 #include "generated/strings.h"
 #include "post/boot/legacy_dev_order.h"
 #include "post/boot/legacy_groups.h"
 
 namespace {
 
-// Strings cannot be deleted, so every question of an order shares one for each option.
-struct NameTokenCache {
-  EFI_HII_HANDLE handle = nullptr;
-  std::vector<uint16_t> tokens;
-
-  void UsePackage(EFI_HII_HANDLE package) {
-    if (std::exchange(handle, package) != package) tokens.clear();
-  }
-
-  uint16_t Token(EFI_HII_HANDLE package, size_t position, const std::u16string& name) {
-    if (package != handle) return NewHiiStringAllLanguages(package, name);
-    tokens.resize(std::max(tokens.size(), position + 1), kInvalidStringToken);
-    uint16_t& token = tokens[position];
-    const std::optional text =
-        ValuesChanged || token == kInvalidStringToken ? std::nullopt : FindHiiString(handle, token);
-    if (!text) {
-      token = NewHiiStringAllLanguages(handle, name);
-    } else if (*text != name) {
-      token = SetHiiStringAllLanguages(handle, token, name);
-    }
-    return token;
-  }
-};
-
-NameTokenCache bootNames;
-NameTokenCache driverNames;
-
 void SetOrderOptions(ControlRecord& question, std::vector<GeneratedOption> options, size_t position,
                      uint16_t disabled) {
   if (position < options.size()) options[position].isDefault = true;
-  options.push_back({SharedHiiString(question.handle, LoadDriverString(STR_DISABLED)), disabled});
+  options.push_back({SharedHiiStringCopy(question.handle, DriverHiiHandle, STR_DISABLED), disabled});
   SetControlOptions(question, options);
   question.help = IfrGetHelpToken(question.opcode);
 }
@@ -70,28 +42,18 @@ void BuildLanguageOneOfOptions(ControlRecord& question) {
   SetControlOptions(question, options);
 
   // The names are strings of the driver's, and a question has only one package list. Its own texts move there in every
-  // language, so that they follow the choice that it makes.
-  const auto adopt = [&](uint16_t token) {
-    const uint16_t copy = NewHiiStringAllLanguages(DriverHiiHandle, LoadHiiString(question.handle, token));
-    for (const LanguageEntry& language : LanguageList) {
-      SetHiiStringForLanguage(DriverHiiHandle, copy, language.code,
-                              LoadHiiString(question.handle, token, language.code));
-    }
-    return copy;
-  };
-  SetControlPrompt(question, adopt(IfrGetPromptToken(question.opcode)));
-  SetControlHelp(question, adopt(IfrGetHelpToken(question.opcode)));
+  // language, so that they follow the choice that it makes; the copy is made once, not each time the list is shown.
+  SetControlPrompt(question, SharedHiiStringCopy(DriverHiiHandle, question.handle, IfrGetPromptToken(question.opcode)));
+  SetControlHelp(question, SharedHiiStringCopy(DriverHiiHandle, question.handle, IfrGetHelpToken(question.opcode)));
   question.handle = DriverHiiHandle;
 }
 
 void BuildBootOrderOneOfOptions(ControlRecord& question, size_t position) {
-  bootNames.UsePackage(question.handle);
   SetOrderOptions(question, ListLoadOptions(BootOptionTable.boot, question.handle, GetBootOptionNameToken), position,
                   BootOrderDisabledValue);
 }
 
 void BuildDriverOrderOneOfOptions(ControlRecord& question, size_t position) {
-  driverNames.UsePackage(question.handle);
   SetOrderOptions(question, ListLoadOptions(BootOptionTable.driver, question.handle, GetDriverOptionNameToken),
                   position, DriverOrderDisabledValue);
 }
@@ -101,7 +63,7 @@ void BuildBbsPriorityOneOfOptions(ControlRecord& question, size_t position) {
   if (!group) return;
   std::vector<GeneratedOption> options;
   for (const LegacyDeviceEntry& device : group->legacyDevices) {
-    options.push_back({NewHiiStringAllLanguages(question.handle, device.name), device.bbsIndex});
+    options.push_back({SharedHiiString(question.handle, device.name), device.bbsIndex});
   }
   SetOrderOptions(question, std::move(options), position, BootOrderDisabledValue);
   const size_t offset = group->legacyGroupOffset + LegacyGroup::kHeaderSize + IfrGetVarStoreInfo(question.opcode);
@@ -110,10 +72,10 @@ void BuildBbsPriorityOneOfOptions(ControlRecord& question, size_t position) {
 
 uint16_t GetBootOptionNameToken(EFI_HII_HANDLE handle, size_t position) {
   if (position >= BootOptionTable.boot.size()) return kInvalidStringToken;
-  return bootNames.Token(handle, position, GetBootOptionDisplayName(BootOptionTable.boot[position]));
+  return SharedHiiString(handle, GetBootOptionDisplayName(BootOptionTable.boot[position]));
 }
 
 uint16_t GetDriverOptionNameToken(EFI_HII_HANDLE handle, size_t position) {
   if (position >= BootOptionTable.driver.size()) return kInvalidStringToken;
-  return driverNames.Token(handle, position, BootOptionTable.driver[position].description);
+  return SharedHiiString(handle, BootOptionTable.driver[position].description);
 }

@@ -28,9 +28,11 @@
 #include "tests/firmware/images.h"
 #include "tests/firmware/keyboard.h"
 #include "tests/post/post_machine.h"
+#include "tests/support/load_options.h"
 
 namespace {
 
+using test::LoadOption;
 using testing::ElementsAre;
 
 struct Start {
@@ -42,18 +44,6 @@ struct Start {
 
 void PrintTo(const Start& start, std::ostream* out) {
   *out << "Boot" << start.current << " \"" << std::string(start.options.begin(), start.options.end()) << '"';
-}
-
-Bytes LoadOption(uint32_t attributes, std::u16string_view description, ByteView path, std::u16string_view data) {
-  Bytes option;
-  const auto append = [&](ByteView bytes) { option.insert(option.end(), bytes.begin(), bytes.end()); };
-  append(BytesOf(attributes));
-  append(BytesOf(static_cast<uint16_t>(path.size())));
-  append(ElementBytes(description));
-  append(BytesOf(char16_t{0}));
-  append(path);
-  append(ElementBytes(data));
-  return option;
 }
 
 class PostFlow : public PostMachine {

@@ -82,6 +82,10 @@ class Ifr {
     }
     return Op(EFI_IFR_NUMERIC_OP, numeric, scope, {});
   }
+  // A STRING of up to `maximum` characters.
+  Ifr& String(const Question& q, uint8_t minimum, uint8_t maximum) {
+    return Op(EFI_IFR_STRING_OP, EFI_IFR_STRING{{}, Header(q), minimum, maximum, 0});
+  }
   // An ordered list of 16-bit values, with its options and its END.
   Ifr& OrderedList(const Question& q, std::initializer_list<uint16_t> values, EFI_STRING_ID optionText) {
     Op(EFI_IFR_ORDERED_LIST_OP, EFI_IFR_ORDERED_LIST{{}, Header(q), static_cast<uint8_t>(values.size()), 0}, true);

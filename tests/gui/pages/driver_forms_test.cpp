@@ -22,11 +22,16 @@
 #include "gui/pages/search_page.h"
 #include "gui/pages/shell.h"
 #include "gui/runtime/application.h"
+#include "platform/base/device_path.h"
+#include "platform/base/format.h"
+#include "platform/base/variable.h"
 #include "post/boot/boot_options.h"
 #include "tests/firmware/clock.h"
+#include "tests/firmware/hii_database.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/forms_builder.h"
 #include "tests/support/gui_fixture.h"
+#include "tests/support/load_options.h"
 
 namespace {
 
@@ -34,15 +39,18 @@ constexpr EFI_GUID kDriverFormSet = "5A0C7E93-2B14-4D6F-8C41-E3B97D20A615"_guid;
 constexpr EFI_QUESTION_ID kToggle = 1;
 constexpr EFI_QUESTION_ID kDate = 2;
 constexpr EFI_QUESTION_ID kAdded = 3;
-const std::vector<std::u16string> kStrings = {u"Network", u"Port", u"Enabled", u"Date", u"Added"};
+constexpr EFI_QUESTION_ID kName = 4;
+const std::vector<std::u16string> kStrings = {u"Network", u"Port", u"Enabled", u"Date", u"Added", u"Name"};
 
-// Both questions ask for a reset. An update puts another question before them.
+// The checkbox and the date ask for a reset. An update puts another question before them. The driver hears of its
+// name, a text, at every entry.
 test::Ifr DriverForms(bool updated = false) {
   test::Ifr forms;
-  forms.FormSet(kDriverFormSet, 1).VarStore(1, kDriverFormSet, "Data", 2).Form(1, 2);
+  forms.FormSet(kDriverFormSet, 1).VarStore(1, kDriverFormSet, "Data", 10).Form(1, 2);
   if (updated) forms.Checkbox({.prompt = 5, .id = kAdded, .store = 1, .offset = 1});
   forms.Checkbox({.prompt = 3, .id = kToggle, .store = 1, .offset = 0, .flags = EFI_IFR_FLAG_RESET_REQUIRED});
   forms.Date({.prompt = 4, .id = kDate, .flags = EFI_IFR_FLAG_RESET_REQUIRED});
+  forms.String({.prompt = 6, .id = kName, .store = 1, .offset = 2, .flags = EFI_IFR_FLAG_CALLBACK}, 0, 4);
   return forms.End().End();
 }
 
@@ -63,9 +71,30 @@ class DriverFormsTest : public testing::Test, public GuiUser {
     }));
   }
 
+  // Leaves setup and enters it again, as often as a user may.
+  static void EnterSetupAgain() {
+    ASSERT_TRUE(sim::RunUntil([] {
+      GetApplication().RequestExit();
+      return sim::Stopped();
+    }));
+    sim::Start([] { RunSetup(); });
+    Settle();
+  }
+
+  // Two boot options, which the power-on flow would have found.
+  static void AddBootOptions() {
+    const Bytes path = AddDevicePathNode({}, MakeNode(MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP, ElementBytes(u"\\os.efi")));
+    for (const uint16_t number : {1, 2}) {
+      WriteVariable({Format(u"Boot%04X", number).c_str(), EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime,
+                    test::LoadOption(LOAD_OPTION_ACTIVE, Format(u"OS %d", number), path, u""));
+    }
+    WriteVariableAs({u"BootOrder", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, std::array<uint16_t, 2>{1, 2});
+    ASSERT_EQ(ScanBootOptions(), EFI_SUCCESS);
+  }
+
   void AddDriver() {
     driver_.emplace(DriverForms(), kStrings, kDriverFormSet);
-    driver_->stores = {{u"Data", Bytes(2)}};
+    driver_->stores = {{u"Data", Bytes(10)}};
   }
 
   // Shows the driver's form in the shell.
@@ -205,6 +234,91 @@ TEST_F(DriverFormsTest, DiscardingGoesBackToTheLanguageOfTheEntry) {
 
   Post([] { ConfirmDialogOk(CONFIRM_DISCARD_TO_FRONT_PAGE); });
   EXPECT_EQ(DisplayLanguage, entered);
+}
+
+// Strings cannot be deleted, so what a page makes for itself each time that it is shown must be made once, whatever the
+// language.
+TEST_F(DriverFormsTest, EnteringSetupAgainMakesNoNewString) {
+  AddBootOptions();
+  const auto counts = [] {
+    std::vector<size_t> tokens;
+    for (const sim::PackageList& list : sim::PackageLists()) {
+      size_t count = 0;
+      for (const sim::StringTable& table : list.strings) count = std::max(count, table.texts.size());
+      tokens.push_back(count);
+    }
+    return tokens;
+  };
+  const auto visitEveryPage = [] {
+    for (const PageRecord& page : PageList) {
+      if (!page.IsLive()) continue;
+      const uint16_t number = page.number;
+      Post([number] {
+        ShowAdvancedShell();
+        GoToFormPage(number);
+      });
+    }
+  };
+  const auto changeLanguage = [] {
+    const EFI_QUESTION_ID language = OpenLanguageForm();
+    const auto other =
+        std::ranges::find_if(LanguageList, [](const LanguageEntry& entry) { return entry.code != DisplayLanguage; });
+    Post([&] { ActivateControlPart(ValuePartOf(language), static_cast<uint64_t>(other - LanguageList.begin())); });
+  };
+
+  std::vector<size_t> made;
+  for (int entry = 1; entry <= 10; ++entry) {
+    EnterSetupAgain();
+    visitEveryPage();
+    changeLanguage();
+    visitEveryPage();
+    if (entry == 2) {
+      made = counts();
+    } else if (entry > 2) {
+      EXPECT_EQ(counts(), made) << "entry " << entry;
+    }
+  }
+}
+
+// A numbered prompt takes the new language at once, as it would when its page was next opened.
+TEST_F(DriverFormsTest, NumberedPromptsFollowTheLanguageAtOnce) {
+  AddBootOptions();
+  EnterSetupAgain();
+  const auto page = std::ranges::find_if(PageList, [](const PageRecord& record) {
+    return record.IsLive() && std::ranges::any_of(record.controls, [](const ControlRecord* control) {
+             return control->variable == SETUP_VAR_BOOT_ORDER && control->kind == CONTROL_KIND_ONE_OF;
+           });
+  });
+  ASSERT_NE(page, PageList.end());
+  const uint16_t number = page->number;
+  const auto open = [number] {
+    Post([number] {
+      ShowAdvancedShell();
+      GoToFormPage(number);
+    });
+  };
+  const auto prompts = [] {
+    std::vector<std::u16string> texts;
+    CurrentFormPage->ForEach([&](ItemNode& item) {
+      const auto* binding = item.descriptor.As<ControlBinding>();
+      if (binding && binding->control->variable == SETUP_VAR_BOOT_ORDER &&
+          item.descriptor.itemClass == ITEM_CLASS_CONTROL_PROMPT) {
+        texts.push_back(std::get<std::u16string>(GetItemText(item.descriptor)));
+      }
+    });
+    return texts;
+  };
+  open();
+  const std::vector<std::u16string> entered = prompts();
+  ASSERT_EQ(entered.size(), 2u);
+
+  Click({242, 54});  // the language button
+  Press(SCAN_DOWN);
+  Press(u'\r');
+  const std::vector<std::u16string> shown = prompts();
+  EXPECT_NE(shown, entered);
+  open();
+  EXPECT_EQ(shown, prompts());
 }
 
 }  // namespace
