@@ -1,6 +1,8 @@
 #include "post/setup/option_lists.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "engine/browser/special_controls.h"
 #include "engine/ifr/accessors.h"
@@ -40,6 +42,28 @@ struct NameTokenCache {
 NameTokenCache bootNames;
 NameTokenCache driverNames;
 
+// The driver's copy of another package's text in every language of the list. The language question is built again
+// each time its form is shown, and strings cannot be deleted, so each text is copied once.
+uint16_t AdoptedText(EFI_HII_HANDLE handle, uint16_t token) {
+  struct Copy {
+    EFI_HII_HANDLE handle;
+    uint16_t token;
+    uint16_t copy;
+  };
+  static auto& copies = *new std::vector<Copy>;
+  const std::u16string text = LoadHiiString(handle, token);
+  auto entry = std::ranges::find_if(copies, [&](const Copy& c) { return c.handle == handle && c.token == token; });
+  // Either package list may have been replaced since.
+  if (entry != copies.end() && FindHiiString(DriverHiiHandle, entry->copy) == text) return entry->copy;
+  const uint16_t copy = NewHiiStringAllLanguages(DriverHiiHandle, text);
+  for (const LanguageEntry& language : LanguageList) {
+    SetHiiStringForLanguage(DriverHiiHandle, copy, language.code, LoadHiiString(handle, token, language.code));
+  }
+  if (entry == copies.end()) entry = copies.insert(copies.end(), {handle, token, copy});
+  entry->copy = copy;
+  return copy;
+}
+
 void SetOrderOptions(ControlRecord& question, std::vector<GeneratedOption> options, size_t position,
                      uint16_t disabled) {
   if (position < options.size()) options[position].isDefault = true;
@@ -71,16 +95,8 @@ void BuildLanguageOneOfOptions(ControlRecord& question) {
 
   // The names are strings of the driver's, and a question has only one package list. Its own texts move there in every
   // language, so that they follow the choice that it makes.
-  const auto adopt = [&](uint16_t token) {
-    const uint16_t copy = NewHiiStringAllLanguages(DriverHiiHandle, LoadHiiString(question.handle, token));
-    for (const LanguageEntry& language : LanguageList) {
-      SetHiiStringForLanguage(DriverHiiHandle, copy, language.code,
-                              LoadHiiString(question.handle, token, language.code));
-    }
-    return copy;
-  };
-  SetControlPrompt(question, adopt(IfrGetPromptToken(question.opcode)));
-  SetControlHelp(question, adopt(IfrGetHelpToken(question.opcode)));
+  SetControlPrompt(question, AdoptedText(question.handle, IfrGetPromptToken(question.opcode)));
+  SetControlHelp(question, AdoptedText(question.handle, IfrGetHelpToken(question.opcode)));
   question.handle = DriverHiiHandle;
 }
 
