@@ -157,14 +157,17 @@ void AdoptAddedFormSets(uint16_t parent) {
   }
 }
 
+// The entry shows the form set's own title and help, as strings of its own package: copying them into the board's
+// package would rewrite that large package for each of them.
 bool NameAddedFormSet(ControlRecord& element, size_t index) {
   const PageRecord* page = FindAddedFormSet(index);
   if (!page) return false;
   element.targetPage = page->number;
-  if (const std::optional<FormSetTexts> texts = GetFormSetTitleAndHelp(page->handle)) {
-    SetControlHelp(element, SharedHiiString(element.handle, LoadHiiString(page->handle, texts->help)));
-  }
-  return SetPromptText(element, LoadHiiString(page->handle, page->title));
+  element.handle = page->handle;
+  const std::optional<FormSetTexts> texts = GetFormSetTitleAndHelp(page->handle);
+  SetControlHelp(element, texts ? texts->help : uint16_t{0});
+  SetControlPrompt(element, page->title);
+  return true;
 }
 
 // Names a submenu after its element. False when there is no such element.
