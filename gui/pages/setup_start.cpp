@@ -80,14 +80,10 @@ void StartSetupPages() {
   }
 }
 
-// One step a pass, so that a key pressed meanwhile waits for less.
+// One step a pass, so that a key pressed meanwhile waits for less. The shell is done once it has its widgets.
 void RunDeferredPageWork() {
-  if (!PagesBuilt) return;
-  if (!ShellRoot) {
-    BuildAdvancedShell();
-  } else if (!ShellRoot->widget) {
-    BuildAdvancedShellWidgets();
-  }
+  if (!PagesBuilt || (ShellRoot && ShellRoot->widget)) return;
+  if (!BuildAdvancedShellStep()) BuildAdvancedShellWidgets();
 }
 
 void KeepDisplayLanguage() { SetupEntryLanguage = DisplayLanguage; }

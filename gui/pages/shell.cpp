@@ -162,21 +162,30 @@ void FocusTab(const ItemNode& tab) {
 
 }  // namespace
 
-void BuildAdvancedShell() {
-  if (ShellRoot) return;
-  const PageRecord* root = FindSetupFormPage(kRootFormId);
-  RootFormPageNumber = root ? root->number : kRootPage;
-  MyShelfMode = false;
-  MyShelfDepth = 0;
-  NavigationDirection = NAVIGATION_FORWARD;
-
-  BuildShellFrame();
-  BuildShellTabs();
-  BuildShellMenuGrid(*ShellRoot);
-  for (const uint16_t formId : kPrebuiltForms) {
-    if (const PageRecord* page = FindSetupFormPage(formId)) BuildFormPages(page->number, page->number + 1);
+bool BuildAdvancedShellStep() {
+  if (!ShellRoot) {
+    const PageRecord* root = FindSetupFormPage(kRootFormId);
+    RootFormPageNumber = root ? root->number : kRootPage;
+    MyShelfMode = false;
+    MyShelfDepth = 0;
+    NavigationDirection = NAVIGATION_FORWARD;
+    BuildShellFrame();
+    BuildShellTabs();
+    BuildShellMenuGrid(*ShellRoot);
+    ChooseShellStartTab();
+    return true;
   }
-  ChooseShellStartTab();
+  for (const uint16_t formId : kPrebuiltForms) {
+    const PageRecord* page = FindSetupFormPage(formId);
+    if (!page || FindFormPage(page->number)) continue;
+    BuildFormPages(page->number, page->number + 1);
+    if (FindFormPage(page->number)) return true;
+  }
+  return false;
+}
+
+void BuildAdvancedShell() {
+  while (BuildAdvancedShellStep()) continue;
 }
 
 void BuildAdvancedShellWidgets() {

@@ -22,9 +22,12 @@ extern ItemTree ShellRoot;
 // Set while a tab is opened by the program rather than by the user.
 extern bool ShellTabFocusing;
 
-// Builds the shell and the pages of its tabs, once a visit. It takes long, so setup builds it after its first frame
-// unless it starts in the shell, and whatever shows the shell builds it first if need be.
+// Builds the shell and the pages of its tabs, once a visit. It takes long, so setup builds it a step a pass after its
+// first frame unless it starts in the shell, and whatever shows the shell builds the rest first.
 void BuildAdvancedShell();
+// Builds the shell's frame and tabs, or else the next page of a tab that the shell builds with them. False when there
+// is nothing left to build.
+bool BuildAdvancedShellStep();
 // Gives the built shell its widgets behind the page on the screen, so that it shows at once.
 void BuildAdvancedShellWidgets();
 

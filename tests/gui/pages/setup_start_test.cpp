@@ -54,7 +54,9 @@ TEST_F(SetupStartTest, TheShellIsBuiltBehindTheDashboardAndShownByF7) {
   sim::Start([] { RunSetup(); });
   Settle();
   ASSERT_TRUE(DashboardRoot.IsDisplayed());
-  ASSERT_TRUE(ShellRoot && ShellRoot->widget) << "built in a pass without input";
+  ASSERT_TRUE(sim::RunUntil([] { return ShellRoot && ShellRoot->widget; })) << "built in the passes without input";
+  Settle();
+  ASSERT_TRUE(DashboardRoot.IsDisplayed());
   EXPECT_NE(ScreenPixel(kShellTabMark.x, kShellTabMark.y), theme::kAccent | gfx::kBlack) << "and kept behind";
 
   Press(SCAN_F7);
