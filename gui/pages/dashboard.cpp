@@ -624,6 +624,7 @@ void ShowAdvancedShell() {
   AnimateDashboardFans(false);
   SaveDashboardBootOrder();
   SaveDashboardTuningLevel();
+  BuildAdvancedShell();
   CurrentPageRoot = ShellRoot;
   ReopenCurrentPage();
   if (CurrentFormPage) {

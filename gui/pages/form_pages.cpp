@@ -165,6 +165,16 @@ void BuildFormPages(uint32_t first, uint32_t end) {
   }
 }
 
+void BuildHiddenFormPage(uint16_t pageNumber) {
+  BuildFormPages(pageNumber, pageNumber + 1);
+  ItemNode* page = FindFormPage(pageNumber);
+  if (!page || page->widget) return;
+  page->descriptor.state = WidgetState::kNormal;
+  BuildItemWidgets(*page);
+  page->descriptor.state = WidgetState::kHidden;
+  UpdateItemState(*page);
+}
+
 ItemNode& FormListOf(ItemNode& page) { return *page.children.front(); }
 
 ItemNode* FindFormPage(uint16_t pageNumber) {

@@ -11,6 +11,8 @@ bool IsFormOffered(const PageRecord& record);
 
 // Builds the pages of the page numbers from `first` up to, not including, `end`.
 void BuildFormPages(uint32_t first, uint32_t end);
+// Builds the page and its widgets but leaves it hidden, so that opening it later takes less.
+void BuildHiddenFormPage(uint16_t pageNumber);
 
 // The list of rows of a form page.
 ItemNode& FormListOf(ItemNode& page);

@@ -165,14 +165,16 @@ void AdoptAddedFormSets(uint16_t parent) {
   }
 }
 
+// The entry shows the form set's own title and help, as strings of its own package: copying them into the board's
+// package would rewrite that large package for each of them.
 bool NameAddedFormSet(ControlRecord& element, size_t index) {
   const PageRecord* page = FindAddedFormSet(index);
   if (!page) return false;
   element.targetPage = page->number;
-  if (const std::optional<FormSetTexts> texts = GetFormSetTitleAndHelp(page->handle)) {
-    SetControlHelp(element, SharedHiiStringCopy(element.handle, page->handle, texts->help));
-  }
-  SetControlPrompt(element, SharedHiiStringCopy(element.handle, page->handle, page->title));
+  element.handle = page->handle;
+  const std::optional<FormSetTexts> texts = GetFormSetTitleAndHelp(page->handle);
+  SetControlHelp(element, texts ? texts->help : uint16_t{0});
+  SetControlPrompt(element, page->title);
   return true;
 }
 

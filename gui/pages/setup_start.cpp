@@ -19,6 +19,7 @@
 #include "gui/pages/shell.h"
 #include "gui/runtime/application.h"
 #include "gui/runtime/keyboard_bridge.h"
+#include "gui/runtime/upcalls.h"
 #include "platform/base/scope.h"
 #include "platform/base/status.h"
 #include "platform/base/variable.h"
@@ -56,7 +57,6 @@ EFI_STATUS BuildSetupPages() {
 
   InitHardwareData();
   InitDashboard();
-  BuildAdvancedShell();
   LoadMyShelf();
   return EFI_SUCCESS;
 }
@@ -70,10 +70,20 @@ void StartSetupPages() {
   if (!PagesBuilt && EFI_ERROR(BuildSetupPages())) return GetApplication().RequestExit();
   PagesBuilt = true;
 
-  ShowShellStartPage();
-  ModeSwitchFocus = CurrentPageFocus;
   const SetupVariable* setup = FindCached<SetupVariable>();
-  if (setup && setup->simpleMode) RefreshDashboard();
+  if (setup && setup->simpleMode && DashboardRoot) {
+    ModeSwitchFocus = nullptr;
+    RefreshDashboard();
+  } else {
+    ShowShellStartPage();
+    ModeSwitchFocus = CurrentPageFocus;
+  }
+}
+
+// One step a pass, so that a key pressed meanwhile waits for less. The shell is done once it has its widgets.
+void RunDeferredPageWork() {
+  if (!PagesBuilt || (ShellRoot && ShellRoot->widget)) return;
+  if (!BuildAdvancedShellStep()) BuildAdvancedShellWidgets();
 }
 
 void KeepDisplayLanguage() { SetupEntryLanguage = DisplayLanguage; }

@@ -28,6 +28,7 @@
 #include "gui/pages/tooltips.h"
 #include "gui/runtime/application.h"
 #include "gui/runtime/upcalls.h"
+#include "platform/base/debug.h"
 #include "platform/base/scope.h"
 
 ItemTree ShellRoot;
@@ -142,6 +143,17 @@ void BuildShellTabs() {
   }
 }
 
+// The shell opens on the start tab, or on the first tab there is.
+void ChooseShellStartTab() {
+  const auto& tabs = ShellRoot.Find(SHELL_TAB_BAR)->children;
+  ItemNode* start = FindShellTab(kStartFormId);
+  if (!start && !tabs.empty()) start = tabs.front().get();
+  if (!start) return;
+  FormLink& link = *start->descriptor.As<FormLink>();
+  link.rememberedPageNumber = link.pageNumber;
+  LastShellTab = &start->descriptor;
+}
+
 void FocusTab(const ItemNode& tab) {
   const ScopedValue withoutAnimation(ShellTabFocusing, true);
   GetApplication().SetFocus(tab.Element());
@@ -150,23 +162,47 @@ void FocusTab(const ItemNode& tab) {
 
 }  // namespace
 
-void BuildAdvancedShell() {
-  const PageRecord* root = FindSetupFormPage(kRootFormId);
-  RootFormPageNumber = root ? root->number : kRootPage;
-  MyShelfMode = false;
-  MyShelfDepth = 0;
-  NavigationDirection = NAVIGATION_FORWARD;
-
-  BuildShellFrame();
-  BuildShellTabs();
-  BuildShellMenuGrid(*ShellRoot);
-  for (const uint16_t formId : kPrebuiltForms) {
-    if (const PageRecord* page = FindSetupFormPage(formId)) BuildFormPages(page->number, page->number + 1);
+bool BuildAdvancedShellStep() {
+  if (!ShellRoot) {
+    const PageRecord* root = FindSetupFormPage(kRootFormId);
+    RootFormPageNumber = root ? root->number : kRootPage;
+    MyShelfMode = false;
+    MyShelfDepth = 0;
+    NavigationDirection = NAVIGATION_FORWARD;
+    BuildShellFrame();
+    BuildShellTabs();
+    BuildShellMenuGrid(*ShellRoot);
+    ChooseShellStartTab();
+    return true;
   }
+  for (const uint16_t formId : kPrebuiltForms) {
+    const PageRecord* page = FindSetupFormPage(formId);
+    if (!page || FindFormPage(page->number)) continue;
+    BuildFormPages(page->number, page->number + 1);
+    if (FindFormPage(page->number)) return true;
+  }
+  return false;
+}
+
+void BuildAdvancedShell() {
+  while (BuildAdvancedShellStep()) continue;
+}
+
+void BuildAdvancedShellWidgets() {
+  if (!ShellRoot || ShellRoot->widget) return;
+  CreateItemWidgets(*ShellRoot);
+  InitItemWidgets(*ShellRoot);
+  RefreshItems(ShellRoot);
+  if (LastShellTab) BuildHiddenFormPage(LastShellTab->As<FormLink>()->pageNumber);
+  // Behind whatever is on the screen, until it is shown.
+  if (CElement* element = ShellRoot->Element()) element->SendToBack();
+  DebugPrint("setup: the advanced shell is ready\n");
 }
 
 ItemNode* FindShellTab(uint16_t formId) {
-  for (const auto& tab : ShellRoot.Find(SHELL_TAB_BAR)->children) {
+  const ItemNode* bar = ShellRoot.Find(SHELL_TAB_BAR);
+  if (!bar) return nullptr;
+  for (const auto& tab : bar->children) {
     const FormLink& link = *tab->descriptor.As<FormLink>();
     if (link.formId == formId && link.formSet == kSetupFormSetGuid) return tab.get();
   }
@@ -182,14 +218,7 @@ void FocusLastShellTab() {
 }
 
 void ShowShellStartPage() {
-  const auto& tabs = ShellRoot.Find(SHELL_TAB_BAR)->children;
-  ItemNode* start = FindShellTab(kStartFormId);
-  if (!start && !tabs.empty()) start = tabs.front().get();
-  if (start) {
-    FormLink& link = *start->descriptor.As<FormLink>();
-    link.rememberedPageNumber = link.pageNumber;
-    LastShellTab = &start->descriptor;
-  }
+  BuildAdvancedShell();
   CurrentPageRoot = ShellRoot;
   ReopenCurrentPage();
 }

@@ -22,15 +22,21 @@ extern ItemTree ShellRoot;
 // Set while a tab is opened by the program rather than by the user.
 extern bool ShellTabFocusing;
 
-// Builds the shell and the pages of its tabs.
+// Builds the shell and the pages of its tabs, once a visit. It takes long, so setup builds it a step a pass after its
+// first frame unless it starts in the shell, and whatever shows the shell builds the rest first.
 void BuildAdvancedShell();
+// Builds the shell's frame and tabs, or else the next page of a tab that the shell builds with them. False when there
+// is nothing left to build.
+bool BuildAdvancedShellStep();
+// Gives the built shell its widgets behind the page on the screen, so that it shows at once.
+void BuildAdvancedShellWidgets();
 
 // The tab of a top-level form of the board's form set, or null.
 ItemNode* FindShellTab(uint16_t formId);
 // Opens the tab's page, without an animation.
 void FocusShellTab(uint16_t formId);
 void FocusLastShellTab();
-// Shows the shell on its start page, or on the first page there is.
+// Builds the shell if need be and shows it on its start page, or on the first page there is.
 void ShowShellStartPage();
 
 // Shows the current page; if that is the shell, the page of its last tab is opened again and so read afresh.

@@ -20,7 +20,8 @@ constexpr uint64_t kMaxCatchUpTicks = 10;
 void CApplication::Run() {
   exit_ = false;
   do {
-    DrawAndPoll();
+    // What was read is answered on the screen first.
+    if (!DrawAndPoll()) RunDeferredPageWork();
     ShowShellAfterReload();
     if (PackageChangesPending()) ApplyPendingPackageChanges();
     GetListenerQueue().RunScheduled();
@@ -50,14 +51,15 @@ void CApplication::RunPaintPass() {
   PublishIfRequested(APP_EVENT_COMPOSITE);
 }
 
-void CApplication::DrawAndPoll() {
+bool CApplication::DrawAndPoll() {
   PublishIfRequested(APP_EVENT_REPAINT);
   PublishIfRequested(APP_EVENT_COMPOSITE);
   TimeAnimationStep(requested_[APP_EVENT_ANIMATION_TICK]);
   PublishIfRequested(APP_EVENT_ANIMATION_TICK);
-  PollKeyboard();
-  PollPointer();
+  const bool keys = PollKeyboard();
+  const bool pointer = PollPointer();
   RunPeriodicTimers();
+  return keys || pointer;
 }
 
 int32_t CApplication::Subscribe(CEventSubscriber* subscriber, APP_EVENT event, uint32_t parameter) {

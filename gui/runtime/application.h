@@ -117,7 +117,8 @@ class CApplication {
 
   using PointerHandler = void (CPointerListener::*)(gfx::Point);
 
-  void DrawAndPoll();
+  // True when it read a key or a pointer event.
+  bool DrawAndPoll();
   void ForEachKeyListener(const std::function<void(CKeyListener&)>& action);
   bool ReadVendorKey(TextKeyRecord& key);
   void DispatchKey();

@@ -12,3 +12,7 @@ void RefreshKeyboardPictureItem();
 
 // gui/binding: when a change of language has asked for it, shows the shell again and clears the request.
 void ShowShellAfterReload();
+
+// gui/pages: a step of the work that waits until the first frame is on the screen, such as building a page that is
+// not shown yet. Called after each pass of the main loop; it does nothing once all is done.
+void RunDeferredPageWork();

@@ -14,8 +14,8 @@ RUNS = 3
 BENCH_SWITCH = "BrixBench", uuid.UUID("0691a711-0a8f-4f03-8032-de0333dd790f")
 NON_VOLATILE_BOOT_ONLY = 3
 # In frames, each against the bare frame that the driver timed right after it; memory in MiB, its growth in KiB.
-AIMS = {"DEL to the first whole frame": 100, "focus move": 1, "opening a tab": 10, "opening a submenu": 10,
-        "animation frame": 2, "peak heap in setup": 96, "heap growth over 200 tab changes": 0}
+AIMS = {"DEL to the first whole frame": 100, "F7 to the advanced mode": 10, "focus move": 1, "opening a tab": 10,
+        "opening a submenu": 10, "animation frame": 2, "peak heap in setup": 96, "heap growth over 200 tab changes": 0}
 # Where the tabs are: MyShelf, Main, Tuning, Advanced, Monitor, Boot, Tool and Exit.
 TABS = [(56, 92), (127, 92), (192, 92), (275, 92), (362, 92), (430, 92), (485, 92), (537, 92)]
 # The labels of the Main tab: unlike the values column, they do not tick with the clock.
@@ -70,9 +70,14 @@ def one_run(changes):
             machine.wait_for_log("boot manager: devices connected")
             machine.enter_setup(advanced=False)
             figures = {"DEL to the first whole frame": [timed_answer(machine, "setup key to frame")[0]]}
-            machine.press("f7")  # the advanced mode, whose Main tab lists the language, date and time
+            # The advanced mode, whose Main tab lists the language, date and time. Setup builds it after its first
+            # frame, long before a user could press F7.
+            machine.wait_for_log("setup: the advanced shell is ready")
+            machine.find_in_log(r"\Z")  # past the answers to the taps of DEL that came after the first
+            figures["F7 to the advanced mode"] = [timed_key(machine, "f7")[0]]
             machine.wait_until(machine.in_advanced_mode, "the advanced mode")
             machine.wait_until_still(LABELS)
+            machine.find_in_log(r"\Z")
             start = len(machine.log)
             figures["focus move"] = [timed_key(machine, key)[0] for key in FOCUS_MOVES]
             # The focus moves are back on the language; Security, a submenu, is three rows down.

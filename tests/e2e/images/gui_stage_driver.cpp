@@ -28,6 +28,7 @@ BROWSER_ACTION HookMapKeyToAction(const TextKeyRecord&) { return BROWSER_ACTION_
 bool PackageChangesPending() { return false; }
 EFI_STATUS ApplyPendingPackageChanges() { return EFI_NOT_FOUND; }
 void ShowShellAfterReload() {}
+void RunDeferredPageWork() {}
 void RefreshKeyboardPictureItem() {}
 KeyboardWindow* CreateOnScreenKeyboardWindow(CElement*) { return nullptr; }
 

@@ -1,0 +1,91 @@
+// Setup starts on the dashboard and builds the advanced shell behind it in the first passes that read no input. A key
+// read before then finds no shell; F7 builds it on the spot.
+#include <gtest/gtest.h>
+
+#include "engine/browser/browser.h"
+#include "engine/setup/setup_forms.h"
+#include "gui/binding/form_navigation.h"
+#include "gui/binding/page_display.h"
+#include "gui/pages/dashboard.h"
+#include "gui/pages/form_pages.h"
+#include "gui/pages/shell.h"
+#include "gui/runtime/application.h"
+#include "gui/runtime/theme.h"
+#include "post/boot/boot_options.h"
+#include "tests/firmware/clock.h"
+#include "tests/firmware/keyboard.h"
+#include "tests/support/engine_setup.h"
+#include "tests/support/gui_fixture.h"
+
+namespace {
+
+// Lit in the accent colour under the focused tab of the shell.
+constexpr gfx::Point kShellTabMark{300, 110};
+
+class SetupStartTest : public testing::Test, public GuiUser {
+ protected:
+  SetupStartTest() {
+    InstallGuiDevices();
+    EXPECT_EQ(test::StartDriver(), EFI_SUCCESS);
+    BuildLanguageList();
+  }
+  ~SetupStartTest() override {
+    EXPECT_TRUE(sim::RunUntil([] {
+      GetApplication().RequestExit();
+      GetApplication().RequestModalExit();
+      return sim::Stopped();
+    }));
+  }
+
+  // A key pressed before setup starts is read in the pass that draws its first frame.
+  static void StartSetupWithKey(EFI_SCAN_CODE key) {
+    sim::Keys().Press(key);
+    sim::Start([] { RunSetup(); });
+    Settle();
+  }
+
+  static bool ShowsTheShellOnItsStartTab() {
+    return ShellRoot.IsDisplayed() && CurrentFormPage && CurrentFormPage == FindFormPageByFormId(kStartFormId) &&
+           ScreenPixel(kShellTabMark.x, kShellTabMark.y) == (theme::kAccent | gfx::kBlack);
+  }
+};
+
+TEST_F(SetupStartTest, TheShellIsBuiltBehindTheDashboardAndShownByF7) {
+  sim::Start([] { RunSetup(); });
+  Settle();
+  ASSERT_TRUE(DashboardRoot.IsDisplayed());
+  ASSERT_TRUE(sim::RunUntil([] { return ShellRoot && ShellRoot->widget; })) << "built in the passes without input";
+  Settle();
+  ASSERT_TRUE(DashboardRoot.IsDisplayed());
+  EXPECT_NE(ScreenPixel(kShellTabMark.x, kShellTabMark.y), theme::kAccent | gfx::kBlack) << "and kept behind";
+
+  Press(SCAN_F7);
+  EXPECT_TRUE(ShowsTheShellOnItsStartTab());
+  Press(SCAN_F7);
+  EXPECT_TRUE(DashboardRoot.IsDisplayed());
+}
+
+TEST_F(SetupStartTest, F7BeforeTheShellIsBuiltBuildsItAndShowsIt) {
+  StartSetupWithKey(SCAN_F7);
+  EXPECT_TRUE(ShowsTheShellOnItsStartTab());
+}
+
+// Every other key that does something in the shell or on the dashboard, read while there is no shell yet; the shell
+// then shows as it always does.
+class KeyBeforeTheShell : public SetupStartTest, public testing::WithParamInterface<EFI_SCAN_CODE> {};
+
+TEST_P(KeyBeforeTheShell, LeavesTheShellToBeShown) {
+  StartSetupWithKey(GetParam());
+  EXPECT_TRUE(sim::Keys().Empty());
+  Post([] {
+    // Whatever the key opened gives way, as it does to a click on the dashboard's button.
+    if (!DashboardRoot.IsDisplayed() && !ShellRoot.IsDisplayed()) ClosePopupPage();
+    if (!ShellRoot.IsDisplayed()) ShowAdvancedShell();
+  });
+  EXPECT_TRUE(ShowsTheShellOnItsStartTab());
+}
+
+INSTANTIATE_TEST_SUITE_P(SetupStartTest, KeyBeforeTheShell,
+                         testing::Values(SCAN_F1, SCAN_F2, SCAN_F3, SCAN_F5, SCAN_F6, SCAN_F9, SCAN_F10, SCAN_ESC));
+
+}  // namespace
