@@ -5,6 +5,7 @@
 #include "platform/base/byte_reader.h"
 #include "platform/base/byte_writer.h"
 #include "platform/base/debug.h"
+#include "update/net/ipv4_address.h"
 
 namespace {
 
@@ -88,10 +89,6 @@ EFI_IPv4_ADDRESS AddressOf(ByteView value) {
   EFI_IPv4_ADDRESS address;
   std::ranges::copy(value.first(std::size(address.Addr)), address.Addr);
   return address;
-}
-
-bool IsZero(const EFI_IPv4_ADDRESS& address) {
-  return std::ranges::all_of(address.Addr, [](uint8_t b) { return !b; });
 }
 
 bool IsDown(PppState state) {
@@ -531,9 +528,9 @@ bool PppLink::CheckIpcpRequest(const Received& packet) {
     const bool address = option.value.size() == sizeof(EFI_IPv4_ADDRESS);
     if (option.type == kIpAddress && address) {
       // The server's own address: proposed back in our next request, which the server then corrects.
-      if (!IsZero(AddressOf(option.value))) localAddress_ = AddressOf(option.value);
+      if (!IsZeroAddress(AddressOf(option.value))) localAddress_ = AddressOf(option.value);
     } else if ((option.type == kPrimaryDns || option.type == kSecondaryDns) && address &&
-               !IsZero(AddressOf(option.value))) {
+               !IsZeroAddress(AddressOf(option.value))) {
       (option.type == kPrimaryDns ? primaryDns_ : secondaryDns_) = AddressOf(option.value);
     } else {
       reject.Bytes(option.whole);
