@@ -66,7 +66,8 @@ EFI_STATUS WriteSpecialValue(uint32_t index, size_t offset, uint16_t choice) {
   return EFI_SUCCESS;
 }
 
-// Takes `stored` as the values being edited, with the CurrentValueCache out of sight while it was read.
+// Makes `stored` the values being edited, in the entries of the old `cache`. The CurrentValueCache was out of sight
+// while `stored` was read.
 void FillCurrentValueCache(VariableCache cache, VariableCache stored, const VariableCache* fallback) {
   cache.resize(stored.size());
   for (uint32_t index = 0; index < stored.size(); ++index) {
