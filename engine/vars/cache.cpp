@@ -23,8 +23,6 @@ namespace {
 constexpr uint32_t kChangeFlagVarStoreId = 0xF017;
 
 VariableCache StorageSnapshot;
-// Set by a reading of storage for the defaults, which the current values take next: nothing writes in between.
-bool SnapshotJustRead = false;
 
 // Runs of variables with which setup steers its own forms (boot option edits and counts, the language list, the added
 // pages and the board's access and change flags, the driver option edits, health lists and exit actions). Writes to
@@ -68,10 +66,19 @@ EFI_STATUS WriteSpecialValue(uint32_t index, size_t offset, uint16_t choice) {
   return EFI_SUCCESS;
 }
 
-VariableCache ReadStorage() {
-  VariableCache stored(SetupVariableList.size());
-  for (uint32_t index = 0; index < stored.size(); ++index) stored[index] = SetupVarRead(index);
-  return stored;
+// Makes `stored` the values being edited, in the entries of the old `cache`. The CurrentValueCache was out of sight
+// while `stored` was read.
+void FillCurrentValueCache(VariableCache cache, VariableCache stored, const VariableCache* fallback) {
+  cache.resize(stored.size());
+  for (uint32_t index = 0; index < stored.size(); ++index) {
+    if (stored[index].empty() && fallback && index < fallback->size()) stored[index] = (*fallback)[index];
+    if (IsOrderVariable(index)) upcall::MarkDisabledOrderEntries(index, stored[index]);
+    Replace(cache[index], stored[index]);
+  }
+  CurrentValueCache = std::move(cache);
+  const size_t loaded =
+      std::ranges::count_if(CurrentValueCache, [](const VariableCacheEntry& entry) { return !entry.empty(); });
+  DebugPrint("setup: values of %d of %d variables loaded\n", loaded, CurrentValueCache.size());
 }
 
 }  // namespace
@@ -169,49 +176,42 @@ void RefreshHddSecurityVariable() {
   if (RunningTextSetup) RunningTextSetup->RequestRedraw();
 }
 
-VariableCache SetupVarSnapshotRead() {
-  StorageSnapshot = ReadStorage();
-  SnapshotJustRead = true;
-  return StorageSnapshot;
+VariableCache SetupVarReadAll() {
+  VariableCache stored(SetupVariableList.size());
+  for (uint32_t index = 0; index < stored.size(); ++index) stored[index] = SetupVarRead(index);
+  return stored;
 }
 
 VariableCache SetupVarSnapshotLoad() {
   if (StorageSnapshot.size() != SetupVariableList.size() || PostStatus < PostPhase::kGraphicalSetup) {
-    StorageSnapshot = ReadStorage();
+    StorageSnapshot = SetupVarReadAll();
   } else if (StorageSnapshot.size() > SETUP_VAR_ADDED_PAGE_COUNT) {
     ReloadCacheEntry(StorageSnapshot[SETUP_VAR_ADDED_PAGE_COUNT], SETUP_VAR_ADDED_PAGE_COUNT);
   }
   return StorageSnapshot;
 }
 
-void SetupVarSnapshotFree() {
-  StorageSnapshot = VariableCache();
-  SnapshotJustRead = false;
-}
+void SetupVarSnapshotFree() { StorageSnapshot = VariableCache(); }
 
 EFI_STATUS SetupVarCacheLoad(const VariableCache* fallback) {
   if (SetupVariableList.empty()) return EFI_NOT_READY;
-  const bool justRead = std::exchange(SnapshotJustRead, false) && StorageSnapshot.size() == SetupVariableList.size();
-  if (!CurrentValueCache.empty() && !justRead) SetupVarSnapshotFree();
+  if (!CurrentValueCache.empty()) SetupVarSnapshotFree();
   // Out of sight while storage is read, or the variables that live only in the cache would read back their edits.
   VariableCache cache = std::exchange(CurrentValueCache, {});
-  if (justRead) {
-    // The reading saw the cache of that time: what lives only there is read again with the cache out of sight.
-    for (uint32_t index = 0; index < StorageSnapshot.size(); ++index) {
-      if (SetupVariableList[index].Has(VARIABLE_FLAG_CACHE_ONLY)) StorageSnapshot[index] = SetupVarRead(index);
-    }
-  }
-  VariableCache stored = justRead ? StorageSnapshot : SetupVarSnapshotLoad();
-  cache.resize(stored.size());
+  FillCurrentValueCache(std::move(cache), SetupVarSnapshotLoad(), fallback);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS SetupVarCacheLoadFrom(VariableCache stored, const VariableCache* fallback) {
+  if (stored.size() != SetupVariableList.size()) return SetupVarCacheLoad(fallback);
+  // Older than the reading.
+  SetupVarSnapshotFree();
+  VariableCache cache = std::exchange(CurrentValueCache, {});
+  // The reading saw the cache of its time: what lives only there is read again with the cache out of sight.
   for (uint32_t index = 0; index < stored.size(); ++index) {
-    if (stored[index].empty() && fallback && index < fallback->size()) stored[index] = (*fallback)[index];
-    if (IsOrderVariable(index)) upcall::MarkDisabledOrderEntries(index, stored[index]);
-    Replace(cache[index], stored[index]);
+    if (SetupVariableList[index].Has(VARIABLE_FLAG_CACHE_ONLY)) stored[index] = SetupVarRead(index);
   }
-  CurrentValueCache = std::move(cache);
-  const size_t loaded =
-      std::ranges::count_if(CurrentValueCache, [](const VariableCacheEntry& entry) { return !entry.empty(); });
-  DebugPrint("setup: values of %d of %d variables loaded\n", loaded, CurrentValueCache.size());
+  FillCurrentValueCache(std::move(cache), std::move(stored), fallback);
   return EFI_SUCCESS;
 }
 

@@ -112,12 +112,14 @@ void RefreshHddSecurityVariable();
 
 // (Re)builds the CurrentValueCache from storage. Variables that storage lacks come from `fallback`.
 EFI_STATUS SetupVarCacheLoad(const VariableCache* fallback = nullptr);
+// The same from `stored`, a reading of SetupVarReadAll with no write since: storage is not read again.
+EFI_STATUS SetupVarCacheLoadFrom(VariableCache stored, const VariableCache* fallback);
 void SetupVarCacheFree();
 // Fits the caches that exist to the SetupVariableList. New entries are loaded when first used.
 void ResizeVariableCaches();
 
+// Every variable as storage holds it now. Each one costs another driver a full answer, so read them once where you can.
+VariableCache SetupVarReadAll();
 // A copy of every variable as storage held it. While the graphical setup runs, storage is read only once for this.
 VariableCache SetupVarSnapshotLoad();
-// Reads storage afresh, for the snapshot and the caller. Each variable costs another driver a full answer.
-VariableCache SetupVarSnapshotRead();
 void SetupVarSnapshotFree();

@@ -1,6 +1,7 @@
 #include "engine/vars/defaults.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/browser/callbacks.h"
 #include "engine/browser/questions.h"
@@ -59,10 +60,9 @@ void LoadDefaultsFromStore(const VariableId& id, VariableCache& cache) {
   }
 }
 
-void LoadDefaultsCaches() {
-  // The current values are loaded next, from the same reading.
-  StdDefaultsCache = SetupVarSnapshotRead();
-  MfgDefaultsCache = StdDefaultsCache;
+void LoadDefaultsCaches(const VariableCache& stored) {
+  StdDefaultsCache = stored;
+  MfgDefaultsCache = stored;
   ForEachControlWithDefault(ApplyControlDefaultsToCaches);
   LoadDefaultsFromStore(kStdDefaults, StdDefaultsCache);
   LoadDefaultsFromStore(kMfgDefaults, MfgDefaultsCache);
@@ -88,9 +88,9 @@ void CreatePasswordRecord() {
 
 }  // namespace
 
-EFI_STATUS BuildDefaultsCaches() {
+EFI_STATUS BuildDefaultsCaches(const VariableCache& stored) {
   if (SetupVariableList.empty()) return EFI_NOT_READY;
-  LoadDefaultsCaches();
+  LoadDefaultsCaches(stored);
   for (uint32_t index = 0; index < StdDefaultsCache.size(); ++index) {
     if (!IsOrderVariable(index)) continue;
     StdDefaultsCache[index] = ReadDefaultOrder(index);
@@ -101,12 +101,17 @@ EFI_STATUS BuildDefaultsCaches() {
   return EFI_SUCCESS;
 }
 
+EFI_STATUS LoadDefaultsAndValues() {
+  VariableCache stored = SetupVarReadAll();
+  RETURN_IF_ERROR(BuildDefaultsCaches(stored));
+  return SetupVarCacheLoadFrom(std::move(stored), &StdDefaultsCache);
+}
+
 EFI_STATUS LoadSetupDataAndCaches() {
   const ScopeExit freeSnapshot(SetupVarSnapshotFree);
   RETURN_IF_ERROR(BuildSetupData());
   RunAllControlCallbacks(CALLBACK_REQUEST_FORM_OPEN);
-  RETURN_IF_ERROR(BuildDefaultsCaches());
-  RETURN_IF_ERROR(SetupVarCacheLoad(&StdDefaultsCache));
+  RETURN_IF_ERROR(LoadDefaultsAndValues());
   RunAllControlCallbacks(CALLBACK_REQUEST_RETRIEVE);
   CreatePasswordRecord();
   return EFI_SUCCESS;

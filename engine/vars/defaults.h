@@ -10,8 +10,12 @@
 // The stored language at setup entry or at the last save: what a discard returns to. ASCII with its terminator.
 extern std::vector<uint8_t> KeptLanguage;
 
-// Fills the StdDefaultsCache and the MfgDefaultsCache, default orders included.
-EFI_STATUS BuildDefaultsCaches();
+// Fills the StdDefaultsCache and the MfgDefaultsCache, default orders included, from `stored`, a reading of
+// SetupVarReadAll.
+EFI_STATUS BuildDefaultsCaches(const VariableCache& stored);
+// Reads storage once for both defaults caches and then the CurrentValueCache, which takes the standard defaults for
+// what storage lacks. Nothing may write a variable in between.
+EFI_STATUS LoadDefaultsAndValues();
 
 // Parses all forms, builds the caches and creates the password record: the work of a first boot.
 EFI_STATUS LoadSetupDataAndCaches();

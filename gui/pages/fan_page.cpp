@@ -54,7 +54,6 @@ constexpr int32_t kChartMargin = 10;
 // The left column reaches to the divider, so that the fans' names fit in every language.
 constexpr int32_t kColumnWidth = 150;
 constexpr int32_t kPointSize = 21;
-constexpr gfx::Color kDisabledText = 0xFF727271;
 
 struct FanRow {
   EFI_STRING_ID label;
@@ -368,7 +367,7 @@ ItemStyle ProfileButtonStyle(int32_t x) {
                    {PROP_ACTIVATE_ON_FOCUS, true},
                    {PROP_FOCUS_TEXT_COLOR, theme::kAccent},
                    {PROP_HOVER_FOCUS_TEXT_COLOR, theme::kAccent},
-                   {PROP_DISABLED_TEXT_COLOR, kDisabledText},
+                   {PROP_DISABLED_TEXT_COLOR, theme::kControlDisabled},
                    {PROP_SELECTED_TEXT_COLOR, 0x801CECFE}};
 }
 
@@ -420,7 +419,7 @@ void BuildFanControlPage() {
        At(303, 8, 188, 25) + TextStyle(14) +
            ItemStyle{{PROP_SWITCH_LABELS, SWITCH_LABELS_PWM_DC},
                      {PROP_HOVER_TEXT_COLOR, theme::kAccent},
-                     {PROP_DISABLED_TEXT_COLOR, kDisabledText}}},
+                     {PROP_DISABLED_TEXT_COLOR, theme::kControlDisabled}}},
       {FAN_CHART_AREA, FAN_ROOT, WIDGET_PAGE, {}, At(325, 244, 515, 266)},
       {FAN_LOWER_PANEL,
        FAN_ROOT,
@@ -453,7 +452,7 @@ void BuildFanControlPage() {
                                  {PROP_Y, 36},
                                  {PROP_WIDTH, 190},
                                  {PROP_HEIGHT, 18},
-                                 {PROP_DISABLED_TEXT_COLOR, kDisabledText}}},
+                                 {PROP_DISABLED_TEXT_COLOR, theme::kControlDisabled}}},
       {FAN_BUTTON_ROW,
        FAN_LOWER_PANEL,
        WIDGET_PAGE,

@@ -23,85 +23,10 @@
 #include "gui/runtime/application.h"
 #include "gui/runtime/element_listener.h"
 #include "gui/widgets/containers/vertical_list.h"
-#include "platform/base/byte_reader.h"
-#include "platform/base/variable.h"
 
 ItemTree MyShelfPage;
 
 namespace {
-
-constexpr EFI_GUID kMyShelfGuid = "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"_guid;
-constexpr VariableId kRecordsVariable{u"MyShf", kMyShelfGuid};
-constexpr VariableId kDeletedAllVariable{u"CheckFavDelAll", kMyShelfGuid};
-constexpr uint32_t kRecordsAttributes =
-    EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS | EFI_VARIABLE_RUNTIME_ACCESS;
-// Beyond the records that were stored, the user may add this many in one run.
-constexpr size_t kMostAdded = 100;
-constexpr uint32_t kFlagAttributes = EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS;
-
-#pragma pack(push, 1)
-struct MyShelfRecord {
-  uint16_t keyA;
-  uint16_t keyB;
-  uint16_t formId;
-
-  friend bool operator==(const MyShelfRecord&, const MyShelfRecord&) = default;
-};
-#pragma pack(pop)
-static_assert(sizeof(MyShelfRecord) == 6);
-
-struct DefaultFavourite {
-  uint16_t prompt;  // of the board's form set
-  uint16_t formId;
-};
-constexpr DefaultFavourite kDefaultFavourites[] = {
-    {2021, 10009}, {2067, 10009}, {1876, 10009}, {1880, 10009}, {1879, 10009}, {1883, 10009},
-    {1886, 10009}, {1984, 10009}, {195, 10038},  {537, 10010},  {3086, 10010}, {38, 10015},
-    {2480, 10015}, {36, 10090},   {1809, 10090}, {1250, 10015},
-};
-
-struct MyShelfState {
-  std::vector<MyShelfRecord> records;
-  size_t storedCount = 0;
-  bool loaded = false;
-};
-MyShelfState State;
-
-bool IsBoardForm(const PageRecord& page, uint16_t formId) {
-  return page.IsLive() && page.formId == formId && page.FormSetGuid() == kSetupFormSetGuid;
-}
-
-bool AddUnique(const MyShelfRecord& record) {
-  if (std::ranges::find(State.records, record) != State.records.end()) return false;
-  if (State.records.size() >= State.storedCount + kMostAdded) return false;
-  State.records.push_back(record);
-  return true;
-}
-
-// In the order of the forms' pages, so a fresh list reads like the forms.
-void AddDefaultFavourites() {
-  for (const PageRecord& page : PageList) {
-    for (const ControlRecord* control : page.controls) {
-      const bool isDefault = std::ranges::any_of(kDefaultFavourites, [&](const DefaultFavourite& favourite) {
-        return IsBoardForm(page, favourite.formId) && control->prompt == favourite.prompt;
-      });
-      const FavouriteKeys keys = GetFavouriteKeys(*control);
-      if (isDefault) AddUnique({keys.a, keys.b, page.formId});
-    }
-  }
-}
-
-// A list stands for many questions, so a record that names one is kept but shown nowhere.
-const ControlRecord* FindFavourite(const MyShelfRecord& record) {
-  for (const PageRecord& page : PageList) {
-    if (!IsBoardForm(page, record.formId)) continue;
-    for (const ControlRecord* control : page.controls) {
-      if (GetFavouriteKeys(*control) != FavouriteKeys{record.keyA, record.keyB}) continue;
-      return IsListControl(*control) ? nullptr : control;
-    }
-  }
-  return nullptr;
-}
 
 void FillFavouritesPage() {
   ItemNode* page = FindFormPageByFormId(kMyShelfFormId);
@@ -110,9 +35,7 @@ void FillFavouritesPage() {
   DestroyItemWidgets(list);
   FreeChildItems(list);
   // The live readings beside a question are asked for on behalf of the form that shows them: this one.
-  for (const MyShelfRecord& record : State.records) {
-    if (const ControlRecord* control = FindFavourite(record)) AppendControlRow(list, *control, kMyShelfFormId);
-  }
+  for (const ControlRecord* control : MyShelfFavouriteControls()) AppendControlRow(list, *control, kMyShelfFormId);
   list.MarkDirty(ITEM_DIRTY_WIDGETS);
   RefreshItems(&list);
 }
@@ -138,12 +61,6 @@ struct PageState {
 };
 PageState Shown;
 
-MyShelfRecord RecordOf(const ControlRecord& control) {
-  const FavouriteKeys keys = GetFavouriteKeys(control);
-  const uint16_t formId = control.page < PageList.size() ? PageList[control.page].formId : 0;
-  return {keys.a, keys.b, formId};
-}
-
 bool IsTab(const PageRecord& page) {
   return page.IsLive() && page.FormSetGuid() == kSetupFormSetGuid && IsTopLevelParent(page.parent) &&
          !page.Has(PAGE_FLAG_ADDED) && page.formId != 0 && page.formId != kUnlistedFormId &&
@@ -168,9 +85,7 @@ void FillFavouritesList() {
   ItemNode& list = *MyShelfPage.Find(SHELF_LIST);
   DestroyItemWidgets(list);
   FreeChildItems(list);
-  for (const MyShelfRecord& record : State.records) {
-    if (const ControlRecord* control = FindFavourite(record)) AppendFavouriteEntry(list, *control);
-  }
+  for (const ControlRecord* control : MyShelfFavouriteControls()) AppendFavouriteEntry(list, *control);
   list.MarkDirty(ITEM_DIRTY_WIDGETS);
   RefreshItems(&list);
 }
@@ -397,57 +312,6 @@ void BuildMyShelfPage() {
 }
 
 }  // namespace
-
-void LoadMyShelf() {
-  State = {};
-  // The variable is the OS's to write too: a size that is not whole records loses only its tail.
-  const Bytes stored = ReadVariable(kRecordsVariable).value_or(Bytes{});
-  ByteReader reader(stored);
-  while (reader.Remaining() >= sizeof(MyShelfRecord)) {
-    const MyShelfRecord record{reader.U16(), reader.U16(), reader.U16()};
-    if (std::ranges::find(State.records, record) == State.records.end()) State.records.push_back(record);
-  }
-  State.storedCount = State.records.size();
-  const auto deletedAll = ReadVariableAs<uint8_t>(kDeletedAllVariable);
-  if (stored.empty() && deletedAll.value_or(0) == 0) AddDefaultFavourites();
-  State.loaded = true;
-}
-
-void SaveMyShelf() {
-  if (!State.loaded) return;
-  Bytes bytes;
-  for (const MyShelfRecord& record : State.records) {
-    const auto* raw = reinterpret_cast<const uint8_t*>(&record);
-    bytes.insert(bytes.end(), raw, raw + sizeof record);
-  }
-  WriteVariable(kRecordsVariable, kRecordsAttributes, bytes);
-}
-
-bool AddMyShelfFavourite(const ControlRecord& control) {
-  if (!AddUnique(RecordOf(control))) return false;
-  WriteVariableAs(kDeletedAllVariable, kFlagAttributes, uint8_t{0});
-  return true;
-}
-
-bool RemoveMyShelfFavourite(const ControlRecord& control) {
-  const auto found = std::ranges::find(State.records, RecordOf(control));
-  if (found == State.records.end()) return false;
-  State.records.erase(found);
-  return true;
-}
-
-void DeleteAllMyShelfFavourites() {
-  WriteVariableAs(kDeletedAllVariable, kFlagAttributes, uint8_t{1});
-  State.records.clear();
-}
-
-void RecoverDefaultMyShelf() {
-  State.records.clear();
-  AddDefaultFavourites();
-  WriteVariableAs(kDeletedAllVariable, kFlagAttributes, uint8_t{0});
-}
-
-size_t MyShelfFavouriteCount() { return State.records.size(); }
 
 void OpenMyShelfKey() {
   if (!ShellRoot.IsDisplayed()) return;

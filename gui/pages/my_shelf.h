@@ -1,7 +1,8 @@
-// MyShelf, the user's favourite questions: the page that edits the list, and the shell's tab that shows it.
+// MyShelf, the user's favourite questions: the stored list, the page that edits it, and the shell's tab that shows it.
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "engine/setup/setup_data.h"
 #include "gui/binding/item_node.h"
@@ -19,6 +20,8 @@ bool RemoveMyShelfFavourite(const ControlRecord& control);
 void DeleteAllMyShelfFavourites();
 void RecoverDefaultMyShelf();
 size_t MyShelfFavouriteCount();
+// The questions of the favourites that can be shown, in the list's order.
+std::vector<const ControlRecord*> MyShelfFavouriteControls();
 
 // F3 and the toolbar button.
 void OpenMyShelfKey();

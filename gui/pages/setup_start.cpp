@@ -37,8 +37,7 @@ EFI_STATUS LoadFormsAndValues() {
   const ScopeExit dropSnapshot(SetupVarSnapshotFree);
   RETURN_IF_ERROR(BuildSetupData());
   RunAllControlCallbacks(CALLBACK_REQUEST_FORM_OPEN);
-  RETURN_IF_ERROR(BuildDefaultsCaches());
-  RETURN_IF_ERROR(SetupVarCacheLoad(&StdDefaultsCache));
+  RETURN_IF_ERROR(LoadDefaultsAndValues());
   RunAllControlCallbacks(CALLBACK_REQUEST_RETRIEVE);
   return EFI_SUCCESS;
 }

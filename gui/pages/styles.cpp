@@ -5,7 +5,6 @@
 namespace {
 
 constexpr uint32_t kActiveFrame = 0xCC1CECFE;
-constexpr uint32_t kDialogDisabled = 0xFF727271;
 // A colour of 0 would keep the one that is showing.
 constexpr uint32_t kClear = 0x00000001;
 constexpr uint8_t kDimmerAlpha = 70;
@@ -65,7 +64,7 @@ ItemStyle DialogButtonStyle() {
                                    {PROP_FOCUS_TEXT_COLOR, theme::kTextOnAccent},
                                    {PROP_HOVER_TEXT_COLOR, theme::kAccent},
                                    {PROP_HOVER_FOCUS_TEXT_COLOR, theme::kTextOnAccent},
-                                   {PROP_DISABLED_TEXT_COLOR, kDialogDisabled},
+                                   {PROP_DISABLED_TEXT_COLOR, theme::kControlDisabled},
                                    {PROP_PAINT_FILL, true},
                                    {PROP_PAINT_FRAME, true},
                                    {PROP_PAINT_SHADOW, true},
@@ -73,7 +72,7 @@ ItemStyle DialogButtonStyle() {
                                    {PROP_FOCUS_FRAME_COLOR, kActiveFrame},
                                    {PROP_HOVER_FRAME_COLOR, kActiveFrame},
                                    {PROP_HOVER_FOCUS_FRAME_COLOR, kActiveFrame},
-                                   {PROP_DISABLED_FRAME_COLOR, kDialogDisabled},
+                                   {PROP_DISABLED_FRAME_COLOR, theme::kControlDisabled},
                                    {PROP_FILL_COLOR, kClear},
                                    {PROP_HOVER_FILL_COLOR, kClear},
                                    {PROP_DISABLED_FILL_COLOR, kClear},

@@ -42,11 +42,6 @@ class CApplication {
   void RequestExit() { exit_ = true; }
   bool IsExitRequested() const { return exit_; }
   void RequestModalExit() { modalExit_ = true; }
-  bool IsModalExitRequested() const { return modalExit_; }
-  void ClearModalExit() { modalExit_ = false; }
-  // While this is set, RunModal returns after one pass.
-  void SetSinglePass(bool on) { singlePass_ = on; }
-  bool IsSinglePass() const { return singlePass_; }
 
   // ---- Events and periodic work. The tables are fixed; a full one answers kNoSlot.
 
@@ -63,7 +58,6 @@ class CApplication {
 
   // The key being handled, or the last one that was.
   const TextKeyRecord& GetLastKey() const { return lastKey_; }
-  bool HasKeyProtocol() const { return vendorKeys_ != nullptr; }
 
   int32_t AddKeyListener(CKeyListener* listener);
   void AddFocusable(CElement* element, bool enabled);

@@ -334,9 +334,6 @@ class CElement final : public RefCounted {
   void DamageSubtree();
   // Has only its own picture composited again.
   void DamageLayer();
-  // Whether a scene leaves out the whole subtree: it lies wholly outside the screen, or outside the cached ancestor
-  // that it is drawn into.
-  bool IsCulled() const;
   void InvalidateAncestorCaches();
   CControl* ActiveOwner() const { return IsRetired() ? nullptr : owner_.Get(); }
   void Bubble(void (CControl::*handler)(const PointerEvent&), const PointerEvent& event);

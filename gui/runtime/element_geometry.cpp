@@ -6,6 +6,7 @@
 
 #include "gui/runtime/compositor.h"
 #include "gui/runtime/element.h"
+#include "gui/runtime/scene.h"
 
 namespace {
 
@@ -127,12 +128,12 @@ void CElement::Resize(int32_t& extent, int32_t value, ELEMENT_CHANGE change, voi
     // which then shows none of them or all. Only then is the whole subtree composited again: a long list that grows
     // with each row would otherwise be walked twice for every row that changes its height.
     const bool shapesChildren = clipChildren_ || cached_;
-    const bool wasCulled = IsCulled();
+    const bool wasLeftOut = Scene::LeavesOut(*this);
     shapesChildren ? DamageSubtree() : DamageLayer();
     extent = value;
     DropLayer();
     InvalidateCache();
-    shapesChildren || IsCulled() != wasCulled ? DamageSubtree() : DamageLayer();
+    shapesChildren || Scene::LeavesOut(*this) != wasLeftOut ? DamageSubtree() : DamageLayer();
     Invalidate();
     if (layout_) layout_->OnElementResized(this);
   }

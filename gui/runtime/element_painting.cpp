@@ -25,13 +25,6 @@ void CElement::DamageLayer() {
   if (parent_) parent_->InvalidateAncestorCaches();
 }
 
-bool CElement::IsCulled() const {
-  const CElement* scope = this;
-  while (scope->parent_ && (scope == this || !scope->IsCached())) scope = scope->parent_;
-  if (!scope->IsCached() && scope != GetCompositor().GetScreenElement()) return true;
-  return !GetScreenRect().Overlaps(scope->GetScreenRect());
-}
-
 void CElement::InvalidateAncestorCaches() {
   for (CElement* element = this; element; element = element->parent_) element->InvalidateCache();
 }

@@ -40,8 +40,6 @@ void StartFrameTiming() {
   if (Timing.on) DriverHeapUsage.RestartPeak();
 }
 
-bool IsFrameTimingOn() { return Timing.on; }
-
 void TimeInputToFrame(uint64_t counter) {
   if (Timing.on && !Timing.inputCounter) Timing.inputCounter = counter;
 }

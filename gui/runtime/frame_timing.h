@@ -7,7 +7,6 @@
 
 // Reads the switch, for one visit to the graphical setup.
 void StartFrameTiming();
-bool IsFrameTimingOn();
 
 // The next frame shows the answer to a key or a button press that was read at `counter`, a time-stamp count.
 void TimeInputToFrame(uint64_t counter);

@@ -193,7 +193,6 @@ void SetOnScreenKeyboardLayout(KeyboardLayout layout) {
 
 bool IsOnScreenKeyboardVisible() { return bridge.keyboard && bridge.keyboard->Visible; }
 bool IsKeyboardShownByToggle() { return bridge.shownByToggle; }
-bool IsKeyboardOpenedForEditing() { return bridge.openedForEditing; }
 void SetKeyboardOpenedForEditing(bool opened) { bridge.openedForEditing = opened; }
 OnScreenKeyboardProtocol* GetOnScreenKeyboard() { return bridge.keyboard; }
 CElement* GetKeyboardWindowElement() { return bridge.windowElement; }

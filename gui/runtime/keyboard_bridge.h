@@ -35,7 +35,6 @@ void SetOnScreenKeyboardLayout(KeyboardLayout layout);
 
 bool IsOnScreenKeyboardVisible();
 bool IsKeyboardShownByToggle();
-bool IsKeyboardOpenedForEditing();
 void SetKeyboardOpenedForEditing(bool opened);
 
 // Null while not connected.

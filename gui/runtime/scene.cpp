@@ -60,6 +60,34 @@ gfx::Rect Scene::ToScreen(const CElement& element, gfx::Rect extent) {
   return top == GetCompositor().GetScreenElement() ? extent : gfx::Rect{};
 }
 
+bool Scene::LeavesOut(const CElement& element) {
+  const CElement* top = &element;
+  while (top->GetParent() && !top->GetParent()->IsCached()) top = top->GetParent();
+  const CElement* cacheOwner = top->GetParent();
+  if (!cacheOwner && top != GetCompositor().GetScreenElement()) return true;
+  return !PlaceUnder(element, cacheOwner, (cacheOwner ? *cacheOwner : *top).GetScreenRect());
+}
+
+std::optional<Scene::Placement> Scene::Place(const CElement& element, gfx::Matrix matrix, gfx::Rect clip,
+                                             const gfx::Rect& bounds) {
+  if (!element.IsVisible()) return std::nullopt;
+  const gfx::Rect own = element.GetScreenRect();
+  if (element.GetClipChildren()) clip = clip.Intersected(Transformed(matrix, own));
+  if (element.GetRotation() % 360 != 0) matrix = matrix * element.GetRotationMatrix();
+  const gfx::Rect shown = Transformed(matrix, own);
+  if (clip.IsEmpty() || !shown.Overlaps(bounds)) return std::nullopt;
+  return Placement{matrix, clip, shown};
+}
+
+// The scene collects from the top down, so the element's ancestors are placed first.
+std::optional<Scene::Placement> Scene::PlaceUnder(const CElement& element, const CElement* cacheOwner,
+                                                  const gfx::Rect& bounds) {
+  const CElement* parent = element.GetParent();
+  if (parent == cacheOwner) return Place(element, {}, bounds, bounds);
+  const std::optional<Placement> outer = PlaceUnder(*parent, cacheOwner, bounds);
+  return outer ? Place(element, outer->matrix, outer->clip, bounds) : std::nullopt;
+}
+
 Scene::Scene(CElement& screen) : bounds_(screen.GetScreenRect()) { Collect(screen, {}, bounds_); }
 
 Scene::Scene(CElement& cached, CacheTag) : bounds_(cached.GetScreenRect()), cacheOwner_(&cached) {
@@ -78,23 +106,19 @@ void Scene::RenderCache(CElement& element) {
 }
 
 void Scene::Collect(CElement& element, gfx::Matrix matrix, gfx::Rect clip) {
-  if (!element.IsVisible()) return;
-  const gfx::Rect own = element.GetScreenRect();
-  if (element.GetClipChildren()) clip = clip.Intersected(Transformed(matrix, own));
-  if (element.GetRotation() % 360 != 0) matrix = matrix * element.GetRotationMatrix();
-  const gfx::Rect shown = Transformed(matrix, own);
-  if (clip.IsEmpty() || !shown.Overlaps(bounds_)) return;
+  const std::optional<Placement> placed = Place(element, matrix, clip, bounds_);
+  if (!placed) return;
   // Only a backdrop that shows blurs, as only then do changes to it reach the screen and have it composited again.
-  if (element.HasBlurredBackdrop() && !cacheOwner_ && shown.Overlaps(clip)) {
+  if (element.HasBlurredBackdrop() && !cacheOwner_ && placed->shown.Overlaps(placed->clip)) {
     items_.push_back({&element, Source::kBackdropBlur, gfx::kOpaque, false, bounds_, {}});
     blursBackdrop_ = true;
   }
   if (element.IsCached()) {
     if (!element.cacheValid_) RenderCache(element);
-    return Add(element, Source::kCache, own, matrix, clip);
+    return Add(element, Source::kCache, element.GetScreenRect(), placed->matrix, placed->clip);
   }
-  Add(element, Source::kLayer, UsedArea(element), matrix, clip);
-  for (CElement* child : element.Children()) Collect(*child, matrix, clip);
+  Add(element, Source::kLayer, UsedArea(element), placed->matrix, placed->clip);
+  for (CElement* child : element.Children()) Collect(*child, placed->matrix, placed->clip);
 }
 
 void Scene::Add(CElement& element, Source source, const gfx::Rect& area, const gfx::Matrix& matrix,

@@ -2,6 +2,7 @@
 // drawn from the list, leaving out the layers that opaque ones hide there.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "gfx/canvas.h"
@@ -22,6 +23,8 @@ class Scene {
   static gfx::Rect SubtreeExtent(const CElement& element);
   // Applies those ancestors. Empty when one is hidden, or when they do not lead to the screen.
   static gfx::Rect ToScreen(const CElement& element, gfx::Rect extent);
+  // Whether the scene that draws the element, the screen's or the cache of an ancestor, leaves out all of its subtree.
+  static bool LeavesOut(const CElement& element);
 
  private:
   enum class Source : uint8_t { kLayer, kCache, kBackdropBlur };
@@ -34,6 +37,19 @@ class Scene {
     gfx::Rect bounds;    // after turning and clipping
     gfx::Matrix matrix;  // the rotations of the element and its ancestors
   };
+
+  // Where a scene shows an element: under its own turn and those of its ancestors, within their clips.
+  struct Placement {
+    gfx::Matrix matrix;
+    gfx::Rect clip;
+    gfx::Rect shown;  // its rectangle
+  };
+  // An element whose rectangle shows nowhere in the scene's `bounds` is left out, with all that it holds.
+  static std::optional<Placement> Place(const CElement& element, gfx::Matrix matrix, gfx::Rect clip,
+                                        const gfx::Rect& bounds);
+  // The same for an element found in the tree: the scene is the cache of `cacheOwner`, or the screen's without one.
+  static std::optional<Placement> PlaceUnder(const CElement& element, const CElement* cacheOwner,
+                                             const gfx::Rect& bounds);
 
   // The picture of a cached element.
   struct CacheTag {};

@@ -23,6 +23,8 @@ inline constexpr gfx::Color kText = 0xFFFFFFFF;
 inline constexpr gfx::Color kTextMuted = 0xFFB4B9BD;
 inline constexpr gfx::Color kTextDisabled = 0xFF7C8185;
 inline constexpr gfx::Color kTextOnAccent = 0xFF0B1416;
+// The text and frame of a dialog button or fan page control that cannot be used.
+inline constexpr gfx::Color kControlDisabled = 0xFF727271;
 
 inline constexpr gfx::Color kSuccess = 0xFF4CD98A;
 inline constexpr gfx::Color kWarning = 0xFFFFC24B;

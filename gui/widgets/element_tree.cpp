@@ -59,6 +59,11 @@ bool GiveFocusTo(CElement* element) {
 
 gfx::Point PositionOf(const CElement* element) { return {element->GetX(), element->GetY()}; }
 
+gfx::Point PointerIn(const CElement* element) {
+  const gfx::Point pointer = GetApplication().GetPointerPosition();
+  return {pointer.x - element->GetScreenX(), pointer.y - element->GetScreenY()};
+}
+
 void SetPosition(CElement* element, gfx::Point position) { element->SetPosition(position); }
 
 void SetSize(CElement* element, int32_t width, int32_t height) {

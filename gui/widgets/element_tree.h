@@ -24,6 +24,9 @@ bool OfferKeyToAncestors(const CElement* element, BROWSER_ACTION action);
 bool GiveFocusTo(CElement* element);
 
 gfx::Point PositionOf(const CElement* element);
+// Where the pointer is, from the element's top left. Pointer events give positions relative to the element that was hit
+// first, which may be one of the element's parts.
+gfx::Point PointerIn(const CElement* element);
 void SetPosition(CElement* element, gfx::Point position);
 void SetSize(CElement* element, int32_t width, int32_t height);
 // The point `share` of the way, cut towards zero.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/base/bytes.h"
+#include "platform/base/text.h"
 
 namespace {
 
@@ -58,13 +59,6 @@ std::u16string FourDigits(uint32_t number) {
   return text;
 }
 
-int HexDigitValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
-}
-
 bool IsBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
 // A decimal number as the C library reads one: blanks, a sign, then digits up to the first other character. Only the
@@ -95,6 +89,14 @@ std::optional<uint64_t> ParseDecimal(std::u16string_view text, bool isSigned) {
   return negative ? ~magnitude + 1 : magnitude;
 }
 
+// As many whole 16-bit units as fit.
+template <typename Units>
+void StoreUnits(MutableByteView bytes, const Units& units) {
+  for (size_t i = 0; i < units.size() && 2 * i + 1 < bytes.size(); ++i) {
+    StoreUnsigned(bytes.subspan(2 * i, sizeof(uint16_t)), units[i]);
+  }
+}
+
 }  // namespace
 
 uint64_t ReadNumber(uint64_t bits, WIDGET_VALUE_KIND kind) {
@@ -105,38 +107,14 @@ uint64_t ReadNumber(uint64_t bits, WIDGET_VALUE_KIND kind) {
   return (bits << shift) >> shift;
 }
 
-WidgetValue ValueFromStorage(std::span<const uint8_t> bytes, WIDGET_VALUE_KIND kind) {
-  if (IsNumberKind(kind) || kind == VALUE_BOOLEAN) {
-    const size_t width = WidthOf(kind);
-    if (bytes.size() < width) return {};
-    return ReadNumber(LoadUnsigned(bytes.first(width)), kind);
-  }
-  if (IsTextKind(kind)) {
-    std::u16string text;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-      const auto c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-      if (c == 0) break;
-      text.push_back(c);
-    }
-    return text;
-  }
-  return {};
-}
-
 std::vector<uint8_t> ValueToStorage(const WidgetValue& value, size_t width) {
   std::vector<uint8_t> bytes(width);
   if (const auto* number = std::get_if<uint64_t>(&value)) {
     StoreUnsigned(bytes, *number);
   } else if (const auto* text = std::get_if<std::u16string>(&value)) {
-    for (size_t i = 0; i < text->size() && 2 * i + 1 < width; ++i) {
-      bytes[2 * i] = static_cast<uint8_t>((*text)[i]);
-      bytes[2 * i + 1] = static_cast<uint8_t>((*text)[i] >> 8);
-    }
+    StoreUnits(bytes, *text);
   } else if (const auto* order = std::get_if<ItemOrder>(&value)) {
-    for (size_t i = 0; i < order->size() && 2 * i + 1 < width; ++i) {
-      bytes[2 * i] = static_cast<uint8_t>((*order)[i]);
-      bytes[2 * i + 1] = static_cast<uint8_t>((*order)[i] >> 8);
-    }
+    StoreUnits(bytes, *order);
   }
   return bytes;
 }
@@ -185,14 +163,8 @@ std::optional<std::u16string> ValueToText(const WidgetValue& value, WIDGET_VALUE
 }
 
 std::optional<uint64_t> HexTextToValue(std::u16string_view text) {
-  uint64_t value = 0;
-  for (char16_t c : text) {
-    const int digit = HexDigitValue(c);
-    if (digit < 0) return std::nullopt;
-    if (value >> 60 != 0) return std::nullopt;
-    value = value << 4 | static_cast<uint64_t>(digit);
-  }
-  return value;
+  // An empty box holds 0.
+  return text.empty() ? 0 : ParseUnsigned(text, 16);
 }
 
 WidgetValue TextToValue(std::u16string_view text, WIDGET_VALUE_KIND kind, NumberDisplay display) {

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -88,9 +87,6 @@ constexpr bool IsNumberKind(WIDGET_VALUE_KIND kind) {
   return IsSignedKind(kind) || (kind >= VALUE_UINT8 && kind <= VALUE_UINT64);
 }
 inline bool HasValue(const WidgetValue& value) { return !std::holds_alternative<std::monostate>(value); }
-
-// The value in a question's storage. A string that fills its storage needs no terminator.
-WidgetValue ValueFromStorage(std::span<const uint8_t> bytes, WIDGET_VALUE_KIND kind);
 
 // A number, boolean or text as `width` bytes of a question's storage: cut, or padded with zeros.
 std::vector<uint8_t> ValueToStorage(const WidgetValue& value, size_t width);

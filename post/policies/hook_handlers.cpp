@@ -43,7 +43,14 @@ using PcrBitmap = std::array<uint8_t, 20>;
 constexpr uint8_t kNoDeviceThere = 0xFF;
 
 // The CSM policies that the automatic choice gives the boot filter, network, storage, video and other devices.
-constexpr std::array<uint8_t, 5> kAutomaticCsmPolicies = {0, 5, 5, 2, 5};
+struct CsmPolicies {
+  uint8_t bootFilter;
+  uint8_t network;
+  uint8_t storage;
+  uint8_t video;
+  uint8_t other;
+};
+constexpr CsmPolicies kAutomaticCsmPolicies = {.bootFilter = 0, .network = 5, .storage = 5, .video = 2, .other = 5};
 
 // What lives from one hook to the next.
 struct PolicyState {
@@ -82,11 +89,11 @@ void ApplyCsmPolicyBeforeSave(EFI_EVENT, void*) {
     setup.csmChoice = setup.csmSetting;
   } else {
     setup.csmChoice = secureBoot[0] == 1 ? kCsmForSecureBoot : kCsmEnabled;
-    setup.csmBootFilter = kAutomaticCsmPolicies[0];
-    setup.csmNetworkPolicy = kAutomaticCsmPolicies[1];
-    setup.csmStoragePolicy = kAutomaticCsmPolicies[2];
-    setup.csmVideoPolicy = kAutomaticCsmPolicies[3];
-    setup.csmOtherPolicy = kAutomaticCsmPolicies[4];
+    setup.csmBootFilter = kAutomaticCsmPolicies.bootFilter;
+    setup.csmNetworkPolicy = kAutomaticCsmPolicies.network;
+    setup.csmStoragePolicy = kAutomaticCsmPolicies.storage;
+    setup.csmVideoPolicy = kAutomaticCsmPolicies.video;
+    setup.csmOtherPolicy = kAutomaticCsmPolicies.other;
     if (State.forceCsmPresent) setup.csmChoice = kCsmEnabled;
   }
   std::memcpy(cached.data(), &setup, sizeof setup);

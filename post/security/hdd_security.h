@@ -1,4 +1,4 @@
-// The passwords of ATA drives: unlocking them at power-on, and setting them in setup.
+// The passwords of ATA drives: the list of drives, unlocking them at power-on, and setting them in setup.
 #pragma once
 
 #include <optional>
@@ -43,7 +43,10 @@ HddSecurityDriveRecord* GetHddSecurityDrive(size_t drive);
 
 // Asks for the password of every locked drive that was not asked for yet.
 void PromptLockedDrives();
-void UnlockHddsAtPost(uint16_t name, HddSecurityDriveRecord& drive);
+
+// Nothing when the drive does not answer.
+std::optional<uint16_t> ReadSecurityStatus(HddPasswordProtocol& protocol);
+std::optional<uint32_t> ReadPasswordFlags(HddPasswordProtocol& protocol);
 
 // EFI_ACCESS_DENIED when the drive refuses the password. Letters count in upper case.
 EFI_STATUS VerifyHddPassword(std::u16string_view text, HddSecurityDriveRecord& drive, bool user);

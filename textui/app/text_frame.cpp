@@ -22,18 +22,20 @@ constexpr char16_t kScrollThumb = u'\u2588';
 constexpr char16_t kScrollTrack = u'\u2591';
 constexpr uint8_t kScrollBarAttribute = EFI_BLUE | EFI_BACKGROUND_LIGHTGRAY;
 
-// The six items of the root page: prompt and help.
+// The six items of the root page: prompt and help. The page is made without the items that leave without saving when
+// they cannot be made.
 struct BuiltInItem {
   uint16_t prompt;
   uint16_t help;
+  bool required = true;
 };
 constexpr BuiltInItem kRootItems[] = {
     {STR_LOAD_FAIL_SAFE_DEFAULTS, STR_LOAD_FAIL_SAFE_DEFAULTS_HELP},
     {STR_LOAD_OPTIMIZED_DEFAULTS, STR_LOAD_OPTIMIZED_DEFAULTS_HELP},
     {STR_SAVE_AND_EXIT, STR_SAVE_AND_EXIT_HELP},
-    {STR_EXIT_WITHOUT_SAVING, STR_EXIT_WITHOUT_SAVING_HELP},
+    {STR_EXIT_WITHOUT_SAVING, STR_EXIT_WITHOUT_SAVING_HELP, false},
     {STR_SAVE_AND_RESET, STR_SAVE_AND_RESET_HELP},
-    {STR_RESET_WITHOUT_SAVING, STR_RESET_WITHOUT_SAVING_HELP},
+    {STR_RESET_WITHOUT_SAVING, STR_RESET_WITHOUT_SAVING_HELP, false},
 };
 
 // Statement opcodes that no form holds. Controls point into them for the driver's life.
@@ -397,8 +399,7 @@ EFI_STATUS TextFrame::FillMainFrame(const PageRecord& record) {
   for (size_t index = 0; index < std::size(kRootItems); ++index) {
     const EFI_IFR_SUBTITLE& opcode = RootItemOpcodes()[index];
     status = AddBuiltInPromptItem(*this, IfrOp({reinterpret_cast<const uint8_t*>(&opcode), sizeof opcode}));
-    const bool checked = index != 3 && index != 5;
-    if (checked && EFI_ERROR(status)) return status;
+    if (kRootItems[index].required && EFI_ERROR(status)) return status;
   }
   return status;
 }

@@ -102,14 +102,14 @@ EFI_STATUS TimeControl::Initialize(const ControlRecord& control) {
   RETURN_IF_ERROR(DateTimeControl::Initialize(control));
   value = {};
   digitLowerBound = 0;
-  digitPosition = 0xFFFF;
+  digitPosition = kNoDigitPosition;
   return EFI_SUCCESS;
 }
 
 EFI_STATUS TimeControl::SetFocus(bool focus) {
   RETURN_IF_ERROR(DateTimeControl::SetFocus(focus));
   digitLowerBound = 0;
-  digitPosition = 0xFFFF;
+  digitPosition = kNoDigitPosition;
   return EFI_SUCCESS;
 }
 

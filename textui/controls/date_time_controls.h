@@ -51,9 +51,12 @@ class TimeControl : public TextClass<TimeControl, DateTimeControl> {
   EFI_STATUS OnDraw();
   EFI_STATUS OnAction(TEXT_ACTION& action);
 
+  // Where no digit is being typed.
+  static constexpr uint16_t kNoDigitPosition = 0xFFFF;
+
   EFI_TIME value{};
   uint16_t digitLowerBound = 0;
-  uint16_t digitPosition = 0xFFFF;
+  uint16_t digitPosition = kNoDigitPosition;
 };
 
 // The digits typed into the field being edited, shared by all controls of a kind.

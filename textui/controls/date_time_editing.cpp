@@ -10,6 +10,16 @@
 namespace {
 
 constexpr uint8_t kFieldCount = 3;
+constexpr uint8_t kMonthField = static_cast<uint8_t>(DateField::kMonth);
+constexpr uint8_t kYearField = static_cast<uint8_t>(DateField::kYear);
+constexpr uint16_t kLastYear = 9999;
+constexpr uint8_t kLastMonth = 12;
+constexpr uint8_t kLongestMonth = 31;
+constexpr uint8_t kShortestMonth = 28;
+// The other fields hold two digits.
+constexpr size_t kYearDigits = 4;
+constexpr size_t kFieldDigits = 2;
+constexpr uint8_t kMostInTwoDigits = 99;
 // DATE and TIME keep their value in a variable when these bits of their flags are clear.
 constexpr uint8_t kStorageMask = 0x30;
 
@@ -33,19 +43,25 @@ void TypeDigit(std::u16string& text, size_t window, char16_t digit) {
   text.push_back(digit);
 }
 
-uint8_t& DateFieldOf(EFI_TIME& date, uint8_t field) { return field == 0 ? date.Month : date.Day; }
+uint8_t& DateFieldOf(EFI_TIME& date, uint8_t field) { return field == kMonthField ? date.Month : date.Day; }
 
 void StepDate(DateControl& control, EFI_TIME& date, bool up) {
   const ControlRecord& record = control.record;
   const auto show = [&] {
-    DateEditText = control.field == 2 ? Format(u"%04d", date.Year) : Format(u"%02d", DateFieldOf(date, control.field));
+    DateEditText =
+        control.field == kYearField ? Format(u"%04d", date.Year) : Format(u"%02d", DateFieldOf(date, control.field));
   };
-  switch (control.field) {
-    case 0: date.Month = up ? (date.Month >= 12 ? 1 : date.Month + 1) : (date.Month <= 1 ? 12 : date.Month - 1); break;
-    case 1: date.Day = up ? (date.Day >= 31 ? 1 : date.Day + 1) : (date.Day <= 1 ? 31 : date.Day - 1); break;
+  switch (static_cast<DateField>(control.field)) {
+    case DateField::kMonth:
+      date.Month =
+          up ? (date.Month >= kLastMonth ? 1 : date.Month + 1) : (date.Month <= 1 ? kLastMonth : date.Month - 1);
+      break;
+    case DateField::kDay:
+      date.Day = up ? (date.Day >= kLongestMonth ? 1 : date.Day + 1) : (date.Day <= 1 ? kLongestMonth : date.Day - 1);
+      break;
     default:
-      date.Year =
-          up ? (date.Year >= 9999 ? 0 : date.Year + 1) : (date.Year == 0 || date.Year > 9999 ? 9999 : date.Year - 1);
+      date.Year = up ? (date.Year >= kLastYear ? 0 : date.Year + 1)
+                     : (date.Year == 0 || date.Year > kLastYear ? kLastYear : date.Year - 1);
   }
   show();
   SnapshotControlValue(&record);
@@ -60,12 +76,12 @@ void StepDate(DateControl& control, EFI_TIME& date, bool up) {
     return;
   }
   // A month that is too short for the day: the day falls until the date exists.
-  while (date.Day >= 29) {
+  while (date.Day > kShortestMonth) {
     --date.Day;
     show();
     if (!EFI_ERROR(SetDateTimeControlValue(record, date))) return;
   }
-  date.Year = date.Year >= 9999 ? 9999 : date.Year + 1;
+  date.Year = date.Year >= kLastYear ? kLastYear : date.Year + 1;
   show();
   SetDateTimeControlValue(record, date);
 }
@@ -97,10 +113,10 @@ void StoreEditedDate(DateControl& control) {
   EFI_TIME date{};
   GetDateTimeControlValue(control.record, date);
   const uint64_t typed = ParseUnsigned(DateEditText).value_or(0);
-  if (control.field == 2) {
-    date.Year = static_cast<uint16_t>(std::min<uint64_t>(typed, 9999));
+  if (control.field == kYearField) {
+    date.Year = static_cast<uint16_t>(std::min<uint64_t>(typed, kLastYear));
   } else {
-    DateFieldOf(date, control.field) = static_cast<uint8_t>(std::min<uint64_t>(typed, 99));
+    DateFieldOf(date, control.field) = static_cast<uint8_t>(std::min<uint64_t>(typed, kMostInTwoDigits));
   }
   SnapshotControlValue(&control.record);
   SetDateTimeControlValue(control.record, date);
@@ -110,7 +126,8 @@ void StoreEditedDate(DateControl& control) {
 
 void StoreEditedTime(TimeControl& control) {
   if (!control.editing) return;
-  const auto typed = static_cast<uint8_t>(std::min<uint64_t>(ParseUnsigned(TimeEditText).value_or(0), 99));
+  const auto typed =
+      static_cast<uint8_t>(std::min<uint64_t>(ParseUnsigned(TimeEditText).value_or(0), kMostInTwoDigits));
   uint8_t* fields[kFieldCount] = {&control.value.Hour, &control.value.Minute, &control.value.Second};
   *fields[control.field % kFieldCount] = typed;
   SnapshotControlValue(&control.record);
@@ -144,9 +161,9 @@ EFI_STATUS HandleDateKey(DateControl& control, TEXT_ACTION& action) {
       if (!control.editing) {
         control.editing = true;
         DateEditText =
-            control.field == 2 ? Format(u"%04d", date.Year) : Format(u"%d", DateFieldOf(date, control.field));
+            control.field == kYearField ? Format(u"%04d", date.Year) : Format(u"%d", DateFieldOf(date, control.field));
       }
-      TypeDigit(DateEditText, control.field == 2 ? 4 : 2, action.key.unicodeChar);
+      TypeDigit(DateEditText, control.field == kYearField ? kYearDigits : kFieldDigits, action.key.unicodeChar);
       return control.Draw();
     }
     default: StoreEditedDate(control); return EFI_UNSUPPORTED;
@@ -176,13 +193,13 @@ EFI_STATUS HandleTimeKey(TimeControl& control, TEXT_ACTION& action) {
         const uint8_t fields[kFieldCount] = {control.value.Hour, control.value.Minute, control.value.Second};
         TimeEditText = Format(u"%d", fields[control.field % kFieldCount]);
       }
-      TypeDigit(TimeEditText, 2, action.key.unicodeChar);
+      TypeDigit(TimeEditText, kFieldDigits, action.key.unicodeChar);
       status = control.Draw();
       break;
     }
     default: StoreEditedTime(control); status = EFI_UNSUPPORTED;
   }
   control.digitLowerBound = 0;
-  control.digitPosition = 0xFFFF;
+  control.digitPosition = TimeControl::kNoDigitPosition;
   return status;
 }

@@ -22,7 +22,6 @@ class LabelControl : public TextClass<LabelControl, TextControlBase> {
 
   // Without a limit, a text that needs more rows than the label has runs on below it.
   void SetLineLimit(size_t lines) { lineLimit_ = lines; }
-  size_t LinesShown() const { return linesShown_; }
 
  private:
   std::vector<std::u16string> WrappedText() const;

@@ -14,9 +14,6 @@ class StringControl : public TextClass<StringControl, TextControlBase> {
   EFI_STATUS OnDraw();
   EFI_STATUS OnAction(TEXT_ACTION& action);
 
-  // In characters.
-  size_t MaximumLength() const { return maximumLength_; }
-
  private:
   // The whole width of the storage, with zeros after the text, because that is what the variable holds.
   std::vector<uint8_t> StoredForm(std::u16string_view text) const;

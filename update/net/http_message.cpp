@@ -1,31 +1,16 @@
 #include "update/net/http_message.h"
 
 #include "platform/base/debug.h"
+#include "platform/base/text.h"
 
 namespace {
 
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
-char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return LowerCase(x) == LowerCase(y); });
-}
-
 std::string_view Trim(std::string_view text) {
   const size_t start = text.find_first_not_of(" \t");
   if (start == std::string_view::npos) return {};
   return text.substr(start, text.find_last_not_of(" \t") - start + 1);
-}
-
-std::optional<uint64_t> ParseDecimal(std::string_view text) {
-  if (text.empty() || text.size() > 19) return std::nullopt;
-  uint64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<uint64_t>(c - '0');
-  }
-  return value;
 }
 
 }  // namespace
@@ -62,10 +47,13 @@ HttpResponseReader::State HttpResponseReader::Fail(std::string_view reason) {
 HttpResponseReader::State HttpResponseReader::ParseHeader(std::string_view header) {
   const size_t lineEnd = header.find("\r\n");
   const std::string_view statusLine = header.substr(0, lineEnd);
-  if (!statusLine.starts_with("HTTP/1.") || statusLine.size() < 12 || statusLine[8] != ' ')
+  // "HTTP/1.1 200 OK": the version, a blank, three digits, and a blank before any reason.
+  constexpr size_t kCodeAt = sizeof "HTTP/1.1 " - 1;
+  constexpr size_t kCodeEnd = kCodeAt + 3;
+  if (!statusLine.starts_with("HTTP/1.") || statusLine.size() < kCodeEnd || statusLine[kCodeAt - 1] != ' ')
     return Fail("no status line");
-  const auto code = ParseDecimal(statusLine.substr(9, 3));
-  if (!code || (statusLine.size() > 12 && statusLine[12] != ' ')) return Fail("malformed status");
+  const auto code = ParseUnsigned(statusLine.substr(kCodeAt, kCodeEnd - kCodeAt));
+  if (!code || (statusLine.size() > kCodeEnd && statusLine[kCodeEnd] != ' ')) return Fail("malformed status");
   statusCode_ = static_cast<unsigned>(*code);
   DebugPrint("GetResponseCode 2 code = %d\n", statusCode_);
   if (statusCode_ != kHttpOk) return Fail("status is not 200");
@@ -81,7 +69,7 @@ HttpResponseReader::State HttpResponseReader::ParseHeader(std::string_view heade
     const std::string_view name = field.substr(0, colon);
     const std::string_view value = Trim(field.substr(colon + 1));
     if (EqualsIgnoringCase(name, "Content-Length")) {
-      const auto parsed = ParseDecimal(value);
+      const auto parsed = ParseUnsigned(value);
       if (!parsed || (length && *length != *parsed)) return Fail("bad Content-Length");
       length = parsed;
     } else if (EqualsIgnoringCase(name, "Transfer-Encoding") && !EqualsIgnoringCase(value, "identity")) {

@@ -5,6 +5,7 @@
 #include "platform/base/byte_reader.h"
 #include "platform/base/byte_writer.h"
 #include "platform/base/debug.h"
+#include "update/net/ipv4_address.h"
 
 namespace {
 
@@ -37,8 +38,21 @@ enum IpcpOption : uint8_t { kIpAddress = 3, kPrimaryDns = 129, kSecondaryDns = 1
 
 constexpr uint8_t kChapMd5 = 5;
 constexpr uint16_t kMinMru = 64;
+// Until the peer names its own.
+constexpr uint16_t kStandardMru = 1500;
 // What fits into a PPPoE session frame of a standard Ethernet frame.
 constexpr uint16_t kDefaultMru = 1492;
+
+// Code, identifier, and a length that counts these four bytes too.
+constexpr uint16_t kPacketHeader = 4;
+constexpr size_t kPacketLengthAt = 2;
+
+// An option's length counts its type and length bytes too.
+constexpr uint8_t kOptionHeader = 2;
+constexpr uint8_t kU16Option = kOptionHeader + sizeof(uint16_t);
+constexpr uint8_t kU32Option = kOptionHeader + sizeof(uint32_t);
+// The CHAP protocol and its algorithm.
+constexpr uint8_t kChapOption = kU16Option + 1;
 
 struct Option {
   uint8_t type;
@@ -54,8 +68,8 @@ std::optional<std::vector<Option>> ParseOptions(ByteView data) {
     const size_t start = reader.Position();
     const uint8_t type = reader.U8();
     const uint8_t length = reader.U8();
-    if (length < 2) return std::nullopt;
-    const ByteView value = reader.Bytes(length - 2u);
+    if (length < kOptionHeader) return std::nullopt;
+    const ByteView value = reader.Bytes(length - kOptionHeader);
     if (!reader.Ok()) return std::nullopt;
     options.push_back({type, data.subspan(start, length), value});
   }
@@ -73,12 +87,8 @@ uint16_t BigEndian16(ByteView bytes) { return static_cast<uint16_t>(bytes[0] << 
 
 EFI_IPv4_ADDRESS AddressOf(ByteView value) {
   EFI_IPv4_ADDRESS address;
-  std::ranges::copy(value.first(4), address.Addr);
+  std::ranges::copy(value.first(std::size(address.Addr)), address.Addr);
   return address;
-}
-
-bool IsZero(const EFI_IPv4_ADDRESS& address) {
-  return std::ranges::all_of(address.Addr, [](uint8_t b) { return !b; });
 }
 
 bool IsDown(PppState state) {
@@ -150,10 +160,10 @@ void PppLink::Receive(ByteView payload) {
   if (payload.empty()) return;
   // A compressed protocol field is odd in its only byte: IPv4 at most, which another driver carries.
   if (payload[0] & 1) return;
-  if (payload.size() < 2) return;
+  if (payload.size() < sizeof(uint16_t)) return;
   const uint16_t protocol = BigEndian16(payload);
   if (protocol == kPppIpv4) return;
-  const ByteView body = payload.subspan(2);
+  const ByteView body = payload.subspan(sizeof protocol);
   if (protocol != kPppLcp && protocol != kPppPap && protocol != kPppChap && protocol != kPppIpcp) {
     if (lcpState_ != PppState::Opened) return;
     DebugPrint("PPP Protocol-Reject of %x\n", protocol);
@@ -162,9 +172,9 @@ void PppLink::Receive(ByteView payload) {
     Send(kPppLcp, kProtocolReject, ++identifier_, data.View());
     return;
   }
-  if (body.size() < 4) return;
-  const uint16_t length = BigEndian16(body.subspan(2));
-  if (length < 4 || length > body.size()) {
+  if (body.size() < kPacketHeader) return;
+  const uint16_t length = BigEndian16(body.subspan(kPacketLengthAt));
+  if (length < kPacketHeader || length > body.size()) {
     DebugPrint("PPP packet of length %d in %d bytes dropped\n", length, body.size());
     return;
   }
@@ -172,7 +182,7 @@ void PppLink::Receive(ByteView payload) {
                         .code = body[0],
                         .identifier = body[1],
                         .packet = body.first(length),
-                        .data = body.subspan(4, length - 4u)};
+                        .data = body.subspan(kPacketHeader, length - kPacketHeader)};
   switch (protocol) {
     case kPppLcp: return ReceiveLcp(packet);
     case kPppPap: return ReceivePap(packet);
@@ -225,8 +235,8 @@ void PppLink::SetLcpState(PppState state) {
 void PppLink::SendLcpRequest() {
   DebugPrint("PPP LCP Configure Request\n");
   ByteWriter options;
-  if (wantMru_) options.U8(kMru).U8(4).BigEndianU16(mru_);
-  if (magic_ != 0) options.U8(kMagicNumber).U8(6).BigEndianU32(magic_);
+  if (wantMru_) options.U8(kMru).U8(kU16Option).BigEndianU16(mru_);
+  if (magic_ != 0) options.U8(kMagicNumber).U8(kU32Option).BigEndianU32(magic_);
   lcpRequestId_ = ++identifier_;
   lcpTicks_ = 0;
   ++lcpRequests_;
@@ -239,11 +249,11 @@ bool PppLink::CheckLcpRequest(const Received& packet) {
   if (!options) return false;
   ByteWriter nak, reject;
   PppAuthKind kind = PppAuthKind::None;
-  uint16_t peerMru = 1500;
+  uint16_t peerMru = kStandardMru;
   for (const Option& option : *options) {
     switch (option.type) {
       case kMru:
-        if (option.value.size() != 2) {
+        if (option.value.size() != sizeof(uint16_t)) {
           reject.Bytes(option.whole);
           break;
         }
@@ -254,29 +264,30 @@ bool PppLink::CheckLcpRequest(const Received& packet) {
       case kAddressCompression:
       case kFcsAlternatives: break;
       case kAuthProtocol: {
-        const uint16_t protocol = option.value.size() >= 2 ? BigEndian16(option.value) : 0;
-        if (protocol == kPppPap && option.value.size() == 2) {
+        const uint16_t protocol = option.value.size() >= sizeof(uint16_t) ? BigEndian16(option.value) : 0;
+        if (protocol == kPppPap && option.value.size() == sizeof(uint16_t)) {
           DebugPrint("PPP_PAP_PROTOCOL\n");
           kind = PppAuthKind::Pap;
-        } else if (protocol == kPppChap && option.value.size() == 3 && option.value[2] == kChapMd5) {
+        } else if (protocol == kPppChap && option.value.size() == kChapOption - kOptionHeader &&
+                   option.value.back() == kChapMd5) {
           DebugPrint("PPP_CHAP_PROTOCOL\n");
           kind = PppAuthKind::Chap;
         } else if (protocol == kPppChap) {
           // CHAP, but with an algorithm that we cannot answer: offer MD5.
-          nak.U8(kAuthProtocol).U8(5).BigEndianU16(kPppChap).U8(kChapMd5);
+          nak.U8(kAuthProtocol).U8(kChapOption).BigEndianU16(kPppChap).U8(kChapMd5);
         } else {
-          nak.U8(kAuthProtocol).U8(4).BigEndianU16(kPppPap);
+          nak.U8(kAuthProtocol).U8(kU16Option).BigEndianU16(kPppPap);
         }
         break;
       }
       case kMagicNumber:
-        if (option.value.size() != 4) {
+        if (option.value.size() != sizeof(uint32_t)) {
           reject.Bytes(option.whole);
           break;
         }
         if (ReadAt<uint32_t>(option.value).value() == __builtin_bswap32(magic_)) {
           // Our own number: perhaps a looped-back line. Suggest another one.
-          nak.U8(kMagicNumber).U8(6).BigEndianU32(NewMagic());
+          nak.U8(kMagicNumber).U8(kU32Option).BigEndianU32(NewMagic());
         }
         break;
       default: reject.Bytes(option.whole); break;
@@ -299,10 +310,10 @@ bool PppLink::CheckLcpRequest(const Received& packet) {
 void PppLink::AdoptLcpNak(const Received& packet) {
   const auto options = ParseOptions(packet.data).value_or(std::vector<Option>{});
   for (const Option& option : options) {
-    if (option.type == kMru && option.value.size() == 2) {
+    if (option.type == kMru && option.value.size() == sizeof(uint16_t)) {
       const uint16_t mru = BigEndian16(option.value);
       if (mru >= kMinMru && mru <= (config_.mru ? config_.mru : kDefaultMru)) mru_ = mru;
-    } else if (option.type == kMagicNumber && option.value.size() == 4) {
+    } else if (option.type == kMagicNumber && option.value.size() == sizeof magic_) {
       magic_ = NewMagic();
     }
   }
@@ -389,10 +400,10 @@ void PppLink::ReceiveLcp(const Received& packet) {
       }
       return SetLcpState(PppState::Stopped);
     case kEchoRequest: {
-      if (closing || packet.data.size() < 4) return;
+      if (closing || packet.data.size() < sizeof magic_) return;
       // The reply carries the magic number that we negotiated, then the request's own data.
       ByteWriter reply;
-      reply.BigEndianU32(magic_).Bytes(packet.data.subspan(4));
+      reply.BigEndianU32(magic_).Bytes(packet.data.subspan(sizeof magic_));
       Send(kPppLcp, kEchoReply, packet.identifier, reply.View());
       return;
     }
@@ -498,9 +509,9 @@ void PppLink::StopIpcpAndLcp(PppState state) {
 void PppLink::SendIpcpRequest() {
   DebugPrint("NCP_IP_Send_Config_Req\n");
   ByteWriter options;
-  options.U8(kIpAddress).U8(6).Write(localAddress_);
-  if (wantPrimaryDns_) options.U8(kPrimaryDns).U8(6).Write(primaryDns_);
-  if (wantSecondaryDns_) options.U8(kSecondaryDns).U8(6).Write(secondaryDns_);
+  options.U8(kIpAddress).U8(kU32Option).Write(localAddress_);
+  if (wantPrimaryDns_) options.U8(kPrimaryDns).U8(kU32Option).Write(primaryDns_);
+  if (wantSecondaryDns_) options.U8(kSecondaryDns).U8(kU32Option).Write(secondaryDns_);
   ipcpRequestId_ = ++identifier_;
   ipcpRequestSent_ = true;
   ipcpTicks_ = 0;
@@ -514,12 +525,12 @@ bool PppLink::CheckIpcpRequest(const Received& packet) {
   if (!options) return false;
   ByteWriter reject;
   for (const Option& option : *options) {
-    const bool address = option.value.size() == 4;
+    const bool address = option.value.size() == sizeof(EFI_IPv4_ADDRESS);
     if (option.type == kIpAddress && address) {
       // The server's own address: proposed back in our next request, which the server then corrects.
-      if (!IsZero(AddressOf(option.value))) localAddress_ = AddressOf(option.value);
+      if (!IsZeroAddress(AddressOf(option.value))) localAddress_ = AddressOf(option.value);
     } else if ((option.type == kPrimaryDns || option.type == kSecondaryDns) && address &&
-               !IsZero(AddressOf(option.value))) {
+               !IsZeroAddress(AddressOf(option.value))) {
       (option.type == kPrimaryDns ? primaryDns_ : secondaryDns_) = AddressOf(option.value);
     } else {
       reject.Bytes(option.whole);
@@ -537,7 +548,7 @@ bool PppLink::AdoptIpcpNak(const Received& packet) {
   const auto options = ParseOptions(packet.data).value_or(std::vector<Option>{});
   ByteWriter reject;
   for (const Option& option : options) {
-    const bool address = option.value.size() == 4;
+    const bool address = option.value.size() == sizeof(EFI_IPv4_ADDRESS);
     if (option.type == kIpAddress && address) {
       localAddress_ = AddressOf(option.value);
     } else if (option.type == kPrimaryDns && address) {

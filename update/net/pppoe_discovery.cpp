@@ -1,13 +1,11 @@
 #include "update/net/pppoe_discovery.h"
 
-#include "platform/base/byte_reader.h"
 #include "platform/base/byte_writer.h"
 #include "platform/base/debug.h"
 
 namespace {
 
 constexpr MacAddress kBroadcast = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-constexpr uint8_t kVersionType = 0x11;
 
 bool IsErrorTag(uint16_t type) {
   return type == static_cast<uint16_t>(PppoeTagType::ServiceNameError) ||
@@ -22,53 +20,6 @@ void AddTag(ByteWriter& payload, PppoeTagType type, ByteView value) {
 bool SameBytes(ByteView a, ByteView b) { return std::ranges::equal(a, b); }
 
 }  // namespace
-
-std::optional<PppoeFrame> ParsePppoeFrame(ByteView bytes) {
-  ByteReader reader(bytes);
-  PppoeFrame frame;
-  std::ranges::copy(reader.Bytes(6), frame.destination.begin());
-  std::ranges::copy(reader.Bytes(6), frame.source.begin());
-  frame.etherType = reader.BigEndianU16();
-  const uint8_t versionType = reader.U8();
-  frame.code = reader.U8();
-  frame.sessionId = reader.BigEndianU16();
-  const uint16_t length = reader.BigEndianU16();
-  frame.payload = reader.Bytes(length);
-  if (!reader.Ok()) {
-    DebugPrint("Receive Discovery Packet Size Error\n");
-    return std::nullopt;
-  }
-  if (versionType != kVersionType) {
-    DebugPrint("Wrong Type: 0x%x\n", versionType);
-    return std::nullopt;
-  }
-  return frame;
-}
-
-std::optional<std::vector<PppoeTag>> ParsePppoeTags(ByteView payload) {
-  std::vector<PppoeTag> tags;
-  ByteReader reader(payload);
-  while (reader.Remaining() >= 4) {
-    const uint16_t type = reader.BigEndianU16();
-    const uint16_t length = reader.BigEndianU16();
-    if (type == static_cast<uint16_t>(PppoeTagType::End)) break;
-    const ByteView value = reader.Bytes(length);
-    if (!reader.Ok()) {
-      DebugPrint("Tags is Invalid\n");
-      return std::nullopt;
-    }
-    tags.push_back({type, value});
-  }
-  return tags;
-}
-
-Bytes BuildPppoeFrame(const MacAddress& destination, const MacAddress& source, uint16_t etherType, PppoeCode code,
-                      uint16_t sessionId, ByteView payload) {
-  ByteWriter frame;
-  frame.Bytes(destination).Bytes(source).BigEndianU16(etherType).U8(kVersionType).U8(static_cast<uint8_t>(code));
-  frame.BigEndianU16(sessionId).BigEndianU16(static_cast<uint16_t>(payload.size())).Bytes(payload);
-  return frame.Take();
-}
 
 PppoeDiscovery::PppoeDiscovery(const MacAddress& client, std::string_view serviceName)
     : client_(client), serviceName_(serviceName) {}

@@ -1,6 +1,7 @@
 #include "update/net/update_index.h"
 
 #include "platform/base/debug.h"
+#include "platform/base/text.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ uint64_t LeadingDecimal(std::string_view text) {
   }
   return value;
 }
-
-std::u16string Widen(std::string_view text) { return {text.begin(), text.end()}; }
 
 void ReadReleaseDate(std::string_view line, UpdateIndexEntry& entry) {
   std::string_view value = SkipBlanks(line);

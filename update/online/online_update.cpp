@@ -197,11 +197,7 @@ void ForgetLogin() {
   Online.account.clear();
 }
 
-std::string Narrow(std::u16string_view text) {
-  std::string narrow;
-  for (const char16_t c : text.substr(0, kMostLoginCharacters)) narrow += static_cast<char>(c);
-  return narrow;
-}
+std::string LoginText(std::u16string_view text) { return Narrow(text.substr(0, kMostLoginCharacters)); }
 
 EFI_STATUS ConnectDhcp(std::vector<EFI_HANDLE>& nics, size_t& nic) {
   auto* cable = Online.protocols.cable;
@@ -232,8 +228,8 @@ EFI_STATUS ConnectPppoe(size_t& nic, NetworkError& kind) {
   kind = NetworkError::kConnection;
   if (nics.empty()) return EFI_NOT_FOUND;
   PPPOE_CONFIG_DATA config{};
-  const std::string account = Narrow(Online.account);
-  std::string password = Narrow(Online.password);
+  const std::string account = LoginText(Online.account);
+  std::string password = LoginText(Online.password);
   // The page is built anew before it asks for a password again.
   ForgetLogin();
   std::copy(account.begin(), account.end(), config.Login_Name);

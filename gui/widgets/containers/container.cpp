@@ -36,14 +36,3 @@ bool CContainer::CycleFocus(Direction direction) {
   if (!found) found = FindAfterWrapping(direction);
   return GiveFocusTo(found);
 }
-
-Direction CContainer::DirectionOf(BROWSER_ACTION action) {
-  switch (action) {
-    case BROWSER_ACTION_LEFT:
-    case BROWSER_ACTION_UP:
-    case BROWSER_ACTION_PAGE_UP:
-    case BROWSER_ACTION_PREVIOUS_FIELD:
-    case BROWSER_ACTION_HOME: return Direction::kBackward;
-    default: return Direction::kForward;
-  }
-}

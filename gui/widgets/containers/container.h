@@ -22,8 +22,6 @@ class CContainer : public CWidget {
   CElement* FindAfterWrapping(Direction direction) const;
   bool CycleFocus(Direction direction);
 
-  static Direction DirectionOf(BROWSER_ACTION action);
-  static bool IsArrow(BROWSER_ACTION action) { return action >= BROWSER_ACTION_LEFT && action <= BROWSER_ACTION_DOWN; }
   static bool IsSideways(BROWSER_ACTION action) {
     return action == BROWSER_ACTION_LEFT || action == BROWSER_ACTION_RIGHT;
   }

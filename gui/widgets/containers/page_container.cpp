@@ -5,6 +5,9 @@
 
 namespace {
 
+// No page links its elements this deep.
+constexpr int kDeepestLinks = 64;
+
 // The End key that a page is offering upwards; the page that meets it again on the way answers it as handled.
 bool OfferingEnd = false;
 
@@ -253,8 +256,8 @@ void CBrixSetupPageContainer::ReportFocusedItem() {
   const CElement* linked = GetElement()->GetLinkedElement();
   if (!OwnerAs<CPageContainer>(linked) || !linked->GetLinkedElement()) return;
   const CElement* last = linked->GetLinkedElement();
-  // Links can be made into a ring; no page is this deep.
-  for (int depth = 0; last->GetLinkedElement() && depth < 64; ++depth) last = last->GetLinkedElement();
+  // Links can be made into a ring.
+  for (int depth = 0; last->GetLinkedElement() && depth < kDeepestLinks; ++depth) last = last->GetLinkedElement();
   // Links are only ever made to the elements of widgets.
   auto* widget = static_cast<CWidget*>(last->GetOwner());
   if (!widget) return;

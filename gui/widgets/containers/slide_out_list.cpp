@@ -1,6 +1,7 @@
 #include "gui/widgets/containers/slide_out_list.h"
 
 #include "gui/runtime/application.h"
+#include "gui/widgets/element_tree.h"
 #include "gui/widgets/layouts/list_layout.h"
 
 namespace {
@@ -35,12 +36,8 @@ void CSlideOutListContainer::OnHeightChanged() {
 
 void CSlideOutListContainer::OnPointerEnter(const PointerEvent&) {
   if (slide_.IsRunning() || slidIn_) return;
-  // The event's position is relative to whichever part of the panel was hit.
-  const CElement* element = GetElement();
-  const gfx::Point pointer = GetApplication().GetPointerPosition();
-  const int32_t x = pointer.x - element->GetScreenX();
-  const int32_t y = pointer.y - element->GetScreenY();
-  if (x < element->GetWidth() - kCornerZone || y > kCornerZone) return;
+  const gfx::Point at = PointerIn(GetElement());
+  if (at.x < GetElement()->GetWidth() - kCornerZone || at.y > kCornerZone) return;
   if (!home_) home_ = PositionOf(GetElement());
   Slide(true);
 }

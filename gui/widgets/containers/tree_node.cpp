@@ -1,25 +1,28 @@
 #include "gui/widgets/containers/tree_node.h"
 
 #include "gfx/canvas.h"
-#include "gui/runtime/application.h"
 #include "gui/runtime/image_store.h"
 #include "gui/runtime/screen_output.h"
 #include "gui/widgets/containers/vertical_list.h"
+#include "gui/widgets/element_tree.h"
 #include "gui/widgets/label_widget.h"
 #include "platform/uefi/console.h"
 
 namespace {
 
 constexpr int32_t kTitleHeight = 23;
+// The icons stand on the title line's middle.
+constexpr int32_t kTitleMiddle = kTitleHeight / 2;
 constexpr int32_t kToggleZone = 20;
+// A click this near the right edge activates the node.
+constexpr int32_t kActionZone = 23;
+// The badge stands this far from the right edge. The zone that lights it is as wide as the badge and a little taller.
+constexpr int32_t kBadgeMargin = 5;
+constexpr int32_t kBadgeZoneWidth = 10;
+constexpr int32_t kBadgeZoneTop = 7;
+constexpr int32_t kBadgeZoneBottom = 21;
 constexpr gfx::Color kFocusBar = 0x55FFFFFF;
 constexpr gfx::Color kHoverBar = 0x33FFFFFF;
-
-// Events give positions relative to the element that was hit first, which may be a row of the node.
-gfx::Point PointerIn(const CElement* element) {
-  const gfx::Point pointer = GetApplication().GetPointerPosition();
-  return {pointer.x - element->GetScreenX(), pointer.y - element->GetScreenY()};
-}
 
 }  // namespace
 
@@ -171,13 +174,13 @@ void CTreeNodeContainer::Paint(gfx::Canvas& canvas) {
   }
   if (hovered_ && badge_ && hotBadge_) {
     if (const gfx::Bitmap* badge = LoadIcon(pointerOnBadge_ ? hotBadge_ : badge_)) {
-      canvas.DrawBitmap(*badge,
-                        {static_cast<float>(width - badge->Width() - 5), static_cast<float>(11 - badge->Height() / 2)});
+      canvas.DrawBitmap(*badge, {static_cast<float>(width - badge->Width() - kBadgeMargin),
+                                 static_cast<float>(kTitleMiddle - badge->Height() / 2)});
     }
   }
   if (!expandable_) return;
   if (const gfx::Bitmap* icon = LoadIcon(expanded_ ? expandedIcon_ : collapsedIcon_)) {
-    canvas.DrawBitmap(*icon, {0, static_cast<float>(11 - icon->Height() / 2)});
+    canvas.DrawBitmap(*icon, {0, static_cast<float>(kTitleMiddle - icon->Height() / 2)});
   }
 }
 
@@ -185,7 +188,9 @@ void CTreeNodeContainer::OnPointerEnter(const PointerEvent& event) {
   if (!IsEnabled()) return;
   const int32_t width = Inner()->GetWidth();
   const gfx::Point at = PointerIn(Inner());
-  const bool onBadge = at.x > width - 15 && at.x <= width - 5 && at.y >= 7 && at.y <= 21;
+  const int32_t badgeRight = width - kBadgeMargin;
+  const bool onBadge =
+      at.x > badgeRight - kBadgeZoneWidth && at.x <= badgeRight && at.y >= kBadgeZoneTop && at.y <= kBadgeZoneBottom;
   if (onBadge == pointerOnBadge_ && hovered_) return;
   pointerOnBadge_ = onBadge;
   CWidget::OnPointerEnter(event);
@@ -211,7 +216,7 @@ void CTreeNodeContainer::OnClick(const PointerEvent&) {
     return;
   }
   const int32_t width = Inner()->GetWidth();
-  if (at.x > width - 23 && at.x <= width && at.y >= 1) Activate();
+  if (at.x > width - kActionZone && at.x <= width && at.y >= 1) Activate();
 }
 
 void CTreeNodeContainer::OnFocus() {

@@ -8,6 +8,7 @@
 #include "gui/runtime/theme.h"
 #include "gui/widgets/element_tree.h"
 #include "gui/widgets/notifications.h"
+#include "textui/controls/calendar.h"
 
 namespace {
 
@@ -55,19 +56,6 @@ void StyleArrow(CButtonItem* button, uint16_t picture, uint16_t activePicture) {
   image.normal.id = picture;
   image.focused.id = image.hover.id = image.hoverFocused.id = activePicture;
   button->Style().background = {};
-}
-
-bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int32_t DaysInMonth(int32_t month, int32_t year) {
-  switch (month) {
-    case 2: return IsLeapYear(year) ? 29 : 28;
-    case 4:
-    case 6:
-    case 9:
-    case 11: return 30;
-    default: return 31;
-  }
 }
 
 std::u16string TwoDigits(int32_t number) {
@@ -438,7 +426,7 @@ CDateTimePicker::FieldRange CDatePicker::RangeOf(size_t field, const Fields& fie
   switch (field) {
     case 0:
       // A day left above a shorter month's end wraps on the next step up.
-      return {1, DaysInMonth(fields[1], fields[2]), true};
+      return {1, DaysInMonth(static_cast<unsigned>(fields[2]), static_cast<unsigned>(fields[1])), true};
     case 1: return {1, 12, true};
     default:
       // A year from outside the range steps by one and wraps only once it is inside.

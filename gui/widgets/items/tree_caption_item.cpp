@@ -1,6 +1,5 @@
 #include "gui/widgets/items/tree_caption_item.h"
 
-#include "gui/runtime/application.h"
 #include "gui/widgets/element_tree.h"
 
 namespace {
@@ -9,14 +8,13 @@ constexpr uint16_t kScanF4 = 0x0E;
 constexpr uint16_t kScanDelete = 0x08;
 constexpr int32_t kActionZone = 23;
 constexpr int32_t kBadgeSize = 10;
+// Between the badge and the right edge.
+constexpr int32_t kBadgeMargin = 5;
+// The zone that lights the badge is as wide as the badge, and reaches further below the row's middle than above it.
+constexpr int32_t kBadgeZoneAbove = 5;
+constexpr int32_t kBadgeZoneBelow = 10;
 // A row that is selected without the focus shows its text this faintly, beside the faint focused background.
 constexpr uint8_t kSelectedTextAlpha = 100;
-
-// Events give positions relative to the element that was hit first, which may be one of the row's parts.
-gfx::Point PointerIn(const CElement* element) {
-  const gfx::Point pointer = GetApplication().GetPointerPosition();
-  return {pointer.x - element->GetScreenX(), pointer.y - element->GetScreenY()};
-}
 
 }  // namespace
 
@@ -40,7 +38,8 @@ void CTreeCaptionItem::ApplyItemProperty(const ItemProperty& property) {
 void CTreeCaptionItem::SetValue(WidgetValue value) {
   CIconTextItem::SetValue(std::move(value));
   const CElement* inner = Inner();
-  SetPosition(badge_, {inner->GetWidth() - badge_->GetWidth() - 5, inner->GetHeight() / 2 - badge_->GetHeight() / 2});
+  SetPosition(badge_, {inner->GetWidth() - badge_->GetWidth() - kBadgeMargin,
+                       inner->GetHeight() / 2 - badge_->GetHeight() / 2});
 }
 
 void CTreeCaptionItem::UpdateVisualState() {
@@ -81,7 +80,9 @@ bool CTreeCaptionItem::IsOnBadge(const PointerEvent&) const {
   const CElement* inner = Inner();
   const gfx::Point at = PointerIn(inner);
   const int32_t middle = inner->GetHeight() / 2;
-  return at.x > inner->GetWidth() - 15 && at.x <= inner->GetWidth() - 5 && at.y > middle - 5 && at.y <= middle + 10;
+  const int32_t right = inner->GetWidth() - kBadgeMargin;
+  return at.x > right - kBadgeSize && at.x <= right && at.y > middle - kBadgeZoneAbove &&
+         at.y <= middle + kBadgeZoneBelow;
 }
 
 void CTreeCaptionItem::OnClick(const PointerEvent& event) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "gui/runtime/application.h"
 #include "gui/runtime/element.h"
+#include "gui/widgets/element_tree.h"
 
 namespace {
 
@@ -76,11 +76,8 @@ void CScrollView::OnButtonDown(const PointerEvent&) {
   const gfx::Rect thumb = GetThumbRect();
   bool onThumb = false;
   if (!thumb.IsEmpty()) {
-    const CElement* viewport = GetElement();
-    const gfx::Point pointer = GetApplication().GetPointerPosition();
-    const int32_t x = pointer.x - viewport->GetScreenX();
-    const int32_t y = pointer.y - viewport->GetScreenY();
-    onThumb = x > thumb.left && x <= thumb.right && y > thumb.top && y <= thumb.bottom;
+    const gfx::Point at = PointerIn(GetElement());
+    onThumb = at.x > thumb.left && at.x <= thumb.right && at.y > thumb.top && at.y <= thumb.bottom;
   }
   scroller_.SetThumbDrag(onThumb);
   scroller_.BeginDrag();

@@ -5,6 +5,11 @@
 
 namespace {
 
+// Tiles laid out from the bottom right keep this far from the right edge, and this far from each other, whatever the
+// margins and spacing say.
+constexpr int32_t kRightToLeftMargin = 10;
+constexpr int32_t kRightToLeftSpacing = 15;
+
 // The right and the bottom edge of a spot are outside it, so tiles that only touch do not overlap.
 const gfx::Rect* FirstOverlapped(const gfx::Rect& spot, std::span<const gfx::Rect> taken) {
   if (spot.IsEmpty()) return nullptr;
@@ -24,15 +29,16 @@ gfx::Rect CTileLayout::FindSpot(const CElement* element, const CElement* child,
                                 std::span<const gfx::Rect> taken) const {
   const int32_t width = child->GetWidth();
   const int32_t height = child->GetHeight();
-  gfx::Point at = fromBottomRight_ ? gfx::Point{element->GetWidth() - width - 10, element->GetHeight() - height}
-                                   : gfx::Point{margin_.x, margin_.y};
+  gfx::Point at = fromBottomRight_
+                      ? gfx::Point{element->GetWidth() - width - kRightToLeftMargin, element->GetHeight() - height}
+                      : gfx::Point{margin_.x, margin_.y};
   // Every step moves the spot right or down past a tile, so there are at most two steps for each tile.
   for (size_t steps = 0; steps <= 2 * taken.size(); ++steps) {
     const gfx::Rect spot = gfx::Rect::FromSize(at.x, at.y, width, height);
     const gfx::Rect* other = FirstOverlapped(spot, taken);
     if (!other) return spot;
     if (fromBottomRight_) {
-      at.x = other->left - width - 15;
+      at.x = other->left - width - kRightToLeftSpacing;
       if (at.x < 0) at = {margin_.x, spacing_.y + other->bottom};
     } else {
       at.x = spacing_.x + other->right;

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <random>
 
 #include "gui/runtime/image_store.h"
@@ -99,6 +100,23 @@ TEST_F(Compositor, ATurnBringsOntoTheScreenWhatLiesBesideIt) {
   EXPECT_EQ(ScreenPixel(420, 720), gfx::kWhite);
 }
 
+// The turn of its parent puts the box on the screen, though its rectangle lies below it: as the box grows from nothing
+// or shrinks to nothing, what it holds comes and goes with it.
+TEST_F(Compositor, AResizeUnderATurnShowsOrHidesWhatTheElementHolds) {
+  CElement* parent = AddElement(Root(), {100, 700, 300, 900});
+  parent->SetRotationPivotX(100);
+  parent->SetRotationPivotY(100);
+  parent->SetRotation(180);
+  CElement* box = AddElement(parent, {0, 150, 50, 200});
+  AddElement(box, {0, 0, 50, 50}, gfx::kWhite);
+  Settle();
+  EXPECT_EQ(ScreenPixel(275, 725), gfx::kWhite);
+  for (const int32_t width : {0, 50}) {
+    box->SetWidth(width);
+    EXPECT_TRUE(FrameEqualsFullRepaint()) << width;
+  }
+}
+
 TEST_F(Compositor, ABlurredBackdropDoesNotAccumulate) {
   AddElement(Root(), {0, 0, 100, 100}, gfx::kWhite);
   CElement* dialog = AddElement(Root(), {300, 300, 400, 400}, gfx::kWhite);
@@ -113,7 +131,17 @@ TEST_F(Compositor, ABlurredBackdropDoesNotAccumulate) {
   EXPECT_EQ(ScreenPixel(100, 50), gfx::kBlack);
 }
 
-// The parameter is the seed of the random changes.
+// The parameter is the seed of the random changes. BRIX_VIEW_TREE_SEEDS=N adds the seeds 1 to N, for a longer search:
+//   BRIX_VIEW_TREE_SEEDS=200 ./gui_runtime_tests --gtest_filter='Seeds/SmallScreen.*'
+std::vector<unsigned> Seeds() {
+  std::vector<unsigned> seeds{11, 5};
+  const char* more = std::getenv("BRIX_VIEW_TREE_SEEDS");
+  for (unsigned seed = 1, last = more ? std::strtoul(more, nullptr, 10) : 0; seed <= last; ++seed) {
+    if (seed != 11 && seed != 5) seeds.push_back(seed);
+  }
+  return seeds;
+}
+
 class SmallScreen : public GuiFixture, public testing::WithParamInterface<unsigned> {
  protected:
   SmallScreen() : GuiFixture({1024, 120}) {}
@@ -180,6 +208,6 @@ TEST_P(SmallScreen, IncrementalFramesEqualFullRepaints) {
     ASSERT_TRUE(FrameEqualsFullRepaint()) << "frame " << frame;
   }
 }
-INSTANTIATE_TEST_SUITE_P(Seeds, SmallScreen, testing::Values(11, 5));
+INSTANTIATE_TEST_SUITE_P(Seeds, SmallScreen, testing::ValuesIn(Seeds()));
 
 }  // namespace

@@ -9,33 +9,18 @@
 #include "gui/widgets/displays/value_bar.h"
 #include "gui/widgets/factory.h"
 #include "platform/uefi/services.h"
-#include "tests/support/gui_fixture.h"
+#include "tests/gui/widgets/widget_fixture.h"
 
 namespace {
 
-class DisplayTest : public GuiFixture {
+class DisplayTest : public WidgetFixture {
  protected:
   DisplayTest() { AddElement(Root(), {0, 0, 1024, 768}, 0xFF2B2C2D); }
-
-  template <typename T>
-  T* Make(WIDGET_TYPE type, std::initializer_list<ItemProperty> properties) {
-    auto* widget = static_cast<T*>(CreateWidget(type, Root()));
-    widget->SetContext(Context());
-    widget->ApplyProperties(properties);
-    widget->SetState(WidgetState::kNormal);
-    Settle();
-    return widget;
-  }
-
-  // Widgets report only to an owner that has given them an item.
-  static ItemDescriptor* Context() {
-    static int item;
-    return reinterpret_cast<ItemDescriptor*>(&item);
-  }
 };
 
 TEST_F(DisplayTest, ValueBarShowsItsShareOfTheFullScale) {
-  auto* bar = Make<CValueBar>(WIDGET_VALUE_BAR, {{PROP_X, 300}, {PROP_Y, 450}, {PROP_WIDTH, 400}, {PROP_HEIGHT, 30}});
+  auto* bar =
+      MakeShown<CValueBar>(WIDGET_VALUE_BAR, {{PROP_X, 300}, {PROP_Y, 450}, {PROP_WIDTH, 400}, {PROP_HEIGHT, 30}});
   bar->SetValue(uint64_t{50});
   Settle();
   EXPECT_EQ(bar->GetBarElement()->GetWidth(), 199);
@@ -56,7 +41,7 @@ TEST_F(DisplayTest, ValueBarShowsItsShareOfTheFullScale) {
 TEST_F(DisplayTest, ClockShowsTheDateTheMinuteAndTheWeekdayAndOpensOnAClick) {
   EFI_TIME time{.Year = 2024, .Month = 1, .Day = 31, .Hour = 13, .Minute = 5, .Second = 9};
   ASSERT_EQ(gRT->SetTime(&time), EFI_SUCCESS);
-  auto* clock = Make<CClockDisplay>(
+  auto* clock = MakeShown<CClockDisplay>(
       WIDGET_CLOCK, {{PROP_X, 18}, {PROP_Y, 38}, {PROP_WIDTH, 170}, {PROP_HEIGHT, 36}, {PROP_TEXT_COLOR, 0xFFFFFFFF}});
   int activations = 0;
   clock->SetEventCallback([&activations](ItemDescriptor*, WidgetEvent& event) {
@@ -79,7 +64,7 @@ TEST_F(DisplayTest, ClockShowsTheDateTheMinuteAndTheWeekdayAndOpensOnAClick) {
 
 TEST_F(DisplayTest, SpinnerCountsDownItsPicturesAndKeepsItsFrameWhenStopped) {
   auto* spinner =
-      Make<CBusySpinner>(WIDGET_BUSY_SPINNER, {{PROP_X, 10}, {PROP_Y, 10}, {PROP_WIDTH, 64}, {PROP_HEIGHT, 64}});
+      MakeShown<CBusySpinner>(WIDGET_BUSY_SPINNER, {{PROP_X, 10}, {PROP_Y, 10}, {PROP_WIDTH, 64}, {PROP_HEIGHT, 64}});
   EXPECT_EQ(spinner->CurrentPicture(), 1844);
   spinner->SetMode(SpinnerMode::kSlow);
   spinner->SetRunning(true);
@@ -104,12 +89,12 @@ TEST_F(DisplayTest, SpinnerCountsDownItsPicturesAndKeepsItsFrameWhenStopped) {
 }
 
 TEST_F(DisplayTest, GaugeTurnsThreeTenthsOfADegreeAUnitAndStopsAtItsEnds) {
-  auto* gauge = Make<CDialGauge>(WIDGET_DIAL_GAUGE, {{PROP_X, 100},
-                                                     {PROP_Y, 100},
-                                                     {PROP_WIDTH, 200},
-                                                     {PROP_HEIGHT, 200},
-                                                     {PROP_GAUGE_START_ANGLE, 135},
-                                                     {PROP_GAUGE_END_ANGLE, 405}});
+  auto* gauge = MakeShown<CDialGauge>(WIDGET_DIAL_GAUGE, {{PROP_X, 100},
+                                                          {PROP_Y, 100},
+                                                          {PROP_WIDTH, 200},
+                                                          {PROP_HEIGHT, 200},
+                                                          {PROP_GAUGE_START_ANGLE, 135},
+                                                          {PROP_GAUGE_END_ANGLE, 405}});
   EXPECT_EQ(gauge->GetLabel()->GetText(), u"0");
   gauge->SetValueKind(VALUE_UINT32);
   struct Case {
@@ -128,20 +113,20 @@ TEST_F(DisplayTest, GaugeTurnsThreeTenthsOfADegreeAUnitAndStopsAtItsEnds) {
 }
 
 TEST_F(DisplayTest, LineGraphWithoutAFullScaleDrawsOnlyItsPanel) {
-  auto* graph = Make<CLineGraph>(WIDGET_LINE_GRAPH, {{PROP_X, 100},
-                                                     {PROP_Y, 100},
-                                                     {PROP_WIDTH, 120},
-                                                     {PROP_HEIGHT, 60},
-                                                     {PROP_GRAPH_SCALE, GraphScaleRecord{.fullScale = 0}}});
+  auto* graph = MakeShown<CLineGraph>(WIDGET_LINE_GRAPH, {{PROP_X, 100},
+                                                          {PROP_Y, 100},
+                                                          {PROP_WIDTH, 120},
+                                                          {PROP_HEIGHT, 60},
+                                                          {PROP_GRAPH_SCALE, GraphScaleRecord{.fullScale = 0}}});
   for (uint16_t sample = 0; sample < 200; ++sample) graph->AppendSample(sample);
   Settle();
   EXPECT_EQ(ScreenPixel(219, 159), 0xFF2B2C2D);
 
-  auto* filled = Make<CLineGraph>(WIDGET_LINE_GRAPH, {{PROP_X, 300},
-                                                      {PROP_Y, 100},
-                                                      {PROP_WIDTH, 120},
-                                                      {PROP_HEIGHT, 60},
-                                                      {PROP_GRAPH_SCALE, GraphScaleRecord{.fullScale = 100}}});
+  auto* filled = MakeShown<CLineGraph>(WIDGET_LINE_GRAPH, {{PROP_X, 300},
+                                                           {PROP_Y, 100},
+                                                           {PROP_WIDTH, 120},
+                                                           {PROP_HEIGHT, 60},
+                                                           {PROP_GRAPH_SCALE, GraphScaleRecord{.fullScale = 100}}});
   for (int i = 0; i < 120; ++i) filled->AppendSample(50);
   Settle();
   // The area under the line shows the picture; above the line the page shows through.
@@ -151,9 +136,9 @@ TEST_F(DisplayTest, LineGraphWithoutAFullScaleDrawsOnlyItsPanel) {
 }
 
 TEST_F(DisplayTest, AnimatedImageSlidesTheNewPictureInWhileTheOldOneFades) {
-  auto* image =
-      Make<CAnimatedImage>(WIDGET_ANIMATED_IMAGE,
-                           {{PROP_X, 10}, {PROP_Y, 10}, {PROP_WIDTH, 200}, {PROP_HEIGHT, 100}, {PROP_IMAGE_ID, 1837}});
+  auto* image = MakeShown<CAnimatedImage>(
+      WIDGET_ANIMATED_IMAGE,
+      {{PROP_X, 10}, {PROP_Y, 10}, {PROP_WIDTH, 200}, {PROP_HEIGHT, 100}, {PROP_IMAGE_ID, 1837}});
   image->SetImage(1844);
   image->StartTransition(1837);
   Wait(std::chrono::milliseconds(200));

@@ -6,7 +6,7 @@
 
 #include "gui/widgets/factory.h"
 #include "gui/widgets/widget.h"
-#include "tests/support/gui_fixture.h"
+#include "tests/gui/widgets/widget_fixture.h"
 
 namespace {
 
@@ -90,14 +90,9 @@ const std::vector<ItemProperty>& Look() {
   return look;
 }
 
-class EveryType : public GuiFixture, public testing::WithParamInterface<TypeCase> {
+class EveryType : public WidgetFixture, public testing::WithParamInterface<TypeCase> {
  protected:
   EveryType() { AddElement(Root(), {0, 0, 1024, 768}, kBackdrop); }
-
-  static ItemDescriptor* Context() {
-    static int item;
-    return reinterpret_cast<ItemDescriptor*>(&item);
-  }
 
   static bool AreaShowsAnything(const CElement* element) {
     const gfx::Rect area = element->GetScreenRect();

@@ -8,30 +8,15 @@
 #include "gui/widgets/items/image_button.h"
 #include "gui/widgets/items/image_item.h"
 #include "gui/widgets/items/separator_line.h"
-#include "tests/support/gui_fixture.h"
+#include "tests/gui/widgets/widget_fixture.h"
 
 namespace {
 
 constexpr gfx::Color kPage = 0xFF2B2C2D;
 
-class PictureTest : public GuiFixture {
+class PictureTest : public WidgetFixture {
  protected:
   PictureTest() { AddElement(Root(), {0, 0, 1024, 768}, kPage); }
-
-  template <typename T>
-  static T* Make(WIDGET_TYPE type, std::initializer_list<ItemProperty> properties, CElement* parent = Root()) {
-    auto* widget = static_cast<T*>(CreateWidget(type, parent));
-    widget->SetContext(Context());
-    widget->ApplyProperties(properties);
-    widget->SetState(WidgetState::kNormal);
-    Settle();
-    return widget;
-  }
-
-  static ItemDescriptor* Context() {
-    static int item;
-    return reinterpret_cast<ItemDescriptor*>(&item);
-  }
 
   static uint16_t PictureIdOf(const CElement* element) {
     return element->IsImageShown() && element->IsVisible() && element->GetAlpha() != 0 ? 1 : 0;
@@ -39,14 +24,14 @@ class PictureTest : public GuiFixture {
 };
 
 TEST_F(PictureTest, ImageItemLaysItsHoverPictureOverTheBaseOnlyWhileThePointerIsThere) {
-  auto* plain = Make<CImageItem>(
+  auto* plain = MakeShown<CImageItem>(
       WIDGET_IMAGE, {{PROP_X, 10}, {PROP_Y, 10}, {PROP_WIDTH, 64}, {PROP_HEIGHT, 64}, {PROP_IMAGE_ID, 1837}});
-  auto* hovering = Make<CImageItem>(WIDGET_IMAGE, {{PROP_X, 100},
-                                                   {PROP_Y, 10},
-                                                   {PROP_WIDTH, 64},
-                                                   {PROP_HEIGHT, 64},
-                                                   {PROP_IMAGE_ID, 1837},
-                                                   {PROP_HOVER_IMAGE_ID, 1844}});
+  auto* hovering = MakeShown<CImageItem>(WIDGET_IMAGE, {{PROP_X, 100},
+                                                        {PROP_Y, 10},
+                                                        {PROP_WIDTH, 64},
+                                                        {PROP_HEIGHT, 64},
+                                                        {PROP_IMAGE_ID, 1837},
+                                                        {PROP_HOVER_IMAGE_ID, 1844}});
   CElement* overlay = hovering->GetContentElement()->GetNextSibling();
   const gfx::Color before = ScreenPixel(132, 42);
   MoveTo(Center(hovering->GetElement()));
@@ -69,14 +54,14 @@ TEST_F(PictureTest, ImageItemLaysItsHoverPictureOverTheBaseOnlyWhileThePointerIs
 }
 
 TEST_F(PictureTest, ImageButtonShowsItsOnPicturesAndReportsClicksOnlyWhenEnabled) {
-  auto* button = Make<CImageButton>(WIDGET_IMAGE_BUTTON, {{PROP_X, 10},
-                                                          {PROP_Y, 10},
-                                                          {PROP_WIDTH, 40},
-                                                          {PROP_HEIGHT, 40},
-                                                          {PROP_IMAGE_ID, 1839},
-                                                          {PROP_FOCUS_IMAGE_ID, 1840},
-                                                          {PROP_HOVER_IMAGE_ID, 1841},
-                                                          {PROP_HOVER_FOCUS_IMAGE_ID, 1842}});
+  auto* button = MakeShown<CImageButton>(WIDGET_IMAGE_BUTTON, {{PROP_X, 10},
+                                                               {PROP_Y, 10},
+                                                               {PROP_WIDTH, 40},
+                                                               {PROP_HEIGHT, 40},
+                                                               {PROP_IMAGE_ID, 1839},
+                                                               {PROP_FOCUS_IMAGE_ID, 1840},
+                                                               {PROP_HOVER_IMAGE_ID, 1841},
+                                                               {PROP_HOVER_FOCUS_IMAGE_ID, 1842}});
   button->SetFocusable(true);
   int clicks = 0;
   button->SetEventCallback([&clicks](ItemDescriptor*, WidgetEvent& event) { clicks += event.code == EVENT_ACTIVATE; });
@@ -93,12 +78,12 @@ TEST_F(PictureTest, ImageButtonShowsItsOnPicturesAndReportsClicksOnlyWhenEnabled
 }
 
 TEST_F(PictureTest, CaptionIsCentredUnlessPlacedAndSeparatorIsDrawnInItsTextColour) {
-  auto* caption = Make<CCaptionedImage>(WIDGET_CAPTIONED_IMAGE, {{PROP_X, 10},
-                                                                 {PROP_Y, 100},
-                                                                 {PROP_WIDTH, 200},
-                                                                 {PROP_HEIGHT, 60},
-                                                                 {PROP_BACKGROUND_COLOR, 0xFF393B3D},
-                                                                 {PROP_TEXT_COLOR, 0xFF00FF00}});
+  auto* caption = MakeShown<CCaptionedImage>(WIDGET_CAPTIONED_IMAGE, {{PROP_X, 10},
+                                                                      {PROP_Y, 100},
+                                                                      {PROP_WIDTH, 200},
+                                                                      {PROP_HEIGHT, 60},
+                                                                      {PROP_BACKGROUND_COLOR, 0xFF393B3D},
+                                                                      {PROP_TEXT_COLOR, 0xFF00FF00}});
   caption->SetValue(std::u16string(u"45°C"));
   Settle();
   const CElement* label = caption->GetLabel()->GetElement();
@@ -109,18 +94,18 @@ TEST_F(PictureTest, CaptionIsCentredUnlessPlacedAndSeparatorIsDrawnInItsTextColo
   caption->SetValue(std::u16string());
   EXPECT_EQ(caption->GetLabel()->GetText(), u"45°C");
 
-  auto* placed = Make<CCaptionedImage>(
+  auto* placed = MakeShown<CCaptionedImage>(
       WIDGET_CAPTIONED_IMAGE,
       {{PROP_X, 300}, {PROP_Y, 100}, {PROP_WIDTH, 200}, {PROP_HEIGHT, 60}, {PROP_IMAGE_TEXT_X, 20}});
   placed->SetValue(std::u16string(u"x"));
   EXPECT_EQ(placed->GetLabel()->GetElement()->GetX(), 20);
   EXPECT_EQ(placed->GetLabel()->GetElement()->GetY(), -1);
 
-  Make<CSeparatorLine>(
+  MakeShown<CSeparatorLine>(
       WIDGET_SEPARATOR,
       {{PROP_X, 10}, {PROP_Y, 200}, {PROP_WIDTH, 300}, {PROP_HEIGHT, 10}, {PROP_TEXT_COLOR, 0xFF1CECFE}});
-  Make<CSeparatorLine>(WIDGET_SEPARATOR,
-                       {{PROP_X, 10}, {PROP_Y, 220}, {PROP_WIDTH, 300}, {PROP_HEIGHT, 10}, {PROP_TEXT_COLOR, 0}});
+  MakeShown<CSeparatorLine>(WIDGET_SEPARATOR,
+                            {{PROP_X, 10}, {PROP_Y, 220}, {PROP_WIDTH, 300}, {PROP_HEIGHT, 10}, {PROP_TEXT_COLOR, 0}});
   Settle();
   EXPECT_EQ(ScreenPixel(150, 205), 0xFF1CECFE);
   EXPECT_EQ(ScreenPixel(150, 225), gfx::kWhite);
@@ -134,18 +119,18 @@ TEST_F(PictureTest, TilesCycleByTheirModeAndShowABandBehindThemselves) {
     bool cycles;
   };
   for (const Case& c : {Case{TILE_PLAIN, false}, Case{TILE_CYCLE, true}, Case{TILE_FROM_BOTTOM_RIGHT, true}}) {
-    auto* tiles = Make<CTileContainer>(WIDGET_TILE, {{PROP_X, 10},
-                                                     {PROP_Y, 300},
-                                                     {PROP_WIDTH, 400},
-                                                     {PROP_HEIGHT, 40},
-                                                     {PROP_TILE_MODE, c.mode},
-                                                     {PROP_FOCUS_BACKGROUND_COLOR, 0xFF15505A},
-                                                     {PROP_HOVER_BACKGROUND_COLOR, 0xFF45484B}});
+    auto* tiles = MakeShown<CTileContainer>(WIDGET_TILE, {{PROP_X, 10},
+                                                          {PROP_Y, 300},
+                                                          {PROP_WIDTH, 400},
+                                                          {PROP_HEIGHT, 40},
+                                                          {PROP_TILE_MODE, c.mode},
+                                                          {PROP_FOCUS_BACKGROUND_COLOR, 0xFF15505A},
+                                                          {PROP_HOVER_BACKGROUND_COLOR, 0xFF45484B}});
     std::vector<CImageButton*> buttons;
     for (int i = 0; i < 3; ++i) {
       auto* button =
-          Make<CImageButton>(WIDGET_IMAGE_BUTTON, {{PROP_WIDTH, 60}, {PROP_HEIGHT, 40}, {PROP_IMAGE_ID, 1839}},
-                             tiles->GetContentElement());
+          MakeShown<CImageButton>(WIDGET_IMAGE_BUTTON, {{PROP_WIDTH, 60}, {PROP_HEIGHT, 40}, {PROP_IMAGE_ID, 1839}},
+                                  tiles->GetContentElement());
       button->SetFocusable(true);
       button->RegisterFocus();
       buttons.push_back(button);
@@ -176,11 +161,11 @@ TEST_F(PictureTest, TilesCycleByTheirModeAndShowABandBehindThemselves) {
 // margins too, the two would resize each other in every pass, for ever.
 TEST_F(PictureTest, TilesThatGiveTheHeightComeToRest) {
   constexpr int32_t kMargin = 4;
-  auto* tiles = Make<CTileContainer>(
+  auto* tiles = MakeShown<CTileContainer>(
       WIDGET_TILE,
       {{PROP_X, 10}, {PROP_Y, 300}, {PROP_WIDTH, 400}, {PROP_AUTO_HEIGHT, true}, {PROP_LAYOUT_MARGIN_Y, kMargin}});
-  Make<CImageButton>(WIDGET_IMAGE_BUTTON, {{PROP_WIDTH, 60}, {PROP_HEIGHT, 40}, {PROP_IMAGE_ID, 1839}},
-                     tiles->GetContentElement());
+  MakeShown<CImageButton>(WIDGET_IMAGE_BUTTON, {{PROP_WIDTH, 60}, {PROP_HEIGHT, 40}, {PROP_IMAGE_ID, 1839}},
+                          tiles->GetContentElement());
   Settle();
   int resizes = 0;
   tiles->GetContentElement()->AddListener(tiles, ELEMENT_CHANGE_HEIGHT, [&resizes] { ++resizes; });

@@ -5,11 +5,11 @@
 #include "gui/widgets/containers/tree_node.h"
 #include "gui/widgets/factory.h"
 #include "gui/widgets/items/tree_caption_item.h"
-#include "tests/support/gui_fixture.h"
+#include "tests/gui/widgets/widget_fixture.h"
 
 namespace {
 
-class TreeTest : public GuiFixture {
+class TreeTest : public WidgetFixture {
  protected:
   TreeTest() {
     AddElement(Root(), {0, 0, 1024, 768}, 0xFF2B2C2D);
@@ -35,11 +35,6 @@ class TreeTest : public GuiFixture {
     node->SetState(WidgetState::kNormal);
     node->RegisterFocus();
     return node;
-  }
-
-  static ItemDescriptor* Context() {
-    static int item;
-    return reinterpret_cast<ItemDescriptor*>(&item);
   }
 
   CTreeNodeContainer* top_;

@@ -83,14 +83,6 @@ TEST(Values, StorageKeepsWidthAndBoundsTexts) {
   EXPECT_EQ(ValueToStorage(u"ab", 6), (std::vector<uint8_t>{'a', 0, 'b', 0, 0, 0}));
   EXPECT_EQ(ValueToStorage(u"abc", 4), (std::vector<uint8_t>{'a', 0, 'b', 0}));
   EXPECT_EQ(ValueToStorage(WidgetValue(), 3), (std::vector<uint8_t>(3)));
-
-  // A text that fills its storage has no terminator.
-  const uint8_t full[] = {'a', 0, 'b', 0};
-  EXPECT_EQ(ValueFromStorage(full, VALUE_STRING), WidgetValue(u"ab"));
-  const uint8_t number[] = {0xFE, 0xFF};
-  EXPECT_EQ(ValueFromStorage(number, VALUE_INT16), WidgetValue(static_cast<uint64_t>(-2)));
-  EXPECT_EQ(ValueFromStorage(number, VALUE_UINT16), WidgetValue(uint64_t{0xFFFE}));
-  EXPECT_FALSE(HasValue(ValueFromStorage(std::span(number, 1), VALUE_UINT16)));
 }
 
 TEST(Values, DigitsCountTheSign) {

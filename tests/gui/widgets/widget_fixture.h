@@ -29,6 +29,23 @@ class WidgetFixture : public GuiFixture {
     return row;
   }
 
+  // Widgets report only to an owner that has given them an item.
+  static ItemDescriptor* Context() {
+    static int item;
+    return reinterpret_cast<ItemDescriptor*>(&item);
+  }
+
+  // A widget as the item layer shows one: with an item, in its normal state, drawn.
+  template <typename T>
+  static T* MakeShown(WIDGET_TYPE type, std::initializer_list<ItemProperty> properties, CElement* parent = Root()) {
+    auto* widget = static_cast<T*>(CreateWidget(type, parent));
+    widget->SetContext(Context());
+    widget->ApplyProperties(properties);
+    widget->SetState(WidgetState::kNormal);
+    Settle();
+    return widget;
+  }
+
   static CElement* Focused() { return GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused); }
   static void Focus(CWidget* widget) {
     GetApplication().SetFocus(widget->GetElement());
