@@ -306,15 +306,14 @@ def test_an_administrator_password_set_in_setup_is_asked_for_on_the_next_boot(st
     enter_setup(machine)
     before = passwords(state)
     # Main, then its last row, Security, then its first password.
-    open_tab(machine, (127, 92))
-    machine.press("end", "enter")
-    machine.wait_until_still(STILL_BOX)
-    machine.press("down", "enter")
-    machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the password dialog")
-    machine.type("abc")
+    open_tab(machine, MAIN_TAB)
+    machine.press_each("end", "enter", "down", box=LABELS)
     machine.press("enter")
-    machine.type("abc")
-    machine.press("enter", "enter")
+    machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the password dialog")
+    machine.wait_until_still(STILL_BOX)
+    # Each letter adds a mark to its field, and Enter moves on to the confirmation and then to Ok.
+    machine.press_each(*"abc", "enter", *"abc", "enter", box=STILL_BOX)
+    machine.press("enter")
     machine.wait_for_screen(is_shell, "the dialog to close")
     # The password waits for the save like any other change, and is listed without its text.
     assert passwords(state) == before
