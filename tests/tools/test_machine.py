@@ -1,4 +1,7 @@
-"""Machine's reading of setup's screens, on screens drawn as the firmware draws them at the sizes the board chooses."""
+"""Machine without QEMU: finding setup on screens drawn as the firmware draws them at the sizes that the board chooses,
+and pacing keys for a guest that is slow to take them."""
+
+import time
 
 import pytest
 from PIL import Image, ImageDraw
@@ -46,3 +49,30 @@ def test_setup_and_its_advanced_mode_are_found_at_each_size(size):
     machine.enter_setup()
     assert machine.keys == ["delete"] * 3 + ["f7"]
     assert machine.in_advanced_mode()
+
+
+class SlowGuest(Machine):
+    """Draws a key's effect a second after it was sent, longer than the screen must stay still to look settled, and of
+    the keys that wait together takes only the first, as setup does."""
+
+    running = True
+    DELAY = 1.0
+
+    def __init__(self):
+        self.waiting = []
+        self.taken = 0
+
+    def press(self, *keys, interval=0):
+        self.waiting += [time.monotonic()] * len(keys)
+
+    def screenshot(self, save_as=None):
+        if self.waiting and time.monotonic() - self.waiting[0] >= self.DELAY:
+            self.waiting.clear()
+            self.taken += 1
+        return Image.new("RGB", (64, 48), (self.taken * 40, 0, 0))
+
+
+def test_each_key_waits_until_a_slow_guest_has_taken_the_one_before():
+    guest = SlowGuest()
+    guest.press_each("down", "down")
+    assert guest.taken == 2
