@@ -211,10 +211,9 @@ def fast_boot_text(machine):
 
 def choose_second_fast_boot_option(machine):
     open_tab(machine, BOOT_TAB)
-    machine.click(*FAST_BOOT_BOX)
-    machine.wait_until_still(STILL_BOX)
-    machine.press("home", "down", "enter")
-    machine.wait_until_still(STILL_BOX)
+    machine.settle_after(lambda: machine.click(*FAST_BOOT_BOX), STILL_BOX)
+    # The list opens on the current option, the factory's first one.
+    machine.press_each("down", "enter", box=STILL_BOX)
 
 
 def run_exit_row(machine, row):
@@ -432,14 +431,16 @@ def test_esc_from_the_tabs_leads_to_the_start_page_and_its_boot_order(state, pow
     enter_setup(machine)
     order = state.variables.get("BootOrder")
     # Tab leaves the form for the tabs, where Esc offers the start page instead of leaving setup.
-    machine.press("tab")
-    machine.wait_until_still(STILL_BOX)
+    machine.press_each("tab", box=LABELS)
     machine.press("esc")
     machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the quit question")
     machine.press("enter")
     machine.wait_for_screen(is_start_page, "the start page")
+    machine.wait_until_still()
 
-    machine.press("right", "right", "right", "enter")
+    # The start page has no clock: each key moves the focus to the next tile, and Enter opens the fourth.
+    machine.press_each("right", "right", "right")
+    machine.press("enter")
     machine.wait_for_screen(lambda image: image.getpixel(BOOT_PAGE_BACK) == ACCENT, "the boot-priority page")
     machine.press("esc")
     machine.wait_for_screen(lambda image: has_text(image, DIALOG_TITLE), "the save question")
