@@ -4,8 +4,6 @@ the firmware never stopped on an exception. BRIX_RANDOM_SEED and BRIX_RANDOM_INP
 import os
 import random
 
-from tools.emulator.machine import ACCENT, SETUP_LOGO
-
 KEYS = ["up", "down", "left", "right", "pageup", "pagedown", "home", "end", "tab", "enter", "esc", "spc", "backspace",
         "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12", "delete", "1", "a", "minus",
         "shift+equal", "shift+tab"]
@@ -42,13 +40,9 @@ def test_setup_still_answers_after_a_random_session(state, power_on):
     # It may have been left, or the machine reset: DEL brings it back, and Esc closes a dialog that hides the logo.
     # Then Esc opens or closes a dialog, or F7 leaves the dashboard, where Esc does nothing.
     keys = iter(["esc", "delete"] * 200)
-    machine.wait_until(lambda: is_setup(machine) or machine.press(next(keys)), "setup")
+    machine.wait_until(lambda: machine.in_setup() or machine.press(next(keys)), "setup")
     assert any(answers(machine, key) for key in ["esc", "f7", "esc"]), f"seed {seed}"
     assert EXCEPTION not in machine.log, f"seed {seed}"
-
-
-def is_setup(machine):
-    return machine.screenshot().getpixel(SETUP_LOGO) == ACCENT
 
 
 def answers(machine, key):

@@ -6,6 +6,8 @@ import time
 
 import pytest
 
+from tools.emulator.machine import ACCENT
+
 LOGO = (20, 20)
 LOGO_CYAN = (26, 182, 196)
 # The Processor page's first row, Virtualization: an On/Off switch whose "On" half is lit while it is on.
@@ -24,6 +26,8 @@ SUMMARY_OK = (626, 610)
 STILL_BOX = (200, 80, 830, 700)
 # The Main page's System Time ticks too: its labels and focus mark do not.
 LABELS = (16, 82, 540, 580)
+# Under the current tab, the accent marks its name.
+TAB_MARK_Y = 103
 
 
 def setup_variable(state):
@@ -47,14 +51,40 @@ def switch_is_on(machine):
     return machine.wait_until_still(STILL_BOX).getpixel(SWITCH_ON_HALF) == SWITCH_LIT
 
 
+def wait_for_switch(machine, on):
+    def shows(image):
+        return (image.getpixel(SWITCH_ON_HALF) == SWITCH_LIT) == on
+
+    machine.wait_for_screen(shows, f"the switch to turn {'on' if on else 'off'}")
+    machine.wait_until_still(STILL_BOX)
+
+
+def wait_for_tab(machine, tab):
+    machine.wait_for_screen(lambda image: image.getpixel((tab[0], TAB_MARK_Y)) == ACCENT, "the tab to open")
+    return machine.wait_until_still(STILL_BOX)
+
+
+def open_tab(machine, tab):
+    # Building a page can take longer than the screen stays still, so the input waits for the tab itself.
+    machine.click(*tab)
+    return wait_for_tab(machine, tab)
+
+
 def open_processor_page(machine, by_mouse):
     if by_mouse:
-        machine.click(*ADVANCED_TAB)
-        machine.wait_until_still(STILL_BOX)
-        machine.click(*PROCESSOR_ROW)
+        open_tab(machine, ADVANCED_TAB)
+        machine.settle_after(lambda: machine.click(*PROCESSOR_ROW), LABELS)
     else:
-        machine.press("right", "right", "enter")
-    machine.wait_until_still(STILL_BOX)
+        machine.press_each("right", "right", "enter", box=LABELS)
+
+
+def turn_virtualization_off(machine, by_mouse):
+    if by_mouse:
+        machine.click(*VIRTUALIZATION_OFF_HALF)
+    else:
+        machine.press_each("down", box=LABELS)
+        machine.press("enter")
+    wait_for_switch(machine, on=False)
 
 
 def save_with_f10(machine, by_mouse):
@@ -85,11 +115,7 @@ def test_a_change_is_listed_saved_and_kept_and_defaults_bring_it_back(state, pow
     open_processor_page(machine, by_mouse)
     assert switch_is_on(machine)
 
-    if by_mouse:
-        machine.click(*VIRTUALIZATION_OFF_HALF)
-    else:
-        machine.press("down", "enter")
-    assert not switch_is_on(machine)
+    turn_virtualization_off(machine, by_mouse)
     _, listed = save_with_f10(machine, by_mouse)
     assert listed
 
@@ -106,7 +132,7 @@ def test_a_change_is_listed_saved_and_kept_and_defaults_bring_it_back(state, pow
     machine.wait_for_screen(lambda image: not is_shell(image), "the defaults question")
     machine.press("enter")
     machine.wait_for_screen(is_shell, "the question to close")
-    assert switch_is_on(machine)
+    wait_for_switch(machine, on=True)
     _, listed = save_with_f10(machine, by_mouse)
     assert listed
     assert setup_variable(state) == original
@@ -124,31 +150,22 @@ def test_esc_on_a_top_page_asks_before_leaving_and_cancel_stays(state, power_on)
     assert after.crop(LABELS).tobytes() == before.crop(LABELS).tobytes()
 
 
-# Under the current tab, the accent marks its name.
 MY_SHELF_TAB = (56, 92)
 MAIN_TAB = (127, 92)
-TAB_MARK_Y = 103
-
-
-def current_tab_is(machine, tab):
-    return machine.wait_until_still(STILL_BOX).getpixel((tab[0], TAB_MARK_Y)) == (28, 236, 254)
 
 
 def test_the_tabs_still_answer_after_my_shelf_is_shown_again(state, power_on):
     machine = power_on()
     enter_setup(machine)
     for tab in (MY_SHELF_TAB, MAIN_TAB, MY_SHELF_TAB, BOOT_TAB):
-        machine.click(*tab)
-        assert current_tab_is(machine, tab)
-    machine.click(*MY_SHELF_TAB)
-    machine.wait_until_still(STILL_BOX)
+        open_tab(machine, tab)
+    open_tab(machine, MY_SHELF_TAB)
     machine.press("right")
-    assert current_tab_is(machine, MAIN_TAB)
+    wait_for_tab(machine, MAIN_TAB)
 
 
 # The boot menu's popup: a cyan rule above it, the rows below its legend, one every 22 pixels.
 MENU_RULE = (10, 228)
-ACCENT = (28, 236, 254)
 FIRST_MENU_ROW = (300, 346)
 ROW_FOCUS = (21, 80, 90)
 
@@ -186,11 +203,6 @@ RESTORE_USER_DEFAULTS_ROW = (120, 433)
 FAST_BOOT_TEXT = (558, 205, 780, 222)
 
 
-def open_tab(machine, tab):
-    machine.click(*tab)
-    return machine.wait_until_still(STILL_BOX)
-
-
 def fast_boot_text(machine):
     """The shape of the box's text, which is white or, with the focus, cyan."""
     box = open_tab(machine, BOOT_TAB).crop(FAST_BOOT_TEXT)
@@ -199,10 +211,9 @@ def fast_boot_text(machine):
 
 def choose_second_fast_boot_option(machine):
     open_tab(machine, BOOT_TAB)
-    machine.click(*FAST_BOOT_BOX)
-    machine.wait_until_still(STILL_BOX)
-    machine.press("home", "down", "enter")
-    machine.wait_until_still(STILL_BOX)
+    machine.settle_after(lambda: machine.click(*FAST_BOOT_BOX), STILL_BOX)
+    # The list opens on the current option, the factory's first one.
+    machine.press_each("down", "enter", box=STILL_BOX)
 
 
 def run_exit_row(machine, row):
@@ -294,15 +305,14 @@ def test_an_administrator_password_set_in_setup_is_asked_for_on_the_next_boot(st
     enter_setup(machine)
     before = passwords(state)
     # Main, then its last row, Security, then its first password.
-    open_tab(machine, (127, 92))
-    machine.press("end", "enter")
-    machine.wait_until_still(STILL_BOX)
-    machine.press("down", "enter")
-    machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the password dialog")
-    machine.type("abc")
+    open_tab(machine, MAIN_TAB)
+    machine.press_each("end", "enter", "down", box=LABELS)
     machine.press("enter")
-    machine.type("abc")
-    machine.press("enter", "enter")
+    machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the password dialog")
+    machine.wait_until_still(STILL_BOX)
+    # Each letter adds a mark to its field, and Enter moves on to the confirmation and then to Ok.
+    machine.press_each(*"abc", "enter", *"abc", "enter", box=STILL_BOX)
+    machine.press("enter")
     machine.wait_for_screen(is_shell, "the dialog to close")
     # The password waits for the save like any other change, and is listed without its text.
     assert passwords(state) == before
@@ -394,12 +404,9 @@ def test_reordering_twelve_boot_options_one_hidden_loses_none(state, power_on):
     # The boot manager has added the options of the devices by now.
     before = boot_order(state)
     assert len(before) >= 13
-    machine.click(*BOOT_TAB)
-    # Setup keeps one key of each pass through its loop, and a page may take several passes to move.
-    for key in ["down"] * 7 + ["enter", "down", "enter"]:
-        machine.wait_until_still(STILL_BOX)
-        machine.press(key)
-    machine.wait_until_still(STILL_BOX)
+    open_tab(machine, BOOT_TAB)
+    # Boot Option #1 is eight rows down, and its list offers the second option below the first.
+    machine.press_each(*["down"] * 7, "enter", "down", "enter", box=STILL_BOX)
     save_with_f10(machine, by_mouse=False)
 
     machine.power_off()
@@ -424,14 +431,16 @@ def test_esc_from_the_tabs_leads_to_the_start_page_and_its_boot_order(state, pow
     enter_setup(machine)
     order = state.variables.get("BootOrder")
     # Tab leaves the form for the tabs, where Esc offers the start page instead of leaving setup.
-    machine.press("tab")
-    machine.wait_until_still(STILL_BOX)
+    machine.press_each("tab", box=LABELS)
     machine.press("esc")
     machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the quit question")
     machine.press("enter")
     machine.wait_for_screen(is_start_page, "the start page")
+    machine.wait_until_still()
 
-    machine.press("right", "right", "right", "enter")
+    # The start page has no clock: each key moves the focus to the next tile, and Enter opens the fourth.
+    machine.press_each("right", "right", "right")
+    machine.press("enter")
     machine.wait_for_screen(lambda image: image.getpixel(BOOT_PAGE_BACK) == ACCENT, "the boot-priority page")
     machine.press("esc")
     machine.wait_for_screen(lambda image: has_text(image, DIALOG_TITLE), "the save question")
@@ -451,8 +460,7 @@ def test_a_power_cut_during_a_save_leaves_a_machine_that_starts(state, power_on,
     enter_setup(machine)
     original = setup_variable(state)
     open_processor_page(machine, by_mouse=False)
-    machine.press("down", "enter")
-    assert not switch_is_on(machine)
+    turn_virtualization_off(machine, by_mouse=False)
     machine.press("f10")
     machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the save summary")
     machine.wait_until_still(STILL_BOX)

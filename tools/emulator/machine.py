@@ -18,15 +18,29 @@ KEY_INTERVAL = 0.12 if has_kvm() else 0.25
 # The tablet is read on the firmware's 10 ms timer, and QEMU merges the reports that wait.
 POINTER_INTERVAL = 0.04
 TABLET_RANGE = 0x8000
-# Setup's accent colour: in its logo at the top left of every page, and under the shell's current tab.
+# Setup lays its pages out for this size and scales them to the screen's, each axis on its own.
+DESIGN_SIZE = (1024, 768)
+# Setup's accent colour: in its logo at the top left of every page, and under the shell's current tab. The places are
+# the middles of the strokes in the layout, so that they stay inside them once scaled.
 ACCENT = (0x1C, 0xEC, 0xFE)
-SETUP_LOGO = (20, 12)
-SHELL_TAB_MARK = (300, 110)
+SETUP_LOGO = (25, 11)
+SHELL_TAB_MARK = (300, 109)
 
 KEY_ALIASES = {"enter": "ret", "space": "spc", "del": "delete", "pageup": "pgup", "pagedown": "pgdn"}
 PUNCTUATION = {"`~": "grave_accent", "-_": "minus", "=+": "equal", "[{": "bracket_left", "]}": "bracket_right",
                "\\|": "backslash", ";:": "semicolon", "'\"": "apostrophe", ",<": "comma", ".>": "dot", "/?": "slash",
                " ": "spc", "\n": "ret", "\t": "tab"} | {pair: pair[0] for pair in "1! 2@ 3# 4$ 5% 6^ 7& 8* 9( 0)".split()}
+
+
+def scaled(point, size):
+    """Where a point of setup's layout lands on a screen of `size`."""
+    return tuple(value * length // design for value, length, design in zip(point, size, DESIGN_SIZE))
+
+
+def shows_accent(image, point):
+    """Whether the accent is at a point of the layout, or at a pixel beside it: scaling rounds either way."""
+    x, y = scaled(point, image.size)
+    return ACCENT in (image.getpixel((x + dx, y + dy)) for dx in (-1, 0, 1) for dy in (-1, 0, 1))
 
 
 def key_for(character):
@@ -145,7 +159,10 @@ class Machine:
         return self.wait_for_screen(lambda image: image.crop(box).tobytes() != old, "the screen to change")
 
     def wait_until_still(self, box=None, seconds=3 * KEY_INTERVAL):
-        """Waits for animations to end. Leave clocks and sensor readings out of `box`."""
+        """Waits for animations to end. Leave clocks and sensor readings out of `box`.
+
+        A screen that has not begun to change is still too, for the guest of a busy host may not have taken the last
+        input yet: `settle_after` waits for the change first."""
         last = {"pixels": None, "since": 0}
 
         def is_still(image):
@@ -155,17 +172,27 @@ class Machine:
 
         return self.wait_for_screen(is_still, "the screen to settle")
 
+    def settle_after(self, action, box=None):
+        """Does `action()`, then waits until `box` has changed and settled again: the input has been taken."""
+        before = self.screenshot()
+        action()
+        self.wait_for_change(before, box)
+        return self.wait_until_still(box)
+
     # Setup
 
     def enter_setup(self, advanced=True):
         """Taps DEL until setup shows; then, when it opened on the dashboard and `advanced` is asked for, F7 once."""
-        self.press_until("delete", lambda: self.screenshot().getpixel(SETUP_LOGO) == ACCENT, "setup")
+        self.press_until("delete", self.in_setup, "setup")
         if advanced and not self.in_advanced_mode():
             self.press("f7")
             self.wait_until(self.in_advanced_mode, "the advanced mode")
 
+    def in_setup(self):
+        return shows_accent(self.screenshot(), SETUP_LOGO)
+
     def in_advanced_mode(self):
-        return self.screenshot().getpixel(SHELL_TAB_MARK) == ACCENT
+        return shows_accent(self.screenshot(), SHELL_TAB_MARK)
 
     # Keyboard
 
@@ -180,6 +207,12 @@ class Machine:
             self._send(*[("key", {"down": True, "key": code}) for code in codes],
                        *[("key", {"down": False, "key": code}) for code in reversed(codes)])
             time.sleep(interval)
+
+    def press_each(self, *keys, box=None):
+        """Presses keys in turn, each once the one before has changed `box` and it has settled. Setup keeps one key
+        of each pass through its loop, so keys sent at a fixed pace merge when the guest is slow to draw."""
+        for key in keys:
+            self.settle_after(lambda: self.press(key), box)
 
     def type(self, text):
         self.press(*map(key_for, text))
