@@ -37,5 +37,6 @@ def has_kvm():
     if os.environ.get("BRIX_KVM") == "0" or not os.access("/dev/kvm", os.R_OK | os.W_OK):
         return False
     if not VERDICT.exists():
+        VERDICT.parent.mkdir(parents=True, exist_ok=True)
         VERDICT.write_text("works" if ovmf_starts() else "fails")
     return VERDICT.read_text() == "works"
