@@ -624,9 +624,7 @@ void ShowAdvancedShell() {
   AnimateDashboardFans(false);
   SaveDashboardBootOrder();
   SaveDashboardTuningLevel();
-  BuildAdvancedShell();
-  CurrentPageRoot = ShellRoot;
-  ReopenCurrentPage();
+  ShowShell();
   if (CurrentFormPage) {
     ReloadItems(CurrentFormPage);
     RefreshItems(CurrentFormPage);

@@ -69,12 +69,13 @@ void StartSetupPages() {
   if (!PagesBuilt && EFI_ERROR(BuildSetupPages())) return GetApplication().RequestExit();
   PagesBuilt = true;
 
+  ChooseShellStartTab();
   const SetupVariable* setup = FindCached<SetupVariable>();
   if (setup && setup->simpleMode && DashboardRoot) {
     ModeSwitchFocus = nullptr;
     RefreshDashboard();
   } else {
-    ShowShellStartPage();
+    ShowShell();
     ModeSwitchFocus = CurrentPageFocus;
   }
 }

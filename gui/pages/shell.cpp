@@ -143,17 +143,6 @@ void BuildShellTabs() {
   }
 }
 
-// The shell opens on the start tab, or on the first tab there is.
-void ChooseShellStartTab() {
-  const auto& tabs = ShellRoot.Find(SHELL_TAB_BAR)->children;
-  ItemNode* start = FindShellTab(kStartFormId);
-  if (!start && !tabs.empty()) start = tabs.front().get();
-  if (!start) return;
-  FormLink& link = *start->descriptor.As<FormLink>();
-  link.rememberedPageNumber = link.pageNumber;
-  LastShellTab = &start->descriptor;
-}
-
 void FocusTab(const ItemNode& tab) {
   const ScopedValue withoutAnimation(ShellTabFocusing, true);
   GetApplication().SetFocus(tab.Element());
@@ -199,6 +188,17 @@ void BuildAdvancedShellWidgets() {
   DebugPrint("setup: the advanced shell is ready\n");
 }
 
+void ChooseShellStartTab() {
+  const ItemNode* bar = ShellRoot.Find(SHELL_TAB_BAR);
+  if (!bar) return;  // not built yet: its build chooses
+  ItemNode* start = FindShellTab(kStartFormId);
+  if (!start && !bar->children.empty()) start = bar->children.front().get();
+  if (!start) return;
+  FormLink& link = *start->descriptor.As<FormLink>();
+  link.rememberedPageNumber = link.pageNumber;
+  LastShellTab = &start->descriptor;
+}
+
 ItemNode* FindShellTab(uint16_t formId) {
   const ItemNode* bar = ShellRoot.Find(SHELL_TAB_BAR);
   if (!bar) return nullptr;
@@ -217,7 +217,7 @@ void FocusLastShellTab() {
   if (LastShellTab) FocusTab(LastShellTab->node);
 }
 
-void ShowShellStartPage() {
+void ShowShell() {
   BuildAdvancedShell();
   CurrentPageRoot = ShellRoot;
   ReopenCurrentPage();

@@ -36,8 +36,10 @@ ItemNode* FindShellTab(uint16_t formId);
 // Opens the tab's page, without an animation.
 void FocusShellTab(uint16_t formId);
 void FocusLastShellTab();
-// Builds the shell if need be and shows it on its start page, or on the first page there is.
-void ShowShellStartPage();
+// Each entry into setup opens the shell on its start tab, or on the first tab there is, whenever it is shown.
+void ChooseShellStartTab();
+// Builds the shell if need be and shows it on its last tab.
+void ShowShell();
 
 // Shows the current page; if that is the shell, the page of its last tab is opened again and so read afresh.
 void ReopenCurrentPage();

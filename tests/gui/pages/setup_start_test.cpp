@@ -8,6 +8,7 @@
 #include "gui/binding/page_display.h"
 #include "gui/pages/dashboard.h"
 #include "gui/pages/form_pages.h"
+#include "gui/pages/setup_start.h"
 #include "gui/pages/shell.h"
 #include "gui/runtime/application.h"
 #include "gui/runtime/theme.h"
@@ -67,6 +68,21 @@ TEST_F(SetupStartTest, TheShellIsBuiltBehindTheDashboardAndShownByF7) {
 
 TEST_F(SetupStartTest, F7BeforeTheShellIsBuiltBuildsItAndShowsIt) {
   StartSetupWithKey(SCAN_F7);
+  EXPECT_TRUE(ShowsTheShellOnItsStartTab());
+}
+
+// As the start page's Setup tile enters setup again, within the same run.
+TEST_F(SetupStartTest, EachEntryOpensTheShellOnItsStartTabAgain) {
+  sim::Start([] { RunSetup(); });
+  Settle();
+  Press(SCAN_F7);
+  ASSERT_TRUE(ShowsTheShellOnItsStartTab());
+  Press(SCAN_RIGHT);
+  ASSERT_NE(CurrentFormPage, FindFormPageByFormId(kStartFormId)) << "on the next tab";
+
+  Post([] { StartSetupPages(); });
+  ASSERT_TRUE(DashboardRoot.IsDisplayed());
+  Press(SCAN_F7);
   EXPECT_TRUE(ShowsTheShellOnItsStartTab());
 }
 
