@@ -21,12 +21,13 @@ class DateTimeControl : public TextClass<DateTimeControl, TextControlBase> {
   uint8_t field = 0;
   RefreshCountdown countdown;
 
+  // The refresh of a tick, while no digits are pending.
+  EFI_STATUS RefreshOnTick();
+
  protected:
   void DrawPromptFor(bool grayed) const;
   uint8_t FieldAttribute(uint8_t index) const;
   uint8_t ValueAttribute() const { return background | valueForeground_; }
-  // The refresh of a tick, while no digits are pending.
-  EFI_STATUS RefreshOnTick();
 
   uint8_t focusForeground_ = 0;
   uint8_t normalForeground_ = 0;

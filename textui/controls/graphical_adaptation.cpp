@@ -2,36 +2,23 @@
 // their values on timer ticks; a focused date or time control still takes keys.
 #include "textui/controls/graphical_adaptation.h"
 
-#include "engine/browser/questions.h"
-#include "textui/app/page_lookups.h"
 #include "textui/controls/date_time_controls.h"
 #include "textui/controls/numeric_control.h"
 
-namespace {
-
-template <typename Control>
-EFI_STATUS RefreshOnlyOnTick(Control& control, const TEXT_ACTION& action) {
-  if (!action.IsTick()) return EFI_UNSUPPORTED;
-  if (control.editing || PageHasControlInEdit() || !control.countdown.Tick()) return EFI_UNSUPPORTED;
-  return RefreshControlFromStorage(control.record);
-}
-
-}  // namespace
-
 EFI_STATUS DateControlRefreshAction(DateControl& control, TEXT_ACTION& action) {
-  if (action.IsTick()) return RefreshOnlyOnTick(control, action);
+  if (action.IsTick()) return control.RefreshOnTick();
   if ((action.IsKey() || action.IsPointer()) && control.focused) return HandleDateKey(control, action);
   return EFI_UNSUPPORTED;
 }
 
 EFI_STATUS TimeControlRefreshAction(TimeControl& control, TEXT_ACTION& action) {
-  if (action.IsTick()) return RefreshOnlyOnTick(control, action);
+  if (action.IsTick()) return control.RefreshOnTick();
   if ((action.IsKey() || action.IsPointer()) && control.focused) return HandleTimeKey(control, action);
   return EFI_UNSUPPORTED;
 }
 
 EFI_STATUS NumericControlRefreshAction(NumericControl& control, TEXT_ACTION& action) {
-  return RefreshOnlyOnTick(control, action);
+  return action.IsTick() ? control.RefreshOnTick() : EFI_UNSUPPORTED;
 }
 
 void AdaptControlsForGraphicalSetup() {

@@ -336,11 +336,13 @@ EFI_STATUS NumericControl::HandleKey(TEXT_ACTION& action) {
   }
 }
 
+EFI_STATUS NumericControl::RefreshOnTick() {
+  if (editing || PageHasControlInEdit() || !countdown.Tick()) return EFI_UNSUPPORTED;
+  return RefreshControlFromStorage(record);
+}
+
 EFI_STATUS NumericControl::OnAction(TEXT_ACTION& action) {
-  if (action.IsTick()) {
-    if (editing || PageHasControlInEdit() || !countdown.Tick()) return EFI_UNSUPPORTED;
-    return RefreshControlFromStorage(record);
-  }
+  if (action.IsTick()) return RefreshOnTick();
   if (!action.IsKey() && !action.IsPointer()) return EFI_UNSUPPORTED;
   return HandleKey(action);
 }

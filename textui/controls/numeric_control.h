@@ -52,6 +52,9 @@ class NumericControl : public TextClass<NumericControl, InlineEditControl> {
 
   RefreshCountdown countdown;
 
+  // The refresh of a tick, while nothing is being typed.
+  EFI_STATUS RefreshOnTick();
+
  private:
   // Signed values compare at their width; a width of another size is neither in nor out of range.
   bool InRange(uint64_t value) const;
