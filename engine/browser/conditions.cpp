@@ -71,7 +71,7 @@ CONTROL_STATE EvaluateConditionAt(const ControlRecord& control, IfrOp scopeStart
   const auto openScopes = opcode ? ScopesAround(scopeStart, opcode) : std::vector<IfrOp>();
   if (!openScopes) return CONTROL_SHOWN;
   CONTROL_STATE state = StateOf(control, scopeStart);
-  if (!opcode || (state != CONTROL_SHOWN && state != CONTROL_GRAYED)) return state;
+  if (!opcode || !IsShownOrGrayed(state)) return state;
 
   // Hiding wins over graying, whichever is the outer one.
   for (IfrOp scope : *openScopes) {

@@ -39,7 +39,7 @@ size_t RepairOneOfValue(const ControlRecord& control, const ControlOptionList& l
 
 WidgetValue OneOfIndex(const ControlRecord& control) {
   const CONTROL_STATE state = EvaluateControlConditions(control);
-  if (state != CONTROL_SHOWN && state != CONTROL_GRAYED) return {};
+  if (!IsShownOrGrayed(state)) return {};
   const ControlOptionList list = GetControlOptionList(control);
   if (list.options.empty()) return {};
 

@@ -52,7 +52,7 @@ bool HasValueText(CONTROL_KIND kind) {
 bool IsLogged(const ControlRecord& control) {
   if (ConditionEqValue(control)) return false;
   const CONTROL_STATE state = EvaluateControlConditions(control);
-  return state == CONTROL_SHOWN || state == CONTROL_GRAYED;
+  return IsShownOrGrayed(state);
 }
 
 Bytes ValueIn(VariableCache& cache, const ControlRecord& control) {

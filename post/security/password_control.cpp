@@ -32,7 +32,7 @@ std::optional<size_t> PasswordControl::GetControlHeight(const TextFrame* frame) 
 
 EFI_STATUS PasswordControl::OnDraw() {
   const CONTROL_STATE state = EvaluateControlConditions(record);
-  if (state != CONTROL_SHOWN && state != CONTROL_GRAYED) return EFI_UNSUPPORTED;
+  if (!IsShownOrGrayed(state)) return EFI_UNSUPPORTED;
   const uint8_t attribute = state == CONTROL_GRAYED ? background | EFI_DARKGRAY
                             : focused               ? focusAttribute_
                                                     : Attribute();
