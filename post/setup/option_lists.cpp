@@ -33,10 +33,9 @@ void BuildLanguageOneOfOptions(ControlRecord& question) {
   std::vector<GeneratedOption> options;
   for (LanguageEntry& language : LanguageList) {
     // The list stored each name in every language with its entry, and a name never changes: storing it again would
-    // only rewrite the package.
-    if (language.token == 0 || language.token == kInvalidStringToken) {
-      language.token = SetHiiStringAllLanguages(DriverHiiHandle, language.token, language.name);
-    }
+    // only rewrite the package. A name that could not be stored then is tried again.
+    if (language.token == kInvalidStringToken)
+      language.token = NewHiiStringAllLanguages(DriverHiiHandle, language.name);
     options.push_back({language.token, static_cast<uint16_t>(options.size())});
   }
   SetControlOptions(question, options);
