@@ -54,9 +54,9 @@ EFI_STATUS LabelControl::OnDraw() {
   const bool help = frameType == FRAME_TYPE_HELP;
   const bool scrolls = help && lines.size() > height;
   scrollOffset_ = scrolls ? std::min(scrollOffset_, lines.size() - height) : 0;
-  linesShown_ = std::min(scrolls ? height : lines.size(), lineLimit_);
+  const size_t shown = std::min(scrolls ? height : lines.size(), lineLimit_);
   for (size_t line = 0; line < height; ++line) DrawBlanks(column, row + line, width + (help && !scrolls), attribute);
-  for (size_t line = 0; line < linesShown_; ++line) {
+  for (size_t line = 0; line < shown; ++line) {
     DrawAlignedString(column, column + width, row + line, justification_, lines[scrollOffset_ + line], attribute);
   }
   AddDirtyRows(row, row + Remaining(height, 1));

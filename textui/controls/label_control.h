@@ -29,7 +29,6 @@ class LabelControl : public TextClass<LabelControl, TextControlBase> {
   SyntheticOpcode opcode_;
   TextAlignment justification_ = TextAlignment::kLeft;
   size_t lineLimit_ = SIZE_MAX;
-  size_t linesShown_ = 0;
   size_t scrollOffset_ = 0;
   RefreshCountdown countdown_;
 };

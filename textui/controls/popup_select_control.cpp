@@ -195,7 +195,7 @@ void PopupSelectControl::StepOrder(bool earlier) {
     const size_t position = IfrGetStorageOffset(record) / sizeof(uint16_t);
     if (position >= count) return;
     const auto entry = [&](size_t index) {
-      return static_cast<uint16_t>(order[2 * index] | order[2 * index + 1] << 8);
+      return static_cast<uint16_t>(LoadUnsigned(ByteView(order).subspan(index * sizeof(uint16_t), sizeof(uint16_t))));
     };
     const uint16_t current = entry(position);
     const uint16_t disabled = upcall::OrderDisabledValue(variable);

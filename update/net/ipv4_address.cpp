@@ -19,7 +19,7 @@ std::optional<EFI_IPv4_ADDRESS> TextToIPv4(std::u16string_view text) {
   EFI_IPv4_ADDRESS address{};
   for (int part = 0; part < 4; ++part) {
     const size_t start = position;
-    while (position < text.size() && text[position] >= u'0' && text[position] <= u'9') ++position;
+    while (position < text.size() && IsDigit(text[position])) ++position;
     const auto value = ParseUnsigned(text.substr(start, position - start));
     if (!value || *value > 255) return std::nullopt;
     address.Addr[part] = static_cast<uint8_t>(*value);

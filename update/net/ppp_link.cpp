@@ -43,6 +43,9 @@ constexpr uint16_t kStandardMru = 1500;
 // What fits into a PPPoE session frame of a standard Ethernet frame.
 constexpr uint16_t kDefaultMru = 1492;
 
+// The most that the link takes: what it is set to, or else the default.
+uint16_t LargestMru(const PppLink::Config& config) { return config.mru ? config.mru : kDefaultMru; }
+
 // Code, identifier, and a length that counts these four bytes too.
 constexpr uint16_t kPacketHeader = 4;
 constexpr size_t kPacketLengthAt = 2;
@@ -104,9 +107,7 @@ std::array<uint8_t, 16> Md5(ByteView input) {
   return digest;
 }
 
-PppLink::PppLink(Config config) : config_(std::move(config)), mru_(config_.mru ? config_.mru : kDefaultMru) {
-  magic_ = NewMagic();
-}
+PppLink::PppLink(Config config) : config_(std::move(config)), mru_(LargestMru(config_)) { magic_ = NewMagic(); }
 
 PppLink::~PppLink() { WipeCredentials(); }
 
@@ -312,7 +313,7 @@ void PppLink::AdoptLcpNak(const Received& packet) {
   for (const Option& option : options) {
     if (option.type == kMru && option.value.size() == sizeof(uint16_t)) {
       const uint16_t mru = BigEndian16(option.value);
-      if (mru >= kMinMru && mru <= (config_.mru ? config_.mru : kDefaultMru)) mru_ = mru;
+      if (mru >= kMinMru && mru <= LargestMru(config_)) mru_ = mru;
     } else if (option.type == kMagicNumber && option.value.size() == sizeof magic_) {
       magic_ = NewMagic();
     }

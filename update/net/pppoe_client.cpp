@@ -10,7 +10,6 @@ namespace {
 
 constexpr size_t kMaxFrame = 1536;
 constexpr uint16_t kAllTypes = 0;
-constexpr uint32_t kEthernetHeaderSize = 14;
 
 struct PendingSend {
   EFI_MANAGED_NETWORK_COMPLETION_TOKEN token{};

@@ -11,7 +11,8 @@ using MacAddress = std::array<uint8_t, 6>;
 
 constexpr uint16_t kEtherTypePppoeDiscovery = 0x8863;
 constexpr uint16_t kEtherTypePppoeSession = 0x8864;
-constexpr size_t kPppoeHeaderSize = 20;  // Ethernet and PPPoE headers together.
+constexpr size_t kEthernetHeaderSize = 14;
+constexpr size_t kPppoeHeaderSize = kEthernetHeaderSize + 6;  // Ethernet and PPPoE headers together.
 constexpr size_t kPppoeMaxPayload = 1484;
 
 enum class PppoeCode : uint8_t { Session = 0x00, Pado = 0x07, Padi = 0x09, Padr = 0x19, Pads = 0x65, Padt = 0xA7 };
