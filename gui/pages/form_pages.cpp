@@ -97,10 +97,7 @@ void HideAllFormPages() {
 }
 
 void RememberTabForm(uint16_t pageNumber) {
-  const PageRecord* top = MyShelfMode ? FindSetupFormPage(kMyShelfFormId) : GetPageInfo(pageNumber);
-  for (size_t steps = PageList.size(); top && !IsTopLevelParent(top->parent) && steps > 0; --steps) {
-    top = GetPageInfo(top->parent);
-  }
+  const PageRecord* top = TabPageOf(MyShelfMode ? FindSetupFormPage(kMyShelfFormId) : GetPageInfo(pageNumber));
   if (!top) return;
   for (const auto& tab : ShellRoot.Find(SHELL_TAB_BAR)->children) {
     FormLink& link = *tab->descriptor.As<FormLink>();
@@ -140,12 +137,20 @@ bool OpenFormPage(uint16_t pageNumber) {
 
 }  // namespace
 
+const PageRecord* TabPageOf(const PageRecord* page) {
+  for (size_t steps = PageList.size(); page && !IsTopLevelParent(page->parent) && steps > 0; --steps) {
+    page = GetPageInfo(page->parent);
+  }
+  return page;
+}
+
 bool IsFormOffered(const PageRecord& record) {
   if (!record.IsLive() || IsSetupForm(record, kRootFormId) || IsSetupForm(record, kUnlistedFormId)) return false;
   return BootFlowStartPage != 0 || record.formId != 1 || record.FormSetGuid() != kRecoveryFormSetGuid;
 }
 
-void BuildFormPages(uint32_t first, uint32_t end) {
+bool BuildFormPages(uint32_t first, uint32_t end) {
+  bool built = false;
   ItemNode* area = ShellRoot.Find(SHELL_FORM_AREA);
   for (uint32_t number = first; area && number < end; ++number) {
     const PageRecord* record = GetPageInfo(number);
@@ -162,7 +167,9 @@ void BuildFormPages(uint32_t first, uint32_t end) {
     page.descriptor.state = WidgetState::kHidden;
     AppendFormList(page, At(0, 5, kFormPageWidth, kFormPageHeight - 10));
     BuildRows(page, *record);
+    built = true;
   }
+  return built;
 }
 
 void BuildHiddenFormPage(uint16_t pageNumber) {

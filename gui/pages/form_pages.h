@@ -3,14 +3,16 @@
 
 #include <cstdint>
 
+#include "engine/setup/setup_data.h"
 #include "gui/binding/item_node.h"
 #include "gui/binding/upcalls.h"
 
 // Whether the form can have a page at all.
 bool IsFormOffered(const PageRecord& record);
 
-// Builds the pages of the page numbers from `first` up to, not including, `end`.
-void BuildFormPages(uint32_t first, uint32_t end);
+// Builds the pages of the page numbers from `first` up to, not including, `end`. True when it built one; a page that
+// is built already, or not offered, is left.
+bool BuildFormPages(uint32_t first, uint32_t end);
 // Builds the page and its widgets but leaves it hidden, so that opening it later takes less.
 void BuildHiddenFormPage(uint16_t pageNumber);
 
@@ -20,6 +22,10 @@ ItemNode& FormListOf(ItemNode& page);
 // Null when the page is not built, or its form set was removed.
 ItemNode* FindFormPage(uint16_t pageNumber);
 ItemNode* FindFormPageByFormId(uint16_t formId);
+
+// The page of the tab that holds `page`: the first on its way up whose parent is the top level. Null when the way
+// breaks off.
+const PageRecord* TabPageOf(const PageRecord* page);
 
 // The handler of a tab: opens the page that was opened last under it.
 void OpenShellTab(ItemDescriptor& tab);

@@ -245,12 +245,7 @@ void RemoveFavouriteKey(ItemDescriptor& entry, uint64_t detail) {
   }
   // F4: to the question's own form, through the tab that holds it.
   CloseMyShelfPage();
-  const PageRecord* top = &PageList[control.page];
-  for (size_t steps = PageList.size(); !IsTopLevelParent(top->parent) && top->parent < PageList.size() && steps > 0;
-       --steps) {
-    top = &PageList[top->parent];
-  }
-  FocusShellTab(top->formId);
+  if (const PageRecord* tab = TabPageOf(GetPageInfo(control.page))) FocusShellTab(tab->formId);
   GoToFormPage(control.page);
   FocusControlItem(GetFavouriteKeys(control));
 }

@@ -166,9 +166,7 @@ bool BuildAdvancedShellStep() {
   }
   for (const uint16_t formId : kPrebuiltForms) {
     const PageRecord* page = FindSetupFormPage(formId);
-    if (!page || FindFormPage(page->number)) continue;
-    BuildFormPages(page->number, page->number + 1);
-    if (FindFormPage(page->number)) return true;
+    if (page && BuildFormPages(page->number, page->number + 1)) return true;
   }
   return false;
 }
