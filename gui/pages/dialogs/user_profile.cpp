@@ -88,6 +88,13 @@ void LoadProfile(const std::u16string& name) {
   Notice(LoadResultMessage(result));
 }
 
+// Writes the file onto the stick and says how that went.
+void WriteProfileFile(const std::u16string& path, ByteView bytes) {
+  if (const auto failure = UsbSaveFailure(WriteUsbFile(path, bytes), STR_PROFILE_SAVE_FAILED)) return Notice(*failure);
+  ShowMessageBox(LoadDriverString(STR_PROFILE_SAVED),
+                 Format(LoadDriverString(STR_PROFILE_SAVED_AS).c_str(), path.c_str()), MESSAGE_BOX_OK);
+}
+
 void SaveProfile() {
   std::u16string name;
   if (!ShowTextInputDialog(LoadDriverString(STR_PROFILE_TITLE), LoadDriverString(STR_PROFILE_SAVE_QUESTION), name,
@@ -103,10 +110,7 @@ void SaveProfile() {
   if (State.callback(ProfileMode::kExport, &size, &data) != ProfileResult::kDone || !data || size == 0) {
     return Notice(STR_PROFILE_SAVE_FAILED);
   }
-  const WriteResult written = WriteUsbFile(path, {static_cast<const uint8_t*>(data), size});
-  if (const auto failure = UsbSaveFailure(written, STR_PROFILE_SAVE_FAILED)) return Notice(*failure);
-  ShowMessageBox(LoadDriverString(STR_PROFILE_SAVED),
-                 Format(LoadDriverString(STR_PROFILE_SAVED_AS).c_str(), path.c_str()), MESSAGE_BOX_OK);
+  WriteProfileFile(path, {static_cast<const uint8_t*>(data), size});
 }
 
 // UTF-16 with its byte-order mark, a time stamp, and a CR LF after every line.
@@ -136,11 +140,7 @@ void SaveSettingsText() {
   if (!IsPlainFileName(name) || path.size() > kMostPathLength) return Notice(STR_PROFILE_BAD_NAME);
   const std::vector<std::u16string> lines = BuildSettingsText();
   if (lines.empty()) return Notice(STR_NO_CHANGES);
-  if (const auto failure = UsbSaveFailure(WriteUsbFile(path, SettingsTextFile(lines)), STR_PROFILE_SAVE_FAILED)) {
-    return Notice(*failure);
-  }
-  ShowMessageBox(LoadDriverString(STR_PROFILE_SAVED),
-                 Format(LoadDriverString(STR_PROFILE_SAVED_AS).c_str(), path.c_str()), MESSAGE_BOX_OK);
+  WriteProfileFile(path, SettingsTextFile(lines));
 }
 
 void CloseFor(ProfileAction action, size_t chosen = 0) {
