@@ -3,10 +3,13 @@
 #include <filesystem>
 
 #include "board/entries.h"
+#include "engine/browser/browser.h"
 #include "gui/runtime/root_control.h"
 #include "gui/runtime/session.h"
+#include "post/boot/boot_options.h"
 #include "tests/firmware/keyboard.h"
 #include "tests/firmware/mouse.h"
+#include "tests/support/engine_setup.h"
 
 using namespace std::chrono_literals;
 
@@ -143,4 +146,22 @@ void GuiFixture::Place(CElement* element, gfx::Rect area) {
   element->SetPosition({area.left, area.top});
   element->SetWidth(area.Width());
   element->SetHeight(area.Height());
+}
+
+void SetupScreens::PowerOn(bool withLanguages) {
+  InstallGuiDevices();
+  EXPECT_EQ(test::StartDriver(), EFI_SUCCESS);
+  if (withLanguages) BuildLanguageList();
+}
+
+void SetupScreens::EnterSetup() {
+  sim::Start([] { RunSetup(); });
+  Settle();
+}
+
+bool SetupScreens::LeaveSetup() {
+  return sim::RunUntil([] {
+    GetApplication().RequestExit();
+    return sim::Stopped();
+  });
 }

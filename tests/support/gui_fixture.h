@@ -56,6 +56,19 @@ class GuiUser {
   static void Screenshot(const std::string& name);
 };
 
+// Setup on the simulated GUI, with the board as the power-on flow leaves it.
+class SetupScreens : public testing::Test, public GuiUser {
+ protected:
+  ~SetupScreens() override { EXPECT_TRUE(LeaveSetup()); }
+
+  // The devices, the board's driver and, as the power-on screens make it, the list of languages.
+  static void PowerOn(bool withLanguages = true);
+  // Starts setup and waits for its first frame.
+  static void EnterSetup();
+  // False when setup did not end.
+  static bool LeaveSetup();
+};
+
 class GuiFixture : public testing::Test, public GuiUser {
  protected:
   explicit GuiFixture(sim::GraphicsAdapter::Size screen = {1024, 768});

@@ -54,31 +54,20 @@ test::Ifr DriverForms(bool updated = false) {
   return forms.End().End();
 }
 
-class DriverFormsTest : public testing::Test, public GuiUser {
+class DriverFormsTest : public SetupScreens {
  protected:
   DriverFormsTest() {
     InstallGuiDevices();
     AddDriver();
     EXPECT_EQ(test::StartDriver(), EFI_SUCCESS);
     BuildLanguageList();  // as the power-on screens do
-    sim::Start([] { RunSetup(); });
-    Settle();
-  }
-  ~DriverFormsTest() override {
-    EXPECT_TRUE(sim::RunUntil([] {
-      GetApplication().RequestExit();
-      return sim::Stopped();
-    }));
+    EnterSetup();
   }
 
   // Leaves setup and enters it again, as often as a user may.
   static void EnterSetupAgain() {
-    ASSERT_TRUE(sim::RunUntil([] {
-      GetApplication().RequestExit();
-      return sim::Stopped();
-    }));
-    sim::Start([] { RunSetup(); });
-    Settle();
+    ASSERT_TRUE(LeaveSetup());
+    EnterSetup();
   }
 
   // Two boot options, which the power-on flow would have found.

@@ -20,20 +20,11 @@
 
 namespace {
 
-class FavouritesTabTest : public testing::Test, public GuiUser {
+class FavouritesTabTest : public SetupScreens {
  protected:
   FavouritesTabTest() {
-    InstallGuiDevices();
-    EXPECT_EQ(test::StartDriver(), EFI_SUCCESS);
-    BuildLanguageList();
-    sim::Start([] { RunSetup(); });
-    Settle();
-  }
-  ~FavouritesTabTest() override {
-    EXPECT_TRUE(sim::RunUntil([] {
-      GetApplication().RequestExit();
-      return sim::Stopped();
-    }));
+    PowerOn();
+    EnterSetup();
   }
 
   // The texts of the live readings on the form page on show.

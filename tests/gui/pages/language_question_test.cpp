@@ -16,20 +16,11 @@
 
 namespace {
 
-class LanguageQuestionTest : public testing::Test, public GuiUser {
+class LanguageQuestionTest : public SetupScreens {
  protected:
   LanguageQuestionTest() {
-    InstallGuiDevices();
-    EXPECT_EQ(test::StartDriver(), EFI_SUCCESS);
-    BuildLanguageList();
-    sim::Start([] { RunSetup(); });
-    Settle();
-  }
-  ~LanguageQuestionTest() override {
-    EXPECT_TRUE(sim::RunUntil([] {
-      GetApplication().RequestExit();
-      return sim::Stopped();
-    }));
+    PowerOn();
+    EnterSetup();
   }
 
   // On the shell's start tab, the one question whose texts are the driver's.

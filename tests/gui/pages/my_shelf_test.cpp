@@ -124,20 +124,12 @@ TEST_F(MyShelfTest, OneRunAddsAtMostAHundred) {
 }
 
 // The same lists on the screen: the MyShelf page and the shell's tab.
-class MyShelfScreens : public testing::Test, public GuiUser {
+class MyShelfScreens : public SetupScreens {
  protected:
   MyShelfScreens() {
-    InstallGuiDevices();
-    EXPECT_EQ(test::StartDriver(), EFI_SUCCESS);
-    sim::Start([] { RunSetup(); });
-    Settle();
+    PowerOn(false);
+    EnterSetup();
     Post(ShowAdvancedShell);
-  }
-  ~MyShelfScreens() override {
-    EXPECT_TRUE(sim::RunUntil([] {
-      GetApplication().RequestExit();
-      return sim::Stopped();
-    }));
   }
 
   // The favourites on the MyShelf page, whose entries have no other parent.

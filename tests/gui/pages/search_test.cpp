@@ -19,24 +19,15 @@
 
 namespace {
 
-class SearchTest : public testing::Test, public GuiUser {
+class SearchTest : public SetupScreens {
  protected:
   SearchTest() {
-    InstallGuiDevices();
-    EXPECT_EQ(test::StartDriver(), EFI_SUCCESS);
-    BuildLanguageList();
-    sim::Start([] { RunSetup(); });
-    Settle();
+    PowerOn();
+    EnterSetup();
     openedFrom_ = DisplayedPage;
     focusBefore_ = CurrentPageFocus;
     Post(SearchKey);
     searchPage_ = DisplayedPage;
-  }
-  ~SearchTest() override {
-    EXPECT_TRUE(sim::RunUntil([] {
-      GetApplication().RequestExit();
-      return sim::Stopped();
-    }));
   }
 
   // Types the query over the one before and runs it.

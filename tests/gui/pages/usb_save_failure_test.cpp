@@ -44,20 +44,11 @@ ProfileResult ExportProfile(ProfileMode mode, uint64_t* size, void** data) {
   return ProfileResult::kDone;
 }
 
-class UsbSaveFailure : public testing::Test, public GuiUser {
+class UsbSaveFailure : public SetupScreens {
  protected:
   UsbSaveFailure() {
-    InstallGuiDevices();
-    EXPECT_EQ(test::StartDriver(), EFI_SUCCESS);
-    BuildLanguageList();
-    sim::Start([] { RunSetup(); });
-    Settle();
-  }
-  ~UsbSaveFailure() override {
-    EXPECT_TRUE(sim::RunUntil([] {
-      GetApplication().RequestExit();
-      return sim::Stopped();
-    }));
+    PowerOn();
+    EnterSetup();
   }
 
   // A stick with the fault, which holds an earlier profile; the one before it is gone.
