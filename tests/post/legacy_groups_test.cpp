@@ -14,6 +14,7 @@
 #include "post/boot/legacy_device_names.h"
 #include "tests/firmware/disk.h"
 #include "tests/post/post_machine.h"
+#include "tests/support/load_options.h"
 
 namespace {
 
@@ -56,11 +57,8 @@ class LegacyGroups : public PostMachine {
     InstallProtocol(&bios.protocol);
     StartDrivers();
 
-    Bytes option = CopyOf(BytesOf(uint32_t{LOAD_OPTION_ACTIVE}));
-    const uint16_t pathSize = static_cast<uint16_t>(kGroupPath.size());
-    option.insert(option.end(), {uint8_t(pathSize), uint8_t(pathSize >> 8), 'H', 0, 'D', 0, 0, 0});
-    option.insert(option.end(), kGroupPath.begin(), kGroupPath.end());
-    WriteVariable({u"Boot0006", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, option);
+    WriteVariable({u"Boot0006", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime,
+                  test::LoadOption(LOAD_OPTION_ACTIVE, u"HD", kGroupPath, u""));
     WriteVariableAs({u"BootOrder", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, kGroupOption);
     // One group of hard disks: 5, which was disabled, then 3.
     WriteGroup({0xFF05, 0x0003});
