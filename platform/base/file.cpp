@@ -63,12 +63,7 @@ std::vector<FileInfo> File::List() const {
   if (!folder || !folder->IsDirectory() || EFI_ERROR(file_->SetPosition(file_, 0))) return entries;
   Bytes record;
   while (true) {
-    FetchSized(record, [&](size_t* size, void* buffer) {
-      const size_t room = *size;
-      const EFI_STATUS status = file_->Read(file_, size, buffer);
-      // Some file systems report an entry that did not fit as read, with the size that it needs.
-      return status == EFI_SUCCESS && *size > room ? EFI_BUFFER_TOO_SMALL : status;
-    });
+    FetchSized(record, [&](size_t* size, void* buffer) { return file_->Read(file_, size, buffer); });
     std::optional<FileInfo> entry = ParseFileInfo(record);
     if (!entry) return entries;
     entries.push_back(std::move(*entry));

@@ -45,8 +45,11 @@ EFI_STATUS FetchSized(Bytes& result, Fetch fetch) {
   EFI_STATUS status = EFI_BUFFER_TOO_SMALL;
   for (int attempt = 0; attempt < kAttempts && status == EFI_BUFFER_TOO_SMALL; ++attempt) {
     result.resize(size);
+    const size_t room = size;
     status = fetch(&size, static_cast<void*>(result.data()));
+    // Some services report an answer that did not fit as given, with the size that it needs.
+    if (status == EFI_SUCCESS && size > room) status = EFI_BUFFER_TOO_SMALL;
   }
-  result.resize(EFI_ERROR(status) ? 0 : std::min(size, result.size()));
+  result.resize(EFI_ERROR(status) ? 0 : size);
   return status;
 }
