@@ -47,15 +47,16 @@ def enter_setup(machine):
     machine.wait_until_still(STILL_BOX)
 
 
+def switch_lit(image):
+    return image.getpixel(SWITCH_ON_HALF) == SWITCH_LIT
+
+
 def switch_is_on(machine):
-    return machine.wait_until_still(STILL_BOX).getpixel(SWITCH_ON_HALF) == SWITCH_LIT
+    return switch_lit(machine.wait_until_still(STILL_BOX))
 
 
 def wait_for_switch(machine, on):
-    def shows(image):
-        return (image.getpixel(SWITCH_ON_HALF) == SWITCH_LIT) == on
-
-    machine.wait_for_screen(shows, f"the switch to turn {'on' if on else 'off'}")
+    machine.wait_for_screen(lambda image: switch_lit(image) == on, f"the switch to turn {'on' if on else 'off'}")
     machine.wait_until_still(STILL_BOX)
 
 

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -137,7 +138,7 @@ std::vector<unsigned> Seeds() {
   std::vector<unsigned> seeds{11, 5};
   const char* more = std::getenv("BRIX_VIEW_TREE_SEEDS");
   for (unsigned seed = 1, last = more ? std::strtoul(more, nullptr, 10) : 0; seed <= last; ++seed) {
-    if (seed != 11 && seed != 5) seeds.push_back(seed);
+    if (std::ranges::find(seeds, seed) == seeds.end()) seeds.push_back(seed);
   }
   return seeds;
 }
