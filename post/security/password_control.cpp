@@ -65,7 +65,7 @@ std::optional<SecretText> PasswordControl::PromptPasswordPopup(uint16_t prompt) 
   question.handle = DriverHiiHandle;
   TextPopupEdit popup;
   popup.SetMasked(true);
-  if (EFI_ERROR(popup.Initialize(question)) || !popup.RunModal()) return std::nullopt;
+  if (EFI_ERROR(popup.Initialize(question)) || !popup.RunStringEditPopup()) return std::nullopt;
   SecretText text(popup.Text().Capacity(), popup.Text().View());
   if (IsBrowserEncodedPassword(record)) UpperCaseAsciiLetters(text.Units());
   return text;

@@ -114,6 +114,6 @@ EFI_STATUS EditStringInPopup(const ControlRecord& control, uint16_t prompt, std:
   RETURN_IF_ERROR(popup.Initialize(opcode.Copy(control, prompt)));
   popup.SetText(text);
   popup.SetMasked(false);
-  if (popup.RunModal()) text = popup.Text().View();
+  if (popup.RunStringEditPopup()) text = popup.Text().View();
   return EFI_SUCCESS;
 }

@@ -96,7 +96,7 @@ void TextPopupEdit::Finish(bool accepted) {
           .value = text_.Padded()});
 }
 
-bool TextPopupEdit::RunModal() {
+bool TextPopupEdit::RunStringEditPopup() {
   std::optional<bool> accepted;
   SetCallback([&](TextObject&, const ControlCallbackRecord* entered) { accepted = entered != nullptr; });
   const ScopedConsoleLook look;

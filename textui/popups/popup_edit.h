@@ -21,7 +21,7 @@ class TextPopupEdit : public TextClass<TextPopupEdit, TextPopupBase> {
   std::u16string ShownText() const;
 
   // Takes keys until the user accepts the text, which gives true, or cancels.
-  bool RunModal();
+  bool RunStringEditPopup();
 
   EFI_STATUS OnDraw();
   EFI_STATUS OnAction(TEXT_ACTION& action);
