@@ -19,7 +19,7 @@ struct HotClickRow {
 void NoClick(TextApplication&, const TextHotClick&) {}
 
 // The main area, the help and the legend: three for each screen size.
-constexpr HotClickRow kHotClickTable[] = {
+constexpr HotClickRow HotClickTable[] = {
     {{1, 3, 65, 29}, MainAreaClick}, {{67, 3, 99, 14}, NoClick}, {{67, 16, 99, 29}, LegendAreaClick},
     {{1, 3, 52, 21}, MainAreaClick}, {{54, 3, 78, 11}, NoClick}, {{54, 13, 78, 21}, LegendAreaClick},
 };
@@ -67,7 +67,7 @@ EFI_STATUS TextApplication::Initialize() {
     hotKeys.push_back(std::move(hotKey));
   }
   hotClicks.clear();
-  for (const HotClickRow& row : kHotClickTable) {
+  for (const HotClickRow& row : HotClickTable) {
     auto click = std::make_unique<TextHotClick>(row.area);
     click->SetCallback([this, handler = row.handler](TextObject& sender, const ControlCallbackRecord*) {
       handler(*this, static_cast<TextHotClick&>(sender));
