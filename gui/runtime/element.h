@@ -328,7 +328,7 @@ class CElement final : public RefCounted {
   void SetImage(const gfx::Bitmap* image);
   void PaintSubtree(bool turned);
   void PaintLayer();
-  bool LiesOutsideScreen() const;
+  bool IsOffScreen() const;
   void DropLayer();
   // Has everything that the subtree shows now composited again.
   void DamageSubtree();

@@ -95,7 +95,7 @@ bool CElement::IntersectsScreen() const {
   return screen && GetScreenRect().Overlaps(screen->GetScreenRect());
 }
 
-bool CElement::LiesOutsideScreen() const {
+bool CElement::IsOffScreen() const {
   const CElement* screen = GetCompositor().GetScreenElement();
   const gfx::Rect own = GetScreenRect();
   return screen && (std::max(own.left, own.right) < 0 || own.left > screen->width_ ||
@@ -126,7 +126,7 @@ void CElement::Paint() { PaintSubtree(false); }
 void CElement::PaintSubtree(bool turned) {
   // A turn can bring onto the screen what its rectangle places beside it.
   turned = turned || rotation_ % 360 != 0;
-  if (!visible_ || (!turned && LiesOutsideScreen())) return ReleaseLayers();
+  if (!visible_ || (!turned && IsOffScreen())) return ReleaseLayers();
   if (changed_ && hasLayer_) PaintLayer();
   for (CElement* child : Children()) child->PaintSubtree(turned);
 }

@@ -50,7 +50,7 @@ FileStream::~FileStream() {
   if (object_) CloseFileObject(object_);
 }
 
-size_t FileStream::Read(MutableByteView buffer) {
+size_t FileStream::StreamRead(MutableByteView buffer) {
   if (object_) return EFI_ERROR(FileObjectRead(object_, buffer)) ? 0 : buffer.size();
   if (!RangeFits(position_, buffer.size(), memory_.size())) return 0;
   std::ranges::copy(memory_.subspan(position_, buffer.size()), buffer.begin());
@@ -58,7 +58,7 @@ size_t FileStream::Read(MutableByteView buffer) {
   return buffer.size();
 }
 
-EFI_STATUS FileStream::Seek(int64_t offset, SeekOrigin origin) {
+EFI_STATUS FileStream::StreamSeek(int64_t offset, SeekOrigin origin) {
   if (origin > SeekOrigin::kEnd) return EFI_INVALID_PARAMETER;
   if (object_) return FileObjectSeek(object_, offset, origin);
   const auto position = SeekPosition(position_, memory_.size(), offset, origin);
@@ -81,6 +81,6 @@ std::optional<Bytes> ReadWholeStream(std::string_view path, uint64_t maximumSize
   const auto stream = OpenReadStream(path);
   if (!stream || stream->Size() > maximumSize) return std::nullopt;
   Bytes bytes(stream->Size());
-  if (stream->Read(bytes) != bytes.size()) return std::nullopt;
+  if (stream->StreamRead(bytes) != bytes.size()) return std::nullopt;
   return bytes;
 }

@@ -21,8 +21,8 @@ class FileStream {
 
   uint64_t Size() const { return object_ ? GetFileObjectSize(object_) : memory_.size(); }
   // The size of the buffer, or 0 when it cannot be filled.
-  size_t Read(MutableByteView buffer);
-  EFI_STATUS Seek(int64_t offset, SeekOrigin origin);
+  size_t StreamRead(MutableByteView buffer);
+  EFI_STATUS StreamSeek(int64_t offset, SeekOrigin origin);
 
  private:
   FileObject* object_ = nullptr;

@@ -26,7 +26,7 @@ class Files : public testing::Test {
     if (!object) return std::nullopt;
     FileStream stream(object);
     Bytes bytes(stream.Size());
-    EXPECT_EQ(stream.Read(bytes), bytes.size());
+    EXPECT_EQ(stream.StreamRead(bytes), bytes.size());
     return bytes;
   }
 
