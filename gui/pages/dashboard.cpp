@@ -633,7 +633,8 @@ void ShowAdvancedShell() {
 
 void SaveDashboardBootOrder() {
   if (!State.draggedBootOrder || SETUP_VAR_BOOT_ORDER >= CurrentValueCache.size()) return DropDashboardBootOrder();
-  const OptionOrder merged = MergeBootOrder(FindCachedBootOrder(), *std::exchange(State.draggedBootOrder, std::nullopt));
+  const OptionOrder merged =
+      MergeBootOrder(FindCachedBootOrder(), *std::exchange(State.draggedBootOrder, std::nullopt));
   const std::vector<uint8_t> bytes = EncodeOrder(merged);
   WriteCacheRange(CurrentValueCache, SETUP_VAR_BOOT_ORDER, 0, bytes);
   ValuesChanged = true;

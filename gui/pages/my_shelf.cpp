@@ -35,7 +35,8 @@ void BuildShellMyShelfList() {
   DestroyItemWidgets(list);
   FreeChildItems(list);
   // The live readings beside a question are asked for on behalf of the form that shows them: this one.
-  for (const ControlRecord* control : MyShelfFavouriteControls()) BuildCompositeControlItem(list, *control, kMyShelfFormId);
+  for (const ControlRecord* control : MyShelfFavouriteControls())
+    BuildCompositeControlItem(list, *control, kMyShelfFormId);
   list.MarkDirty(ITEM_DIRTY_WIDGETS);
   RefreshItems(&list);
 }
