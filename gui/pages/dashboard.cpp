@@ -314,7 +314,7 @@ ItemStyle BootListStyle(int32_t top) {
          ItemStyle{{PROP_ORIENTATION, ORIENTATION_VERTICAL}, {PROP_LIST_SPACING, 8}};
 }
 // "Switch all": the boot list takes the whole column, or gives the tuning panel its place back.
-void SwitchBootListSize(ItemDescriptor& descriptor) {
+void DashboardBootListHandler(ItemDescriptor& descriptor) {
   ItemNode* tuning = DashboardRoot.Find(DASH_TUNING_TILE);
   ItemNode* tile = DashboardRoot.Find(DASH_BOOT_TILE);
   ItemNode* box = DashboardRoot.Find(DASH_BOOT_LIST);
@@ -381,7 +381,7 @@ void RefreshAllReadings() {
 }
 
 // The cached order has the options that are switched off under another number, so only those shown can be dragged.
-OptionOrder CachedBootOrder() {
+OptionOrder FindCachedBootOrder() {
   if (SETUP_VAR_BOOT_ORDER >= CurrentValueCache.size()) return {};
   return DecodeOrder(CurrentValueCache[SETUP_VAR_BOOT_ORDER]);
 }
@@ -397,7 +397,7 @@ void BuildDashboardBootList() {
   if (!box) return;
   DestroyItemWidgets(*box);
   FreeChildItems(*box);
-  for (const uint16_t number : CachedBootOrder()) {
+  for (const uint16_t number : FindCachedBootOrder()) {
     const BootOptionRecord* option = FindBootOption(number);
     if (!option || option->IsHidden()) continue;
     AppendItem(*box, WIDGET_BUTTON, ItemBinding{.text = GetBootOptionDisplayName(*option)}, BootEntryStyle(number))
@@ -540,7 +540,7 @@ void BuildDashboard() {
          State.draggedBootOrder.emplace(ids.begin(), ids.end());
        }},
        BootListStyle(kBootTileY)},
-      {kUnnamed, DASH_ROOT, WIDGET_BUTTON, ItemBinding{STR_DASH_SWITCH_ALL, SwitchBootListSize},
+      {kUnnamed, DASH_ROOT, WIDGET_BUTTON, ItemBinding{STR_DASH_SWITCH_ALL, DashboardBootListHandler},
        At(kRightColumnX + 13, kBootTileY + kBootTileHeight - kBootListBottomRoom + 8, kRightColumnWidth - 26, 30) +
            PanelButtonStyle(13)},
       {kUnnamed, DASH_ROOT, WIDGET_BUTTON, ItemBinding{STR_DASH_BOOT_MENU, OpenBootMenuPopup},
@@ -633,7 +633,8 @@ void ShowAdvancedShell() {
 
 void SaveDashboardBootOrder() {
   if (!State.draggedBootOrder || SETUP_VAR_BOOT_ORDER >= CurrentValueCache.size()) return DropDashboardBootOrder();
-  const OptionOrder merged = MergeBootOrder(CachedBootOrder(), *std::exchange(State.draggedBootOrder, std::nullopt));
+  const OptionOrder merged =
+      MergeBootOrder(FindCachedBootOrder(), *std::exchange(State.draggedBootOrder, std::nullopt));
   const std::vector<uint8_t> bytes = EncodeOrder(merged);
   WriteCacheRange(CurrentValueCache, SETUP_VAR_BOOT_ORDER, 0, bytes);
   ValuesChanged = true;

@@ -68,7 +68,7 @@ void BuildRows(ItemNode& page, const PageRecord& record) {
     if (IsListControl(*control)) {
       AppendListRows(list, *control, record.formId);
     } else {
-      AppendControlRow(list, *control, record.formId);
+      BuildCompositeControlItem(list, *control, record.formId);
     }
   }
 }

@@ -171,7 +171,7 @@ void BuildSubtitleItems(ItemNode& list, FormLink link) {
   button.descriptor.itemClass = ITEM_CLASS_BACK_BUTTON;
 }
 
-ItemNode* AppendControlRow(ItemNode& list, const ControlRecord& control, uint16_t liveFormId) {
+ItemNode* BuildCompositeControlItem(ItemNode& list, const ControlRecord& control, uint16_t liveFormId) {
   if (!control.opcode || control.kind == CONTROL_KIND_NONE || control.kind == CONTROL_KIND_RULE) return nullptr;
   if (control.kind == CONTROL_KIND_SUBTITLE) return &AppendSubtitleRow(list, control);
   if (control.kind == CONTROL_KIND_TEXT) return &AppendTextRow(list, control);
@@ -182,7 +182,7 @@ ItemNode* AppendControlRow(ItemNode& list, const ControlRecord& control, uint16_
 void AppendListRows(ItemNode& list, const ControlRecord& control, uint16_t liveFormId) {
   for (ControlRecord& element : ExpandControlItems(control)) {
     auto owned = std::make_shared<const ControlRecord>(std::move(element));
-    ItemNode* tile = AppendControlRow(list, *owned, liveFormId);
+    ItemNode* tile = BuildCompositeControlItem(list, *owned, liveFormId);
     if (tile) tile->descriptor.As<ControlBinding>()->element = std::move(owned);
   }
 }

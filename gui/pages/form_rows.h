@@ -20,4 +20,4 @@ void BuildSubtitleItems(ItemNode& list, FormLink link);
 // Appends the row of a control, or nothing for records that show nothing. `liveFormId` is the form under which the
 // row's live values are read, or kNoLiveValues for a row without them.
 inline constexpr uint16_t kNoLiveValues = 0;
-ItemNode* AppendControlRow(ItemNode& list, const ControlRecord& control, uint16_t liveFormId);
+ItemNode* BuildCompositeControlItem(ItemNode& list, const ControlRecord& control, uint16_t liveFormId);

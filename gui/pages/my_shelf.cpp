@@ -28,14 +28,15 @@ ItemTree MyShelfPage;
 
 namespace {
 
-void FillFavouritesPage() {
+void BuildShellMyShelfList() {
   ItemNode* page = FindFormPageByFormId(kMyShelfFormId);
   if (!page || page->children.empty()) return;
   ItemNode& list = *page->children.front();
   DestroyItemWidgets(list);
   FreeChildItems(list);
   // The live readings beside a question are asked for on behalf of the form that shows them: this one.
-  for (const ControlRecord* control : MyShelfFavouriteControls()) AppendControlRow(list, *control, kMyShelfFormId);
+  for (const ControlRecord* control : MyShelfFavouriteControls())
+    BuildCompositeControlItem(list, *control, kMyShelfFormId);
   list.MarkDirty(ITEM_DIRTY_WIDGETS);
   RefreshItems(&list);
 }
@@ -67,11 +68,11 @@ bool IsTab(const PageRecord& page) {
          page.formId != kMyShelfFormId && page.formId != kRootFormId;
 }
 
-void RemoveFavouriteKey(ItemDescriptor& entry, uint64_t detail);
+void RemoveMyShelfEntryKey(ItemDescriptor& entry, uint64_t detail);
 
 void AppendFavouriteEntry(ItemNode& list, const ControlRecord& control) {
   AppendItem(list, WIDGET_TREE_CAPTION,
-             QuestionBinding{&control, GetControlPromptToken(control), RemoveFavouriteKey, false},
+             QuestionBinding{&control, GetControlPromptToken(control), RemoveMyShelfEntryKey, false},
              Sized(362, 23) + TextStyle(14) +
                  ItemStyle{{PROP_LABEL_X, 10},
                            {PROP_BADGE_ID, kPictureBadgeRemove},
@@ -81,7 +82,7 @@ void AppendFavouriteEntry(ItemNode& list, const ControlRecord& control) {
                            {PROP_HOVER_FOCUS_BACKGROUND_COLOR, theme::kFocusFill}});
 }
 
-void FillFavouritesList() {
+void RebuildMyShelfList() {
   ItemNode& list = *MyShelfPage.Find(SHELF_LIST);
   DestroyItemWidgets(list);
   FreeChildItems(list);
@@ -90,7 +91,7 @@ void FillFavouritesList() {
   RefreshItems(&list);
 }
 
-void AddFavouriteKey(ItemDescriptor& entry, uint64_t detail);
+void AddMyShelfEntryKey(ItemDescriptor& entry, uint64_t detail);
 
 // A sub-form folds and unfolds its questions; a question shows "+" under the pointer, where a click adds it.
 ItemStyle TreeEntryStyle(bool opensSubForm) {
@@ -123,7 +124,7 @@ void BuildQuestionTree(ItemNode& parent, const PageRecord& page, std::vector<con
       }
     }
     ItemNode& entry = AppendItem(parent, WIDGET_TREE_NODE,
-                                 QuestionBinding{control, control->prompt, AddFavouriteKey, target != nullptr},
+                                 QuestionBinding{control, control->prompt, AddMyShelfEntryKey, target != nullptr},
                                  TreeEntryStyle(target != nullptr));
     if (target) BuildQuestionTree(entry, *target, path);
   }
@@ -145,7 +146,7 @@ void ShowExpandButton() {
 }
 
 // "expand all" opens every node of the tree that shows, and then reads "collapse all".
-void ExpandAllTrees() {
+void ExpandAllMyShelfTrees() {
   ItemNode& trees = *MyShelfPage.Find(SHELF_TREES);
   if (!trees.widget) return;
   Shown.treesExpanded = !Shown.treesExpanded;
@@ -178,7 +179,7 @@ void MarkShownTab() {
   }
 }
 
-void ShowFormTree(uint16_t formId) {
+void OpenMyShelfPage(uint16_t formId) {
   ItemNode& trees = *MyShelfPage.Find(SHELF_TREES);
   DestroyItemWidgets(trees);
   FreeChildItems(trees);
@@ -194,8 +195,8 @@ void ShowFormTree(uint16_t formId) {
   MarkShownTab();
 }
 
-void OpenFormTab(ItemDescriptor& tab) {
-  if (const auto* link = tab.As<FormLink>()) ShowFormTree(link->formId);
+void OpenMyShelfQuestion(ItemDescriptor& tab) {
+  if (const auto* link = tab.As<FormLink>()) OpenMyShelfPage(link->formId);
 }
 
 void CloseMyShelfPage() { ReturnToFormPage(Shown.returnPage, Shown.returnFocus); }
@@ -206,13 +207,13 @@ void ShowHelp(const ControlRecord& control) {
   RefreshItems(&help);
 }
 
-void AddFavouriteKey(ItemDescriptor& entry, uint64_t detail) {
+void AddMyShelfEntryKey(ItemDescriptor& entry, uint64_t detail) {
   const auto* question = entry.As<QuestionBinding>();
   if (!question || !question->control) return;
   if (detail == kTreeItemAction) return ShowHelp(*question->control);
   if (question->opensSubForm) return;
-  if (!AddMyShelfFavourite(*question->control)) return;
-  FillFavouritesList();
+  if (!AddMyShelfEntry(*question->control)) return;
+  RebuildMyShelfList();
   // The new favourite is the last one, perhaps below the rows in sight.
   ItemNode& list = *MyShelfPage.Find(SHELF_LIST);
   if (!list.widget) return;
@@ -220,17 +221,17 @@ void AddFavouriteKey(ItemDescriptor& entry, uint64_t detail) {
   static_cast<CVerticalListContainer&>(*list.widget).ShowLastRow();
 }
 
-void RemoveFavouriteKey(ItemDescriptor& entry, uint64_t detail) {
+void RemoveMyShelfEntryKey(ItemDescriptor& entry, uint64_t detail) {
   const auto* question = entry.As<QuestionBinding>();
   if (!question || !question->control) return;
   const ControlRecord& control = *question->control;
   if (detail == kTreeBadgeAction) {
-    if (!RemoveMyShelfFavourite(control)) return;
+    if (!RemoveMyShelfRecord(control)) return;
     ItemNode& list = *MyShelfPage.Find(SHELF_LIST);
     const auto removed =
         std::ranges::find_if(list.children, [&](const auto& child) { return child.get() == &entry.node; });
     const size_t position = static_cast<size_t>(removed - list.children.begin());
-    FillFavouritesList();
+    RebuildMyShelfList();
     // The focus goes to the nearest entry that can take it, before the removed one or else after it; a greyed one
     // would leave it to the first tab.
     const auto takesFocus = [](const auto& child) { return child->descriptor.state == WidgetState::kNormal; };
@@ -250,14 +251,14 @@ void RemoveFavouriteKey(ItemDescriptor& entry, uint64_t detail) {
   FocusControlItem(GetFavouriteKeys(control));
 }
 
-void DeleteAllButton() {
+void RemoveAllMyShelfEntries() {
   DeleteAllMyShelfFavourites();
-  FillFavouritesList();
+  RebuildMyShelfList();
 }
 
 void RecoverDefaultButton() {
   RecoverDefaultMyShelf();
-  FillFavouritesList();
+  RebuildMyShelfList();
 }
 
 void BuildMyShelfPage() {
@@ -281,13 +282,13 @@ void BuildMyShelfPage() {
        ToolbarButtonStyle() + IconStyle(22, kPictureTreePageUp, kPictureTreePageUpActive) + At(9, 3, 26, 26)},
       {kUnnamed, SHELF_TREE_BUTTONS, WIDGET_BUTTON, ItemBinding{.handler = [] { PageTrees(BROWSER_ACTION_PAGE_DOWN); }},
        ToolbarButtonStyle() + IconStyle(22, kPictureTreePageDown, kPictureTreePageDownActive) + At(48, 3, 26, 26)},
-      {SHELF_EXPAND, SHELF_TREE_BUTTONS, WIDGET_BUTTON, ItemBinding{STR_MY_SHELF_EXPAND_ALL, ExpandAllTrees},
+      {SHELF_EXPAND, SHELF_TREE_BUTTONS, WIDGET_BUTTON, ItemBinding{STR_MY_SHELF_EXPAND_ALL, ExpandAllMyShelfTrees},
        ExpandButtonStyle(false)},
       {SHELF_HELP, SHELF_ROOT, WIDGET_TEXT, ItemBinding{STR_MY_SHELF_HELP},
        TextStyle(13, theme::kTextMuted) + Wrapped(657, 476, 349)},
       {kUnnamed, SHELF_ROOT, WIDGET_BUTTON, ItemBinding{STR_MY_SHELF_RECOVER, RecoverDefaultButton},
        At(623, 624, 126, 35) + DialogButtonStyle()},
-      {kUnnamed, SHELF_ROOT, WIDGET_BUTTON, ItemBinding{STR_MY_SHELF_DELETE_ALL, DeleteAllButton},
+      {kUnnamed, SHELF_ROOT, WIDGET_BUTTON, ItemBinding{STR_MY_SHELF_DELETE_ALL, RemoveAllMyShelfEntries},
        At(752, 624, 126, 35) + DialogButtonStyle()},
       {kUnnamed, SHELF_ROOT, WIDGET_BUTTON, ItemBinding{STR_MY_SHELF_EXIT, CloseMyShelfPage},
        At(881, 624, 126, 35) + DialogButtonStyle()},
@@ -301,7 +302,7 @@ void BuildMyShelfPage() {
                         .formSet = kSetupFormSetGuid,
                         .pageNumber = number,
                         .parentPageNumber = page.parent,
-                        .handler = OpenFormTab},
+                        .handler = OpenMyShelfQuestion},
                TabStyle(false));
   }
 }
@@ -312,8 +313,8 @@ void OpenMyShelfKey() {
   if (!ShellRoot.IsDisplayed()) return;
   Shown = {DisplayedPage, CurrentPageFocus};
   BuildMyShelfPage();
-  FillFavouritesList();
-  ShowFormTree(kStartFormId);
+  RebuildMyShelfList();
+  OpenMyShelfPage(kStartFormId);
   CurrentPageRoot = MyShelfPage;
   // Enter adds the question that has the focus: the tree's first one to begin with.
   const ItemNode& trees = *MyShelfPage.Find(SHELF_TREES);
@@ -323,7 +324,7 @@ void OpenMyShelfKey() {
 // The list is filled first: opening the page focuses the row that was focused there before, and a row made afterwards
 // would take the place of the focused one, leaving nothing with the focus and the tabs deaf to clicks and arrows.
 void OpenShellMyShelfTab(ItemDescriptor& tab) {
-  FillFavouritesPage();
+  BuildShellMyShelfList();
   OpenShellTab(tab);
   MyShelfMode = true;
   MyShelfDepth = 0;

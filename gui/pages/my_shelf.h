@@ -15,8 +15,8 @@ void SaveMyShelf();
 
 // What the page's keys and buttons do. Adding a listed question, or one past the hundred a run may add, changes
 // nothing and returns false; "Delete All" and adding are remembered at once, the list only by the summary's OK.
-bool AddMyShelfFavourite(const ControlRecord& control);
-bool RemoveMyShelfFavourite(const ControlRecord& control);
+bool AddMyShelfEntry(const ControlRecord& control);
+bool RemoveMyShelfRecord(const ControlRecord& control);
 void DeleteAllMyShelfFavourites();
 void RecoverDefaultMyShelf();
 size_t MyShelfFavouriteCount();

@@ -59,7 +59,7 @@ bool AddUnique(const MyShelfRecord& record) {
 }
 
 // In the order of the forms' pages, so a fresh list reads like the forms.
-void AddDefaultFavourites() {
+void BuildDefaultMyShelfRecords() {
   for (const PageRecord& page : PageList) {
     for (const ControlRecord* control : page.controls) {
       const bool isDefault = std::ranges::any_of(kDefaultFavourites, [&](const DefaultFavourite& favourite) {
@@ -102,7 +102,7 @@ void LoadMyShelf() {
   }
   State.storedCount = State.records.size();
   const auto deletedAll = ReadVariableAs<uint8_t>(kDeletedAllVariable);
-  if (stored.empty() && deletedAll.value_or(0) == 0) AddDefaultFavourites();
+  if (stored.empty() && deletedAll.value_or(0) == 0) BuildDefaultMyShelfRecords();
   State.loaded = true;
 }
 
@@ -116,13 +116,13 @@ void SaveMyShelf() {
   WriteVariable(kRecordsVariable, kRecordsAttributes, bytes);
 }
 
-bool AddMyShelfFavourite(const ControlRecord& control) {
+bool AddMyShelfEntry(const ControlRecord& control) {
   if (!AddUnique(RecordOf(control))) return false;
   WriteVariableAs(kDeletedAllVariable, kFlagAttributes, uint8_t{0});
   return true;
 }
 
-bool RemoveMyShelfFavourite(const ControlRecord& control) {
+bool RemoveMyShelfRecord(const ControlRecord& control) {
   const auto found = std::ranges::find(State.records, RecordOf(control));
   if (found == State.records.end()) return false;
   State.records.erase(found);
@@ -136,7 +136,7 @@ void DeleteAllMyShelfFavourites() {
 
 void RecoverDefaultMyShelf() {
   State.records.clear();
-  AddDefaultFavourites();
+  BuildDefaultMyShelfRecords();
   WriteVariableAs(kDeletedAllVariable, kFlagAttributes, uint8_t{0});
 }
 

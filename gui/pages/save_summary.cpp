@@ -54,7 +54,7 @@ void OpenSaveSummary() {
 
 bool IsSaveSummaryDisplayed() { return SummaryIsSave && SummaryPage.IsDisplayed(); }
 
-void OpenChangeHistory() {
+void EventLogToolbarButton() {
   SummaryIsSave = false;
   BuildSummaryPage(STR_LAST_MODIFIED_TITLE, STR_LAST_MODIFIED_LEGEND, ReadEventLog, {});
   ShowPage(SummaryPage);

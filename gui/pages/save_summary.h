@@ -2,6 +2,6 @@
 #pragma once
 
 void OpenSaveSummary();
-void OpenChangeHistory();
+void EventLogToolbarButton();
 // F10 on the summary builds it again, so that it lists what the settings are now.
 bool IsSaveSummaryDisplayed();

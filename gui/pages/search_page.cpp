@@ -105,7 +105,7 @@ void ShowSearchResults() {
   for (const ControlRecord* match : State.matches) {
     if (IsListControl(*match)) continue;
     // The results stand for no form, so they show no live values.
-    AppendControlRow(list, *match, kNoLiveValues);
+    BuildCompositeControlItem(list, *match, kNoLiveValues);
   }
   list.MarkDirty(ITEM_DIRTY_WIDGETS);
 }

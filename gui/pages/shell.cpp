@@ -116,7 +116,7 @@ void BuildShellFrame() {
        WIDGET_TILE,
        {},
        At(0, 708, kDesignWidth, 29) + ItemStyle{{PROP_TILE_MODE, TILE_FROM_BOTTOM_RIGHT}}},
-      {kUnnamed, SHELL_BOTTOM_BAR, WIDGET_BUTTON, ItemBinding{STR_LAST_MODIFIED_BUTTON, OpenChangeHistory},
+      {kUnnamed, SHELL_BOTTOM_BAR, WIDGET_BUTTON, ItemBinding{STR_LAST_MODIFIED_BUTTON, EventLogToolbarButton},
        ToolbarButtonStyle(kPictureToolbarHistory, kPictureToolbarHistoryActive)},
       {kUnnamed, SHELL_BOTTOM_BAR, WIDGET_BUTTON, ItemBinding{STR_SIMPLE_MODE_BUTTON, ModeSwitchButton},
        ToolbarButtonStyle(kPictureToolbarMode, kPictureToolbarModeActive)},

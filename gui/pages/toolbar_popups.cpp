@@ -95,7 +95,7 @@ ListBinding LanguageRows() {
   return list;
 }
 
-void LedSelected(size_t row) {
+void LedSwitchSelected(size_t row) {
   if (auto* led = FindCached<LedVariable>()) {
     led->on = row == 1;
     led->onCopy = led->on;
@@ -110,7 +110,7 @@ ListBinding LedList() {
   if (!FindCached<SetupVariable>() || !led) return list;
   list.options = {LoadDriverString(STR_LED_OFF), LoadDriverString(STR_LED_ON)};
   list.selected = led->on == 1 ? 1 : 0;
-  list.choose = [](ItemDescriptor&, size_t row) { LedSelected(row); };
+  list.choose = [](ItemDescriptor&, size_t row) { LedSwitchSelected(row); };
   return list;
 }
 

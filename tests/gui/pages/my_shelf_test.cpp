@@ -48,8 +48,8 @@ class MyShelfTest : public testing::Test {
       for (const ControlRecord* control : page.controls) {
         if (control->kind != CONTROL_KIND_CHECKBOX && control->kind != CONTROL_KIND_ONE_OF) continue;
         if (IsListControl(*control)) continue;
-        if (!AddMyShelfFavourite(*control)) continue;
-        RemoveMyShelfFavourite(*control);
+        if (!AddMyShelfEntry(*control)) continue;
+        RemoveMyShelfRecord(*control);
         EXPECT_EQ(MyShelfFavouriteCount(), before);
         if (skip-- == 0) return *control;
       }
@@ -64,8 +64,8 @@ class MyShelfTest : public testing::Test {
 TEST_F(MyShelfTest, FreshStoreListsTheSixteenDefaultsAndAQuestionOnlyOnce) {
   EXPECT_EQ(MyShelfFavouriteCount(), 16u);
   const ControlRecord& question = SomeQuestion();
-  EXPECT_TRUE(AddMyShelfFavourite(question));
-  EXPECT_FALSE(AddMyShelfFavourite(question));
+  EXPECT_TRUE(AddMyShelfEntry(question));
+  EXPECT_FALSE(AddMyShelfEntry(question));
   EXPECT_EQ(ReadVariableAs<uint8_t>(kDeletedAll), uint8_t{0});
   EXPECT_EQ(StoredSize(), 0u) << "nothing is stored before the summary's OK";
   SaveMyShelf();
@@ -116,7 +116,7 @@ TEST_F(MyShelfTest, OneRunAddsAtMostAHundred) {
           control->kind != CONTROL_KIND_NUMERIC) {
         continue;
       }
-      added += AddMyShelfFavourite(*control);
+      added += AddMyShelfEntry(*control);
     }
   }
   EXPECT_EQ(added, 100u) << "the board has more questions than one run may add";
