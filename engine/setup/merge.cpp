@@ -41,8 +41,8 @@ FormSetRecord* FindFormSetForRef(const PageRecord& page) {
 // The built-in controls hold offsets, which are worthless in a package of another length.
 bool HasChanged(const FormSetRecord& record) {
   const BuiltInSetupData& builtIn = BuiltIn();
-  for (size_t k = 1; k < builtIn.formSets.size() && k <= builtIn.packageLengths.size(); ++k) {
-    const size_t builtLength = builtIn.packageLengths[k - 1].length & kPackageLengthMask;
+  for (size_t k = 1; k < builtIn.formSets.size() && k <= builtIn.FormSetLengthTable.size(); ++k) {
+    const size_t builtLength = builtIn.FormSetLengthTable[k - 1].length & kPackageLengthMask;
     if (builtIn.formSets[k] == record.identity && builtLength != record.package->Size()) return true;
   }
   return false;
