@@ -35,7 +35,9 @@ struct MergedData {
   FormSetRecord* FindFormSet(EFI_HII_HANDLE handle);
   // Makes the package that of the handle's record, which is created if need be.
   FormSetRecord& AdoptFormSet(EFI_HII_HANDLE handle, FormsPackage package);
-  ControlRecord* Keep(ControlRecord control) { return &ControlDataArea.emplace_back(std::move(control)); }
+  ControlRecord* AppendControlRecord(ControlRecord control) {
+    return &ControlDataArea.emplace_back(std::move(control));
+  }
   IfrOp Keep(Bytes opcodes) { return IfrOp(madeOpcodes.emplace_back(std::move(opcodes))); }
 };
 
