@@ -80,7 +80,7 @@ enum : ItemId {
 };
 
 struct OnlineUpdateState {
-  Connection type = Connection::kNone;
+  Connection ConnectionType = Connection::kNone;
   Connection choice = Connection::kNone;
   bool connected = false;
   Connection connectedType = Connection::kNone;
@@ -136,7 +136,7 @@ void ShowOnlyConnectionPanel() {
   for (ItemId panel : {kPppoePanel, kFixedPanel, kFirmwarePanel, kResultPanel}) HideOnlineUpdateItem(panel);
 }
 
-void SetText(ItemId id, std::u16string text) {
+void RepaintOnlineUpdateItem(ItemId id, std::u16string text) {
   if (ItemNode* item = OnlineUpdatePage.Find(id)) SetItemText(*item, std::move(text));
   RefreshItems(OnlineUpdatePage);
 }
@@ -149,7 +149,7 @@ void FreeAddressing() {
 }
 
 void TearDown() {
-  const Connection type = Online.connected ? Online.connectedType : Online.type;
+  const Connection type = Online.connected ? Online.connectedType : Online.ConnectionType;
   if (Online.http) {
     Online.protocols.http->Disconnect(Online.protocols.http, std::exchange(Online.http, nullptr));
     Online.protocols.http->Context = nullptr;
@@ -173,8 +173,8 @@ void ShowNetworkError(NetworkError kind) {
     message = Text(STR_ONLINE_UP_TO_DATE);
   }
   if (kind != NetworkError::kConnection && kind != NetworkError::kUpToDate) TearDown();
-  SetText(kResultTitle, title);
-  SetText(kResultMessage, message);
+  RepaintOnlineUpdateItem(kResultTitle, title);
+  RepaintOnlineUpdateItem(kResultMessage, message);
   ShowOnlyConnectionPanel();
   SetUpdateButtonFocus(kResultPanel, kResultOk);
 }
@@ -276,14 +276,14 @@ void ConnectFixed() {
   Online.ipConfig = {Online.station, Online.mask, 1, &Online.route};
 }
 
-// Brings the connection of `Online.type` up to a connected HTTP client. Reports its own failures, except that a
+// Brings the connection of `Online.ConnectionType` up to a connected HTTP client. Reports its own failures, except that a
 // fixed-address connection returns quietly so that the caller may try the second controller.
 EFI_STATUS OnlineUpdateConnect(size_t fixedNic = 0) {
   std::vector<EFI_HANDLE> dhcpNics;
   size_t nic = 0;
   NetworkError kind = NetworkError::kConnection;
   EFI_STATUS status = EFI_SUCCESS;
-  switch (Online.type) {
+  switch (Online.ConnectionType) {
     case Connection::kDhcp: status = ConnectDhcp(dhcpNics, nic); break;
     case Connection::kPppoe: status = ConnectPppoe(nic, kind); break;
     case Connection::kFixed:
@@ -296,8 +296,8 @@ EFI_STATUS OnlineUpdateConnect(size_t fixedNic = 0) {
     ShowNetworkError(kind);
     return status;
   }
-  const bool fixed = Online.type == Connection::kFixed;
-  const EFI_IP4_IPCONFIG_DATA* ipConfig = Online.type == Connection::kPppoe ? nullptr : &Online.ipConfig;
+  const bool fixed = Online.ConnectionType == Connection::kFixed;
+  const EFI_IP4_IPCONFIG_DATA* ipConfig = Online.ConnectionType == Connection::kPppoe ? nullptr : &Online.ipConfig;
   const auto fail = [&](EFI_STATUS failed) {
     if (!fixed) ShowNetworkError(NetworkError::kConnectionLost);
     return failed;
@@ -334,7 +334,7 @@ EFI_STATUS OnlineUpdateConnect(size_t fixedNic = 0) {
   http->Context = Online.http;
   Online.protocols.download->Context = Online.http;
   Online.connected = true;
-  Online.connectedType = Online.type;
+  Online.connectedType = Online.ConnectionType;
   return EFI_SUCCESS;
 }
 
@@ -352,7 +352,7 @@ void CheckForNewFirmware() {
   const auto downloadPath = DownloadPathOf(newest);
   if (!downloadPath) return ShowNetworkError(NetworkError::kIndexNotFound);
   Online.downloadPath = *downloadPath;
-  SetText(kFirmwareName, newest.Name);
+  RepaintOnlineUpdateItem(kFirmwareName, newest.Name);
   ShowOnlyConnectionPanel();
   SetUpdateButtonFocus(kFirmwarePanel, kFirmwareOk);
   HideOnlineUpdateItem(kFirmwareDownloading);
@@ -438,7 +438,7 @@ void Choose(Connection connection) {
     return;
   }
   Online.choice = Connection::kNone;
-  Online.type = connection;
+  Online.ConnectionType = connection;
   switch (connection) {
     case Connection::kDhcp: return ConnectAndCheck();
     case Connection::kPppoe: return SetUpdateButtonFocus(kPppoePanel, kAccountBox);
@@ -464,7 +464,7 @@ void CloseConnectionForm() {
 // OK takes what the boxes show, as Enter in each of them would, so that an edit still under way counts too. The
 // password needs nothing: it is stored key by key.
 void StoreEditsInProgress() {
-  const bool pppoe = Online.type == Connection::kPppoe;
+  const bool pppoe = Online.ConnectionType == Connection::kPppoe;
   const ItemId first = pppoe ? ItemId{kAccountBox} : ItemId{kOctets};
   const size_t count = pppoe ? 1 : std::size(Online.octets);
   for (ItemId id = first; id < first + count; ++id) {
@@ -475,7 +475,7 @@ void StoreEditsInProgress() {
 void OnlineUpdateStaticForm() {
   StoreEditsInProgress();
   if (EFI_ERROR(InstallNetworkProtocols(Online.protocols))) return ShowNetworkError(NetworkError::kConnection);
-  if (Online.type == Connection::kPppoe) {
+  if (Online.ConnectionType == Connection::kPppoe) {
     if (!EFI_ERROR(OnlineUpdateConnect())) CheckForNewFirmware();
     return;
   }
