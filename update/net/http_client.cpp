@@ -25,7 +25,7 @@ EFI_STATUS HttpClient::Connect(EFI_HANDLE controller, const EFI_IP4_IPCONFIG_DAT
   DebugPrint("HTTP Connect\n");
   if (!controller) return EFI_ABORTED;
   Disconnect();
-  controller_ = controller;
+  NetDeviceHandle = controller;
   ipConfig_ = ipConfig;
   access_ = {.StationAddress = station,
              .SubnetMask = mask,
@@ -47,7 +47,7 @@ EFI_STATUS HttpClient::Connect(EFI_HANDLE controller, const EFI_IP4_IPCONFIG_DAT
 }
 
 EFI_STATUS HttpClient::Open() {
-  EFI_STATUS status = child_.Create(controller_, EFI_TCP4_SERVICE_BINDING_GUID, EFI_TCP4_PROTOCOL::kGuid);
+  EFI_STATUS status = child_.Create(NetDeviceHandle, EFI_TCP4_SERVICE_BINDING_GUID, EFI_TCP4_PROTOCOL::kGuid);
   if (EFI_ERROR(status)) {
     DebugPrint("Open Tcp4 Protocol Fail\n");
     return status;

@@ -37,7 +37,7 @@ class HttpClient {
   EFI_STATUS Receive(HttpResponseReader& response);
   void Abort();
 
-  EFI_HANDLE controller_ = nullptr;
+  EFI_HANDLE NetDeviceHandle = nullptr;
   const EFI_IP4_IPCONFIG_DATA* ipConfig_ = nullptr;
   EFI_TCP4_ACCESS_POINT access_{};
   EFI_TCP4_OPTION options_{};

@@ -83,22 +83,22 @@ BrixDnsProtocol dns = {
                   EFI_IPv4_ADDRESS server) -> EFI_STATUS {
       if (!context) return EFI_INVALID_PARAMETER;
       DebugPrint("DNS Init Start\n");
-      *context = new BrixDnsContext{.station = station, .mask = mask, .server = server};
+      *context = new BrixDnsContext{.DnsStationAddress = station, .mask = mask, .DnsServerAddress = server};
       return EFI_SUCCESS;
     },
     .DNSConnect = [](BrixDnsProtocol*, EFI_HANDLE controller, const EFI_IP4_IPCONFIG_DATA* ipConfig,
                      BrixDnsContext* context) -> EFI_STATUS {
       if (!context) return EFI_INVALID_PARAMETER;
-      return context->client.Connect(controller, ipConfig, context->station, context->mask, context->server);
+      return context->client.Connect(controller, ipConfig, context->DnsStationAddress, context->mask, context->DnsServerAddress);
     },
     .GetIPbyName = [](BrixDnsProtocol*, BrixDnsContext* context, const char* host,
                       EFI_IPv4_ADDRESS* address) -> EFI_STATUS {
       if (!context || !host || !address) return EFI_INVALID_PARAMETER;
-      return context->client.Resolve(host, *address);
+      return context->client.DNS_GetIPbyName(host, *address);
     },
     .GetIdxIPbyName = [](BrixDnsProtocol*, BrixDnsContext* context, EFI_IPv4_ADDRESS* address) -> EFI_STATUS {
       if (!context || !address) return EFI_INVALID_PARAMETER;
-      return context->client.Resolve(settings::kUpdateIndexHost, *address);
+      return context->client.DNS_GetIPbyName(settings::kUpdateIndexHost, *address);
     },
     .Close = [](BrixDnsProtocol*, BrixDnsContext* context) -> EFI_STATUS {
       delete context;

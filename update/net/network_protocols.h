@@ -13,7 +13,7 @@ struct BrixPppoeService {
 
 struct BrixDnsContext {
   DnsClient client;
-  EFI_IPv4_ADDRESS station, mask, server;
+  EFI_IPv4_ADDRESS DnsStationAddress, mask, DnsServerAddress;
 };
 
 struct BrixHttpContext {

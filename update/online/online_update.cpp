@@ -307,26 +307,26 @@ EFI_STATUS OnlineUpdateConnect(size_t fixedNic = 0) {
   const auto udpNics = ControllersOf(dns, dns->DNSDeviceHandle);
   if (nic >= udpNics.size()) return fail(EFI_NOT_FOUND);
   EFI_IPv4_ADDRESS server = Online.peerDns;
-  EFI_IPv4_ADDRESS resolved{};
+  EFI_IPv4_ADDRESS ResolvedAddress{};
   for (int retry = 0;; ++retry) {
     BrixDnsContext* context = nullptr;
     status = dns->DNSInit(dns, &context, Online.station, Online.mask, server);
     if (EFI_ERROR(status)) return fail(status);
     status = dns->DNSConnect(dns, udpNics[nic], ipConfig, context);
-    if (!EFI_ERROR(status)) status = dns->GetIPbyName(dns, context, Online.host.c_str(), &resolved);
+    if (!EFI_ERROR(status)) status = dns->GetIPbyName(dns, context, Online.host.c_str(), &ResolvedAddress);
     dns->Close(dns, context);
     if (status != EFI_TIMEOUT || retry >= 2) break;
     std::copy_n(settings::kFallbackDnsServer, 4, server.Addr);
   }
   // Only an address goes on to HTTP: an answer without one is a failure too.
-  if (EFI_ERROR(status) || IsZeroAddress(resolved)) return fail(EFI_ERROR(status) ? status : EFI_NOT_FOUND);
+  if (EFI_ERROR(status) || IsZeroAddress(ResolvedAddress)) return fail(EFI_ERROR(status) ? status : EFI_NOT_FOUND);
 
   auto* http = Online.protocols.http;
   const auto tcpNics = ControllersOf(http, http->DeviceHandle);
   if (nic >= tcpNics.size()) return fail(EFI_NOT_FOUND);
   status = http->HTTPInit(http, &Online.http, Online.station, Online.mask);
   if (EFI_ERROR(status)) return fail(status);
-  status = http->HTTPConnect(http, tcpNics[nic], ipConfig, resolved, Online.http);
+  status = http->HTTPConnect(http, tcpNics[nic], ipConfig, ResolvedAddress, Online.http);
   if (EFI_ERROR(status)) {
     http->Disconnect(http, std::exchange(Online.http, nullptr));
     return fail(status);

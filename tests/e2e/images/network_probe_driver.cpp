@@ -41,7 +41,7 @@ EFI_STATUS ProbeNetwork() {
     std::copy_n(settings::kFallbackDnsServer, 4, dnsServer.Addr);
     EFI_IPv4_ADDRESS address{};
     status = dns.Connect(nics[0], &config, config.StationAddress, config.SubnetMask, dnsServer);
-    if (!EFI_ERROR(status)) status = dns.Resolve(settings::kUpdateServerHost, address);
+    if (!EFI_ERROR(status)) status = dns.DNS_GetIPbyName(settings::kUpdateServerHost, address);
     DebugPrint("dns: %r %a\n", status, AddressText(address));
     if (!EFI_ERROR(status)) server = address;
   }
@@ -88,7 +88,7 @@ void ProbeDialUp() {
   for (int attempt = 0; attempt < 2; ++attempt) {
     DnsClient client;
     status = client.Connect(LocateHandles(EFI_UDP4_SERVICE_BINDING_GUID)[0], nullptr, local, pointToPoint, dns);
-    if (!EFI_ERROR(status)) status = client.Resolve(settings::kUpdateServerHost, server);
+    if (!EFI_ERROR(status)) status = client.DNS_GetIPbyName(settings::kUpdateServerHost, server);
     if (status != EFI_TIMEOUT) break;
   }
   DebugPrint("pppoe dns: %r %a\n", status, AddressText(server));
