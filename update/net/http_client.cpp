@@ -148,8 +148,8 @@ EFI_STATUS HttpClient::Receive(HttpResponseReader& response) {
       return status;
     }
     response.Feed(ByteView(segment).first(std::min<size_t>(data.FragmentTable[0].FragmentLength, kSegmentSize)));
-    total_ = response.Total();
-    received_ = response.Received();
+    DownloadTotal = response.Total();
+    DownloadReceived = response.Received();
   }
   return response.GetState() == HttpResponseReader::State::Complete ? EFI_SUCCESS : EFI_PROTOCOL_ERROR;
 }
@@ -172,8 +172,8 @@ EFI_STATUS HttpClient::Get(std::string_view host, std::string_view path, Bytes& 
     HttpResponseReader response;
     status = Send(*request);
     if (!EFI_ERROR(status)) status = Receive(response);
-    total_ = 0;
-    received_ = 0;
+    DownloadTotal = 0;
+    DownloadReceived = 0;
     DebugPrint("ReceiveFile fin, Status = %r\n", status);
     if (!EFI_ERROR(status)) {
       body = response.TakeBody();
