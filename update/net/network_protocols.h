@@ -7,7 +7,7 @@
 #include "update/net/http_client.h"
 #include "update/net/pppoe_client.h"
 
-struct BrixPppoeService {
+struct PPPOEService {
   PppoeClient client;
 };
 

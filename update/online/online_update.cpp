@@ -93,7 +93,7 @@ struct OnlineUpdateState {
   EFI_IP4_IPCONFIG_DATA ipConfig{};
   EFI_IP4_ROUTE_TABLE route{};
   NetworkProtocols protocols{};
-  BrixPppoeService* pppoe = nullptr;
+  PPPOEService* pppoe = nullptr;
   BrixHttpContext* http = nullptr;
   std::string downloadPath;
   ItemId panel = kConnectionPanel;

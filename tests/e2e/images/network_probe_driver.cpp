@@ -72,7 +72,7 @@ void ProbeDialUp() {
   const std::vector<EFI_HANDLE> nics = LocateHandles(EFI_MANAGED_NETWORK_SERVICE_BINDING_GUID);
   if (nics.empty()) return;
   PppoeClient pppoe;
-  EFI_STATUS status = pppoe.Init(nics[0], "brix", "secret");
+  EFI_STATUS status = pppoe.PPPOEEnvironmentInit(nics[0], "brix", "secret");
   if (!EFI_ERROR(status)) status = pppoe.Discovery();
   DebugPrint("pppoe discovery: %r\n", status);
   if (EFI_ERROR(status)) return;
