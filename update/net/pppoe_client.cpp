@@ -135,7 +135,7 @@ void PppoeClient::Receive_PPPOE_Frame() {
         if (EFI_ERROR(status)) DebugPrint("Mnp Configuration Data Fail = %r\n", status);
       }
     } else if (discovery_->IsOurSessionFrame(*parsed) && link_) {
-      link_->Receive(parsed->payload);
+      link_->PPP_Dispatch(parsed->payload);
       SendPppOutput();
     }
   }
@@ -185,7 +185,7 @@ EFI_STATUS PppoeClient::Session(EFI_IPv4_ADDRESS& localAddress, EFI_IPv4_ADDRESS
   {
     ScopedTpl callback(TPL_CALLBACK);
     link_ =
-        std::make_unique<PppLink>(PppLink::Config{.login = login_, .password = password_, .random = RandomFromClock});
+        std::make_unique<PPPService>(PPPService::Config{.login = login_, .password = password_, .random = RandomFromClock});
     Wipe(password_);
     link_->Start();
     SendPppOutput();

@@ -47,7 +47,7 @@ class PppoeClient {
   ServiceChild mnp_;
   EFI_SIMPLE_NETWORK_MODE mode_{};
   std::unique_ptr<PppoeDiscovery> discovery_;
-  std::unique_ptr<PppLink> link_;
+  std::unique_ptr<PPPService> link_;
   std::string login_;
   std::string password_;
   Event receiveEvent_;
