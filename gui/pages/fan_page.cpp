@@ -460,7 +460,8 @@ void BuildFanControlPage() {
        At(4, 85, 711, 64) + ItemStyle{{PROP_NAVIGATION_MODE, NAVIGATE_LEAVE_UP}}},
       {FAN_UNDO, FAN_BUTTON_ROW, WIDGET_BUTTON, ItemBinding{STR_FAN_UNDO, UndoFanCurveEdit}, LowerButtonStyle(14)},
       {FAN_APPLY, FAN_BUTTON_ROW, WIDGET_BUTTON, ItemBinding{STR_FAN_APPLY, ApplyFanCurveEdit}, LowerButtonStyle(338)},
-      {kUnnamed, FAN_BUTTON_ROW, WIDGET_BUTTON, ItemBinding{STR_FAN_EXIT, ReloadAndShowCurrentPage}, LowerButtonStyle(476)},
+      {kUnnamed, FAN_BUTTON_ROW, WIDGET_BUTTON, ItemBinding{STR_FAN_EXIT, ReloadAndShowCurrentPage},
+       LowerButtonStyle(476)},
   });
 
   ItemNode& fans = *FanControlPage.Find(FAN_LIST);

@@ -51,8 +51,8 @@ BrixPppoeProtocol pppoe = {
       if (nameLength == sizeof config->Login_Name || passwordLength == sizeof config->Login_Password)
         return EFI_INVALID_PARAMETER;
       auto* created = new PPPOEService;
-      const EFI_STATUS status = created->client.PPPOEEnvironmentInit(controller, std::string(config->Login_Name, nameLength),
-                                                     std::string(config->Login_Password, passwordLength));
+      const EFI_STATUS status = created->client.PPPOEEnvironmentInit(
+          controller, std::string(config->Login_Name, nameLength), std::string(config->Login_Password, passwordLength));
       if (EFI_ERROR(status)) {
         delete created;
         return status;
@@ -89,7 +89,8 @@ BrixDnsProtocol dns = {
     .DNSConnect = [](BrixDnsProtocol*, EFI_HANDLE controller, const EFI_IP4_IPCONFIG_DATA* ipConfig,
                      BrixDnsContext* context) -> EFI_STATUS {
       if (!context) return EFI_INVALID_PARAMETER;
-      return context->client.Connect(controller, ipConfig, context->DnsStationAddress, context->mask, context->DnsServerAddress);
+      return context->client.Connect(controller, ipConfig, context->DnsStationAddress, context->mask,
+                                     context->DnsServerAddress);
     },
     .GetIPbyName = [](BrixDnsProtocol*, BrixDnsContext* context, const char* host,
                       EFI_IPv4_ADDRESS* address) -> EFI_STATUS {

@@ -194,7 +194,8 @@ void PPPService::PPP_Dispatch(ByteView payload) {
 
 void PPPService::Tick() {
   if (failure_ != PppFailure::None) return;
-  if (LCPCurrentState == PppState::ReqSent || LCPCurrentState == PppState::AckRcvd || LCPCurrentState == PppState::AckSent) {
+  if (LCPCurrentState == PppState::ReqSent || LCPCurrentState == PppState::AckRcvd ||
+      LCPCurrentState == PppState::AckSent) {
     if (++lcpTicks_ >= kRestartTicks) {
       if (lcpRequests_ >= kMaxRequests) {
         SetLcpState(PppState::Stopped);
@@ -211,7 +212,8 @@ void PPPService::Tick() {
     }
     PAP_Send_Authenticate_Req();
   }
-  if (IPCPCurrentState == PppState::ReqSent || IPCPCurrentState == PppState::AckRcvd || IPCPCurrentState == PppState::AckSent) {
+  if (IPCPCurrentState == PppState::ReqSent || IPCPCurrentState == PppState::AckRcvd ||
+      IPCPCurrentState == PppState::AckSent) {
     if (++ipcpTicks_ >= kRestartTicks) {
       if (ipcpRequests_ >= kMaxRequests) {
         SetIpcpState(PppState::Stopped);

@@ -108,7 +108,9 @@ EFI_STATUS PppoeClient::PostReceive() {
   return status;
 }
 
-void PppoeClient::PPPOE_FrameReceived(EFI_EVENT, void* context) { static_cast<PppoeClient*>(context)->Receive_PPPOE_Frame(); }
+void PppoeClient::PPPOE_FrameReceived(EFI_EVENT, void* context) {
+  static_cast<PppoeClient*>(context)->Receive_PPPOE_Frame();
+}
 
 void PppoeClient::Receive_PPPOE_Frame() {
   receivePosted_ = false;
@@ -162,7 +164,8 @@ EFI_STATUS PppoeClient::Discovery() {
     status = PostReceive();
     if (EFI_ERROR(status)) return status;
     PPPOE_Send_Frame(discovery_->Start());
-    status = timer_.StartTimer(TimerPeriodic, Milliseconds(PppoeDiscovery::kTickMilliseconds), &PPPOE_DiscoveryTimer, this);
+    status =
+        timer_.StartTimer(TimerPeriodic, Milliseconds(PppoeDiscovery::kTickMilliseconds), &PPPOE_DiscoveryTimer, this);
     if (EFI_ERROR(status)) {
       DebugPrint("Set Timer Error, %r\n", status);
       return status;
@@ -184,8 +187,8 @@ EFI_STATUS PppoeClient::Session(EFI_IPv4_ADDRESS& localAddress, EFI_IPv4_ADDRESS
   if (!discovery_ || discovery_->GetState() != PppoeDiscovery::State::Session) return EFI_NOT_READY;
   {
     ScopedTpl callback(TPL_CALLBACK);
-    link_ =
-        std::make_unique<PPPService>(PPPService::Config{.login = login_, .password = password_, .random = RandomFromClock});
+    link_ = std::make_unique<PPPService>(
+        PPPService::Config{.login = login_, .password = password_, .random = RandomFromClock});
     Wipe(password_);
     link_->Start();
     SendPppOutput();

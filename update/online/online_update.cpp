@@ -276,8 +276,8 @@ void ConnectFixed() {
   Online.ipConfig = {Online.station, Online.mask, 1, &Online.route};
 }
 
-// Brings the connection of `Online.ConnectionType` up to a connected HTTP client. Reports its own failures, except that a
-// fixed-address connection returns quietly so that the caller may try the second controller.
+// Brings the connection of `Online.ConnectionType` up to a connected HTTP client. Reports its own failures, except that
+// a fixed-address connection returns quietly so that the caller may try the second controller.
 EFI_STATUS OnlineUpdateConnect(size_t fixedNic = 0) {
   std::vector<EFI_HANDLE> dhcpNics;
   size_t nic = 0;
