@@ -5,11 +5,14 @@
 #include "engine/browser/callbacks.h"
 #include "engine/browser/conditions.h"
 #include "engine/browser/questions.h"
+#include "engine/setup/dynamic_form_sets.h"
 #include "engine/vars/cache.h"
 #include "platform/base/event.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace {
+
+using testing::ElementsAre;
 
 constexpr EFI_GUID kSensorFormSet = "6C1E9A52-7B3D-4F08-A2C4-9E5D3B71F026"_guid;
 constexpr EFI_GUID kSensorPath = "E4B7290D-5A1C-4E63-8F2B-D70C9A164B35"_guid;
@@ -82,6 +85,40 @@ class RefreshTest : public EngineTest {
   std::optional<test::FormDriver> sensor_;
 };
 
+TEST_F(RefreshTest, ASignalledGroupIsReadAgainByTheLoopAndChangesNothingThatNobodyChanged) {
+  ASSERT_EQ(SignalEventGroup(kReadingsChanged), EFI_SUCCESS);
+  EXPECT_TRUE(calls_.empty()) << "only recorded when signalled";
+  ASSERT_TRUE(RefreshEventsPending());
+
+  ApplyRefreshEvents();
+  EXPECT_FALSE(RefreshEventsPending());
+  // The unchanged value is retrieved; the event itself then reports it as the driver's callback asks.
+  EXPECT_THAT(calls_, ElementsAre(Call{kWatched, EFI_BROWSER_ACTION_RETRIEVE, 0},
+                                  Call{kWatched, EFI_BROWSER_ACTION_CHANGING, 0}));
+  EXPECT_FALSE(ValuesChanged);
+
+  // A reading that the driver changed is taken over, as the driver's and not as the user's.
+  Stored()[1] = 60;
+  SignalEventGroup(kReadingsChanged);
+  ApplyRefreshEvents();
+  EXPECT_EQ(GetControlNumber(Control(kReading)), 60u);
+  EXPECT_FALSE(ValuesChanged);
+}
+
+TEST_F(RefreshTest, ADriverThatSignalsInItsCallbackIsNotCalledAgainInsideIt) {
+  SnapshotControlValue(&Control(kTrigger));
+  SetControlNumber(Control(kTrigger), 1);
+  ValuesChanged = false;
+  ASSERT_EQ(InvokeControlCallback(Control(kTrigger), CALLBACK_REQUEST_CHANGE), EFI_SUCCESS);
+  EXPECT_THAT(calls_, ElementsAre(Call{kTrigger, EFI_BROWSER_ACTION_CHANGING, 0}));
+  EXPECT_TRUE(ValuesChanged) << "the user's edit, which the driver accepted";
+
+  ApplyRefreshEvents();
+  EXPECT_THAT(calls_, ElementsAre(Call{kTrigger, EFI_BROWSER_ACTION_CHANGING, 0},
+                                  Call{kWatched, EFI_BROWSER_ACTION_RETRIEVE, 0},
+                                  Call{kWatched, EFI_BROWSER_ACTION_CHANGING, 0}));
+}
+
 TEST_F(RefreshTest, AReadExpressionThatGivesTheHeldValueIsNoChange) {
   for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(EvaluateControlConditions(Control(kMapped)), CONTROL_SHOWN);
   EXPECT_EQ(GetControlNumber(Control(kMapped)), 8u);
@@ -93,6 +130,15 @@ TEST_F(RefreshTest, AReadExpressionThatGivesTheHeldValueIsNoChange) {
   ValuesChanged = false;
   SetControlNumber(Control(kMapped), 9);
   EXPECT_FALSE(ValuesChanged);
+}
+
+// Form sets go while setup runs, and setup ends: what was recorded for their questions goes with them.
+TEST_F(RefreshTest, AnEventOfAFormSetThatWentIsDropped) {
+  SignalEventGroup(kReadingsChanged);
+  sensor_->Remove();
+  ASSERT_EQ(ApplyPendingPackageChanges(), EFI_SUCCESS);
+  ApplyRefreshEvents();
+  EXPECT_TRUE(calls_.empty());
 }
 
 }  // namespace
