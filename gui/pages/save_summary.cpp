@@ -36,7 +36,7 @@ void BuildSummaryPage(EFI_STRING_ID title, EFI_STRING_ID legend, std::vector<std
 }
 
 void SaveSummaryOk() {
-  const std::vector<std::u16string> changes = BuildSettingChangeLog();
+  const std::vector<std::u16string> changes = BuildSettingChangeLog(ChangeLogReader::kEventLog);
   if (!SaveSetup()) return GoToPreviousPage();
   WriteEventLog(changes);
   SaveMyShelf();
@@ -48,7 +48,8 @@ void SaveSummaryOk() {
 
 void OpenSaveSummary() {
   SummaryIsSave = true;
-  BuildSummaryPage(STR_SAVE_AND_RESET, STR_SAVE_AND_RESET_QUESTION, BuildSettingChangeLog, SaveSummaryOk);
+  BuildSummaryPage(
+      STR_SAVE_AND_RESET, STR_SAVE_AND_RESET_QUESTION, [] { return BuildSettingChangeLog(); }, SaveSummaryOk);
   ShowPage(SummaryPage, &SummaryPage.Find(DIALOG_OK)->descriptor);
 }
 
