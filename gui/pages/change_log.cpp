@@ -161,8 +161,8 @@ std::vector<std::u16string> DumpSettingsText() {
   return lines;
 }
 
-void WriteEventLog(std::span<const std::u16string> lines) {
-  if (lines.empty()) return;
+EFI_STATUS WriteEventLog(std::span<const std::u16string> lines) {
+  if (lines.empty()) return EFI_SUCCESS;
   EFI_TIME now{};
   gRT->GetTime(&now, nullptr);
   std::u16string log =
@@ -174,7 +174,7 @@ void WriteEventLog(std::span<const std::u16string> lines) {
     if (log.size() + line.size() >= capacity) break;
     log += line + u'\0';
   }
-  WriteVariable(kEventLog, kNonVolatileRuntime, ElementBytes(log));
+  return WriteVariable(kEventLog, kNonVolatileRuntime, ElementBytes(log));
 }
 
 std::vector<std::u16string> ReadEventLog() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/uefi/types.h"
+
 // Takes the values that later ones are compared with; once per run.
 void RememberOriginalValues();
 void ForgetOriginalValues();
@@ -22,6 +24,6 @@ std::vector<std::u16string> BuildSettingChangeLog(ChangeLogReader reader = Chang
 std::vector<std::u16string> DumpSettingsText();
 
 // Replaces the stored log by a time stamp and as many of the lines as a variable holds. No lines leave it as it is.
-void WriteEventLog(std::span<const std::u16string> lines);
+EFI_STATUS WriteEventLog(std::span<const std::u16string> lines);
 // The time stamp first; empty when there is no log.
 std::vector<std::u16string> ReadEventLog();
