@@ -206,6 +206,7 @@ TEST_F(DropDown, AStatusTagShowsItsTextWhicheverOfTheTwoRealOptionsIsChosen) {
   // The status is only what the box shows: the two options before it are chosen as in any drop-down.
   Press(u'\r');
   ASSERT_TRUE(dropDown->IsOpen());
+  Screenshot("drop-down-status-open");
   Press(SCAN_END);
   EXPECT_EQ(dropDown->GetList()->GetHighlightedRow(), 1u);
   Press(SCAN_DOWN);
