@@ -95,7 +95,7 @@ std::vector<std::u16string_view> SplitConfigStores(std::u16string_view config) {
   return stores;
 }
 
-std::u16string HexTextToName(std::u16string_view digits) {
+std::u16string ConfigHexToWideChars(std::u16string_view digits) {
   std::u16string name;
   for (size_t i = 0; i + kDigitsPerCharacter <= digits.size(); i += kDigitsPerCharacter) {
     uint8_t character[sizeof(char16_t)];
@@ -174,7 +174,7 @@ std::optional<std::u16string> FindDriverStoreName(std::u16string_view answer, st
     if (!HasConfigHeader(fields) || fields[0].value != wanted[0].value || fields[2].value != wanted[2].value) continue;
     // Both are written in lower case, but a driver's own text may not be.
     if (fields[1].value.empty() || LeadingHexDigits(fields[1].value) != fields[1].value) continue;
-    std::u16string name = HexTextToName(fields[1].value);
+    std::u16string name = ConfigHexToWideChars(fields[1].value);
     if (found && *found != name) return std::nullopt;
     found = std::move(name);
   }
@@ -194,7 +194,8 @@ Bytes DecodeConfigResponse(const SetupVariableRecord& record, std::u16string_vie
 
 namespace {
 
-// A driver may keep a store under another name than its forms give it, and answer only to that one.
+// A driver may keep a store under another name than its forms give it, and answer only to that one: OVMF's platform
+// form names its store "MainFormState", and its driver answers for it as "PlatformConfig".
 Bytes ExtractUnderDriverName(SetupVariableRecord& record, const std::u16string& header) {
   EFI_HII_CONFIG_ACCESS_PROTOCOL* access = nullptr;
   if (!record.driverName.empty() || EFI_ERROR(GetConfigAccess(record.handle, &access))) return {};
@@ -207,7 +208,7 @@ Bytes ExtractUnderDriverName(SetupVariableRecord& record, const std::u16string& 
   if (!name || *name == record.name) return {};
   for (std::u16string_view store : SplitConfigStores(all)) {
     const std::vector<ConfigField> fields = CurrentFields(store);
-    if (!HasConfigHeader(fields) || HexTextToName(fields[1].value) != *name) continue;
+    if (!HasConfigHeader(fields) || ConfigHexToWideChars(fields[1].value) != *name) continue;
     // Alternative values have no blocks of current ones.
     Bytes value(record.size);
     if (EFI_ERROR(ApplyConfigBlocks(store, value))) continue;

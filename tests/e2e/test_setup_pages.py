@@ -6,6 +6,7 @@ import time
 
 import pytest
 
+from tests.support.board_pictures import flat_jpeg, with_pictures
 from tools.emulator.machine import ACCENT, key_for
 
 LOGO = (20, 20)
@@ -363,11 +364,13 @@ def test_an_administrator_password_set_in_setup_is_asked_for_on_the_next_boot(st
     machine.press("f10")
     machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the save question")
     machine.wait_until_still(STILL_BOX)
+    assert has_text(machine.screenshot(), SUMMARY_FIRST_LINE)
     machine.qmp.events.clear()
     machine.press("enter")
     machine.wait_for_reset()
     assert passwords(state) != before
-    assert "Administrator Password []->[********]" in event_log(state)
+    # The line is for the user on the screen: the stored log does not tell the operating system of a password.
+    assert not any("Password" in line for line in event_log(state)), event_log(state)
 
     machine.press_until("delete", lambda: asks_for_password(machine.screenshot()), "the password prompt")
     machine.type("abd")
@@ -528,6 +531,20 @@ def test_esc_from_the_tabs_leads_to_the_start_page_and_its_boot_order(state, pow
 
     machine.press("enter")
     machine.wait_for_screen(is_shell, "setup again")
+
+
+def test_the_start_page_shows_a_jpeg_background(state, power_on):
+    orange = (0xF0, 0x80, 0x40)
+    state.write_flash(with_pictures(FrontPagePicture=flat_jpeg(orange, (1024, 768))))
+    machine = power_on()
+    enter_setup(machine)
+    machine.press_each("tab", box=LABELS)
+    machine.press("esc")
+    machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the quit question")
+    machine.press("enter")
+    start = machine.wait_for_screen(is_start_page, "the start page")
+    # Beside the tiles, where nothing but the background is drawn.
+    assert all(abs(value - want) <= 8 for value, want in zip(start.getpixel((40, 400)), orange))
 
 
 # The power fails at some moment of a save: the store holds the old setting or the new one, and the machine starts and

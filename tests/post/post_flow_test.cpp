@@ -161,6 +161,20 @@ TEST_F(PostFlow, AnOperatingSystemsRequestOpensSetupBeforeTheBoot) {
   EXPECT_EQ(PageList.at(BootFlowStartPage).formId, kStartFormId);
 }
 
+// The board starts a recovery boot from the copy of the firmware that updates leave alone. Setup, which opens the flash
+// utility in that boot mode, comes before the boot without a key.
+TEST_F(PostFlow, ARecoveryBootOpensSetupBeforeTheBoot) {
+  sim::SetBootMode(BOOT_IN_RECOVERY_MODE);
+  AttachBootDisk();
+  WriteVariableAs({u"Timeout", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, uint16_t{3});
+  Event setupLeft;
+  ASSERT_EQ(setupLeft.NotifyOnProtocol(SETUP_FROM_POST_EXIT_SIGNAL_GUID, NoteSetupLeft, this), EFI_SUCCESS);
+  PowerOn();
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_EQ(startsBeforeSetup_, 0u);
+  EXPECT_EQ(loaderStarts_, 1u);
+}
+
 // Ctrl with DEL is no request for setup, and the boot goes on.
 TEST_F(PostFlow, CtrlDelIsNoSetupKey) {
   MakeOptions();
