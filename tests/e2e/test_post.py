@@ -238,3 +238,33 @@ def test_the_password_box_is_centred_on_the_screen(state, power_on, boot_disk, a
     # Within a text cell of the middle, both ways.
     assert abs(left + right - prompt.width) <= 2 * 8
     assert abs(top + bottom - prompt.height) <= 2 * 19
+
+
+def test_with_nothing_to_boot_a_users_login_waits_for_a_key_between_tries(state, power_on):
+    """A user's login may not enter setup. Without a disk the boot says that nothing booted and waits for a key before
+    it tries again, rather than going round at once."""
+    state.variables.set(PASSWORDS[0], password_record(user="Pass1", administrator="Admin"), guid=PASSWORDS[1])
+    machine = power_on()
+    machine.wait_for_screen(lambda screen: PASSWORD_BLUE in colours(screen), "the password box")
+    machine.type("pass1\n")
+    machine.wait_for_log(r"boot: nothing booted, waiting for a key")
+    machine.wait_until_still()
+    machine.screenshot(state.folder / "nothing-to-boot.png")
+    assert not machine.find_in_log(r"boot: nothing booted")
+    machine.press("spc")
+    machine.wait_for_log(r"boot: nothing booted, waiting for a key")
+    machine.wait_until_still()
+    assert not machine.find_in_log(r"boot: nothing booted")
+
+
+def test_an_operating_systems_request_opens_setup_before_the_boot_once(state, power_on, boot_disk):
+    """OVMF leaves the request to setup, with its own list of what it supports already locked. Setup opens at the
+    board's main page, in the advanced mode, rather than on the dashboard."""
+    state.variables.set("OsIndications", struct.pack("<Q", 1))
+    state.variables.set("Timeout", struct.pack("<H", 2))
+    machine = power_on(disks=[boot_disk()])
+    machine.wait_until(machine.in_advanced_mode, "setup's main page")
+    machine.screenshot(state.folder / "setup-for-the-os.png")
+    assert not machine.find_in_log("loader: started")
+    machine.power_off()
+    assert state.variables.get("OsIndications") == bytes(8)
