@@ -72,7 +72,7 @@ size_t IfrGetStorageOffset(const ControlRecord& control) {
 
 size_t GetControlStorageWidth(const ControlRecord& control) {
   const size_t containers = IfrGetMaxContainers(control.opcode);
-  return containers ? containers * GetOrderedListElementWidth(control) : IfrGetStorageWidth(control.opcode);
+  return containers ? containers * GetOrderedListElementType(control) : IfrGetStorageWidth(control.opcode);
 }
 
 size_t GetControlValueWidth(const ControlRecord& control) {
@@ -117,7 +117,7 @@ ControlOptionList GetControlOptionList(const ControlRecord& control) {
   return list;
 }
 
-size_t GetOrderedListElementWidth(const ControlRecord& control) {
+size_t GetOrderedListElementType(const ControlRecord& control) {
   const std::vector<IfrOp> options = CollectVisibleOptions(control);
   return options.empty() ? 1 : OptionWidth(options.front());
 }

@@ -39,8 +39,8 @@ struct ControlOptionList {
 
 // The options of a one-of or ordered list that are not suppressed; "Disabled" and "Enabled" for a checkbox.
 ControlOptionList GetControlOptionList(const ControlRecord& control);
-// In bytes, from the type of the first visible option.
-size_t GetOrderedListElementWidth(const ControlRecord& control);
+// The element type as its size in bytes, which is all that the type says, from the first visible option.
+size_t GetOrderedListElementType(const ControlRecord& control);
 
 // From and to the question's variable, the real-time clock or the wakeup timer, as its opcode says.
 EFI_STATUS GetDateTimeControlValue(const ControlRecord& control, EFI_TIME& time);

@@ -23,7 +23,7 @@ struct BuiltInSetupData {
   std::vector<BuiltInPage> pages;
   std::vector<SetupVariableRecord> variables;
   std::vector<FormSetIdentity> formSets;
-  std::vector<StoredFormSetLength> packageLengths;
+  std::vector<StoredFormSetLength> FormSetLengthTable;
 
   bool HasFormSet(const EFI_GUID& guid) const;
 };

@@ -41,8 +41,8 @@ FormSetRecord* FindFormSetForRef(const PageRecord& page) {
 // The built-in controls hold offsets, which are worthless in a package of another length.
 bool HasChanged(const FormSetRecord& record) {
   const BuiltInSetupData& builtIn = BuiltIn();
-  for (size_t k = 1; k < builtIn.formSets.size() && k <= builtIn.packageLengths.size(); ++k) {
-    const size_t builtLength = builtIn.packageLengths[k - 1].length & kPackageLengthMask;
+  for (size_t k = 1; k < builtIn.formSets.size() && k <= builtIn.FormSetLengthTable.size(); ++k) {
+    const size_t builtLength = builtIn.FormSetLengthTable[k - 1].length & kPackageLengthMask;
     if (builtIn.formSets[k] == record.identity && builtLength != record.package->Size()) return true;
   }
   return false;
@@ -51,7 +51,7 @@ bool HasChanged(const FormSetRecord& record) {
 void BuildRootPage() {
   const std::vector<BuiltInControl>& stored = BuiltIn().pages[kRootPage].controls;
   std::vector<ControlRecord*>& controls = PageList[kRootPage].controls;
-  for (const BuiltInControl& control : stored) controls.push_back(Merged->Keep(control.record));
+  for (const BuiltInControl& control : stored) controls.push_back(Merged->AppendControlRecord(control.record));
 
   size_t refOffset = kRootRefOffset;
   for (const BuiltInPage& page : BuiltIn().pages) {
@@ -74,7 +74,7 @@ void BindBuiltInPage(const BuiltInPage& stored, const FormSetRecord& holder, Var
   PageRecord& page = PageList[stored.record.number];
   page.handle = holder.handle;
   for (const BuiltInControl& source : stored.controls) {
-    ControlRecord& control = *page.controls.emplace_back(Merged->Keep(source.record));
+    ControlRecord& control = *page.controls.emplace_back(Merged->AppendControlRecord(source.record));
     control.handle = holder.handle;
     control.opcode = holder.package->At(source.opcodeOffset);
     control.condition = holder.package->At(source.conditionOffset);

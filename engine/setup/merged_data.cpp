@@ -70,12 +70,12 @@ bool ReadFormSetClass(IfrOp op, FormSetIdentity& identity) {
 void AddRootEntry(EFI_HII_HANDLE handle, uint16_t page, IfrOp opcode) {
   std::vector<ControlRecord*>& entries = PageList[kRootPage].controls;
   const size_t blanks = Merged->rootEntries++ == kRootEntriesBeforeGap ? 2 : 1;
-  entries.insert(entries.end(), blanks, Merged->Keep(ControlRecord()));
-  entries.push_back(Merged->Keep(ControlRecord{.handle = handle,
-                                               .kind = CONTROL_KIND_SUBMENU,
-                                               .flags = CONTROL_FLAG_VISIBLE,
-                                               .targetPage = page,
-                                               .opcode = opcode}));
+  entries.insert(entries.end(), blanks, Merged->AppendControlRecord(ControlRecord()));
+  entries.push_back(Merged->AppendControlRecord(ControlRecord{.handle = handle,
+                                                              .kind = CONTROL_KIND_SUBMENU,
+                                                              .flags = CONTROL_FLAG_VISIBLE,
+                                                              .targetPage = page,
+                                                              .opcode = opcode}));
 }
 
 // A question is known by its id, which survives changes to the form around it. Whatever has no id of its own takes the

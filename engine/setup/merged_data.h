@@ -27,7 +27,7 @@ struct RefreshEventEntry {
 struct MergedData {
   std::deque<FormSetRecord> formSets;
   std::deque<FormsPackage> packages;
-  std::deque<ControlRecord> controls;
+  std::deque<ControlRecord> ControlDataArea;
   std::deque<Bytes> madeOpcodes;
   std::vector<RefreshEventEntry> refreshEvents;
   size_t rootEntries = 0;
@@ -35,7 +35,9 @@ struct MergedData {
   FormSetRecord* FindFormSet(EFI_HII_HANDLE handle);
   // Makes the package that of the handle's record, which is created if need be.
   FormSetRecord& AdoptFormSet(EFI_HII_HANDLE handle, FormsPackage package);
-  ControlRecord* Keep(ControlRecord control) { return &controls.emplace_back(std::move(control)); }
+  ControlRecord* AppendControlRecord(ControlRecord control) {
+    return &ControlDataArea.emplace_back(std::move(control));
+  }
   IfrOp Keep(Bytes opcodes) { return IfrOp(madeOpcodes.emplace_back(std::move(opcodes))); }
 };
 

@@ -143,7 +143,7 @@ class FormSetParser {
   }
 
   ControlRecord& AddControl(CONTROL_KIND kind, IfrOp condition) {
-    return *page_->controls.emplace_back(Merged->Keep(ControlRecord{
+    return *page_->controls.emplace_back(Merged->AppendControlRecord(ControlRecord{
         .handle = handle_,
         .kind = kind,
         .flags = CONTROL_FLAG_VISIBLE | (locked_ ? CONTROL_FLAG_READ_ONLY : 0u),

@@ -52,7 +52,7 @@ void ConvertLanguageValueForRead(const VariableCacheEntry& entry, MutableByteVie
 }
 
 // The question holds one choice; the variable changes as a whole.
-EFI_STATUS WriteSpecialValue(uint32_t index, size_t offset, uint16_t choice) {
+EFI_STATUS ConvertSpecialValueForWrite(uint32_t index, size_t offset, uint16_t choice) {
   if (!LoadedEntry(CurrentValueCache, index)) return EFI_INVALID_PARAMETER;
   Bytes whole;
   if (index != SETUP_VAR_LANGUAGE) {
@@ -111,7 +111,7 @@ EFI_STATUS SetupVarCacheRead(uint32_t index, size_t offset, MutableByteView valu
 
 EFI_STATUS SetupVarCacheWriteQuiet(uint32_t index, size_t offset, ByteView value) {
   if (IsConvertedVariable(index) && !value.empty())
-    return WriteSpecialValue(index, offset, ReadPadded<uint16_t>(value));
+    return ConvertSpecialValueForWrite(index, offset, ReadPadded<uint16_t>(value));
   return WriteCacheRange(CurrentValueCache, index, offset, value);
 }
 

@@ -95,7 +95,7 @@ std::vector<std::u16string_view> SplitConfigStores(std::u16string_view config) {
   return stores;
 }
 
-std::u16string HexTextToName(std::u16string_view digits) {
+std::u16string ConfigHexToWideChars(std::u16string_view digits) {
   std::u16string name;
   for (size_t i = 0; i + kDigitsPerCharacter <= digits.size(); i += kDigitsPerCharacter) {
     uint8_t character[sizeof(char16_t)];
@@ -174,7 +174,7 @@ std::optional<std::u16string> FindDriverStoreName(std::u16string_view answer, st
     if (!HasConfigHeader(fields) || fields[0].value != wanted[0].value || fields[2].value != wanted[2].value) continue;
     // Both are written in lower case, but a driver's own text may not be.
     if (fields[1].value.empty() || LeadingHexDigits(fields[1].value) != fields[1].value) continue;
-    std::u16string name = HexTextToName(fields[1].value);
+    std::u16string name = ConfigHexToWideChars(fields[1].value);
     if (found && *found != name) return std::nullopt;
     found = std::move(name);
   }
@@ -207,7 +207,7 @@ Bytes ExtractUnderDriverName(SetupVariableRecord& record, const std::u16string& 
   if (!name || *name == record.name) return {};
   for (std::u16string_view store : SplitConfigStores(all)) {
     const std::vector<ConfigField> fields = CurrentFields(store);
-    if (!HasConfigHeader(fields) || HexTextToName(fields[1].value) != *name) continue;
+    if (!HasConfigHeader(fields) || ConfigHexToWideChars(fields[1].value) != *name) continue;
     // Alternative values have no blocks of current ones.
     Bytes value(record.size);
     if (EFI_ERROR(ApplyConfigBlocks(store, value))) continue;

@@ -51,7 +51,7 @@ void LoadDefaultsFromStore(const VariableId& id, VariableCache& cache) {
   const NvarStore store(image);
   for (uint32_t index = 0; index < cache.size(); ++index) {
     const SetupVariableRecord& record = SetupVariableList[index];
-    const ByteView value = store.GetVariable(record.name, record.guid).value_or(ByteView());
+    const ByteView value = store.NvarGetVariable(record.name, record.guid).value_or(ByteView());
     VariableCacheEntry& entry = cache[index];
     const size_t kept = index == SETUP_VAR_PASSWORDS && entry.size() >= kPasswordBytes ? kPasswordBytes : 0;
     if (value.size() <= kept) continue;

@@ -59,7 +59,7 @@ struct NvarStore::Record {
   bool IsHead() const { return (header.flags & kValid) && !(header.flags & kDataOnly); }
 };
 
-std::optional<NvarStore::Record> NvarStore::SoundRecord(size_t offset) const {
+std::optional<NvarStore::Record> NvarStore::NvarIsValidRecord(size_t offset) const {
   const auto header = HeaderAt(image_, offset);
   if (!header || header->signature != kSignature || header->flags == kErasedFlags) return std::nullopt;
   const size_t next = header->next;
@@ -91,21 +91,21 @@ std::optional<NvarStore::Record> NvarStore::SoundRecord(size_t offset) const {
   return reader.Ok() ? std::optional(record) : std::nullopt;
 }
 
-ByteView NvarStore::FollowUpdates(Record newest) const {
+ByteView NvarStore::NvarFollowUpdates(Record newest) const {
   while (newest.header.next != kNoNextVersion) {
-    std::optional<Record> update = SoundRecord(newest.offset + newest.header.next);
+    std::optional<Record> update = NvarIsValidRecord(newest.offset + newest.header.next);
     if (!update) break;
     newest = std::move(*update);
   }
   return newest.data;
 }
 
-std::optional<ByteView> NvarStore::GetVariable(std::u16string_view name, const EFI_GUID& guid) const {
-  if (!SoundRecord(0)) return std::nullopt;
+std::optional<ByteView> NvarStore::NvarGetVariable(std::u16string_view name, const EFI_GUID& guid) const {
+  if (!NvarIsValidRecord(0)) return std::nullopt;
   size_t offset = 0;
   while (const auto header = HeaderAt(image_, offset)) {
-    const std::optional<Record> record = SoundRecord(offset);
-    if (record && record->IsHead() && record->guid == guid && record->name == name) return FollowUpdates(*record);
+    const std::optional<Record> record = NvarIsValidRecord(offset);
+    if (record && record->IsHead() && record->guid == guid && record->name == name) return NvarFollowUpdates(*record);
     offset += header->size;
   }
   return std::nullopt;

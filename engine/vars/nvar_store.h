@@ -13,13 +13,13 @@ class NvarStore {
   explicit NvarStore(ByteView image) : image_(image) {}
 
   // The newest sound version. Damage hides variables; it is never an error.
-  std::optional<ByteView> GetVariable(std::u16string_view name, const EFI_GUID& guid) const;
+  std::optional<ByteView> NvarGetVariable(std::u16string_view name, const EFI_GUID& guid) const;
 
  private:
   struct Record;
 
-  std::optional<Record> SoundRecord(size_t offset) const;
-  ByteView FollowUpdates(Record head) const;
+  std::optional<Record> NvarIsValidRecord(size_t offset) const;
+  ByteView NvarFollowUpdates(Record head) const;
 
   ByteView image_;
 };

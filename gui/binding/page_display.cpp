@@ -94,11 +94,11 @@ void ShowPage(ItemNode* page, const ItemDescriptor* focus) {
   GiveFirstFocus(*page, focus);
 }
 
-void ShowCurrentPage() { ShowPage(CurrentPageRoot, CurrentPageFocus); }
+void GoToPreviousPage() { ShowPage(CurrentPageRoot, CurrentPageFocus); }
 
 void ClosePopupPage() {
   if (ModalDialogRunning) return GetApplication().RequestModalExit();
-  ShowCurrentPage();
+  GoToPreviousPage();
 }
 
 void RunModalDialog(std::unique_ptr<ItemNode> dialog) {
@@ -110,7 +110,7 @@ void RunModalDialog(std::unique_ptr<ItemNode> dialog) {
     GetApplication().RunModal();
   }
   FreeItemTree(std::move(dialog));
-  ShowCurrentPage();
+  GoToPreviousPage();
 }
 
 bool FocusItem(const ItemNode& item) {

@@ -15,7 +15,7 @@ extern bool ModalDialogRunning;
 void ShowPage(ItemNode* page, const ItemDescriptor* focus = nullptr);
 
 // Returns from a dialog or popup to the page under it.
-void ShowCurrentPage();
+void GoToPreviousPage();
 
 // The usual answer to Esc on a popup: ends the modal loop if a dialog runs one, else shows the current page.
 void ClosePopupPage();

@@ -61,5 +61,5 @@ void RunOutsideGui(const std::function<void()>& launch) {
   screen.RestoreScreen();
 
   ReloadItems(CurrentPageRoot);
-  ShowCurrentPage();
+  GoToPreviousPage();
 }

@@ -141,7 +141,7 @@ std::vector<std::u16string> BuildSettingChangeLog() {
   return lines;
 }
 
-std::vector<std::u16string> BuildSettingsText() {
+std::vector<std::u16string> DumpSettingsText() {
   // Tools and information pages, and the forms that hold passwords and boot lists.
   constexpr uint16_t kLeftOut[] = {0x2763, 0x2715, 0x2762, 0x2737, 0x2729, 0x2726, 0x2727,
                                    0x2728, 0x2816, 0x2826, 0x272B, 0x272C, 0x2908};

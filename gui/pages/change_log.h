@@ -13,7 +13,7 @@ void ForgetOriginalValues();
 std::vector<std::u16string> BuildSettingChangeLog();
 
 // One line for each setting of the board's forms, changed or not: its prompt and its value.
-std::vector<std::u16string> BuildSettingsText();
+std::vector<std::u16string> DumpSettingsText();
 
 // Replaces the stored log by a time stamp and as many of the lines as a variable holds. No lines leave it as it is.
 void WriteEventLog(std::span<const std::u16string> lines);

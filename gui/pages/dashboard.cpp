@@ -174,7 +174,7 @@ struct LevelRange {
 };
 LevelRange SelectableTuningLevels() {
   const BoardStraps straps = ReadBoardStrapRegister();
-  const uint8_t nibble = straps.processorTypeCode & 0x0F;
+  const uint8_t nibble = straps.ProcessorTypeCode & 0x0F;
   const bool restricted = (nibble >= 2 && nibble <= 5) || (nibble == 1 && straps.highBit);
   const bool noSaving = (nibble >= 3 && nibble <= 5) || IsCpuSignature800F80();
   return {static_cast<uint8_t>(noSaving ? 1 : 0),

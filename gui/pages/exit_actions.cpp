@@ -39,7 +39,7 @@ constexpr ExitAction ExitActionTable[] = {
 bool IsDashboardCurrent() { return DashboardRoot && CurrentPageRoot == DashboardRoot; }
 
 void SaveAndLeave(bool reset) {
-  if (!SaveSetup()) return ShowCurrentPage();
+  if (!SaveSetup()) return GoToPreviousPage();
   if (reset) ResetRequired = true;
   GetApplication().RequestExit();
 }
@@ -49,7 +49,7 @@ void SaveAndStay() {
     KeepDisplayLanguage();
     StickyResetRequired = true;
   }
-  ShowCurrentPage();
+  GoToPreviousPage();
 }
 
 void DiscardChanges() {
@@ -77,7 +77,7 @@ void LoadOptimizedDefaults() {
 void GoToFrontPage() {
   CurrentPageRoot = FrontPageRoot;
   CurrentPageFocus = nullptr;
-  ShowCurrentPage();
+  GoToPreviousPage();
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ void ConfirmDialogOk(CONFIRM_ACTION action) {
     case CONFIRM_SAVE_USER_DEFAULTS:
       SaveUserDefaults();
       KeepDisplayLanguage();
-      return ShowCurrentPage();
+      return GoToPreviousPage();
     case CONFIRM_RESTORE_USER_DEFAULTS:
       RestoreUserDefaults();
       RefreshMainPages();
@@ -140,7 +140,7 @@ void ConfirmDialogOk(CONFIRM_ACTION action) {
     case CONFIRM_LEAVE_BOOT_MENU: return ShowPage(FrontPageRoot);
     case CONFIRM_CLEAR_PASSWORD: return ClearQuestionPassword();
     case CONFIRM_RETRY_PASSWORD: return RetryPasswordDialog();
-    case CONFIRM_NOTICE: return ShowCurrentPage();
+    case CONFIRM_NOTICE: return GoToPreviousPage();
   }
 }
 
@@ -149,6 +149,6 @@ void ConfirmDialogCancel(CONFIRM_ACTION action) {
     case CONFIRM_SAVE_BOOT_ORDER: return ShowPage(BootPriorityPageRoot);
     case CONFIRM_LEAVE_BOOT_MENU: return ShowPage(BootMenuPageRoot);
     case CONFIRM_CLEAR_PASSWORD: return RetryPasswordDialog();
-    default: return ShowCurrentPage();
+    default: return GoToPreviousPage();
   }
 }

@@ -58,7 +58,7 @@ constexpr int32_t kPointSize = 21;
 struct FanRow {
   EFI_STRING_ID label;
 };
-constexpr FanRow kFanTable[FanCount] = {{STR_DASH_CPU_FAN}, {STR_DASH_CHASSIS_FAN_1}, {STR_DASH_CHASSIS_FAN_2}};
+constexpr FanRow FanTable[FanCount] = {{STR_DASH_CPU_FAN}, {STR_DASH_CHASSIS_FAN_1}, {STR_DASH_CHASSIS_FAN_2}};
 
 // The button of each profile, by the profile's number.
 constexpr ItemId kFanModeButtons[] = {FAN_STANDARD, FAN_SILENT, FAN_TURBO, FAN_MANUAL, FAN_FULL_SPEED};
@@ -112,18 +112,18 @@ void SetVisible(ItemId id, bool visible) {
   }
 }
 
-ItemNode* ChartItemOf(size_t fan) { return FanControlPage.Find(FAN_FIRST_CHART + static_cast<ItemId>(fan)); }
+ItemNode* FindFanChartItem(size_t fan) { return FanControlPage.Find(FAN_FIRST_CHART + static_cast<ItemId>(fan)); }
 
 // The items keep the states that their widgets show, so that a refresh of the page shows nothing that was hidden.
 void HideFanCharts() {
   for (size_t fan = 0; fan < FanCount; ++fan) {
-    if (ItemNode* chart = ChartItemOf(fan)) chart->descriptor.state = WidgetState::kHidden;
+    if (ItemNode* chart = FindFanChartItem(fan)) chart->descriptor.state = WidgetState::kHidden;
     SetVisible(FAN_FIRST_CHART + static_cast<ItemId>(fan), false);
   }
 }
 
 void ShowFanChart(size_t fan) {
-  ItemNode* item = ChartItemOf(fan);
+  ItemNode* item = FindFanChartItem(fan);
   if (!item || !item->widget) return;
   item->descriptor.state = WidgetState::kNormal;
   item->widget->GetElement()->SetVisible(true);
@@ -132,7 +132,7 @@ void ShowFanChart(size_t fan) {
 
 // Only the manual curve shows its inner points and lets them move.
 void SetChartMode(size_t fan, FanProfile profile) {
-  ItemNode* item = ChartItemOf(fan);
+  ItemNode* item = FindFanChartItem(fan);
   if (!item || !item->widget) return;
   static_cast<CFanCurveChart*>(item->widget)->SetMode(profile);
   for (const auto& point : item->children) {
@@ -349,7 +349,7 @@ void ReloadFanCurves() {
 
 // The page under this one may show the values that were applied here, so Esc reads them again too: a form that
 // showed the old value could otherwise store it back.
-void LeaveFanPage() {
+void ReloadAndShowCurrentPage() {
   ReloadItems(State.returnPage);
   ShowPage(State.returnPage, State.returnFocus);
 }
@@ -390,7 +390,7 @@ ItemStyle PointStyle(const FanCurve& manual, size_t j) {
 
 void BuildFanControlPage() {
   FanControlPage = BuildItemTree({
-      {FAN_ROOT, kNoParent, WIDGET_PAGE, PageBinding{.cancel = LeaveFanPage},
+      {FAN_ROOT, kNoParent, WIDGET_PAGE, PageBinding{.cancel = ReloadAndShowCurrentPage},
        FullScreen() + ItemStyle{{PROP_NAVIGATION_MODE, NAVIGATE_BY_TAB}}},
       {kUnnamed, FAN_ROOT, WIDGET_IMAGE, {}, DimmerStyle()},
       {kUnnamed, FAN_ROOT, WIDGET_IMAGE, {}, At(0, 94, kDesignWidth, 610) + Fill(theme::kPanel)},
@@ -460,14 +460,15 @@ void BuildFanControlPage() {
        At(4, 85, 711, 64) + ItemStyle{{PROP_NAVIGATION_MODE, NAVIGATE_LEAVE_UP}}},
       {FAN_UNDO, FAN_BUTTON_ROW, WIDGET_BUTTON, ItemBinding{STR_FAN_UNDO, UndoFanCurveEdit}, LowerButtonStyle(14)},
       {FAN_APPLY, FAN_BUTTON_ROW, WIDGET_BUTTON, ItemBinding{STR_FAN_APPLY, ApplyFanCurveEdit}, LowerButtonStyle(338)},
-      {kUnnamed, FAN_BUTTON_ROW, WIDGET_BUTTON, ItemBinding{STR_FAN_EXIT, LeaveFanPage}, LowerButtonStyle(476)},
+      {kUnnamed, FAN_BUTTON_ROW, WIDGET_BUTTON, ItemBinding{STR_FAN_EXIT, ReloadAndShowCurrentPage},
+       LowerButtonStyle(476)},
   });
 
   ItemNode& fans = *FanControlPage.Find(FAN_LIST);
   ItemNode& charts = *FanControlPage.Find(FAN_CHART_AREA);
   for (size_t fan = 0; fan < FanCount; ++fan) {
     AppendItem(fans, WIDGET_BUTTON,
-               ItemBinding{.token = kFanTable[fan].label,
+               ItemBinding{.token = FanTable[fan].label,
                            .handler = [fan] { SelectFan(fan); },
                            .focus = [](ItemDescriptor&, bool focused) { OnFanButtonFocus(focused); }},
                FanButtonStyle(), FAN_FIRST_BUTTON + static_cast<ItemId>(fan));

@@ -69,6 +69,6 @@ void GeneralHelpKey() {
 
 void ExitKey() {
   CommitPendingEdit();
-  if (!ShellRoot.IsDisplayed()) return ShowCurrentPage();
+  if (!ShellRoot.IsDisplayed()) return GoToPreviousPage();
   ShowConfirmDialog(MSGBOX_EXIT_WITHOUT_SAVING, CONFIRM_DISCARD_TO_FRONT_PAGE);
 }

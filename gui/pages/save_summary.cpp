@@ -37,7 +37,7 @@ void BuildSummaryPage(EFI_STRING_ID title, EFI_STRING_ID legend, std::vector<std
 
 void SaveSummaryOk() {
   const std::vector<std::u16string> changes = BuildSettingChangeLog();
-  if (!SaveSetup()) return ShowCurrentPage();
+  if (!SaveSetup()) return GoToPreviousPage();
   WriteEventLog(changes);
   SaveMyShelf();
   ResetRequired = true;

@@ -26,7 +26,7 @@ CaptureState State;
 
 void ShowFailure(EFI_STRING_ID message) { ShowMessageBoxTokens(STR_CAPTURE_FAILED, message, MESSAGE_BOX_OK); }
 
-void SaveCapture(const UsbDrive& drive) {
+void SaveScreenCapture(const UsbDrive& drive) {
   EFI_TIME now{};
   gRT->GetTime(&now, nullptr);
   const std::u16string path = drive.root + CaptureFileName(now);
@@ -61,6 +61,6 @@ void ScreenCaptureKey() {
     ClosePopupPage();
   };
   RunModalDialog(BuildPopupListDialog({.title = LoadDriverString(STR_CAPTURE_CHOOSE_DRIVE), .list = std::move(list)}));
-  if (chosen && *chosen < drives.size()) SaveCapture(drives[*chosen]);
+  if (chosen && *chosen < drives.size()) SaveScreenCapture(drives[*chosen]);
   ShowPage(page, focus);
 }

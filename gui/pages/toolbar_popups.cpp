@@ -36,7 +36,7 @@ void ClosePopup() {
     ShowPage(CurrentPageRoot, PopupOwner);
     return;
   }
-  ShowCurrentPage();
+  GoToPreviousPage();
 }
 
 // The whole screen takes the clicks beside the list, so that one of them closes it. A list of nothing is not opened:

@@ -5,7 +5,7 @@
 
 #include "platform/uefi/network.h"
 
-struct BrixPppoeService;
+struct PPPOEService;
 struct BrixDnsContext;
 struct BrixHttpContext;
 
@@ -34,12 +34,12 @@ struct BrixPppoeProtocol {
   EFI_STATUS (*DeviceHandle)(BrixPppoeProtocol* self, size_t* count, EFI_HANDLE** handles);
   // Copies the login out of `config`, which the caller may wipe at once.
   EFI_STATUS(*PPPOEInit)
-  (BrixPppoeProtocol* self, EFI_HANDLE controller, BrixPppoeService** service, const PPPOE_CONFIG_DATA* config);
-  EFI_STATUS (*Discovery)(BrixPppoeProtocol* self, BrixPppoeService* service);
+  (BrixPppoeProtocol* self, EFI_HANDLE controller, PPPOEService** service, const PPPOE_CONFIG_DATA* config);
+  EFI_STATUS (*Discovery)(BrixPppoeProtocol* self, PPPOEService* service);
   EFI_STATUS(*Session)
-  (BrixPppoeProtocol* self, BrixPppoeService* service, EFI_IPv4_ADDRESS* localAddress, EFI_IPv4_ADDRESS* dnsServer);
+  (BrixPppoeProtocol* self, PPPOEService* service, EFI_IPv4_ADDRESS* localAddress, EFI_IPv4_ADDRESS* dnsServer);
   // Ends the session and frees the service.
-  EFI_STATUS (*Stop)(BrixPppoeProtocol* self, BrixPppoeService* service);
+  EFI_STATUS (*Stop)(BrixPppoeProtocol* self, PPPOEService* service);
 };
 
 struct BrixDnsProtocol {

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Bytes image = CopyOf(reader.Rest());
   if (isStore) {
     const NvarStore store(image);
-    for (const SetupVariableRecord& record : SetupVariableList) store.GetVariable(record.name, record.guid);
+    for (const SetupVariableRecord& record : SetupVariableList) store.NvarGetVariable(record.name, record.guid);
     return 0;
   }
   CurrentValueCache[SETUP_VAR_USER_DEFAULTS] = image;

@@ -18,7 +18,7 @@ constexpr size_t kListOptionPadding = 5;
 
 }  // namespace
 
-size_t OrderedListControl::ElementWidth() const { return std::max<size_t>(GetOrderedListElementWidth(record), 1); }
+size_t OrderedListControl::ElementWidth() const { return std::max<size_t>(GetOrderedListElementType(record), 1); }
 
 std::vector<uint64_t> OrderedListControl::StoredElements() const {
   const std::vector<uint8_t> stored = GetControlBytes(record);

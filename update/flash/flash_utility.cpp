@@ -98,8 +98,8 @@ constexpr uint8_t kResetFailedCode = 0x55;
 
 struct LumoFlashState {
   bool hasVolumes = true;
-  std::u16string path = u"fs0:\\";
-  std::vector<std::u16string> fileLines;  // of the folder at `path`
+  std::u16string LumoFlashPath = u"fs0:\\";
+  std::vector<std::u16string> fileLines;  // of the folder at `LumoFlashPath`
   UpdateMethod method = UpdateMethod::kNone;
   bool onlineOffered = false;
   bool logoHidden = false;
@@ -160,7 +160,7 @@ void ClearImageInfo() {
 // ---- Lists
 
 void ListFlashFiles() {
-  std::optional<std::vector<DirectoryEntry>> entries = ListDirectory(UsbVolumes, Flash.path, kImageExtensions);
+  std::optional<std::vector<DirectoryEntry>> entries = ListDirectory(UsbVolumes, Flash.LumoFlashPath, kImageExtensions);
   if (!entries) return;
   Flash.fileLines.clear();
   for (const DirectoryEntry& entry : *entries) Flash.fileLines.push_back(DescribeDirectoryEntry(entry));
@@ -168,7 +168,7 @@ void ListFlashFiles() {
 
   ItemNode* list = LumoFlashPage.Find(kFileList);
   if (!list || !list->widget) return;
-  ShowPathLine(Flash.path);
+  ShowPathLine(Flash.LumoFlashPath);
   ShowMainPage(kFileList);
   ShowFlashProgressBar(false);
 }
@@ -177,18 +177,18 @@ void ExitLumoFlash();
 
 void SelectFlashDrive(size_t drive) {
   if (drive >= UsbVolumes.VolumeCount()) return;
-  Flash.path = Format(u"fs%d:\\", drive);
+  Flash.LumoFlashPath = Format(u"fs%d:\\", drive);
   ListFlashFiles();
 }
 
 void EnterFolder(const std::u16string& name) {
   if (name == u"..") {
     // fs0:\A\B\ becomes fs0:\A\.
-    const size_t last = Flash.path.find_last_of(u'\\', Flash.path.size() - 2);
-    if (last != std::u16string::npos) Flash.path.erase(last + 1);
+    const size_t last = Flash.LumoFlashPath.find_last_of(u'\\', Flash.LumoFlashPath.size() - 2);
+    if (last != std::u16string::npos) Flash.LumoFlashPath.erase(last + 1);
   } else {
-    if (Flash.path.size() + name.size() + 1 > kMostPathCharacters) return;
-    Flash.path += name + u"\\";
+    if (Flash.LumoFlashPath.size() + name.size() + 1 > kMostPathCharacters) return;
+    Flash.LumoFlashPath += name + u"\\";
   }
   ListFlashFiles();
 }
@@ -278,7 +278,7 @@ void UpdateFromFile(const std::u16string& path) {
 
   ShowMainPage(kFileList);
   GetApplication().RunPaintPass();
-  SetLine(kPathLine, Format(u"%s%s%a-BRIX-%a%a.CAP", Text(STR_FLASH_FILE_PATH), Flash.path, data.model,
+  SetLine(kPathLine, Format(u"%s%s%a-BRIX-%a%a.CAP", Text(STR_FLASH_FILE_PATH), Flash.LumoFlashPath, data.model,
                             data.versionMajor, data.versionMinor));
   RefreshPage();
 
@@ -294,14 +294,14 @@ void UpdateFromFile(const std::u16string& path) {
 void SelectFlashFile(size_t row) {
   if (UsbVolumes.VolumeCount() == 0) RefreshUsbVolumeList();
   // The drive may have changed since the list was shown, or gone.
-  std::optional<std::vector<DirectoryEntry>> entries = ListDirectory(UsbVolumes, Flash.path, kImageExtensions);
+  std::optional<std::vector<DirectoryEntry>> entries = ListDirectory(UsbVolumes, Flash.LumoFlashPath, kImageExtensions);
   if (!entries || row >= entries->size()) {
     ListFlashFiles();
     return ShowMainPage(kFileList);
   }
   const DirectoryEntry& entry = (*entries)[row];
   if (entry.isDirectory) return EnterFolder(entry.name);
-  UpdateFromFile(Flash.path + entry.name);
+  UpdateFromFile(Flash.LumoFlashPath + entry.name);
 }
 
 // ---- Leaving
@@ -327,7 +327,7 @@ void LumoFlashExitButton() {
 
 // ---- The update-method popup
 
-void ChooseStorageDevices() {
+void StorageDevicesChoiceButton() {
   if (Flash.method != UpdateMethod::kStorageDevices) {
     Flash.method = UpdateMethod::kStorageDevices;
     return;
@@ -336,7 +336,7 @@ void ChooseStorageDevices() {
   ShowMainPage(Flash.hasVolumes ? ItemId{kDriveList} : ItemId{0});
 }
 
-void ChooseInternet() {
+void OnlineUpdateButton() {
   if (Flash.method != UpdateMethod::kInternet) {
     Flash.method = UpdateMethod::kInternet;
     return;
@@ -346,9 +346,9 @@ void ChooseInternet() {
   OpenOnlineUpdate();
 }
 
-void UpdateMethodNext() {
-  if (Flash.method == UpdateMethod::kStorageDevices) return ChooseStorageDevices();
-  if (Flash.method == UpdateMethod::kInternet) ChooseInternet();
+void UpdateMethodNextButton() {
+  if (Flash.method == UpdateMethod::kStorageDevices) return StorageDevicesChoiceButton();
+  if (Flash.method == UpdateMethod::kInternet) OnlineUpdateButton();
 }
 
 // Esc: the utility as it is, with its files.
@@ -369,12 +369,12 @@ void BuildOnlineUpdateEntry() {
       {kPopupMessage, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_SELECT_METHOD},
        At(kLeft, kTop + 56, kWidth, 24) + TextStyle(15, theme::kTextMuted)},
       {kPopupSeparator, kNoParent, WIDGET_SEPARATOR, {}, At(kLeft, kTop + 92, kWidth, 1)},
-      {kStorageChoice, kNoParent, WIDGET_BUTTON, ItemBinding{STR_FLASH_VIA_STORAGE, ChooseStorageDevices},
+      {kStorageChoice, kNoParent, WIDGET_BUTTON, ItemBinding{STR_FLASH_VIA_STORAGE, StorageDevicesChoiceButton},
        At(kLeft, kTop + 108, kWidth, 40) + RowButtonStyle(16)},
       {kInternetIcon, kNoParent, WIDGET_IMAGE, {}, At(kLeft, kTop + 156, kWidth, 1) + Fill(theme::kBorder)},
-      {kInternetChoice, kNoParent, WIDGET_BUTTON, ItemBinding{STR_FLASH_VIA_INTERNET, ChooseInternet},
+      {kInternetChoice, kNoParent, WIDGET_BUTTON, ItemBinding{STR_FLASH_VIA_INTERNET, OnlineUpdateButton},
        At(kLeft, kTop + 164, kWidth, 40) + RowButtonStyle(16)},
-      {kNextButton, kNoParent, WIDGET_BUTTON, ItemBinding{STR_FLASH_NEXT, UpdateMethodNext},
+      {kNextButton, kNoParent, WIDGET_BUTTON, ItemBinding{STR_FLASH_NEXT, UpdateMethodNextButton},
        At(kLeft + kWidth - 130, kTop + 240, 130, 35) + DialogButtonStyle()},
   };
   if (!Flash.onlineOffered) RemoveTemplateRows(rows, {kInternetIcon, kInternetChoice});
@@ -557,10 +557,10 @@ EFI_STATUS StartLumoFlash() {
   Flash.onlineOffered = control.onlineUpdate != 0;
   Flash.logoHidden = control.plainLayout != 0;
   Flash.method = UpdateMethod::kNone;
-  Flash.path = u"fs0:\\";
+  Flash.LumoFlashPath = u"fs0:\\";
 
   BuildLumoFlashPages();
-  ShowPathLine(Flash.path);
+  ShowPathLine(Flash.LumoFlashPath);
   ShowRunningFirmwareInfo();
   if (Flash.hasVolumes) ListFlashFiles();
 

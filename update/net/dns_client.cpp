@@ -122,7 +122,7 @@ EFI_STATUS DnsClient::ReceiveAnswer(Bytes& answer, const Deadline& deadline) {
   }
 }
 
-EFI_STATUS DnsClient::Resolve(std::string_view host, EFI_IPv4_ADDRESS& address) {
+EFI_STATUS DnsClient::DNS_GetIPbyName(std::string_view host, EFI_IPv4_ADDRESS& address) {
   if (!child_) return EFI_NOT_STARTED;
   EFI_TIME time{};
   gRT->GetTime(&time, nullptr);

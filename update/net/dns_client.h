@@ -19,7 +19,7 @@ class DnsClient {
                      const EFI_IPv4_ADDRESS& mask, const EFI_IPv4_ADDRESS& server);
   // EFI_SUCCESS with the address; EFI_TIMEOUT when the server did not answer in time; EFI_NOT_FOUND when its answer
   // held no address.
-  EFI_STATUS Resolve(std::string_view host, EFI_IPv4_ADDRESS& address);
+  EFI_STATUS DNS_GetIPbyName(std::string_view host, EFI_IPv4_ADDRESS& address);
   void Close();
 
  private:

@@ -25,7 +25,7 @@ EFI_STATUS HttpClient::Connect(EFI_HANDLE controller, const EFI_IP4_IPCONFIG_DAT
   DebugPrint("HTTP Connect\n");
   if (!controller) return EFI_ABORTED;
   Disconnect();
-  controller_ = controller;
+  NetDeviceHandle = controller;
   ipConfig_ = ipConfig;
   access_ = {.StationAddress = station,
              .SubnetMask = mask,
@@ -47,7 +47,7 @@ EFI_STATUS HttpClient::Connect(EFI_HANDLE controller, const EFI_IP4_IPCONFIG_DAT
 }
 
 EFI_STATUS HttpClient::Open() {
-  EFI_STATUS status = child_.Create(controller_, EFI_TCP4_SERVICE_BINDING_GUID, EFI_TCP4_PROTOCOL::kGuid);
+  EFI_STATUS status = child_.Create(NetDeviceHandle, EFI_TCP4_SERVICE_BINDING_GUID, EFI_TCP4_PROTOCOL::kGuid);
   if (EFI_ERROR(status)) {
     DebugPrint("Open Tcp4 Protocol Fail\n");
     return status;
@@ -148,8 +148,8 @@ EFI_STATUS HttpClient::Receive(HttpResponseReader& response) {
       return status;
     }
     response.Feed(ByteView(segment).first(std::min<size_t>(data.FragmentTable[0].FragmentLength, kSegmentSize)));
-    total_ = response.Total();
-    received_ = response.Received();
+    DownloadTotal = response.Total();
+    DownloadReceived = response.Received();
   }
   return response.GetState() == HttpResponseReader::State::Complete ? EFI_SUCCESS : EFI_PROTOCOL_ERROR;
 }
@@ -172,8 +172,8 @@ EFI_STATUS HttpClient::Get(std::string_view host, std::string_view path, Bytes& 
     HttpResponseReader response;
     status = Send(*request);
     if (!EFI_ERROR(status)) status = Receive(response);
-    total_ = 0;
-    received_ = 0;
+    DownloadTotal = 0;
+    DownloadReceived = 0;
     DebugPrint("ReceiveFile fin, Status = %r\n", status);
     if (!EFI_ERROR(status)) {
       body = response.TakeBody();

@@ -28,8 +28,8 @@ class HttpClient {
   void Disconnect();
 
   // Progress of the response being received, for a timer to show; 0 when idle.
-  uint64_t Total() const { return total_; }
-  uint64_t Received() const { return received_; }
+  uint64_t Total() const { return DownloadTotal; }
+  uint64_t Received() const { return DownloadReceived; }
 
  private:
   EFI_STATUS Open();
@@ -37,12 +37,12 @@ class HttpClient {
   EFI_STATUS Receive(HttpResponseReader& response);
   void Abort();
 
-  EFI_HANDLE controller_ = nullptr;
+  EFI_HANDLE NetDeviceHandle = nullptr;
   const EFI_IP4_IPCONFIG_DATA* ipConfig_ = nullptr;
   EFI_TCP4_ACCESS_POINT access_{};
   EFI_TCP4_OPTION options_{};
   ServiceChild child_;
   bool connected_ = false;
-  std::atomic<uint64_t> total_ = 0;
-  std::atomic<uint64_t> received_ = 0;
+  std::atomic<uint64_t> DownloadTotal = 0;
+  std::atomic<uint64_t> DownloadReceived = 0;
 };

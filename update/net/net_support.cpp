@@ -8,7 +8,7 @@ EFI_STATUS ServiceChild::Create(EFI_HANDLE controller, const EFI_GUID& binding, 
   status = service->CreateChild(service, &child_);
   if (EFI_ERROR(status)) return status;
   if (!child_) return EFI_LOAD_ERROR;
-  controller_ = controller;
+  NetDeviceHandle = controller;
   binding_ = &binding;
   protocol_ = &protocol;
   status = gBS->OpenProtocol(child_, &protocol, &interface_, gImageHandle, child_, EFI_OPEN_PROTOCOL_BY_DRIVER);
@@ -25,7 +25,7 @@ void ServiceChild::Destroy() {
   if (interface_) gBS->CloseProtocol(child_, protocol_, gImageHandle, child_);
   interface_ = nullptr;
   EFI_SERVICE_BINDING_PROTOCOL* service = nullptr;
-  if (!EFI_ERROR(gBS->HandleProtocol(controller_, binding_, reinterpret_cast<void**>(&service))))
+  if (!EFI_ERROR(gBS->HandleProtocol(NetDeviceHandle, binding_, reinterpret_cast<void**>(&service))))
     service->DestroyChild(service, child_);
   child_ = nullptr;
 }

@@ -30,7 +30,7 @@ class ServiceChild {
   explicit operator bool() const { return interface_ != nullptr; }
 
  private:
-  EFI_HANDLE controller_ = nullptr;
+  EFI_HANDLE NetDeviceHandle = nullptr;
   EFI_HANDLE child_ = nullptr;
   const EFI_GUID* binding_ = nullptr;
   const EFI_GUID* protocol_ = nullptr;

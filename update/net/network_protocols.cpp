@@ -42,7 +42,7 @@ BrixPppoeProtocol pppoe = {
           return Controllers(EFI_MANAGED_NETWORK_SERVICE_BINDING_GUID, "Error: Locate Handle Buffer = %r\n", count,
                              handles);
         },
-    .PPPOEInit = [](BrixPppoeProtocol*, EFI_HANDLE controller, BrixPppoeService** service,
+    .PPPOEInit = [](BrixPppoeProtocol*, EFI_HANDLE controller, PPPOEService** service,
                     const PPPOE_CONFIG_DATA* config) -> EFI_STATUS {
       if (!controller) return EFI_ABORTED;
       if (!service || !config) return EFI_INVALID_PARAMETER;
@@ -50,9 +50,9 @@ BrixPppoeProtocol pppoe = {
       const size_t passwordLength = strnlen(config->Login_Password, sizeof config->Login_Password);
       if (nameLength == sizeof config->Login_Name || passwordLength == sizeof config->Login_Password)
         return EFI_INVALID_PARAMETER;
-      auto* created = new BrixPppoeService;
-      const EFI_STATUS status = created->client.Init(controller, std::string(config->Login_Name, nameLength),
-                                                     std::string(config->Login_Password, passwordLength));
+      auto* created = new PPPOEService;
+      const EFI_STATUS status = created->client.PPPOEEnvironmentInit(
+          controller, std::string(config->Login_Name, nameLength), std::string(config->Login_Password, passwordLength));
       if (EFI_ERROR(status)) {
         delete created;
         return status;
@@ -60,15 +60,15 @@ BrixPppoeProtocol pppoe = {
       *service = created;
       return EFI_SUCCESS;
     },
-    .Discovery = [](BrixPppoeProtocol*, BrixPppoeService* service) -> EFI_STATUS {
+    .Discovery = [](BrixPppoeProtocol*, PPPOEService* service) -> EFI_STATUS {
       return service ? service->client.Discovery() : EFI_INVALID_PARAMETER;
     },
-    .Session = [](BrixPppoeProtocol*, BrixPppoeService* service, EFI_IPv4_ADDRESS* local,
+    .Session = [](BrixPppoeProtocol*, PPPOEService* service, EFI_IPv4_ADDRESS* local,
                   EFI_IPv4_ADDRESS* dns) -> EFI_STATUS {
       if (!service || !local || !dns) return EFI_INVALID_PARAMETER;
       return service->client.Session(*local, *dns);
     },
-    .Stop = [](BrixPppoeProtocol*, BrixPppoeService* service) -> EFI_STATUS {
+    .Stop = [](BrixPppoeProtocol*, PPPOEService* service) -> EFI_STATUS {
       delete service;  // Its destructor ends the session.
       return EFI_SUCCESS;
     },
@@ -83,22 +83,23 @@ BrixDnsProtocol dns = {
                   EFI_IPv4_ADDRESS server) -> EFI_STATUS {
       if (!context) return EFI_INVALID_PARAMETER;
       DebugPrint("DNS Init Start\n");
-      *context = new BrixDnsContext{.station = station, .mask = mask, .server = server};
+      *context = new BrixDnsContext{.DnsStationAddress = station, .mask = mask, .DnsServerAddress = server};
       return EFI_SUCCESS;
     },
     .DNSConnect = [](BrixDnsProtocol*, EFI_HANDLE controller, const EFI_IP4_IPCONFIG_DATA* ipConfig,
                      BrixDnsContext* context) -> EFI_STATUS {
       if (!context) return EFI_INVALID_PARAMETER;
-      return context->client.Connect(controller, ipConfig, context->station, context->mask, context->server);
+      return context->client.Connect(controller, ipConfig, context->DnsStationAddress, context->mask,
+                                     context->DnsServerAddress);
     },
     .GetIPbyName = [](BrixDnsProtocol*, BrixDnsContext* context, const char* host,
                       EFI_IPv4_ADDRESS* address) -> EFI_STATUS {
       if (!context || !host || !address) return EFI_INVALID_PARAMETER;
-      return context->client.Resolve(host, *address);
+      return context->client.DNS_GetIPbyName(host, *address);
     },
     .GetIdxIPbyName = [](BrixDnsProtocol*, BrixDnsContext* context, EFI_IPv4_ADDRESS* address) -> EFI_STATUS {
       if (!context || !address) return EFI_INVALID_PARAMETER;
-      return context->client.Resolve(settings::kUpdateIndexHost, *address);
+      return context->client.DNS_GetIPbyName(settings::kUpdateIndexHost, *address);
     },
     .Close = [](BrixDnsProtocol*, BrixDnsContext* context) -> EFI_STATUS {
       delete context;

@@ -7,13 +7,13 @@
 #include "update/net/http_client.h"
 #include "update/net/pppoe_client.h"
 
-struct BrixPppoeService {
+struct PPPOEService {
   PppoeClient client;
 };
 
 struct BrixDnsContext {
   DnsClient client;
-  EFI_IPv4_ADDRESS station, mask, server;
+  EFI_IPv4_ADDRESS DnsStationAddress, mask, DnsServerAddress;
 };
 
 struct BrixHttpContext {

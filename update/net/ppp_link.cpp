@@ -44,7 +44,7 @@ constexpr uint16_t kStandardMru = 1500;
 constexpr uint16_t kDefaultMru = 1492;
 
 // The most that the link takes: what it is set to, or else the default.
-uint16_t LargestMru(const PppLink::Config& config) { return config.mru ? config.mru : kDefaultMru; }
+uint16_t LargestMru(const PPPService::Config& config) { return config.mru ? config.mru : kDefaultMru; }
 
 // Code, identifier, and a length that counts these four bytes too.
 constexpr uint16_t kPacketHeader = 4;
@@ -107,23 +107,23 @@ std::array<uint8_t, 16> Md5(ByteView input) {
   return digest;
 }
 
-PppLink::PppLink(Config config) : config_(std::move(config)), mru_(LargestMru(config_)) { magic_ = NewMagic(); }
+PPPService::PPPService(Config config) : config_(std::move(config)), mru_(LargestMru(config_)) { magic_ = NewMagic(); }
 
-PppLink::~PppLink() { WipeCredentials(); }
+PPPService::~PPPService() { WipeCredentials(); }
 
-void PppLink::WipeCredentials() {
+void PPPService::WipeCredentials() {
   Wipe(config_.password);
   Wipe(config_.login);
 }
 
-uint32_t PppLink::NewMagic() {
+uint32_t PPPService::NewMagic() {
   // A magic number of 0 means none, which would leave loops undetected.
   uint32_t magic = config_.random ? config_.random() : 0;
   if (magic == 0 || magic == magic_) magic = magic_ * 2654435761u + 0x9E3779B9u;
   return magic ? magic : 1;
 }
 
-void PppLink::Fail(PppFailure failure) {
+void PPPService::Fail(PppFailure failure) {
   if (failure_ != PppFailure::None) return;
   failure_ = failure;
   DebugPrint(failure == PppFailure::Lcp    ? "LCP_FAIL\n"
@@ -132,7 +132,7 @@ void PppLink::Fail(PppFailure failure) {
                                            : "IPCP_FAIL\n");
 }
 
-void PppLink::Send(uint16_t protocol, uint8_t code, uint8_t identifier, ByteView data) {
+void PPPService::Send(uint16_t protocol, uint8_t code, uint8_t identifier, ByteView data) {
   // Nothing bigger than the peer takes.
   const size_t room = std::max<size_t>(peerMru_, kMinMru) - 4;
   data = data.first(std::min(data.size(), room));
@@ -141,23 +141,23 @@ void PppLink::Send(uint16_t protocol, uint8_t code, uint8_t identifier, ByteView
   output_.push_back({protocol, packet.Take()});
 }
 
-void PppLink::SendCodeReject(const Received& packet) {
+void PPPService::SendCodeReject(const Received& packet) {
   DebugPrint("PPP Code-Reject of code %d\n", packet.code);
-  Send(packet.protocol, kCodeReject, packet.identifier, packet.packet);
+  Send(packet.protocol, kCodeReject, packet.ReceiveIdentifier, packet.packet);
 }
 
-void PppLink::SendTerminateAck(const Received& packet) {
-  Send(packet.protocol, kTerminateAck, packet.identifier, packet.data);
+void PPPService::SendTerminateAck(const Received& packet) {
+  Send(packet.protocol, kTerminateAck, packet.ReceiveIdentifier, packet.data);
 }
 
-void PppLink::Start() {
+void PPPService::Start() {
   DebugPrint("!!PPP LCP Configure Request!!\n");
   lcpRequests_ = 0;
   SetLcpState(PppState::ReqSent);
-  SendLcpRequest();
+  LCP_Send();
 }
 
-void PppLink::Receive(ByteView payload) {
+void PPPService::PPP_Dispatch(ByteView payload) {
   if (payload.empty()) return;
   // A compressed protocol field is odd in its only byte: IPv4 at most, which another driver carries.
   if (payload[0] & 1) return;
@@ -166,11 +166,11 @@ void PppLink::Receive(ByteView payload) {
   if (protocol == kPppIpv4) return;
   const ByteView body = payload.subspan(sizeof protocol);
   if (protocol != kPppLcp && protocol != kPppPap && protocol != kPppChap && protocol != kPppIpcp) {
-    if (lcpState_ != PppState::Opened) return;
+    if (LCPCurrentState != PppState::Opened) return;
     DebugPrint("PPP Protocol-Reject of %x\n", protocol);
     ByteWriter data;
     data.BigEndianU16(protocol).Bytes(body);
-    Send(kPppLcp, kProtocolReject, ++identifier_, data.View());
+    Send(kPppLcp, kProtocolReject, ++PppIdentifier, data.View());
     return;
   }
   if (body.size() < kPacketHeader) return;
@@ -181,27 +181,28 @@ void PppLink::Receive(ByteView payload) {
   }
   const Received packet{.protocol = protocol,
                         .code = body[0],
-                        .identifier = body[1],
+                        .ReceiveIdentifier = body[1],
                         .packet = body.first(length),
                         .data = body.subspan(kPacketHeader, length - kPacketHeader)};
   switch (protocol) {
-    case kPppLcp: return ReceiveLcp(packet);
-    case kPppPap: return ReceivePap(packet);
-    case kPppChap: return ReceiveChap(packet);
-    default: return ReceiveIpcp(packet);
+    case kPppLcp: return PPP_LCP_Interpret(packet);
+    case kPppPap: return PPP_PAP_Interpret(packet);
+    case kPppChap: return PPP_CHAP_Interpret(packet);
+    default: return PPP_NCP_IP_Interpret(packet);
   }
 }
 
-void PppLink::Tick() {
+void PPPService::Tick() {
   if (failure_ != PppFailure::None) return;
-  if (lcpState_ == PppState::ReqSent || lcpState_ == PppState::AckRcvd || lcpState_ == PppState::AckSent) {
+  if (LCPCurrentState == PppState::ReqSent || LCPCurrentState == PppState::AckRcvd ||
+      LCPCurrentState == PppState::AckSent) {
     if (++lcpTicks_ >= kRestartTicks) {
       if (lcpRequests_ >= kMaxRequests) {
         SetLcpState(PppState::Stopped);
         return;
       }
-      if (lcpState_ == PppState::AckRcvd) SetLcpState(PppState::ReqSent);
-      SendLcpRequest();
+      if (LCPCurrentState == PppState::AckRcvd) SetLcpState(PppState::ReqSent);
+      LCP_Send();
     }
   }
   if (papState_ == 1 && ++papTicks_ >= kRestartTicks) {
@@ -209,42 +210,43 @@ void PppLink::Tick() {
       papState_ = 3;
       return Fail(PppFailure::Pap);
     }
-    SendPapRequest();
+    PAP_Send_Authenticate_Req();
   }
-  if (ipcpState_ == PppState::ReqSent || ipcpState_ == PppState::AckRcvd || ipcpState_ == PppState::AckSent) {
+  if (IPCPCurrentState == PppState::ReqSent || IPCPCurrentState == PppState::AckRcvd ||
+      IPCPCurrentState == PppState::AckSent) {
     if (++ipcpTicks_ >= kRestartTicks) {
       if (ipcpRequests_ >= kMaxRequests) {
         SetIpcpState(PppState::Stopped);
         return;
       }
-      if (ipcpState_ == PppState::AckRcvd) SetIpcpState(PppState::ReqSent);
-      SendIpcpRequest();
+      if (IPCPCurrentState == PppState::AckRcvd) SetIpcpState(PppState::ReqSent);
+      NCP_IP_Send_Config_Req();
     }
   }
 }
 
 // LCP
 
-void PppLink::SetLcpState(PppState state) {
-  if (lcpState_ == state) return;
-  lcpState_ = state;
+void PPPService::SetLcpState(PppState state) {
+  if (LCPCurrentState == state) return;
+  LCPCurrentState = state;
   DebugPrint("LCPCurrentState = %x\n", static_cast<int>(state));
   if (state == PppState::Opened) LcpOpened();
   if (IsDown(state)) Fail(PppFailure::Lcp);
 }
 
-void PppLink::SendLcpRequest() {
+void PPPService::LCP_Send() {
   DebugPrint("PPP LCP Configure Request\n");
   ByteWriter options;
   if (wantMru_) options.U8(kMru).U8(kU16Option).BigEndianU16(mru_);
   if (magic_ != 0) options.U8(kMagicNumber).U8(kU32Option).BigEndianU32(magic_);
-  lcpRequestId_ = ++identifier_;
+  lcpRequestId_ = ++PppIdentifier;
   lcpTicks_ = 0;
   ++lcpRequests_;
   Send(kPppLcp, kConfigureRequest, lcpRequestId_, options.View());
 }
 
-bool PppLink::CheckLcpRequest(const Received& packet) {
+bool PPPService::CheckLcpRequest(const Received& packet) {
   DebugPrint("LCP_Configure_Req_Check\n");
   const auto options = ParseOptions(packet.data);
   if (!options) return false;
@@ -295,20 +297,20 @@ bool PppLink::CheckLcpRequest(const Received& packet) {
     }
   }
   if (nak.Size() != 0) {
-    Send(kPppLcp, kConfigureNak, packet.identifier, nak.View());
+    Send(kPppLcp, kConfigureNak, packet.ReceiveIdentifier, nak.View());
     return false;
   }
   if (reject.Size() != 0) {
-    Send(kPppLcp, kConfigureReject, packet.identifier, reject.View());
+    Send(kPppLcp, kConfigureReject, packet.ReceiveIdentifier, reject.View());
     return false;
   }
   peerMru_ = std::max(peerMru, kMinMru);
   authKind_ = kind;
-  Send(kPppLcp, kConfigureAck, packet.identifier, packet.data);
+  Send(kPppLcp, kConfigureAck, packet.ReceiveIdentifier, packet.data);
   return true;
 }
 
-void PppLink::AdoptLcpNak(const Received& packet) {
+void PPPService::AdoptLcpNak(const Received& packet) {
   const auto options = ParseOptions(packet.data).value_or(std::vector<Option>{});
   for (const Option& option : options) {
     if (option.type == kMru && option.value.size() == sizeof(uint16_t)) {
@@ -320,7 +322,7 @@ void PppLink::AdoptLcpNak(const Received& packet) {
   }
 }
 
-void PppLink::DropRejectedLcpOptions(const Received& packet) {
+void PPPService::DropRejectedLcpOptions(const Received& packet) {
   const auto options = ParseOptions(packet.data).value_or(std::vector<Option>{});
   for (const Option& option : options) {
     if (option.type == kMru) wantMru_ = false;
@@ -328,7 +330,7 @@ void PppLink::DropRejectedLcpOptions(const Received& packet) {
   }
 }
 
-void PppLink::LcpOpened() {
+void PPPService::LcpOpened() {
   DebugPrint("Set LCPCurrentState to OPEND\n");
   if (lcpWasOpened_) return;
   lcpWasOpened_ = true;
@@ -336,24 +338,24 @@ void PppLink::LcpOpened() {
     case PppAuthKind::Pap:
       DebugPrint("!!PPP PAP Configure Request!!\n");
       papRequests_ = 0;
-      SendPapRequest();
+      PAP_Send_Authenticate_Req();
       break;
     case PppAuthKind::Chap: DebugPrint("!!PPP CHAP Configure Request!!\n"); break;
     case PppAuthKind::None: Authenticated(); break;
   }
 }
 
-void PppLink::ReceiveLcp(const Received& packet) {
+void PPPService::PPP_LCP_Interpret(const Received& packet) {
   DebugPrint("PPP_LCP_Interpret\n");
-  const PppState state = lcpState_;
+  const PppState state = LCPCurrentState;
   if (state < PppState::Closing || IsMalformedConfigure(packet.code, packet.data)) return;
   const bool closing = state == PppState::Closing || state == PppState::Stopping;
-  const bool answersOurRequest = packet.identifier == lcpRequestId_;
+  const bool answersOurRequest = packet.ReceiveIdentifier == lcpRequestId_;
   switch (packet.code) {
     case kConfigureRequest:
       if (closing) return;
       if (state == PppState::Opened) {
-        SendLcpRequest();
+        LCP_Send();
         return SetLcpState(CheckLcpRequest(packet) ? PppState::AckSent : PppState::ReqSent);
       }
       if (CheckLcpRequest(packet)) {
@@ -366,7 +368,7 @@ void PppLink::ReceiveLcp(const Received& packet) {
       if (closing || !answersOurRequest) return;
       if (state == PppState::ReqSent) return SetLcpState(PppState::AckRcvd);
       if (state == PppState::AckSent) return SetLcpState(PppState::Opened);
-      SendLcpRequest();
+      LCP_Send();
       return SetLcpState(PppState::ReqSent);
     case kConfigureNak:
     case kConfigureReject:
@@ -375,7 +377,7 @@ void PppLink::ReceiveLcp(const Received& packet) {
         AdoptLcpNak(packet);
       else
         DropRejectedLcpOptions(packet);
-      SendLcpRequest();
+      LCP_Send();
       if (state == PppState::AckRcvd || state == PppState::Opened) SetLcpState(PppState::ReqSent);
       return;
     case kTerminateRequest:
@@ -389,14 +391,14 @@ void PppLink::ReceiveLcp(const Received& packet) {
       if (state == PppState::Stopping) return SetLcpState(PppState::Stopped);
       if (state == PppState::AckRcvd) return SetLcpState(PppState::ReqSent);
       if (state == PppState::Opened) {
-        SendLcpRequest();
+        LCP_Send();
         SetLcpState(PppState::ReqSent);
       }
       return;
     case kCodeReject:
       if (state == PppState::Closing) return SetLcpState(PppState::Closed);
       if (state == PppState::Opened) {
-        Send(kPppLcp, kTerminateRequest, ++identifier_, {});
+        Send(kPppLcp, kTerminateRequest, ++PppIdentifier, {});
         return SetLcpState(PppState::Stopping);
       }
       return SetLcpState(PppState::Stopped);
@@ -405,7 +407,7 @@ void PppLink::ReceiveLcp(const Received& packet) {
       // The reply carries the magic number that we negotiated, then the request's own data.
       ByteWriter reply;
       reply.BigEndianU32(magic_).Bytes(packet.data.subspan(sizeof magic_));
-      Send(kPppLcp, kEchoReply, packet.identifier, reply.View());
+      Send(kPppLcp, kEchoReply, packet.ReceiveIdentifier, reply.View());
       return;
     }
     case kEchoReply:
@@ -419,7 +421,7 @@ void PppLink::ReceiveLcp(const Received& packet) {
 
 // Authentication
 
-void PppLink::SendPapRequest() {
+void PPPService::PAP_Send_Authenticate_Req() {
   DebugPrint("PAP Send Authentication\n");
   const size_t nameLength = std::min<size_t>(config_.login.size(), 255);
   const size_t passwordLength = std::min<size_t>(config_.password.size(), 255);
@@ -429,7 +431,7 @@ void PppLink::SendPapRequest() {
   Append(data, ViewBytes(config_.login.data(), nameLength));
   data.push_back(static_cast<uint8_t>(passwordLength));
   Append(data, ViewBytes(config_.password.data(), passwordLength));
-  papRequestId_ = ++identifier_;
+  papRequestId_ = ++PppIdentifier;
   papState_ = 1;
   papTicks_ = 0;
   ++papRequests_;
@@ -437,9 +439,9 @@ void PppLink::SendPapRequest() {
   WipeMemory(data.data(), data.size());
 }
 
-void PppLink::ReceivePap(const Received& packet) {
+void PPPService::PPP_PAP_Interpret(const Received& packet) {
   DebugPrint("PPP_PAP_Interpret\n");
-  if (papState_ != 1 || packet.identifier != papRequestId_) return;
+  if (papState_ != 1 || packet.ReceiveIdentifier != papRequestId_) return;
   if (packet.code == 2) {
     DebugPrint("Authentication Success\n");
     papState_ = 0;
@@ -451,9 +453,9 @@ void PppLink::ReceivePap(const Received& packet) {
   }
 }
 
-void PppLink::ReceiveChap(const Received& packet) {
+void PPPService::PPP_CHAP_Interpret(const Received& packet) {
   DebugPrint("PPP_CHAP_Interpret\n");
-  if (lcpState_ != PppState::Opened || authKind_ != PppAuthKind::Chap) return;
+  if (LCPCurrentState != PppState::Opened || authKind_ != PppAuthKind::Chap) return;
   switch (packet.code) {
     case 1: {
       ByteReader reader(packet.data);
@@ -464,7 +466,7 @@ void PppLink::ReceiveChap(const Received& packet) {
         return;
       }
       Bytes input;
-      input.push_back(packet.identifier);
+      input.push_back(packet.ReceiveIdentifier);
       Append(input, ElementBytes(config_.password));
       Append(input, challenge);
       const auto digest = Md5(input);
@@ -473,7 +475,7 @@ void PppLink::ReceiveChap(const Received& packet) {
       response.push_back(static_cast<uint8_t>(digest.size()));
       Append(response, digest);
       Append(response, ElementBytes(config_.login));
-      Send(kPppChap, 2, packet.identifier, response);
+      Send(kPppChap, 2, packet.ReceiveIdentifier, response);
       return;
     }
     case 3: DebugPrint("CHAP Success\n"); return Authenticated();
@@ -482,7 +484,7 @@ void PppLink::ReceiveChap(const Received& packet) {
   }
 }
 
-void PppLink::Authenticated() {
+void PPPService::Authenticated() {
   // A repeated Success (or a later challenge's) must not restart IPCP.
   if (authenticated_) return;
   authenticated_ = true;
@@ -494,33 +496,33 @@ void PppLink::Authenticated() {
 
 // IPCP
 
-void PppLink::SetIpcpState(PppState state) {
-  if (ipcpState_ == state) return;
-  ipcpState_ = state;
+void PPPService::SetIpcpState(PppState state) {
+  if (IPCPCurrentState == state) return;
+  IPCPCurrentState = state;
   DebugPrint("IPCP Current State = %d\n", static_cast<int>(state));
   if (IsDown(state)) Fail(PppFailure::Ipcp);
 }
 
-void PppLink::StopIpcpAndLcp(PppState state) {
+void PPPService::StopIpcpAndLcp(PppState state) {
   // IPCP first, so that the failure is counted as its own.
   SetIpcpState(state);
   SetLcpState(state);
 }
 
-void PppLink::SendIpcpRequest() {
+void PPPService::NCP_IP_Send_Config_Req() {
   DebugPrint("NCP_IP_Send_Config_Req\n");
   ByteWriter options;
   options.U8(kIpAddress).U8(kU32Option).Write(localAddress_);
   if (wantPrimaryDns_) options.U8(kPrimaryDns).U8(kU32Option).Write(primaryDns_);
   if (wantSecondaryDns_) options.U8(kSecondaryDns).U8(kU32Option).Write(secondaryDns_);
-  ipcpRequestId_ = ++identifier_;
+  ipcpRequestId_ = ++PppIdentifier;
   ipcpRequestSent_ = true;
   ipcpTicks_ = 0;
   ++ipcpRequests_;
   Send(kPppIpcp, kConfigureRequest, ipcpRequestId_, options.View());
 }
 
-bool PppLink::CheckIpcpRequest(const Received& packet) {
+bool PPPService::CheckIpcpRequest(const Received& packet) {
   DebugPrint("NCP_Configure_Req_Check\n");
   const auto options = ParseOptions(packet.data);
   if (!options) return false;
@@ -538,14 +540,14 @@ bool PppLink::CheckIpcpRequest(const Received& packet) {
     }
   }
   if (reject.Size() != 0) {
-    Send(kPppIpcp, kConfigureReject, packet.identifier, reject.View());
+    Send(kPppIpcp, kConfigureReject, packet.ReceiveIdentifier, reject.View());
     return false;
   }
-  Send(kPppIpcp, kConfigureAck, packet.identifier, packet.data);
+  Send(kPppIpcp, kConfigureAck, packet.ReceiveIdentifier, packet.data);
   return true;
 }
 
-bool PppLink::AdoptIpcpNak(const Received& packet) {
+bool PPPService::AdoptIpcpNak(const Received& packet) {
   const auto options = ParseOptions(packet.data).value_or(std::vector<Option>{});
   ByteWriter reject;
   for (const Option& option : options) {
@@ -561,11 +563,11 @@ bool PppLink::AdoptIpcpNak(const Received& packet) {
     }
   }
   if (reject.Size() == 0) return true;
-  Send(kPppIpcp, kConfigureReject, packet.identifier, reject.View());
+  Send(kPppIpcp, kConfigureReject, packet.ReceiveIdentifier, reject.View());
   return false;
 }
 
-bool PppLink::DropRejectedIpcpOptions(const Received& packet) {
+bool PPPService::DropRejectedIpcpOptions(const Received& packet) {
   DebugPrint("NCP_IP_Configure_Reject_Check\n");
   const auto options = ParseOptions(packet.data).value_or(std::vector<Option>{});
   for (const Option& option : options) {
@@ -576,22 +578,22 @@ bool PppLink::DropRejectedIpcpOptions(const Received& packet) {
   return true;
 }
 
-void PppLink::ReceiveIpcp(const Received& packet) {
+void PPPService::PPP_NCP_IP_Interpret(const Received& packet) {
   DebugPrint("PPP NCP IP Interpret\n");
-  const PppState state = ipcpState_;
-  if (state < PppState::Stopping || lcpState_ != PppState::Opened) return;
+  const PppState state = IPCPCurrentState;
+  if (state < PppState::Stopping || LCPCurrentState != PppState::Opened) return;
   if (IsMalformedConfigure(packet.code, packet.data)) return;
   const bool stopping = state == PppState::Stopping;
-  const bool answersOurRequest = ipcpRequestSent_ && packet.identifier == ipcpRequestId_;
+  const bool answersOurRequest = ipcpRequestSent_ && packet.ReceiveIdentifier == ipcpRequestId_;
   switch (packet.code) {
     case kConfigureRequest: {
       if (stopping) return;
-      if (state == PppState::Opened) SendIpcpRequest();
+      if (state == PppState::Opened) NCP_IP_Send_Config_Req();
       const bool acked = CheckIpcpRequest(packet);
       if (state == PppState::ReqSent && acked) {
         SetIpcpState(PppState::AckSent);
         // We propose our own configuration once the server has proposed its own.
-        if (!ipcpRequestSent_) SendIpcpRequest();
+        if (!ipcpRequestSent_) NCP_IP_Send_Config_Req();
       } else if (state == PppState::AckRcvd && acked) {
         SetIpcpState(PppState::Opened);
       } else if ((state == PppState::AckSent || state == PppState::Opened) && !acked) {
@@ -608,14 +610,14 @@ void PppLink::ReceiveIpcp(const Received& packet) {
         DebugPrint("IPCP Current State = OPENED\n");
         return SetIpcpState(PppState::Opened);
       }
-      SendIpcpRequest();
+      NCP_IP_Send_Config_Req();
       return SetIpcpState(PppState::ReqSent);
     case kConfigureNak: {
       if (stopping || !answersOurRequest) return;
       // After a Nak with options that we rejected, the restart timer repeats the request, except in Opened.
       const bool adopted = AdoptIpcpNak(packet);
       if (!adopted && state != PppState::Opened) return;
-      SendIpcpRequest();
+      NCP_IP_Send_Config_Req();
       if (state == PppState::AckRcvd || state == PppState::Opened) SetIpcpState(PppState::ReqSent);
       return;
     }
@@ -629,10 +631,10 @@ void PppLink::ReceiveIpcp(const Received& packet) {
       if (!addressKept) {
         // Without an address there is nothing to configure: an open IPCP says goodbye, else both layers stop.
         if (state != PppState::Opened) return StopIpcpAndLcp(PppState::Stopped);
-        Send(kPppIpcp, kTerminateRequest, ++identifier_, {});
+        Send(kPppIpcp, kTerminateRequest, ++PppIdentifier, {});
         return SetIpcpState(PppState::Stopping);
       }
-      SendIpcpRequest();
+      NCP_IP_Send_Config_Req();
       if (state == PppState::AckRcvd || state == PppState::Opened) SetIpcpState(PppState::ReqSent);
       return;
     }
@@ -646,7 +648,7 @@ void PppLink::ReceiveIpcp(const Received& packet) {
       if (state == PppState::Stopping) return StopIpcpAndLcp(PppState::Stopped);
       if (state == PppState::AckRcvd) return SetIpcpState(PppState::ReqSent);
       if (state == PppState::Opened) {
-        SendIpcpRequest();
+        NCP_IP_Send_Config_Req();
         SetIpcpState(PppState::ReqSent);
       }
       return;

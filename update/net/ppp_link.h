@@ -43,7 +43,7 @@ struct PppPacket {
 
 std::array<uint8_t, 16> Md5(ByteView input);
 
-class PppLink {
+class PPPService {
  public:
   struct Config {
     std::string login;
@@ -55,23 +55,23 @@ class PppLink {
   static constexpr unsigned kRestartTicks = 2;
   static constexpr unsigned kMaxRequests = 10;
 
-  explicit PppLink(Config config);
-  ~PppLink();
-  PppLink(const PppLink&) = delete;
-  PppLink& operator=(const PppLink&) = delete;
+  explicit PPPService(Config config);
+  ~PPPService();
+  PPPService(const PPPService&) = delete;
+  PPPService& operator=(const PPPService&) = delete;
 
   // Sends the first LCP Configure-Request.
   void Start();
   // The PPP payload of a session frame: the protocol field and the packet.
-  void Receive(ByteView payload);
+  void PPP_Dispatch(ByteView payload);
   void Tick();
   std::vector<PppPacket> TakeOutput() { return std::move(output_); }
 
-  PppState LcpState() const { return lcpState_; }
-  PppState IpcpState() const { return ipcpState_; }
+  PppState LcpState() const { return LCPCurrentState; }
+  PppState IpcpState() const { return IPCPCurrentState; }
   PppAuthKind AuthKind() const { return authKind_; }
   PppFailure Failure() const { return failure_; }
-  bool Up() const { return failure_ == PppFailure::None && ipcpState_ == PppState::Opened; }
+  bool Up() const { return failure_ == PppFailure::None && IPCPCurrentState == PppState::Opened; }
   EFI_IPv4_ADDRESS LocalAddress() const { return localAddress_; }
   EFI_IPv4_ADDRESS PrimaryDns() const { return primaryDns_; }
 
@@ -82,7 +82,7 @@ class PppLink {
   struct Received {
     uint16_t protocol;
     uint8_t code;
-    uint8_t identifier;
+    uint8_t ReceiveIdentifier;
     ByteView packet;  // Code to the end of the length field's extent.
     ByteView data;    // Behind the four-byte header.
   };
@@ -92,8 +92,8 @@ class PppLink {
   void SendTerminateAck(const Received& packet);
 
   // LCP
-  void ReceiveLcp(const Received& packet);
-  void SendLcpRequest();
+  void PPP_LCP_Interpret(const Received& packet);
+  void LCP_Send();
   bool CheckLcpRequest(const Received& packet);  // True when acknowledged.
   void AdoptLcpNak(const Received& packet);
   void DropRejectedLcpOptions(const Received& packet);
@@ -101,14 +101,14 @@ class PppLink {
   void LcpOpened();
 
   // Authentication
-  void ReceivePap(const Received& packet);
-  void ReceiveChap(const Received& packet);
-  void SendPapRequest();
+  void PPP_PAP_Interpret(const Received& packet);
+  void PPP_CHAP_Interpret(const Received& packet);
+  void PAP_Send_Authenticate_Req();
   void Authenticated();
 
   // IPCP
-  void ReceiveIpcp(const Received& packet);
-  void SendIpcpRequest();
+  void PPP_NCP_IP_Interpret(const Received& packet);
+  void NCP_IP_Send_Config_Req();
   bool CheckIpcpRequest(const Received& packet);         // True when acknowledged.
   bool AdoptIpcpNak(const Received& packet);             // False when it rejected options that IPCP does not have.
   bool DropRejectedIpcpOptions(const Received& packet);  // False when the address itself was rejected.
@@ -120,10 +120,10 @@ class PppLink {
 
   Config config_;
   std::vector<PppPacket> output_;
-  uint8_t identifier_ = 0;
+  uint8_t PppIdentifier = 0;
   PppFailure failure_ = PppFailure::None;
 
-  PppState lcpState_ = PppState::Initial;
+  PppState LCPCurrentState = PppState::Initial;
   bool wantMru_ = true;
   uint16_t mru_;
   uint16_t peerMru_ = 1492;
@@ -140,7 +140,7 @@ class PppLink {
   unsigned papRequests_ = 0;
   bool authenticated_ = false;
 
-  PppState ipcpState_ = PppState::Initial;
+  PppState IPCPCurrentState = PppState::Initial;
   bool ipcpRequestSent_ = false;
   uint8_t ipcpRequestId_ = 0;
   unsigned ipcpTicks_ = 0;

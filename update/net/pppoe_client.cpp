@@ -26,7 +26,7 @@ uint32_t RandomFromClock() {
 
 }  // namespace
 
-EFI_STATUS PppoeClient::Init(EFI_HANDLE controller, std::string login, std::string password) {
+EFI_STATUS PppoeClient::PPPOEEnvironmentInit(EFI_HANDLE controller, std::string login, std::string password) {
   DebugPrint("PPPOE Start\n");
   if (!controller) return EFI_ABORTED;
   Stop();
@@ -70,7 +70,7 @@ EFI_STATUS PppoeClient::ConfigureMnp(uint16_t etherType) {
 
 void PppoeClient::OnSent(EFI_EVENT, void* context) { delete static_cast<PendingSend*>(context); }
 
-void PppoeClient::Send(Bytes frame) {
+void PppoeClient::PPPOE_Send_Frame(Bytes frame) {
   auto* mnp = mnp_.As<EFI_MANAGED_NETWORK_PROTOCOL>();
   if (!mnp || frame.size() < kPppoeHeaderSize) return;
   auto* pending = new PendingSend;
@@ -96,7 +96,7 @@ void PppoeClient::SendPppOutput() {
   if (!link_) return;
   for (const PppPacket& packet : link_->TakeOutput()) {
     Bytes frame = discovery_->BuildSessionFrame(packet.protocol, packet.data);
-    Send(std::move(frame));
+    PPPOE_Send_Frame(std::move(frame));
   }
 }
 
@@ -108,9 +108,11 @@ EFI_STATUS PppoeClient::PostReceive() {
   return status;
 }
 
-void PppoeClient::OnFrame(EFI_EVENT, void* context) { static_cast<PppoeClient*>(context)->HandleFrame(); }
+void PppoeClient::PPPOE_FrameReceived(EFI_EVENT, void* context) {
+  static_cast<PppoeClient*>(context)->Receive_PPPOE_Frame();
+}
 
-void PppoeClient::HandleFrame() {
+void PppoeClient::Receive_PPPOE_Frame() {
   receivePosted_ = false;
   EFI_MANAGED_NETWORK_RECEIVE_DATA* data = receiveToken_.Packet.RxData;
   if (EFI_ERROR(receiveToken_.Status) || !data) {
@@ -128,24 +130,24 @@ void PppoeClient::HandleFrame() {
   if (const auto parsed = ParsePppoeFrame(frame)) {
     if (parsed->etherType == kEtherTypePppoeDiscovery) {
       const bool wasSession = discovery_->GetState() == PppoeDiscovery::State::Session;
-      if (auto reply = discovery_->Receive(*parsed)) Send(std::move(*reply));
+      if (auto reply = discovery_->Receive(*parsed)) PPPOE_Send_Frame(std::move(*reply));
       if (!wasSession && discovery_->GetState() == PppoeDiscovery::State::Session) {
         // Session frames now, and still discovery frames, for the server's PADT.
         const EFI_STATUS status = ConfigureMnp(kAllTypes);
         if (EFI_ERROR(status)) DebugPrint("Mnp Configuration Data Fail = %r\n", status);
       }
     } else if (discovery_->IsOurSessionFrame(*parsed) && link_) {
-      link_->Receive(parsed->payload);
+      link_->PPP_Dispatch(parsed->payload);
       SendPppOutput();
     }
   }
   if (EFI_ERROR(PostReceive())) DebugPrint("Mnp Receive Fail\n");
 }
 
-void PppoeClient::OnTick(EFI_EVENT, void* context) {
+void PppoeClient::PPPOE_DiscoveryTimer(EFI_EVENT, void* context) {
   auto& self = *static_cast<PppoeClient*>(context);
   if (!self.discovery_) return;
-  if (auto frame = self.discovery_->Tick()) self.Send(std::move(*frame));
+  if (auto frame = self.discovery_->Tick()) self.PPPOE_Send_Frame(std::move(*frame));
   if (self.link_) {
     self.link_->Tick();
     self.SendPppOutput();
@@ -155,14 +157,15 @@ void PppoeClient::OnTick(EFI_EVENT, void* context) {
 EFI_STATUS PppoeClient::Discovery() {
   if (!discovery_) return EFI_NOT_STARTED;
   if (receiveEvent_) return EFI_ALREADY_STARTED;
-  EFI_STATUS status = receiveEvent_.Create(EVT_NOTIFY_SIGNAL, &OnFrame, this);
+  EFI_STATUS status = receiveEvent_.Create(EVT_NOTIFY_SIGNAL, &PPPOE_FrameReceived, this);
   if (EFI_ERROR(status)) return status;
   {
     ScopedTpl callback(TPL_CALLBACK);
     status = PostReceive();
     if (EFI_ERROR(status)) return status;
-    Send(discovery_->Start());
-    status = timer_.StartTimer(TimerPeriodic, Milliseconds(PppoeDiscovery::kTickMilliseconds), &OnTick, this);
+    PPPOE_Send_Frame(discovery_->Start());
+    status =
+        timer_.StartTimer(TimerPeriodic, Milliseconds(PppoeDiscovery::kTickMilliseconds), &PPPOE_DiscoveryTimer, this);
     if (EFI_ERROR(status)) {
       DebugPrint("Set Timer Error, %r\n", status);
       return status;
@@ -184,8 +187,8 @@ EFI_STATUS PppoeClient::Session(EFI_IPv4_ADDRESS& localAddress, EFI_IPv4_ADDRESS
   if (!discovery_ || discovery_->GetState() != PppoeDiscovery::State::Session) return EFI_NOT_READY;
   {
     ScopedTpl callback(TPL_CALLBACK);
-    link_ =
-        std::make_unique<PppLink>(PppLink::Config{.login = login_, .password = password_, .random = RandomFromClock});
+    link_ = std::make_unique<PPPService>(
+        PPPService::Config{.login = login_, .password = password_, .random = RandomFromClock});
     Wipe(password_);
     link_->Start();
     SendPppOutput();
@@ -257,7 +260,7 @@ void PppoeClient::Stop() {
     ScopedTpl callback(TPL_CALLBACK);
     timer_.Close();
     if (discovery_) {
-      if (auto padt = discovery_->Terminate()) Send(std::move(*padt));
+      if (auto padt = discovery_->Terminate()) PPPOE_Send_Frame(std::move(*padt));
     }
     if (link_) link_->WipeCredentials();
   }

@@ -22,7 +22,7 @@ class PppoeClient {
   ~PppoeClient() { Stop(); }
 
   // Prepares the controller's MNP child for discovery frames. The login is kept only until Stop().
-  EFI_STATUS Init(EFI_HANDLE controller, std::string login, std::string password);
+  EFI_STATUS PPPOEEnvironmentInit(EFI_HANDLE controller, std::string login, std::string password);
   // EFI_UNSUPPORTED when no concentrator offered a session within the resends.
   EFI_STATUS Discovery();
   // EFI_INVALID_PARAMETER when authentication was refused, EFI_UNSUPPORTED when the link or IP control failed or
@@ -32,14 +32,14 @@ class PppoeClient {
   void Stop();
 
  private:
-  static void OnFrame(EFI_EVENT event, void* context);
-  static void OnTick(EFI_EVENT event, void* context);
+  static void PPPOE_FrameReceived(EFI_EVENT event, void* context);
+  static void PPPOE_DiscoveryTimer(EFI_EVENT event, void* context);
   static void OnSent(EFI_EVENT event, void* context);
 
   EFI_STATUS ConfigureMnp(uint16_t etherType);
   EFI_STATUS PostReceive();
-  void HandleFrame();
-  void Send(Bytes frame);
+  void Receive_PPPOE_Frame();
+  void PPPOE_Send_Frame(Bytes frame);
   void SendPppOutput();
   EFI_STATUS Publish();
 
@@ -47,7 +47,7 @@ class PppoeClient {
   ServiceChild mnp_;
   EFI_SIMPLE_NETWORK_MODE mode_{};
   std::unique_ptr<PppoeDiscovery> discovery_;
-  std::unique_ptr<PppLink> link_;
+  std::unique_ptr<PPPService> link_;
   std::string login_;
   std::string password_;
   Event receiveEvent_;

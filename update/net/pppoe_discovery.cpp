@@ -26,7 +26,7 @@ PppoeDiscovery::PppoeDiscovery(const MacAddress& client, std::string_view servic
 
 Bytes PppoeDiscovery::Start() {
   DebugPrint("PPPOE Discovery Phase\n");
-  state_ = State::PadiSent;
+  PPPOEState = State::PadiSent;
   retries_ = 0;
   return NextPadi();
 }
@@ -61,8 +61,8 @@ void PppoeDiscovery::Fail() {
 }
 
 std::optional<Bytes> PppoeDiscovery::Tick() {
-  if (state_ != State::PadiSent && state_ != State::PadrSent) return std::nullopt;
-  const bool padi = state_ == State::PadiSent;
+  if (PPPOEState != State::PadiSent && PPPOEState != State::PadrSent) return std::nullopt;
+  const bool padi = PPPOEState == State::PadiSent;
   if (retries_ >= kMaxResends) {
     DebugPrint(padi ? "PPPOE Debug Message:PADI retries exceeded\n" : "PPPOE Debug Message:PADR retries exceeded\n");
     Fail();
@@ -95,8 +95,8 @@ std::optional<Bytes> PppoeDiscovery::ReceivePado(const PppoeFrame& frame, const 
     DebugPrint("PADO with nonzero session id\n");
     return std::nullopt;
   }
-  if (state_ != State::PadiSent) {
-    DebugPrint("State Error: %d\n", static_cast<int>(state_));
+  if (PPPOEState != State::PadiSent) {
+    DebugPrint("State Error: %d\n", static_cast<int>(PPPOEState));
     return std::nullopt;
   }
   bool serviceMatches = false;
@@ -151,15 +151,15 @@ std::optional<Bytes> PppoeDiscovery::ReceivePado(const PppoeFrame& frame, const 
   acName_ = CopyOf(*acName);
   if (acCookie) acCookie_ = CopyOf(*acCookie);
   server_ = frame.source;
-  state_ = State::PadrSent;
+  PPPOEState = State::PadrSent;
   retries_ = 0;
   return NextPadr();
 }
 
 std::optional<Bytes> PppoeDiscovery::ReceivePads(const PppoeFrame& frame, const std::vector<PppoeTag>& tags) {
   DebugPrint("PPPOE Receive PADS\n");
-  if (state_ != State::PadrSent) {
-    DebugPrint("State Error: %d\n", static_cast<int>(state_));
+  if (PPPOEState != State::PadrSent) {
+    DebugPrint("State Error: %d\n", static_cast<int>(PPPOEState));
     return std::nullopt;
   }
   if (frame.source != server_) {
@@ -194,13 +194,13 @@ std::optional<Bytes> PppoeDiscovery::ReceivePads(const PppoeFrame& frame, const 
   sessionId_ = frame.sessionId;
   if (!serviceName_.empty() && !SameBytes(*serviceName, ElementBytes(serviceName_))) {
     // The server opened a session for another service: close it again.
-    state_ = State::Session;
+    PPPOEState = State::Session;
     Bytes padt = BuildPadt();
     failed_ = true;
-    state_ = State::Idle;
+    PPPOEState = State::Idle;
     return padt;
   }
-  state_ = State::Session;
+  PPPOEState = State::Session;
   retries_ = 0;
   DebugPrint("PPPOE session %x open\n", sessionId_);
   return std::nullopt;
@@ -211,8 +211,8 @@ void PppoeDiscovery::ReceivePadt(const PppoeFrame& frame) {
     DebugPrint("PADT with 0 session id\n");
     return;
   }
-  if (state_ != State::Session) {
-    DebugPrint("State Error: %d\n", static_cast<int>(state_));
+  if (PPPOEState != State::Session) {
+    DebugPrint("State Error: %d\n", static_cast<int>(PPPOEState));
     return;
   }
   if (frame.source != server_ || frame.sessionId != sessionId_) {
@@ -220,22 +220,22 @@ void PppoeDiscovery::ReceivePadt(const PppoeFrame& frame) {
     return;
   }
   DebugPrint("PPPOEReceivePADT\n");
-  state_ = State::EndedByServer;
+  PPPOEState = State::EndedByServer;
   failed_ = true;
 }
 
 std::optional<Bytes> PppoeDiscovery::Terminate() {
   DebugPrint("PPPOETerminate\n");
   std::optional<Bytes> padt;
-  if (state_ == State::Session) padt = BuildPadt();
-  if (state_ != State::EndedByServer) state_ = State::Idle;
+  if (PPPOEState == State::Session) padt = BuildPadt();
+  if (PPPOEState != State::EndedByServer) PPPOEState = State::Idle;
   acName_.reset();
   acCookie_.reset();
   return padt;
 }
 
 bool PppoeDiscovery::IsOurSessionFrame(const PppoeFrame& frame) const {
-  if (frame.etherType != kEtherTypePppoeSession || state_ != State::Session) return false;
+  if (frame.etherType != kEtherTypePppoeSession || PPPOEState != State::Session) return false;
   if (frame.code != 0) {
     DebugPrint("Session stage packet with non-0 code\n");
     return false;

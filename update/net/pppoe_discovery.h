@@ -35,7 +35,7 @@ class PppoeDiscovery {
   // A session frame that carries one PPP packet of `protocol`.
   Bytes BuildSessionFrame(uint16_t protocol, ByteView packet) const;
 
-  State GetState() const { return state_; }
+  State GetState() const { return PPPOEState; }
   // Discovery gave up, the server refused, or the server ended the session.
   bool Failed() const { return failed_; }
   uint16_t SessionId() const { return sessionId_; }
@@ -54,7 +54,7 @@ class PppoeDiscovery {
   MacAddress client_;
   MacAddress server_{};
   std::string serviceName_;
-  State state_ = State::Idle;
+  State PPPOEState = State::Idle;
   bool failed_ = false;
   unsigned retries_ = 0;
   uint32_t hostUniq_ = 0;

@@ -32,7 +32,7 @@ uint64_t LeadingDecimal(std::string_view text) {
   return value;
 }
 
-void ReadReleaseDate(std::string_view line, UpdateIndexEntry& entry) {
+void GetReleaseDate(std::string_view line, UpdateIndexEntry& entry) {
   std::string_view value = SkipBlanks(line);
   const size_t firstSlash = value.find('/');
   const size_t secondSlash = firstSlash == std::string_view::npos ? firstSlash : value.find('/', firstSlash + 1);
@@ -48,7 +48,7 @@ void ReadReleaseDate(std::string_view line, UpdateIndexEntry& entry) {
 
 // Splits the path at its last separator. Only a carriage return is taken off the name: an index with bare line
 // feeds keeps its names whole.
-void ReadPath(std::string_view line, UpdateIndexEntry& entry) {
+void GetPath(std::string_view line, UpdateIndexEntry& entry) {
   char separator = '\\';
   size_t start = line.find(separator);
   if (start == std::string_view::npos) {
@@ -95,8 +95,8 @@ UpdateIndex AnalyzeIdx(std::string_view text) {
     UpdateIndexEntry& entry = index.entries.emplace_back();
     entry.Version = LeadingDecimal(SkipBlanks(LineFrom(text, version + kVersionTag.size())));
     DebugPrint("Version=%04d\n", entry.Version);
-    ReadReleaseDate(LineFrom(text, date + kDateTag.size()), entry);
-    ReadPath(LineFrom(text, path + kPathTag.size()), entry);
+    GetReleaseDate(LineFrom(text, date + kDateTag.size()), entry);
+    GetPath(LineFrom(text, path + kPathTag.size()), entry);
     // Ties go to the later entry, so an ascending index offers its last one.
     if (entry.Complete() && (!index.newest.Complete() || entry.Version >= index.newest.Version)) {
       index.newest = entry;

@@ -80,7 +80,7 @@ enum : ItemId {
 };
 
 struct OnlineUpdateState {
-  Connection type = Connection::kNone;
+  Connection ConnectionType = Connection::kNone;
   Connection choice = Connection::kNone;
   bool connected = false;
   Connection connectedType = Connection::kNone;
@@ -93,7 +93,7 @@ struct OnlineUpdateState {
   EFI_IP4_IPCONFIG_DATA ipConfig{};
   EFI_IP4_ROUTE_TABLE route{};
   NetworkProtocols protocols{};
-  BrixPppoeService* pppoe = nullptr;
+  PPPOEService* pppoe = nullptr;
   BrixHttpContext* http = nullptr;
   std::string downloadPath;
   ItemId panel = kConnectionPanel;
@@ -136,7 +136,7 @@ void ShowOnlyConnectionPanel() {
   for (ItemId panel : {kPppoePanel, kFixedPanel, kFirmwarePanel, kResultPanel}) HideOnlineUpdateItem(panel);
 }
 
-void SetText(ItemId id, std::u16string text) {
+void RepaintOnlineUpdateItem(ItemId id, std::u16string text) {
   if (ItemNode* item = OnlineUpdatePage.Find(id)) SetItemText(*item, std::move(text));
   RefreshItems(OnlineUpdatePage);
 }
@@ -149,7 +149,7 @@ void FreeAddressing() {
 }
 
 void TearDown() {
-  const Connection type = Online.connected ? Online.connectedType : Online.type;
+  const Connection type = Online.connected ? Online.connectedType : Online.ConnectionType;
   if (Online.http) {
     Online.protocols.http->Disconnect(Online.protocols.http, std::exchange(Online.http, nullptr));
     Online.protocols.http->Context = nullptr;
@@ -173,8 +173,8 @@ void ShowNetworkError(NetworkError kind) {
     message = Text(STR_ONLINE_UP_TO_DATE);
   }
   if (kind != NetworkError::kConnection && kind != NetworkError::kUpToDate) TearDown();
-  SetText(kResultTitle, title);
-  SetText(kResultMessage, message);
+  RepaintOnlineUpdateItem(kResultTitle, title);
+  RepaintOnlineUpdateItem(kResultMessage, message);
   ShowOnlyConnectionPanel();
   SetUpdateButtonFocus(kResultPanel, kResultOk);
 }
@@ -276,14 +276,14 @@ void ConnectFixed() {
   Online.ipConfig = {Online.station, Online.mask, 1, &Online.route};
 }
 
-// Brings the connection of `Online.type` up to a connected HTTP client. Reports its own failures, except that a
-// fixed-address connection returns quietly so that the caller may try the second controller.
+// Brings the connection of `Online.ConnectionType` up to a connected HTTP client. Reports its own failures, except that
+// a fixed-address connection returns quietly so that the caller may try the second controller.
 EFI_STATUS OnlineUpdateConnect(size_t fixedNic = 0) {
   std::vector<EFI_HANDLE> dhcpNics;
   size_t nic = 0;
   NetworkError kind = NetworkError::kConnection;
   EFI_STATUS status = EFI_SUCCESS;
-  switch (Online.type) {
+  switch (Online.ConnectionType) {
     case Connection::kDhcp: status = ConnectDhcp(dhcpNics, nic); break;
     case Connection::kPppoe: status = ConnectPppoe(nic, kind); break;
     case Connection::kFixed:
@@ -296,8 +296,8 @@ EFI_STATUS OnlineUpdateConnect(size_t fixedNic = 0) {
     ShowNetworkError(kind);
     return status;
   }
-  const bool fixed = Online.type == Connection::kFixed;
-  const EFI_IP4_IPCONFIG_DATA* ipConfig = Online.type == Connection::kPppoe ? nullptr : &Online.ipConfig;
+  const bool fixed = Online.ConnectionType == Connection::kFixed;
+  const EFI_IP4_IPCONFIG_DATA* ipConfig = Online.ConnectionType == Connection::kPppoe ? nullptr : &Online.ipConfig;
   const auto fail = [&](EFI_STATUS failed) {
     if (!fixed) ShowNetworkError(NetworkError::kConnectionLost);
     return failed;
@@ -307,26 +307,26 @@ EFI_STATUS OnlineUpdateConnect(size_t fixedNic = 0) {
   const auto udpNics = ControllersOf(dns, dns->DNSDeviceHandle);
   if (nic >= udpNics.size()) return fail(EFI_NOT_FOUND);
   EFI_IPv4_ADDRESS server = Online.peerDns;
-  EFI_IPv4_ADDRESS resolved{};
+  EFI_IPv4_ADDRESS ResolvedAddress{};
   for (int retry = 0;; ++retry) {
     BrixDnsContext* context = nullptr;
     status = dns->DNSInit(dns, &context, Online.station, Online.mask, server);
     if (EFI_ERROR(status)) return fail(status);
     status = dns->DNSConnect(dns, udpNics[nic], ipConfig, context);
-    if (!EFI_ERROR(status)) status = dns->GetIPbyName(dns, context, Online.host.c_str(), &resolved);
+    if (!EFI_ERROR(status)) status = dns->GetIPbyName(dns, context, Online.host.c_str(), &ResolvedAddress);
     dns->Close(dns, context);
     if (status != EFI_TIMEOUT || retry >= 2) break;
     std::copy_n(settings::kFallbackDnsServer, 4, server.Addr);
   }
   // Only an address goes on to HTTP: an answer without one is a failure too.
-  if (EFI_ERROR(status) || IsZeroAddress(resolved)) return fail(EFI_ERROR(status) ? status : EFI_NOT_FOUND);
+  if (EFI_ERROR(status) || IsZeroAddress(ResolvedAddress)) return fail(EFI_ERROR(status) ? status : EFI_NOT_FOUND);
 
   auto* http = Online.protocols.http;
   const auto tcpNics = ControllersOf(http, http->DeviceHandle);
   if (nic >= tcpNics.size()) return fail(EFI_NOT_FOUND);
   status = http->HTTPInit(http, &Online.http, Online.station, Online.mask);
   if (EFI_ERROR(status)) return fail(status);
-  status = http->HTTPConnect(http, tcpNics[nic], ipConfig, resolved, Online.http);
+  status = http->HTTPConnect(http, tcpNics[nic], ipConfig, ResolvedAddress, Online.http);
   if (EFI_ERROR(status)) {
     http->Disconnect(http, std::exchange(Online.http, nullptr));
     return fail(status);
@@ -334,7 +334,7 @@ EFI_STATUS OnlineUpdateConnect(size_t fixedNic = 0) {
   http->Context = Online.http;
   Online.protocols.download->Context = Online.http;
   Online.connected = true;
-  Online.connectedType = Online.type;
+  Online.connectedType = Online.ConnectionType;
   return EFI_SUCCESS;
 }
 
@@ -352,7 +352,7 @@ void CheckForNewFirmware() {
   const auto downloadPath = DownloadPathOf(newest);
   if (!downloadPath) return ShowNetworkError(NetworkError::kIndexNotFound);
   Online.downloadPath = *downloadPath;
-  SetText(kFirmwareName, newest.Name);
+  RepaintOnlineUpdateItem(kFirmwareName, newest.Name);
   ShowOnlyConnectionPanel();
   SetUpdateButtonFocus(kFirmwarePanel, kFirmwareOk);
   HideOnlineUpdateItem(kFirmwareDownloading);
@@ -438,7 +438,7 @@ void Choose(Connection connection) {
     return;
   }
   Online.choice = Connection::kNone;
-  Online.type = connection;
+  Online.ConnectionType = connection;
   switch (connection) {
     case Connection::kDhcp: return ConnectAndCheck();
     case Connection::kPppoe: return SetUpdateButtonFocus(kPppoePanel, kAccountBox);
@@ -464,7 +464,7 @@ void CloseConnectionForm() {
 // OK takes what the boxes show, as Enter in each of them would, so that an edit still under way counts too. The
 // password needs nothing: it is stored key by key.
 void StoreEditsInProgress() {
-  const bool pppoe = Online.type == Connection::kPppoe;
+  const bool pppoe = Online.ConnectionType == Connection::kPppoe;
   const ItemId first = pppoe ? ItemId{kAccountBox} : ItemId{kOctets};
   const size_t count = pppoe ? 1 : std::size(Online.octets);
   for (ItemId id = first; id < first + count; ++id) {
@@ -475,7 +475,7 @@ void StoreEditsInProgress() {
 void OnlineUpdateStaticForm() {
   StoreEditsInProgress();
   if (EFI_ERROR(InstallNetworkProtocols(Online.protocols))) return ShowNetworkError(NetworkError::kConnection);
-  if (Online.type == Connection::kPppoe) {
+  if (Online.ConnectionType == Connection::kPppoe) {
     if (!EFI_ERROR(OnlineUpdateConnect())) CheckForNewFirmware();
     return;
   }

@@ -25,7 +25,7 @@ const Row* FindRow(const Row (&table)[count], uint16_t token) {
 MemoryController FindMemoryController() {
   using enum MemoryController;
   constexpr MemoryController kByProcessorType[] = {kNone, kDct, kUmcSwapped, kUmc, kUmc, kUmcSwapped};
-  const uint8_t type = ReadBoardStrapRegister().processorTypeCode;
+  const uint8_t type = ReadBoardStrapRegister().ProcessorTypeCode;
   return type < std::size(kByProcessorType) ? kByProcessorType[type] : kNone;
 }
 

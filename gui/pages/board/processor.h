@@ -4,7 +4,7 @@
 #include <cstdint>
 
 struct BoardStraps {
-  uint8_t processorTypeCode = 0;
+  uint8_t ProcessorTypeCode = 0;
   bool highBit = false;
 };
 

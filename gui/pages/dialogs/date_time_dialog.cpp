@@ -44,7 +44,7 @@ void DateTimeTick() {
 
 void DateTimeSave() {
   gRT->SetTime(&State.value);
-  ShowCurrentPage();
+  GoToPreviousPage();
 }
 
 // The columns of both rows, left to right.

@@ -91,7 +91,7 @@ PasswordResult ValidatePasswordEntries() {
 void ClosePasswordDialog() {
   FreePasswordEntries();
   RefreshListItems(CurrentControlsTree(), /*withPrompts=*/true);
-  ShowCurrentPage();
+  GoToPreviousPage();
 }
 
 void PasswordDialogOk() {

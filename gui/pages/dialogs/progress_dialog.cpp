@@ -55,7 +55,7 @@ void ShowProgressDialog(uint8_t action, std::u16string title, std::u16string mes
   if (action == PROGRESS_BOX_CLOSE) {
     ShowPointer(true);
     ProgressDialog = nullptr;
-    return ShowCurrentPage();
+    return GoToPreviousPage();
   }
   if (action != PROGRESS_BOX_OPEN && action != PROGRESS_BOX_UPDATE) return;
 

@@ -36,9 +36,9 @@ enum class ProfileAction { kNone, kOpenEntry, kChooseDrive, kSave, kSaveText, kL
 
 struct ProfileDialogState {
   ProfileCallback callback = nullptr;
-  std::u16string folder;  // "fs1:\", ending with a backslash
+  std::u16string ProfilePath;  // "fs1:\", ending with a backslash
   std::vector<UsbDrive> drives;
-  std::vector<UsbFolderEntry> entries;  // of `folder`
+  std::vector<UsbFolderEntry> entries;  // of `ProfilePath`
   ProfileAction action = ProfileAction::kNone;
   size_t chosen = 0;
   bool onFiles = true;  // which list has the focus when the dialog comes back
@@ -79,7 +79,7 @@ void LoadProfile(const std::u16string& name) {
   const uint8_t answer = ShowMessageBox(LoadDriverString(STR_PROFILE_TITLE),
                                         LoadDriverString(STR_PROFILE_LOAD_QUESTION), MESSAGE_BOX_YES_NO);
   if (answer != kMessageBoxConfirmed) return;
-  std::optional<Bytes> contents = ReadUsbFile(State.folder + name, kLargestProfile);
+  std::optional<Bytes> contents = ReadUsbFile(State.ProfilePath + name, kLargestProfile);
   if (!contents || contents->empty()) return Notice(STR_PROFILE_READ_FAILED);
   uint64_t size = contents->size();
   void* data = contents->data();
@@ -102,7 +102,7 @@ void SaveProfile() {
       name.empty()) {
     return;
   }
-  const std::u16string path = State.folder + name + u".CMO";
+  const std::u16string path = State.ProfilePath + name + u".CMO";
   if (!IsPlainFileName(name) || path.size() > kMostPathLength) return Notice(STR_PROFILE_BAD_NAME);
   // The data come first: an earlier file of that name stays until there is something to replace it with.
   uint64_t size = 0;
@@ -136,9 +136,9 @@ void SaveSettingsText() {
       name.empty()) {
     return;
   }
-  const std::u16string path = State.folder + name + u"_setting.txt";
+  const std::u16string path = State.ProfilePath + name + u"_setting.txt";
   if (!IsPlainFileName(name) || path.size() > kMostPathLength) return Notice(STR_PROFILE_BAD_NAME);
-  const std::vector<std::u16string> lines = BuildSettingsText();
+  const std::vector<std::u16string> lines = DumpSettingsText();
   if (lines.empty()) return Notice(STR_NO_CHANGES);
   WriteProfileFile(path, SettingsTextFile(lines));
 }
@@ -149,7 +149,7 @@ void CloseFor(ProfileAction action, size_t chosen = 0) {
   ClosePopupPage();
 }
 
-void ProfileKey() {
+void SaveUserProfile() {
   const TextKeyRecord& key = GetApplication().GetLastKey();
   if (key.scanCode != SCAN_F2) return;
   const bool control = key.shiftState & (EFI_RIGHT_CONTROL_PRESSED | EFI_LEFT_CONTROL_PRESSED);
@@ -159,25 +159,25 @@ void ProfileKey() {
 void EnterFolder(const std::u16string& name) {
   if (name == u"..") {
     // fs0:\A\B\ becomes fs0:\A\.
-    const size_t last = State.folder.find_last_of(u'\\', State.folder.size() - 2);
-    if (last != std::u16string::npos) State.folder.erase(last + 1);
+    const size_t last = State.ProfilePath.find_last_of(u'\\', State.ProfilePath.size() - 2);
+    if (last != std::u16string::npos) State.ProfilePath.erase(last + 1);
     return;
   }
-  if (State.folder.size() + name.size() + 1 <= kMostPathLength) State.folder += name + u"\\";
+  if (State.ProfilePath.size() + name.size() + 1 <= kMostPathLength) State.ProfilePath += name + u"\\";
 }
 
 ItemStyle Box(int32_t x, int32_t y, int32_t width, int32_t height) {
   return At(x, y, width, height) + Fill(theme::kBackground);
 }
 
-std::unique_ptr<ItemNode> BuildProfileDialog() {
+std::unique_ptr<ItemNode> BuildUserProfileDialog() {
   const std::string_view version = settings::kFirmwareVersion;
   ListBinding drives{.choose = [](ItemDescriptor&, size_t row) { CloseFor(ProfileAction::kChooseDrive, row); },
                      .cancel = [] { CloseFor(ProfileAction::kLeave); }};
   // By their volume names, as the file path names them.
   for (size_t i = 0; i < State.drives.size(); ++i) {
     drives.options.push_back(State.drives[i].root);
-    if (State.folder.starts_with(State.drives[i].root)) drives.selected = i;
+    if (State.ProfilePath.starts_with(State.drives[i].root)) drives.selected = i;
   }
   ListBinding files{.choose = [](ItemDescriptor&, size_t row) { CloseFor(ProfileAction::kOpenEntry, row); },
                     .cancel = [] { CloseFor(ProfileAction::kLeave); }};
@@ -185,7 +185,7 @@ std::unique_ptr<ItemNode> BuildProfileDialog() {
 
   std::unique_ptr<ItemNode> dialog = BuildItemTree({
       {kUnnamed, kNoParent, WIDGET_POPUP_PAGE,
-       PageBinding{.cancel = [] { CloseFor(ProfileAction::kLeave); }, .key = ProfileKey}, FullScreen()},
+       PageBinding{.cancel = [] { CloseFor(ProfileAction::kLeave); }, .key = SaveUserProfile}, FullScreen()},
       {kUnnamed, kNoParent, WIDGET_IMAGE, {}, DimmerStyle()},
       {kUnnamed, kNoParent, WIDGET_IMAGE, {}, DialogBandStyle(kBandTop, kBandHeight)},
       {kUnnamed, kNoParent, WIDGET_IMAGE, {}, DialogEdgeStyle(kBandTop)},
@@ -211,7 +211,7 @@ std::unique_ptr<ItemNode> BuildProfileDialog() {
       {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{.text = OneKeyALine(LoadDriverString(STR_PROFILE_HELP))},
        TextStyle(14, theme::kTextMuted) + Wrapped(kLeft + kInset, 370, 288)},
 
-      {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{.text = LoadDriverString(STR_FLASH_FILE_PATH) + State.folder},
+      {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{.text = LoadDriverString(STR_FLASH_FILE_PATH) + State.ProfilePath},
        At(kRight, 176, kRightWidth, 24) + TextStyle(15, theme::kTextMuted)},
       {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_DRIVE}, PanelHeading(kRight, 206, kRightWidth)},
       {PROFILE_DRIVES, kNoParent, WIDGET_OPTION_LIST, std::move(drives),
@@ -228,8 +228,8 @@ std::unique_ptr<ItemNode> BuildProfileDialog() {
 }
 
 // A folder that cannot be read leaves the list as it was.
-void ListFolder() {
-  if (auto entries = ListUsbFolder(State.folder, u".cmo", u".CMO")) State.entries = std::move(*entries);
+void ListProfileFiles() {
+  if (auto entries = ListUsbFolder(State.ProfilePath, u".cmo", u".CMO")) State.entries = std::move(*entries);
 }
 
 // True while the user stays in the dialog.
@@ -237,7 +237,7 @@ bool CarryOut(ProfileAction action, size_t chosen) {
   switch (action) {
     case ProfileAction::kOpenEntry: {
       State.onFiles = true;
-      ListFolder();
+      ListProfileFiles();
       if (chosen >= State.entries.size()) return true;
       const UsbFolderEntry entry = State.entries[chosen];
       if (!entry.isFolder) {
@@ -245,14 +245,14 @@ bool CarryOut(ProfileAction action, size_t chosen) {
         return true;
       }
       EnterFolder(entry.name);
-      ListFolder();
+      ListProfileFiles();
       return true;
     }
     case ProfileAction::kChooseDrive:
       State.onFiles = false;
       State.drives = ListUsbDrives();
-      if (chosen < State.drives.size()) State.folder = State.drives[chosen].root;
-      ListFolder();
+      if (chosen < State.drives.size()) State.ProfilePath = State.drives[chosen].root;
+      ListProfileFiles();
       return true;
     case ProfileAction::kSave: SaveProfile(); break;
     case ProfileAction::kSaveText: SaveSettingsText(); break;
@@ -260,7 +260,7 @@ bool CarryOut(ProfileAction action, size_t chosen) {
       return ShowMessageBox(LoadDriverString(STR_PROFILE_LEAVE), u"", MESSAGE_BOX_YES_NO) != kMessageBoxConfirmed;
     case ProfileAction::kNone: return false;
   }
-  ListFolder();
+  ListProfileFiles();
   return true;
 }
 
@@ -275,13 +275,13 @@ EFI_STATUS LaunchUserProfile(ProfileCallback callback) {
                          MESSAGE_BOX_OK, nullptr);
     return EFI_LOAD_ERROR;
   }
-  State = {.callback = callback, .folder = drives.front().root, .drives = drives};
+  State = {.callback = callback, .ProfilePath = drives.front().root, .drives = drives};
   ItemNode* const page = DisplayedPage;
   ItemDescriptor* const focus = CurrentPageFocus;
-  ListFolder();
+  ListProfileFiles();
   for (;;) {
     State.action = ProfileAction::kNone;
-    std::unique_ptr<ItemNode> dialog = BuildProfileDialog();
+    std::unique_ptr<ItemNode> dialog = BuildUserProfileDialog();
     ItemNode* const list = FindItemById(*dialog, State.onFiles ? PROFILE_FILES : PROFILE_DRIVES);
     dialog->descriptor.As<PageBinding>()->focusDefault = [list](ItemDescriptor&) { FocusItem(*list); };
     RunModalDialog(std::move(dialog));

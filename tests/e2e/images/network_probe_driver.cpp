@@ -41,7 +41,7 @@ EFI_STATUS ProbeNetwork() {
     std::copy_n(settings::kFallbackDnsServer, 4, dnsServer.Addr);
     EFI_IPv4_ADDRESS address{};
     status = dns.Connect(nics[0], &config, config.StationAddress, config.SubnetMask, dnsServer);
-    if (!EFI_ERROR(status)) status = dns.Resolve(settings::kUpdateServerHost, address);
+    if (!EFI_ERROR(status)) status = dns.DNS_GetIPbyName(settings::kUpdateServerHost, address);
     DebugPrint("dns: %r %a\n", status, AddressText(address));
     if (!EFI_ERROR(status)) server = address;
   }
@@ -72,7 +72,7 @@ void ProbeDialUp() {
   const std::vector<EFI_HANDLE> nics = LocateHandles(EFI_MANAGED_NETWORK_SERVICE_BINDING_GUID);
   if (nics.empty()) return;
   PppoeClient pppoe;
-  EFI_STATUS status = pppoe.Init(nics[0], "brix", "secret");
+  EFI_STATUS status = pppoe.PPPOEEnvironmentInit(nics[0], "brix", "secret");
   if (!EFI_ERROR(status)) status = pppoe.Discovery();
   DebugPrint("pppoe discovery: %r\n", status);
   if (EFI_ERROR(status)) return;
@@ -88,7 +88,7 @@ void ProbeDialUp() {
   for (int attempt = 0; attempt < 2; ++attempt) {
     DnsClient client;
     status = client.Connect(LocateHandles(EFI_UDP4_SERVICE_BINDING_GUID)[0], nullptr, local, pointToPoint, dns);
-    if (!EFI_ERROR(status)) status = client.Resolve(settings::kUpdateServerHost, server);
+    if (!EFI_ERROR(status)) status = client.DNS_GetIPbyName(settings::kUpdateServerHost, server);
     if (status != EFI_TIMEOUT) break;
   }
   DebugPrint("pppoe dns: %r %a\n", status, AddressText(server));

@@ -73,7 +73,7 @@ TEST(DnsClient, ResolvesThroughTheServerAndCleansUp) {
     DnsClient dns;
     ASSERT_EQ(dns.Connect(network.Handle(), nullptr, kStation, kMask, kDnsServer), EFI_SUCCESS);
     EFI_IPv4_ADDRESS address{};
-    ASSERT_EQ(dns.Resolve("update.brix.test", address), EFI_SUCCESS);
+    ASSERT_EQ(dns.DNS_GetIPbyName("update.brix.test", address), EFI_SUCCESS);
     EXPECT_EQ(address.Addr[3], 80);
     ASSERT_EQ(servers.queries.size(), 1u);
     EXPECT_EQ(servers.queries[0][2], 0x01);
@@ -91,10 +91,10 @@ TEST(DnsClient, ASilentServerTimesOut) {
   ASSERT_EQ(dns.Connect(network.Handle(), nullptr, kStation, kMask, kDnsServer), EFI_SUCCESS);
   const auto start = sim::Now();
   EFI_IPv4_ADDRESS address{};
-  EXPECT_EQ(dns.Resolve("update.brix.test", address), EFI_TIMEOUT);
+  EXPECT_EQ(dns.DNS_GetIPbyName("update.brix.test", address), EFI_TIMEOUT);
   EXPECT_GE(sim::Now() - start, 10s);
   EXPECT_LT(sim::Now() - start, 11s);
-  EXPECT_EQ(dns.Resolve("bad..name", address), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(dns.DNS_GetIPbyName("bad..name", address), EFI_INVALID_PARAMETER);
 }
 
 TEST(HttpClient, FetchesFilesAndReconnectsAfterAnIdleClose) {

@@ -20,16 +20,16 @@ Bytes PacketOf(const PppPacket& packet) {
   return payload.Take();
 }
 
-PppLink::Config Login(std::string login = "brix", std::string password = "secret") {
+PPPService::Config Login(std::string login = "brix", std::string password = "secret") {
   return {.login = std::move(login), .password = std::move(password), .random = [] { return kMagic; }};
 }
 
 // A concentrator's side of the exchange, far enough to open the link.
 struct Peer {
-  PppLink& link;
+  PPPService& link;
 
   std::vector<PppPacket> Say(uint16_t protocol, uint8_t code, uint8_t id, const Bytes& data) {
-    link.Receive(Packet(protocol, code, id, data));
+    link.PPP_Dispatch(Packet(protocol, code, id, data));
     return link.TakeOutput();
   }
   uint8_t LastId(const std::vector<PppPacket>& sent, uint16_t protocol, uint8_t code) {
@@ -65,7 +65,7 @@ struct Peer {
 };
 
 TEST(Lcp, SendsItsRequestAndResendsItUntilAnswered) {
-  PppLink link(Login());
+  PPPService link(Login());
   link.Start();
   auto sent = link.TakeOutput();
   ASSERT_EQ(sent.size(), 1u);
@@ -79,7 +79,7 @@ TEST(Lcp, SendsItsRequestAndResendsItUntilAnswered) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].data[1], 2);  // A new identifier, the same options.
   EXPECT_EQ(Bytes(sent[0].data.begin() + 2, sent[0].data.end()), Bytes(expected.begin() + 4, expected.end()));
-  for (unsigned i = 0; i < PppLink::kRestartTicks * PppLink::kMaxRequests; ++i) link.Tick();
+  for (unsigned i = 0; i < PPPService::kRestartTicks * PPPService::kMaxRequests; ++i) link.Tick();
   EXPECT_EQ(link.Failure(), PppFailure::Lcp);
 }
 
@@ -96,7 +96,7 @@ TEST(Lcp, AnswersTheOptionsOfARequest) {
       {{4, 4, 0xC0, 0x25, 2, 6, 0, 0, 0, 0}, {4, 4, 0xC0, 0x25}, 4},
   };
   for (const Case& c : cases) {
-    PppLink link(Login());
+    PPPService link(Login());
     Peer peer{link};
     link.Start();
     link.TakeOutput();
@@ -119,17 +119,17 @@ TEST(Lcp, DropsMalformedPackets) {
       {0xC0},
   };
   for (const Bytes& packet : malformed) {
-    PppLink link(Login());
+    PPPService link(Login());
     link.Start();
     link.TakeOutput();
-    link.Receive(packet);
+    link.PPP_Dispatch(packet);
     EXPECT_TRUE(link.TakeOutput().empty());
     EXPECT_EQ(link.LcpState(), PppState::ReqSent);
   }
   // Nor does an open link answer or leave Opened, in LCP or in IPCP.
   for (const uint16_t protocol : {kPppLcp, kPppIpcp}) {
     for (const uint8_t code : {1, 3, 4}) {
-      PppLink link(Login());
+      PPPService link(Login());
       Peer peer{link};
       const uint8_t ipcpRequest = peer.OpenIpcp();
       const uint8_t id = protocol == kPppLcp ? 1 : ipcpRequest;  // LCP's only request was the first.
@@ -140,7 +140,7 @@ TEST(Lcp, DropsMalformedPackets) {
 }
 
 TEST(Lcp, AdoptsNaksAndDropsRejectedOptions) {
-  PppLink link(Login());
+  PPPService link(Login());
   Peer peer{link};
   link.Start();
   const uint8_t first = peer.LastId(link.TakeOutput(), kPppLcp, 1);
@@ -156,7 +156,7 @@ TEST(Lcp, AdoptsNaksAndDropsRejectedOptions) {
 }
 
 TEST(Lcp, EchoRepliesCarryTheNegotiatedMagic) {
-  PppLink link(Login());
+  PPPService link(Login());
   Peer peer{link};
   peer.OpenLcp({});
   link.TakeOutput();
@@ -170,7 +170,7 @@ TEST(Lcp, EchoRepliesCarryTheNegotiatedMagic) {
 }
 
 TEST(Chap, AnswersTheWorkedChallenge) {
-  PppLink link(Login("brix", "secret"));
+  PPPService link(Login("brix", "secret"));
   Peer peer{link};
   // A challenge before LCP is open is ignored.
   Bytes challenge = {16};
@@ -193,7 +193,7 @@ TEST(Chap, AnswersTheWorkedChallenge) {
   peer.Say(kPppChap, 3, 7, {});
   EXPECT_EQ(link.IpcpState(), PppState::ReqSent);
 
-  PppLink refused(Login());
+  PPPService refused(Login());
   Peer other{refused};
   other.OpenLcp({3, 5, 0xC2, 0x23, 0x05});
   other.Say(kPppChap, 1, 1, challenge);
@@ -203,7 +203,7 @@ TEST(Chap, AnswersTheWorkedChallenge) {
 
 TEST(Pap, SendsTheLoginAndLeavesItInNoLog) {
   sim::PowerOn();
-  PppLink link(Login("brix", "pa55word"));
+  PPPService link(Login("brix", "pa55word"));
   Peer peer{link};
   auto sent = peer.OpenLcp({3, 4, 0xC0, 0x23});
   ASSERT_EQ(sent.size(), 1u);
@@ -218,7 +218,7 @@ TEST(Pap, SendsTheLoginAndLeavesItInNoLog) {
   EXPECT_EQ(log.find("pa55word"), std::string::npos);
   EXPECT_EQ(log.find("70 61 35"), std::string::npos);
 
-  PppLink refused(Login());
+  PPPService refused(Login());
   Peer other{refused};
   const uint8_t id = other.LastId(other.OpenLcp({3, 4, 0xC0, 0x23}), kPppPap, 1);
   other.Say(kPppPap, 3, id, {0});
@@ -226,7 +226,7 @@ TEST(Pap, SendsTheLoginAndLeavesItInNoLog) {
 }
 
 TEST(Ipcp, TakesTheAddressesThatTheServerProposes) {
-  PppLink link(Login());
+  PPPService link(Login());
   Peer peer{link};
   const uint8_t papId = peer.LastId(peer.OpenLcp({3, 4, 0xC0, 0x23}), kPppPap, 1);
   peer.Say(kPppPap, 2, papId, {0});
@@ -250,7 +250,7 @@ TEST(Ipcp, TakesTheAddressesThatTheServerProposes) {
 }
 
 TEST(Ipcp, StartsWithoutAuthenticationAndFailsWithoutAnAddress) {
-  PppLink link(Login());
+  PPPService link(Login());
   Peer peer{link};
   EXPECT_TRUE(peer.OpenLcp({}).empty());
   EXPECT_EQ(link.IpcpState(), PppState::ReqSent);
@@ -269,7 +269,7 @@ TEST(Ipcp, StartsWithoutAuthenticationAndFailsWithoutAnAddress) {
 }
 
 TEST(Ipcp, AnOpenLinkWhoseAddressIsRefusedSaysGoodbye) {
-  PppLink link(Login());
+  PPPService link(Login());
   Peer peer{link};
   const uint8_t id = peer.OpenIpcp();
   const auto sent = peer.Say(kPppIpcp, 4, id, {3, 6, 10, 64, 64, 1});
@@ -294,7 +294,7 @@ TEST(Ipcp, AnOpenLinkWhoseAddressIsRefusedSaysGoodbye) {
       {4, {3, 6, 10, 64, 64, 1}, 0, PppState::Stopping},
   };
   for (const Case& c : cases) {
-    PppLink stopping(Login());
+    PPPService stopping(Login());
     Peer server{stopping};
     const uint8_t request = server.OpenIpcp();
     server.Say(kPppIpcp, 4, request, {3, 6, 10, 64, 64, 1});
@@ -312,7 +312,7 @@ TEST(Ipcp, AnOpenLinkWhoseAddressIsRefusedSaysGoodbye) {
 }
 
 TEST(Ipcp, RejectsTheOptionsOfANakThatItDoesNotHave) {
-  PppLink link(Login());
+  PPPService link(Login());
   Peer peer{link};
   peer.OpenLcp({});
   link.Tick();
@@ -331,7 +331,7 @@ TEST(Ipcp, RejectsTheOptionsOfANakThatItDoesNotHave) {
   EXPECT_EQ(Bytes(sent[0].data.begin() + 4, sent[0].data.begin() + 10), Bytes({3, 6, 10, 64, 64, 2}));
 
   // In Opened the request follows at once.
-  PppLink open(Login());
+  PPPService open(Login());
   Peer server{open};
   const uint8_t acked = server.OpenIpcp();
   sent = server.Say(kPppIpcp, 3, acked, {130, 6, 10, 0, 0, 9});

@@ -138,7 +138,7 @@ TEST(PppoeClient, DialsUpWithPapAndPublishesTheSession) {
   auto& network = sim::Network::Attach(concentrator);
   {
     PppoeClient pppoe;
-    ASSERT_EQ(pppoe.Init(network.Handle(), "brix", "pa55word"), EFI_SUCCESS);
+    ASSERT_EQ(pppoe.PPPOEEnvironmentInit(network.Handle(), "brix", "pa55word"), EFI_SUCCESS);
     ASSERT_EQ(pppoe.Discovery(), EFI_SUCCESS);
     EXPECT_EQ(pppoe.Discovery(), EFI_ALREADY_STARTED);
     EFI_IPv4_ADDRESS local{}, dns{};
@@ -170,7 +170,7 @@ TEST(PppoeClient, DialsUpWithChap) {
   concentrator.chap = true;
   auto& network = sim::Network::Attach(concentrator);
   PppoeClient pppoe;
-  ASSERT_EQ(pppoe.Init(network.Handle(), "brix", "secret"), EFI_SUCCESS);
+  ASSERT_EQ(pppoe.PPPOEEnvironmentInit(network.Handle(), "brix", "secret"), EFI_SUCCESS);
   ASSERT_EQ(pppoe.Discovery(), EFI_SUCCESS);
   EFI_IPv4_ADDRESS local{}, dns{};
   EXPECT_EQ(pppoe.Session(local, dns), EFI_SUCCESS);
@@ -183,7 +183,7 @@ TEST(PppoeClient, AWrongPasswordIsRefused) {
     concentrator.chap = chap;
     auto& network = sim::Network::Attach(concentrator);
     PppoeClient pppoe;
-    ASSERT_EQ(pppoe.Init(network.Handle(), "brix", "wrong"), EFI_SUCCESS);
+    ASSERT_EQ(pppoe.PPPOEEnvironmentInit(network.Handle(), "brix", "wrong"), EFI_SUCCESS);
     ASSERT_EQ(pppoe.Discovery(), EFI_SUCCESS);
     EFI_IPv4_ADDRESS local{}, dns{};
     EXPECT_EQ(pppoe.Session(local, dns), EFI_INVALID_PARAMETER) << chap;
@@ -195,7 +195,7 @@ TEST(PppoeClient, WithoutAConcentratorDiscoveryGivesUp) {
   concentrator.present = false;
   auto& network = sim::Network::Attach(concentrator);
   PppoeClient pppoe;
-  ASSERT_EQ(pppoe.Init(network.Handle(), "brix", "secret"), EFI_SUCCESS);
+  ASSERT_EQ(pppoe.PPPOEEnvironmentInit(network.Handle(), "brix", "secret"), EFI_SUCCESS);
   const auto start = sim::Now();
   EXPECT_EQ(pppoe.Discovery(), EFI_UNSUPPORTED);
   EXPECT_GE(sim::Now() - start, 2500ms);
