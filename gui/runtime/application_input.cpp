@@ -25,6 +25,9 @@ bool IsSameKey(const TextKeyRecord& a, const TextKeyRecord& b) {
   return a.scanCode == b.scanCode && a.unicodeChar == b.unicodeChar && a.shiftState == b.shiftState;
 }
 
+// Nothing tells a doubled letter from a repeat, and "ss" in a password is two keys: typed characters are never dropped.
+bool IsTypedCharacter(const TextKeyRecord& key) { return key.scanCode == SCAN_NULL && key.unicodeChar >= u' '; }
+
 }  // namespace
 
 void CApplication::AttachInput(const CPointerDevice& pointer) {
@@ -63,7 +66,7 @@ bool CApplication::PollKeyboard() {
     // the screen stops when it is let go; the first other key waits for the next pass, and those behind it stay queued.
     TextKeyRecord next;
     while (ReadVendorKey(next)) {
-      if (!IsSameKey(next, key)) {
+      if (!IsSameKey(next, key) || IsTypedCharacter(key)) {
         pendingKey_ = next;
         break;
       }
