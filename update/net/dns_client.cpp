@@ -87,7 +87,10 @@ EFI_STATUS DnsClient::Transmit(const Bytes& query) {
   auto* udp = child_.As<EFI_UDP4_PROTOCOL>();
   FlagEvent sent;
   EFI_STATUS status = sent.Create();
-  if (EFI_ERROR(status)) return status;
+  if (EFI_ERROR(status)) {
+    DebugPrint("CreateEvent TransmitCallback error, Status = %r\n", status);
+    return status;
+  }
   EFI_UDP4_TRANSMIT_DATA data{
       .UdpSessionData = &session_,
       .DataLength = static_cast<uint32_t>(query.size()),
@@ -118,7 +121,10 @@ EFI_STATUS DnsClient::ReceiveAnswer(Bytes& answer, const Deadline& deadline) {
   while (true) {
     FlagEvent received;
     EFI_STATUS status = received.Create();
-    if (EFI_ERROR(status)) return status;
+    if (EFI_ERROR(status)) {
+      DebugPrint("CreateEvent ReceiveCallback error, Status = %r\n", status);
+      return status;
+    }
     EFI_UDP4_COMPLETION_TOKEN token{.Event = received.Get(), .Status = EFI_NOT_READY};
     DebugPrint("UDPReceive()\n");
     status = udp->Receive(udp, &token);

@@ -99,6 +99,8 @@ EFI_STATUS HttpClient::Open() {
   FlagEvent connected;
   status = connected.Create();
   if (EFI_ERROR(status)) {
+    DebugPrint("InitializeInstanceData() error, close events\n");
+    DebugPrint("Initialize Instance Data Fail\n");
     Abort();
     return status;
   }
@@ -210,6 +212,7 @@ EFI_STATUS HttpClient::Get(std::string_view host, std::string_view path, Bytes& 
   DebugPrint("TransferData = %a\n", std::string_view(*request).substr(0, request->find('\r')));
   const Deadline whole(kWholeSeconds);
   EFI_STATUS status = EFI_NOT_STARTED;
+  sendFailed_ = false;
   for (int attempt = 0; attempt < 2; ++attempt) {
     // Servers close idle connections, for instance while the user decides.
     if (attempt == 1 || !connected_) {
@@ -219,8 +222,9 @@ EFI_STATUS HttpClient::Get(std::string_view host, std::string_view path, Bytes& 
     }
     HttpResponseReader response;
     status = Send(*request, whole);
-    if (EFI_ERROR(status)) DebugPrint("GET Fail\n");
-    if (!EFI_ERROR(status)) status = Receive(response, whole);
+    sendFailed_ = EFI_ERROR(status);
+    if (sendFailed_) DebugPrint("GET Fail\n");
+    if (!sendFailed_) status = Receive(response, whole);
     DownloadTotal = 0;
     DownloadReceived = 0;
     DebugPrint("ReceiveFile fin, Status = %r\n", status);

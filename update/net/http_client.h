@@ -30,6 +30,9 @@ class HttpClient {
   // Closes gracefully and destroys the child.
   void Disconnect();
 
+  // Whether the last Get failed already in sending its request.
+  bool SendFailed() const { return sendFailed_; }
+
   // Progress of the response being received, for a timer to show; 0 when idle.
   uint64_t Total() const { return DownloadTotal; }
   uint64_t Received() const { return DownloadReceived; }
@@ -46,6 +49,7 @@ class HttpClient {
   EFI_TCP4_OPTION options_{};
   ServiceChild child_;
   bool connected_ = false;
+  bool sendFailed_ = false;
   std::atomic<uint64_t> DownloadTotal = 0;
   std::atomic<uint64_t> DownloadReceived = 0;
 };

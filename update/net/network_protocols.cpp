@@ -181,6 +181,10 @@ BrixDownloadProtocol download = {
       const size_t length = std::min<size_t>(result.fileName.size(), kMostFileNameCharacters);
       std::copy_n(result.fileName.begin(), length, downloadFileName);
       downloadFileName[length] = 0;
+      if (unzip) {
+        DebugPrint("HTTPptr->outFileName = %s, outFileName = %s\n", result.fileName, result.fileName);
+        DebugPrint("gStg2BackupFileNames1[0].FileName = %s, outFileName = %s\n", downloadFileName, result.fileName);
+      }
       return EFI_SUCCESS;
     },
     .GetProgress = [](BrixDownloadProtocol* self, uint64_t* total, uint64_t* received) -> EFI_STATUS {

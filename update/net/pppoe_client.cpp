@@ -28,13 +28,11 @@ const ChildTexts kMnpChildTexts = {
 // The frame's header line and up to 30 bytes behind the header in two lines. A PAP request carries the password in
 // the clear, so its bytes are never shown.
 void ReportFrame(const char* heading, ByteView frame) {
-  const auto parsed = ParsePppoeFrame(frame);
   if (frame.size() < kPppoeHeaderSize) return;
-  DebugPrint(heading, static_cast<unsigned>(frame[12] << 8 | frame[13]), frame[14], frame[15],
-             static_cast<unsigned>(frame[16] << 8 | frame[17]), static_cast<unsigned>(frame[18] << 8 | frame[19]));
+  const auto u16 = [&](size_t at) { return static_cast<unsigned>(frame[at] << 8 | frame[at + 1]); };
+  DebugPrint(heading, u16(12), frame[14], frame[15], u16(16), u16(18));
   const ByteView payload = frame.subspan(kPppoeHeaderSize);
-  const bool secret = parsed && parsed->etherType == kEtherTypePppoeSession && payload.size() >= 2 &&
-                      (payload[0] << 8 | payload[1]) == kPppPap;
+  const bool secret = u16(12) == kEtherTypePppoeSession && payload.size() >= 2 && u16(kPppoeHeaderSize) == kPppPap;
   if (secret) return;
   const ByteView shown = payload.first(std::min<size_t>(payload.size(), 30));
   for (size_t line = 0; line < shown.size(); line += 15) {
@@ -269,8 +267,13 @@ EFI_STATUS PppoeClient::Session(EFI_IPv4_ADDRESS& localAddress, EFI_IPv4_ADDRESS
 }
 
 EFI_STATUS PppoeClient::Publish() {
-  auto* record = LocateProtocol<BrixPppoeData>();
-  if (!record) {
+  BrixPppoeData* record = nullptr;
+  EFI_STATUS located = gBS->LocateProtocol(&BrixPppoeData::kGuid, nullptr, reinterpret_cast<void**>(&record));
+  if (EFI_ERROR(located) && located != EFI_NOT_FOUND) {
+    DebugPrint("BrixPppoeData LocateProtocol fail Status=%r\n", located);
+    return located;
+  }
+  if (EFI_ERROR(located) || !record) {
     // Not there yet: made here, as the first session publishes it.
     record = static_cast<BrixPppoeData*>(PoolAllocZeroed(sizeof(BrixPppoeData)));
     if (!record) return EFI_OUT_OF_RESOURCES;

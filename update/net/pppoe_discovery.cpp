@@ -17,17 +17,17 @@ void AddTag(ByteWriter& payload, PppoeTagType type, ByteView value) {
   payload.BigEndianU16(static_cast<uint16_t>(type)).BigEndianU16(static_cast<uint16_t>(value.size())).Bytes(value);
 }
 
-const char* ErrorTagName(uint16_t type) {
+const char16_t* ErrorTagName(uint16_t type) {
   switch (static_cast<PppoeTagType>(type)) {
-    case PppoeTagType::ServiceNameError: return "Service-Name-Error";
-    case PppoeTagType::AcSystemError: return "AC-System-Error";
-    default: return "Generic-Error";
+    case PppoeTagType::ServiceNameError: return u"Service-Name-Error";
+    case PppoeTagType::AcSystemError: return u"AC-System-Error";
+    default: return u"Generic-Error";
   }
 }
 
 bool SameBytes(ByteView a, ByteView b) { return std::ranges::equal(a, b); }
 
-std::string_view TextOf(ByteView bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
+std::u16string TextOf(ByteView bytes) { return {bytes.begin(), bytes.end()}; }
 
 // Host-Uniq values go out in host order; the debug output shows them as the number.
 uint32_t HostUniqOf(ByteView value) {
@@ -178,8 +178,8 @@ std::optional<Bytes> PppoeDiscovery::ReceivePado(const PppoeFrame& frame, const 
     return std::nullopt;
   }
   if (acName_) {
-    DebugPrint("ConfigData->ACName is %a\n", TextOf(*acName_));
-    DebugPrint("Received ACName is %a\n", TextOf(*acName));
+    DebugPrint("ConfigData->ACName is %s\n", TextOf(*acName_));
+    DebugPrint("Received ACName is %s\n", TextOf(*acName));
   }
   if (acName_ && !SameBytes(*acName_, *acName)) {
     DebugPrint("AC Name different with earlier record\n");
@@ -234,7 +234,7 @@ std::optional<Bytes> PppoeDiscovery::ReceivePads(const PppoeFrame& frame, const 
     return std::nullopt;
   }
   if (error) {
-    DebugPrint("ErrorType: %a\n", ErrorTagName(*error));
+    DebugPrint("ErrorType: %s\n", ErrorTagName(*error));
     return std::nullopt;
   }
   sessionId_ = frame.sessionId;
