@@ -61,7 +61,8 @@ Bytes PppoeDiscovery::NextPadr() {
   DebugPrint("PPPOE PADR\n");
   ++hostUniq_;
   ByteWriter tags;
-  if (!serviceName_.empty()) AddTag(tags, PppoeTagType::ServiceName, ElementBytes(serviceName_));
+  // Also when empty: a concentrator refuses a request without one.
+  AddTag(tags, PppoeTagType::ServiceName, ElementBytes(serviceName_));
   AddTag(tags, PppoeTagType::HostUniq, BytesOf(hostUniq_));
   if (acCookie_) AddTag(tags, PppoeTagType::AcCookie, *acCookie_);
   return BuildPppoeFrame(server_, client_, kEtherTypePppoeDiscovery, PppoeCode::Padr, 0, tags.View());

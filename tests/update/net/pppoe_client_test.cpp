@@ -78,7 +78,10 @@ struct Concentrator : sim::NetworkPeer {
         case PppoeCode::Padi:
           if (!service.empty() && !std::ranges::equal(service, ElementBytes(offered))) return {};
           return {Discovery(PppoeCode::Pado, 0, hostUniq)};
-        case PppoeCode::Padr: return {Discovery(PppoeCode::Pads, kSession, hostUniq)};
+        case PppoeCode::Padr:
+          // A request must name the service, if only as empty.
+          if (std::ranges::none_of(tags, [](const auto& tag) { return tag.type == 0x0101; })) return {};
+          return {Discovery(PppoeCode::Pads, kSession, hostUniq)};
         case PppoeCode::Padt:
           ++padts;
           ending += 'P';

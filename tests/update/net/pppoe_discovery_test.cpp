@@ -58,9 +58,11 @@ TEST(PppoeDiscovery, AfterAskingForAnyServiceTakesAnOfferOfNone) {
   EXPECT_FALSE(Feed(discovery, Offer(PppoeCode::Pado, 7, "OTHER")));
   const auto padr = Feed(discovery, Offer(PppoeCode::Pado, 7, ""));
   ASSERT_TRUE(padr);
+  // The request names the service all the same, as empty: a concentrator refuses one without the tag.
   const auto tags = ParsePppoeTags(ParsePppoeFrame(*padr)->payload);
-  ASSERT_EQ(tags->size(), 2u);
-  EXPECT_EQ((*tags)[0].type, static_cast<uint16_t>(PppoeTagType::HostUniq));
+  ASSERT_EQ(tags->size(), 3u);
+  EXPECT_EQ((*tags)[0].type, static_cast<uint16_t>(PppoeTagType::ServiceName));
+  EXPECT_TRUE((*tags)[0].value.empty());
   EXPECT_FALSE(Feed(discovery, Offer(PppoeCode::Pads, 8, "", kServer, 0x0042)));
   EXPECT_EQ(discovery.GetState(), PppoeDiscovery::State::Session);
   EXPECT_FALSE(discovery.Failed());
