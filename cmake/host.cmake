@@ -68,6 +68,23 @@ if(BRIX_HOST STREQUAL "tests")
   add_dependencies(update_unsigned_tests volume)
   gtest_discover_tests(update_unsigned_tests TEST_PREFIX update_unsigned/ DISCOVERY_MODE PRE_TEST
                        DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
+
+  # The drawing folder's tests once more against that folder compiled as the firmware compiles it: optimised, and
+  # without sanitizers or assertions, whose checks change what the optimiser does. They have hidden a fault of the
+  # compiler's that left every JPEG undecoded in the firmware.
+  get_target_property(gfx_sources gfx SOURCES)
+  list(FILTER gfx_sources EXCLUDE REGEX "empty\\.cpp$")
+  brix_objects(gfx_optimised ${gfx_sources})
+  target_compile_options(gfx_optimised PRIVATE -fno-exceptions -O2 -fno-sanitize=all -U_GLIBCXX_ASSERTIONS)
+  set(other_folders ${BRIX_DRIVER_FOLDERS})
+  list(REMOVE_ITEM other_folders gfx)
+  file(GLOB gfx_tests CONFIGURE_DEPENDS tests/gfx/*_test.cpp)
+  add_executable(gfx_optimised_tests ${gfx_tests})
+  target_link_libraries(gfx_optimised_tests PRIVATE platform ${other_folders} gfx_optimised board simulator
+                                                    GTest::gmock_main)
+  add_dependencies(gfx_optimised_tests volume)
+  gtest_discover_tests(gfx_optimised_tests TEST_PREFIX gfx_optimised/ DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
 endif()
 
 file(GLOB fuzz_targets CONFIGURE_DEPENDS tests/fuzz/*_fuzz.cpp)

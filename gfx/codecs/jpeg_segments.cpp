@@ -101,7 +101,10 @@ size_t BuildHuffmanCodeList(Bytes table, Picture& picture) {
   const uint8_t id = table[0];
   if ((id & ~(kChrominanceBit | kAcBit)) == 0) {
     ComponentTables& component = id & kChrominanceBit ? picture.chrominance : picture.luminance;
-    (id & kAcBit ? component.ac : component.dc) = {counts, rest.first(symbols)};
+    // Named before it is assigned: GCC 12, optimising, drops the temporaries of a braced list assigned to a
+    // conditional expression in one of its branches, and left every DC table empty.
+    HuffmanCodeList& codes = id & kAcBit ? component.ac : component.dc;
+    codes = {counts, rest.first(symbols)};
   }
   return 1 + kMaxCodeLength + symbols;
 }

@@ -42,7 +42,9 @@ std::optional<OptionOrder> DraggedBootOrder;
 std::unique_ptr<ItemNode> BuildBootPageFrame(EFI_STRING_ID title, CONFIRM_ACTION leaving) {
   const auto leave = [leaving] { ShowConfirmDialog(MSGBOX_SAVE_AND_EXIT, leaving); };
   return BuildItemTree({
-      {kUnnamed, kNoParent, WIDGET_PAGE, PageBinding{.cancel = leave, .key = [] {}}, FullScreen()},
+      // Its own colour under the picture, so that no picture leaves the page before showing through.
+      {kUnnamed, kNoParent, WIDGET_PAGE, PageBinding{.cancel = leave, .key = [] {}},
+       FullScreen() + Fill(theme::kBackground)},
       {kUnnamed, kNoParent, WIDGET_IMAGE, {}, FullScreen() + ItemStyle{{PROP_IMAGE_FILE, kBackgroundFile}}},
       {kUnnamed, kNoParent, WIDGET_BUTTON, ItemBinding{.handler = leave},
        At(40, 80, 48, 48) + PictureButtonStyle(kBackPictures)},

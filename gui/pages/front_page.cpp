@@ -79,9 +79,21 @@ void AdoptLayout(std::span<const uint16_t> order) {
   if (std::ranges::is_permutation(order, FrontPageLayoutOrder)) std::ranges::copy(order, FrontPageLayoutOrder.begin());
 }
 
+// The panel lies under the pictures, which draw their own frames over it; it shows only where a picture fails.
 ItemStyle TileStyle(const Tile& tile) {
   return At(0, 10, 156, 122) + PictureButtonStyle(tile.pictures) + TextStyle(14) +
-         ItemStyle{{PROP_TEXT_ALIGN, TEXT_ALIGN_CENTER}, {PROP_TEXT_VALIGN, TEXT_VALIGN_BOTTOM}};
+         ItemStyle{{PROP_TEXT_ALIGN, TEXT_ALIGN_CENTER},
+                   {PROP_TEXT_VALIGN, TEXT_VALIGN_BOTTOM},
+                   {PROP_PAINT_FRAME, true},
+                   {PROP_PAINT_FILL, true},
+                   {PROP_FRAME_COLOR, theme::kBorder},
+                   {PROP_HOVER_FRAME_COLOR, theme::kTextMuted},
+                   {PROP_FOCUS_FRAME_COLOR, theme::kAccent},
+                   {PROP_HOVER_FOCUS_FRAME_COLOR, theme::kAccent},
+                   {PROP_FILL_COLOR, theme::kPanel},
+                   {PROP_HOVER_FILL_COLOR, theme::kRaised},
+                   {PROP_FOCUS_FILL_COLOR, theme::kFocusFill},
+                   {PROP_HOVER_FOCUS_FILL_COLOR, theme::kFocusFill}};
 }
 
 }  // namespace
@@ -94,7 +106,8 @@ void BuildFrontPage() {
   enum : ItemId { kPage = 1, kPanel };
   const OrderBinding layout{[](ItemDescriptor&, std::span<const uint16_t> order) { AdoptLayout(order); }};
   FrontPageRoot = BuildItemTree({
-      {kPage, kNoParent, WIDGET_PAGE, PageBinding{.key = [] {}}, FullScreen()},
+      // Its own colour under the picture, so that no picture leaves the page before showing through.
+      {kPage, kNoParent, WIDGET_PAGE, PageBinding{.key = [] {}}, FullScreen() + Fill(theme::kBackground)},
       {kUnnamed, kPage, WIDGET_IMAGE, {}, FullScreen() + ItemStyle{{PROP_IMAGE_FILE, kBackgroundFile}}},
       {kPanel, kPage, WIDGET_BOX, layout,
        At(90, 105, 844, 508) +

@@ -50,6 +50,20 @@ void ScaleIntoLogoBox(gfx::Bitmap& picture) {
   picture = std::move(*scaled);
 }
 
+// The half of DisplayLogoImage after decoding.
+void DisplayLogoPicture(gfx::Bitmap picture, Placement placement, int64_t x, int64_t y, bool fit) {
+  if (fit && !LogoScaledMode && !FitsScreen(picture)) SetClosestGraphicsMode(SizeOf(picture));
+  LogoResolution = GetScreenResolution();
+
+  if (LogoCaptureActive && LogoScaledMode) {
+    ScaleIntoLogoBox(picture);
+    if (placement == Placement::kCenterTop) y = LogoTop(LogoResolution.height, picture.Height());
+  } else if (!FitsScreen(picture)) {
+    return;
+  }
+  DrawBltImage(picture, placement, x, y);
+}
+
 // By the stored variable: the cache may hold an edit that was never saved.
 bool WantsNativeResolution() {
   const std::optional record =
@@ -99,14 +113,16 @@ bool DrawBadges(bool mayChangeMode) {
 bool DrawLogos() {
   LogoBoundingBox = {};
   const ScopedValue capture(LogoCaptureActive, true);
-  const std::vector<uint8_t> file = ReadFirmwareFileRawSection(kLogoFile);
-  if (file.empty()) return DrawBadges(true);
+  LocateGraphicsOutput();
+  std::optional<gfx::Bitmap> logo = GraphicsOutput ? DecodeLogo(ReadFirmwareFileRawSection(kLogoFile)) : std::nullopt;
+  // A logo that cannot be decoded is no logo: the display keeps its mode, and the user still learns how to enter
+  // setup, rather than looking at a black screen for the whole wait.
+  if (!logo) return DrawBadges(true);
 
   LogoScaledMode = WantsNativeResolution();
   if (LogoScaledMode) SelectQuietBootGraphicsMode();
-  const EFI_STATUS status =
-      DisplayLogoImage(file, LogoScaledMode ? Placement::kCenterTop : Placement::kCenter, 0, 0, true);
-  return DrawBadges(false) && !EFI_ERROR(status);
+  DisplayLogoPicture(std::move(*logo), LogoScaledMode ? Placement::kCenterTop : Placement::kCenter, 0, 0, true);
+  return DrawBadges(false);
 }
 
 void DrawSetupPrompt() {
@@ -128,16 +144,7 @@ EFI_STATUS DisplayLogoImage(std::span<const uint8_t> file, Placement placement, 
   std::optional<gfx::Bitmap> picture = GraphicsOutput ? DecodeLogo(file) : std::nullopt;
   if (!picture) return EFI_UNSUPPORTED;
   if (size) *size = SizeOf(*picture);
-  if (fit && !LogoScaledMode && !FitsScreen(*picture)) SetClosestGraphicsMode(SizeOf(*picture));
-  LogoResolution = GetScreenResolution();
-
-  if (LogoCaptureActive && LogoScaledMode) {
-    ScaleIntoLogoBox(*picture);
-    if (placement == Placement::kCenterTop) y = LogoTop(LogoResolution.height, picture->Height());
-  } else if (!FitsScreen(*picture)) {
-    return EFI_SUCCESS;
-  }
-  DrawBltImage(*picture, placement, x, y);
+  DisplayLogoPicture(std::move(*picture), placement, x, y, fit);
   return EFI_SUCCESS;
 }
 

@@ -8,6 +8,8 @@ import zlib
 
 import pytest
 
+from tests.support.board_pictures import flat_jpeg, with_pictures
+
 ACCENT = (0x1C, 0xEC, 0xFE)  # The logo's mark.
 PROMPT_GREY = (0x98, 0x98, 0x98)
 TEXT_GREY = (0x98, 0x98, 0x98)  # The text console's light grey.
@@ -18,6 +20,7 @@ STAY_IN_SETUP = 1
 PASSWORD_ITERATIONS = 10_000
 NATIVE_RESOLUTION_LOGO = 2
 TEXT_LOGO_HEIGHT = 3 * 19
+PICTURE_ORANGE = (0xF0, 0x80, 0x40)  # Of logos that tests draw; neither the board's nor the prompt's.
 
 
 def colours(screen):
@@ -46,6 +49,15 @@ def accent_box(screen):
 def colour_box(screen, colour):
     """Where the colour is drawn, if anywhere: left, top, right, bottom."""
     return colour_mask(screen, colour).getbbox()
+
+
+def near_box(screen, colour, tolerance=8):
+    """Where colours within `tolerance` of `colour` in each channel are drawn, if anywhere."""
+    from PIL import ImageChops
+
+    masks = [band.point(lambda value, want=want: 255 if abs(value - want) <= tolerance else 0)
+             for band, want in zip(screen.split(), colour)]
+    return ImageChops.multiply(ImageChops.multiply(masks[0], masks[1]), masks[2]).getbbox()
 
 
 def lost_the_large_logo(screen):
@@ -116,6 +128,27 @@ def test_the_logo_and_its_prompt_show_until_the_timeout_then_the_disk_boots(stat
     machine.wait_for_screen(lambda screen: not shows_logo(screen) and screen.getbbox(), "the loader's text")
     machine.power_off()
     assert number == next(iter(state.variables.boot_options()))
+
+
+# A logo that cannot be decoded is taken for none: the prompt says how to enter setup all the same.
+@pytest.mark.parametrize("subsampling, cut", [(0, False), (2, False), (2, True)],
+                         ids=["JPEG 4:4:4", "JPEG 4:2:0", "a damaged JPEG"])
+def test_a_jpeg_logo_is_shown_scaled_and_one_that_cannot_be_decoded_leaves_the_prompt(state, power_on, boot_disk,
+                                                                                        subsampling, cut):
+    logo = flat_jpeg(PICTURE_ORANGE, (320, 160), subsampling)
+    state.write_flash(with_pictures(Logo=logo[:len(logo) // 3] if cut else logo))
+    state.variables.set("Timeout", struct.pack("<H", 2))
+    machine = power_on(disks=[boot_disk()])
+    screen = machine.wait_for_screen(lambda screen: PROMPT_GREY in colours(screen), "the prompt")
+    box = near_box(screen, PICTURE_ORANGE)
+    if cut:
+        assert box is None
+    else:
+        # Scaled into two fifths of the screen's width, and centred across it.
+        assert box, "no logo"
+        left, _, right, _ = box
+        assert abs(right - left - screen.width * 2 // 5) <= 2 and abs(left + right - screen.width) <= 2
+    started(machine)
 
 
 def test_boot_next_goes_first_once_and_the_order_follows(state, power_on, two_disks):

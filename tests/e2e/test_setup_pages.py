@@ -6,6 +6,7 @@ import time
 
 import pytest
 
+from tests.support.board_pictures import flat_jpeg, with_pictures
 from tools.emulator.machine import ACCENT
 
 LOGO = (20, 20)
@@ -451,6 +452,20 @@ def test_esc_from_the_tabs_leads_to_the_start_page_and_its_boot_order(state, pow
 
     machine.press("enter")
     machine.wait_for_screen(is_shell, "setup again")
+
+
+def test_the_start_page_shows_a_jpeg_background(state, power_on):
+    orange = (0xF0, 0x80, 0x40)
+    state.write_flash(with_pictures(FrontPagePicture=flat_jpeg(orange, (1024, 768))))
+    machine = power_on()
+    enter_setup(machine)
+    machine.press_each("tab", box=LABELS)
+    machine.press("esc")
+    machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the quit question")
+    machine.press("enter")
+    start = machine.wait_for_screen(is_start_page, "the start page")
+    # Beside the tiles, where nothing but the background is drawn.
+    assert all(abs(value - want) <= 8 for value, want in zip(start.getpixel((40, 400)), orange))
 
 
 # The power fails at some moment of a save: the store holds the old setting or the new one, and the machine starts and

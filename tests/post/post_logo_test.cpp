@@ -262,18 +262,19 @@ INSTANTIATE_TEST_SUITE_P(Screens, PostLogoOnALargeScreen,
                                          LargeScreenCase{{1280, 2160}, 0, true, true},
                                          LargeScreenCase{{1920, 1080}, 0, false, false}));
 
-// A JPEG logo is decoded here too. One that cannot be decoded shows nothing, and the boot goes on.
-struct JpegLogoCase {
+// A JPEG logo is decoded here too. A logo that cannot be decoded counts as none: the screen shows only the prompt that
+// says how to enter setup, and the boot goes on.
+struct LogoFileCase {
   const char* file;
   bool cut;  // to half its size
   bool shown;
 };
 
-void PrintTo(const JpegLogoCase& logo, std::ostream* out) { *out << logo.file << (logo.cut ? " cut" : ""); }
+void PrintTo(const LogoFileCase& logo, std::ostream* out) { *out << logo.file << (logo.cut ? " cut" : ""); }
 
-class JpegLogo : public PostLogo, public testing::WithParamInterface<JpegLogoCase> {};
+class LogoFile : public PostLogo, public testing::WithParamInterface<LogoFileCase> {};
 
-TEST_P(JpegLogo, IsDrawnAtItsSizeOrLeftOut) {
+TEST_P(LogoFile, IsDrawnAtItsSizeOrTakenForNone) {
   const auto [name, cut, shown] = GetParam();
   Bytes logo = sim::ReadHostFile(BRIX_SOURCE_DIR "/tests/fuzz/corpus/picture/" + std::string(name));
   if (cut) logo.resize(logo.size() / 2);
@@ -284,20 +285,28 @@ TEST_P(JpegLogo, IsDrawnAtItsSizeOrLeftOut) {
   PowerOn();
   ASSERT_TRUE(sim::RunUntilStopped());
   EXPECT_EQ(loaderStarts_, 1u);
+  // Centred, 60 pixels above the bottom.
+  const auto isPrompt = [](const sim::GraphicsAdapter::Area& area) {
+    return area.y + area.height == 768 - 60 && area.x * 2 + area.width == 1024;
+  };
+  EXPECT_THAT(sim::Display().drawn, testing::Contains(testing::Truly(isPrompt)));
   if (shown) {
     // A picture this small stands a little above the middle, where the box of a scaled logo would be.
     const sim::GraphicsAdapter::Area area{(1024 - 100) / 2, size_t(LogoTop(768, 60)), 100, 60};
     EXPECT_THAT(sim::Display().drawn, testing::Contains(area));
   } else {
-    // Only the screen is cleared.
-    EXPECT_THAT(sim::Display().drawn, testing::Each(testing::Field(&sim::GraphicsAdapter::Area::width, 1024)));
+    // Besides the prompt, only the screen is cleared.
+    EXPECT_THAT(sim::Display().drawn,
+                testing::Each(testing::AnyOf(testing::Field(&sim::GraphicsAdapter::Area::width, 1024),
+                                             testing::Truly(isPrompt))));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, JpegLogo,
-                         testing::Values(JpegLogoCase{"grey.jpg", false, true},
-                                         JpegLogoCase{"grey-restarts.jpg", false, true},
-                                         JpegLogoCase{"ramp-progressive.jpg", false, false},
-                                         JpegLogoCase{"grey.jpg", true, false}));
+INSTANTIATE_TEST_SUITE_P(Files, LogoFile,
+                         testing::Values(LogoFileCase{"grey.jpg", false, true},
+                                         LogoFileCase{"grey-restarts.jpg", false, true},
+                                         LogoFileCase{"ramp-progressive.jpg", false, false},
+                                         LogoFileCase{"grey.jpg", true, false},
+                                         LogoFileCase{"ramp.png", false, false}));
 
 }  // namespace
