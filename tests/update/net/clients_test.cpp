@@ -155,6 +155,42 @@ TEST(HttpClient, AServerThatTricklesIsGivenUpWithinTheWholeLimit) {
   EXPECT_EQ(network.LiveChildren(), 0u);
 }
 
+// A reply as the stack hands it over: its two counts, the fixed header and the magic cookie, then `options`.
+// `length` overrides the Length count.
+Bytes DhcpReply(const Bytes& options, std::optional<uint32_t> length = std::nullopt) {
+  constexpr size_t kHeader = offsetof(EFI_DHCP4_PACKET, Option);
+  Bytes packet(kHeader, 0);
+  Append(packet, options);
+  const uint32_t size = static_cast<uint32_t>(packet.size());
+  const uint32_t counted = length.value_or(static_cast<uint32_t>(size - offsetof(EFI_DHCP4_PACKET, Header)));
+  std::copy_n(reinterpret_cast<const uint8_t*>(&size), 4, packet.begin());
+  std::copy_n(reinterpret_cast<const uint8_t*>(&counted), 4, packet.begin() + 4);
+  return packet;
+}
+
+TEST(Cable, ReadsTheDnsServersOfAReplyWithinItsBounds) {
+  const struct {
+    const char* name;
+    Bytes packet;
+    std::vector<uint8_t> servers;  // the last byte of each
+  } cases[] = {
+      {"two, after padding", DhcpReply({0, 0, 6, 8, 10, 0, 2, 3, 10, 0, 2, 4, 255}), {3, 4}},
+      {"none named", DhcpReply({1, 4, 255, 255, 255, 0, 255}), {}},
+      {"after the end", DhcpReply({255, 6, 4, 10, 0, 2, 3}), {}},
+      {"a partial address", DhcpReply({6, 6, 10, 0, 2, 3, 10, 0, 255}), {3}},
+      {"running past the options", DhcpReply({6, 8, 10, 0, 2, 3}), {}},
+      {"beyond its length", DhcpReply({6, 4, 10, 0, 2, 3, 255}, 240 + 4), {}},
+      {"a length beyond the buffer", DhcpReply({6, 4, 10, 0, 2, 3}, 100000), {3}},
+      {"a zero address", DhcpReply({6, 8, 0, 0, 0, 0, 10, 0, 2, 4, 255}), {4}},
+      {"cut in the header", Bytes(100, 0), {}},
+  };
+  for (const auto& [name, packet, expected] : cases) {
+    std::vector<uint8_t> found;
+    for (const EFI_IPv4_ADDRESS& server : DnsServersOfReply(packet)) found.push_back(server.Addr[3]);
+    EXPECT_EQ(found, expected) << name;
+  }
+}
+
 TEST(Cable, TakesTheLeaseWithTheRequestedOptions) {
   Servers servers;
   servers.lease = sim::Lease{kStation, kMask, {{10, 0, 2, 2}}, {kDnsServer, kWebServer}};
