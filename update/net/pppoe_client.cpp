@@ -323,6 +323,11 @@ void PppoeClient::Stop() {
   }
   {
     ScopedTpl callback(TPL_CALLBACK);
+    // Back to discovery frames, in which the session is ended.
+    if (mnp && etherType_ != kEtherTypePppoeDiscovery) {
+      const EFI_STATUS status = ConfigureMnp(kEtherTypePppoeDiscovery);
+      if (EFI_ERROR(status)) DebugPrint("Change Discovery Mode = %r\n", status);
+    }
     DebugPrint("PPPOE Stop\n");
     if (discovery_) {
       if (auto padt = discovery_->Terminate()) PPPOE_Send_Frame(std::move(*padt));
