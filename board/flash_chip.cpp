@@ -25,4 +25,10 @@ EFI_BLOCK_IO_PROTOCOL* OpenFlashChip() {
   return nullptr;
 }
 
+FlashLayout LayoutOf(const EFI_BLOCK_IO_MEDIA& media) {
+  const uint64_t blocks = media.LastBlock + 1;
+  const uint64_t half = blocks / 2 * media.BlockSize;
+  return {.main = {0, half}, .recovery = {half, blocks * media.BlockSize - half}};
+}
+
 }  // namespace board

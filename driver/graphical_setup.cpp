@@ -1,5 +1,6 @@
 #include "driver/graphical_setup.h"
 
+#include "driver/setup_helper.h"
 #include "engine/browser/browser.h"
 #include "engine/hooks/hooks.h"
 #include "engine/post_state.h"
@@ -113,7 +114,10 @@ EFI_STATUS RunGraphicalSetup() {
   ReleaseSetupPages();
   ShutdownGui();
 
-  if (std::exchange(PagesBuilt, false)) BrowserTeardown(EFI_SUCCESS);
+  if (std::exchange(PagesBuilt, false)) {
+    BrowserTeardown(EFI_SUCCESS);
+    WithdrawSharedVariableCache();
+  }
   if (ResetRequired) ResetAfterSetup();
   return EFI_SUCCESS;
 }

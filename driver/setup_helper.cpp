@@ -5,6 +5,7 @@
 #include "engine/vars/save.h"
 #include "gui/pages/dialogs/text_input_dialog.h"
 #include "gui/pages/dialogs/user_profile.h"
+#include "gui/runtime/session.h"
 #include "gui/widgets/editors/edit_box.h"
 #include "platform/base/byte_writer.h"
 #include "platform/base/pool.h"
@@ -67,16 +68,21 @@ uint8_t ShowTokenMessageBox(const MessageBoxDescriptor* descriptor, uint8_t styl
 
 EFI_STATUS FindCachedVariable(const char16_t* name, const EFI_GUID* guid, void** data, uint64_t* size) {
   if (!name || !guid || !data) return EFI_INVALID_PARAMETER;
+  // Between runs of setup the values are gone, and with them whatever an earlier answer pointed at.
+  if (CurrentValueCache.empty()) return EFI_NOT_READY;
   const std::optional<uint32_t> index = FindSetupVariable(name, *guid);
   if (!index) return EFI_NOT_FOUND;
   const CachedVariable variable = Share(*index);
+  // A variable that storage lacks has no value to point at.
+  if (!variable.data) return EFI_NOT_FOUND;
   *data = variable.data;
   if (size) *size = variable.size;
   return EFI_SUCCESS;
 }
 
 uint64_t ShowNoticeBox(EFI_HII_HANDLE handle, uint16_t title, uint16_t text, char16_t* input, uint64_t maxLength) {
-  ShowTextInputDialog(handle, title, text, input, maxLength);
+  // Outside the graphical setup nothing would draw the dialog, and its loop would wait for ever on a blank screen.
+  if (IsGuiRunning()) ShowTextInputDialog(handle, title, text, input, maxLength);
   return 0;
 }
 
@@ -94,6 +100,10 @@ constexpr BrixSetupHelperProtocol kSetupHelper = {
 };
 
 }  // namespace
+
+void WithdrawSharedVariableCache() {
+  for (CachedVariable& variable : sharedCache) variable = {};
+}
 
 void InstallSetupHelperProtocol() {
   if (!HandleProtocol<BrixSetupHelperProtocol>(gImageHandle)) InstallProtocol(gImageHandle, &kSetupHelper);

@@ -9,7 +9,10 @@
 #include "board/boot_manager/sign_on.h"
 #include "board/entries.h"
 #include "platform/base/debug.h"
+#include "platform/base/hob.h"
 #include "platform/base/protocol.h"
+#include "platform/base/variable.h"
+#include "platform/protocols/boot_flow.h"
 #include "platform/protocols/post_manager.h"
 
 namespace board {
@@ -28,11 +31,19 @@ void ConnectAllDevices() {
   }
 }
 
+// A recovery boot is for the flash utility, which setup opens in that boot mode. It comes up by itself, as the
+// firmware's interface that the power-on flow opens before it boots anything, so nobody has to catch the logo.
+void AskForSetupInARecoveryBoot() {
+  if (GetBootMode() != BOOT_IN_RECOVERY_MODE) return;
+  WriteVariableAs({kBootFlowName, kBootFlowGuid}, kVolatileBootOnly, BootFlowCode::kFirmwareUi);
+}
+
 EFI_STATUS Run() {
   // A user may stay in setup for as long as they like.
   gBS->SetWatchdogTimer(0, 0, 0, nullptr);
   ConnectAllDevices();
   RefreshBootOptions(FindBootDevices());
+  AskForSetupInARecoveryBoot();
   DebugPrint("boot manager: devices connected\n");
 
   auto* postManager = LocateProtocol<PostManagerProtocol>();

@@ -1,11 +1,13 @@
 // The board's flash driver. It is built into every image of this board, and setup starts the one out of a candidate
-// image to check and write that image: it knows its own image's layout, version and board, and the chip.
+// image to check and write that image: it knows its own image's layout, version and board, and the chip. It writes
+// only the chip's main copy of the firmware; the recovery copy stays as the factory wrote it.
 
 #include <algorithm>
 #include <cstring>
 
 #include "board/entries.h"
 #include "board/flash_chip.h"
+#include "board/volume_check.h"
 #include "platform/base/debug.h"
 #include "platform/base/protocol.h"
 #include "platform/base/status.h"
@@ -132,20 +134,22 @@ uint32_t Inspect(const void* file, uint32_t argument, ByteView& image, EFI_BLOCK
   if (argument != kFlashWholeImage || driver->mode != kFlashModeUpdate || !file || driver->data.imageSize == 0)
     return Refuse(kFlashRefused, "The update was asked for in a way that this driver does not know.");
   const std::optional<ByteView> onChip = ImageOnChip(ViewBytes(file, driver->data.imageSize));
-  if (!onChip) return Refuse(kFlashRefused, "The file is not a complete image of this board's firmware.");
+  // The launcher would refuse a volume that is not whole, and start the recovery copy at every boot.
+  if (!onChip || !IsWholeVolume(*onChip))
+    return Refuse(kFlashRefused, "The file is not a complete image of this board's firmware.");
   if (!VolumeIsStartable(*onChip, 0)) return Refuse(kFlashRefused, "This board cannot start the image's volumes.");
   auto* identity = LocateProtocol<BoardIdentityProtocol>();
   if (!identity || std::string_view(identity->model) != settings::kBoardModel)
     return Refuse(kFlashWrongBoard, "The image is for another board.");
   chip = OpenFlashChip();
   if (!chip) return Refuse(kFlashNoChip, "The flash chip cannot be reached.");
-  const uint64_t chipSize = (chip->Media->LastBlock + 1) * chip->Media->BlockSize;
-  if (onChip->size() > chipSize || kChunkSize % chip->Media->BlockSize != 0 || chipSize % kChunkSize != 0)
+  const FlashRegion main = LayoutOf(*chip->Media).main;
+  if (onChip->size() > main.size || kChunkSize % chip->Media->BlockSize != 0 || main.size % kChunkSize != 0)
     return Refuse(kFlashRefused, "The image does not fit the flash chip.");
   image = *onChip;
   // The caller takes the counter's value before the write as the full scale of its progress: every chunk is written
   // and read back.
-  driver->counter = static_cast<uint32_t>(2 * (chipSize / kChunkSize));
+  driver->counter = static_cast<uint32_t>(2 * (main.size / kChunkSize));
   return kFlashDone;
 }
 
@@ -155,42 +159,61 @@ uint32_t Check(const void* file, FlashProgress, uint32_t argument) {
   return Inspect(file, argument, image, chip);
 }
 
-// The chunk of the chip at `offset` as it must be: the image, and erased flash after it.
-void Expected(ByteView image, uint64_t offset, Bytes& chunk) {
+// The chunk of the main copy at `offset` as it must be before the last write: the image, and erased flash after it,
+// but the first block still erased.
+void Expected(ByteView image, uint64_t offset, size_t blockSize, Bytes& chunk) {
   std::ranges::fill(chunk, kErasedState);
   if (offset < image.size()) {
     const ByteView part = image.subspan(offset, std::min<uint64_t>(kChunkSize, image.size() - offset));
     std::ranges::copy(part, chunk.begin());
   }
+  if (offset == 0) std::fill_n(chunk.begin(), blockSize, kErasedState);
 }
 
+// The volume's header is in the first block, which is erased first and written last. Until then the main copy holds
+// no volume, so a write that stops anywhere, at a power cut or at an error, leaves the launcher nothing that it would
+// start there, and it starts the recovery copy, from which the update can be made again.
 uint32_t Flash(const void* file, FlashProgress progress, uint32_t argument) {
   ByteView image;
   EFI_BLOCK_IO_PROTOCOL* chip = nullptr;
   if (const uint32_t result = Inspect(file, argument, image, chip)) return result;
 
   const uint32_t blockSize = chip->Media->BlockSize;
-  const uint64_t chipSize = (chip->Media->LastBlock + 1) * blockSize;
+  const uint32_t mediaId = chip->Media->MediaId;
+  const uint64_t mainSize = LayoutOf(*chip->Media).main.size;
+  DebugPrint("flash driver: writing %d bytes of firmware %a%a\n", image.size(), driver->versionMajor,
+             driver->versionMinor);
   Bytes expected(kChunkSize);
   Bytes actual(kChunkSize);
   const auto step = [&] {
     --driver->counter;
     if (progress) progress();
   };
-  for (uint64_t offset = 0; offset < chipSize; offset += kChunkSize) {
-    Expected(image, offset, expected);
-    if (EFI_ERROR(chip->WriteBlocks(chip, chip->Media->MediaId, offset / blockSize, kChunkSize, expected.data())))
+  Bytes firstBlock(blockSize, kErasedState);
+  if (EFI_ERROR(chip->WriteBlocks(chip, mediaId, 0, blockSize, firstBlock.data())) ||
+      EFI_ERROR(chip->FlushBlocks(chip)))
+    return Refuse(kFlashWriteFailed, "Writing the flash chip failed.");
+  for (uint64_t offset = 0; offset < mainSize; offset += kChunkSize) {
+    Expected(image, offset, blockSize, expected);
+    if (EFI_ERROR(chip->WriteBlocks(chip, mediaId, offset / blockSize, kChunkSize, expected.data())))
       return Refuse(kFlashWriteFailed, "Writing the flash chip failed.");
     step();
   }
   chip->FlushBlocks(chip);
-  for (uint64_t offset = 0; offset < chipSize; offset += kChunkSize) {
-    Expected(image, offset, expected);
-    if (EFI_ERROR(chip->ReadBlocks(chip, chip->Media->MediaId, offset / blockSize, kChunkSize, actual.data())) ||
-        actual != expected)
+  for (uint64_t offset = 0; offset < mainSize; offset += kChunkSize) {
+    Expected(image, offset, blockSize, expected);
+    if (EFI_ERROR(chip->ReadBlocks(chip, mediaId, offset / blockSize, kChunkSize, actual.data())) || actual != expected)
       return Refuse(kFlashVerifyFailed, "The flash chip does not hold what was written.");
     step();
   }
+
+  std::copy_n(image.begin(), std::min<size_t>(blockSize, image.size()), firstBlock.begin());
+  if (EFI_ERROR(chip->WriteBlocks(chip, mediaId, 0, blockSize, firstBlock.data())) ||
+      EFI_ERROR(chip->FlushBlocks(chip)))
+    return Refuse(kFlashWriteFailed, "Writing the flash chip failed.");
+  actual.resize(blockSize);
+  if (EFI_ERROR(chip->ReadBlocks(chip, mediaId, 0, blockSize, actual.data())) || actual != firstBlock)
+    return Refuse(kFlashVerifyFailed, "The flash chip does not hold what was written.");
   SetMessage("");
   DebugPrint("flash driver: wrote %d bytes of firmware %a%a\n", image.size(), driver->versionMajor,
              driver->versionMinor);

@@ -1,12 +1,14 @@
 // The first of our code to run. OVMF starts it in place of a kernel, and it does what a real board's early firmware
-// would: it dispatches the firmware volume in the flash and hands over to the boot manager.
+// would: it dispatches the firmware volume in the flash, or its recovery copy, and hands over to the boot manager.
 
 #include "board/boot_manager.h"
 #include "board/entries.h"
 #include "board/flash_chip.h"
 #include "board/launcher/debug_log.h"
+#include "board/launcher/flash_volume.h"
 #include "board/launcher/ovmf_logo.h"
 #include "platform/base/debug.h"
+#include "platform/base/hob.h"
 #include "platform/base/protocol.h"
 #include "platform/uefi/console.h"
 #include "platform/uefi/firmware_volume.h"
@@ -14,43 +16,58 @@
 namespace board {
 namespace {
 
-// The length of the volume at the start of the chip; nothing when there is no volume that fits it.
-std::optional<size_t> MeasureVolume(EFI_BLOCK_IO_PROTOCOL& chip) {
-  const EFI_BLOCK_IO_MEDIA& media = *chip.Media;
-  Bytes block(media.BlockSize);
-  if (EFI_ERROR(chip.ReadBlocks(&chip, media.MediaId, 0, block.size(), block.data()))) return std::nullopt;
-  const auto header = ReadPadded<EFI_FIRMWARE_VOLUME_HEADER>(block);
-  if (header.Signature != EFI_FVH_SIGNATURE || header.FvLength < sizeof header) return std::nullopt;
-  if (header.FvLength > (media.LastBlock + 1) * media.BlockSize) return std::nullopt;
-  return header.FvLength;
+// The hand-off block tells every driver how this boot goes. On a real board the early firmware writes it; here the
+// launcher is the early firmware, and it only ever changes the mode before it dispatches anything.
+void SetBootMode(EFI_BOOT_MODE mode) {
+  const std::vector<ByteView> handOffs = FindHobs(EFI_HOB_TYPE_HANDOFF);
+  if (handOffs.empty() || handOffs.front().size() < sizeof(EFI_HOB_HANDOFF_INFO_TABLE)) return;
+  auto* handOff = reinterpret_cast<EFI_HOB_HANDOFF_INFO_TABLE*>(const_cast<uint8_t*>(handOffs.front().data()));
+  handOff->BootMode = mode;
+}
+
+// Starts the volume's drivers; nothing when they started, else why not.
+std::string_view Dispatch(ByteView volume) {
+  auto* dxe = static_cast<EFI_DXE_SERVICES*>(FindConfigurationTable(EFI_DXE_SERVICES::kGuid));
+  if (!dxe) return "The firmware cannot dispatch drivers from a volume.";
+  // A volume with a wrong checksum anywhere is accepted here, but never gets the protocol that reads it.
+  EFI_HANDLE handle = nullptr;
+  if (EFI_ERROR(dxe->ProcessFirmwareVolume(volume.data(), volume.size(), &handle)) ||
+      !HandleProtocol<EFI_FIRMWARE_VOLUME2_PROTOCOL>(handle)) {
+    return "The firmware volume in the flash image is damaged.";
+  }
+  dxe->Dispatch();
+  return {};
+}
+
+// Dispatches the main copy, or the recovery copy when the main one does not start, as after a power cut during an
+// update. That is a recovery boot, in which setup opens the flash utility so that the update can be made again.
+// Returns what went wrong with the main copy when neither starts.
+std::string_view DispatchFirmware(EFI_BLOCK_IO_PROTOCOL& chip) {
+  const FlashLayout layout = LayoutOf(*chip.Media);
+  const VolumeRead main = ReadWholeVolume(chip, layout.main);
+  const std::string_view problem = main.volume.empty() ? main.problem : Dispatch(main.volume);
+  if (problem.empty()) return {};
+
+  DebugPrint("launcher: main copy: %s\n", problem);
+  const VolumeRead recovery = ReadWholeVolume(chip, layout.recovery);
+  if (recovery.volume.empty()) {
+    DebugPrint("launcher: recovery copy: %s\n", recovery.problem);
+    return problem;
+  }
+  DebugPrint("launcher: starting the recovery copy\n");
+  SetBootMode(BOOT_IN_RECOVERY_MODE);
+  if (const std::string_view failure = Dispatch(recovery.volume); !failure.empty()) {
+    DebugPrint("launcher: recovery copy: %s\n", failure);
+    return problem;
+  }
+  return {};
 }
 
 // Returns only on failure, with what to tell the user.
 std::string_view Launch() {
   EFI_BLOCK_IO_PROTOCOL* chip = OpenFlashChip();
   if (!chip) return "The flash image is missing.";
-  const std::optional<size_t> length = MeasureVolume(*chip);
-  if (!length) return "The flash image holds no firmware volume.";
-
-  const size_t size = AlignUp(*length, EFI_PAGE_SIZE);
-  EFI_PHYSICAL_ADDRESS address;
-  if (EFI_ERROR(gBS->AllocatePages(AllocateAnyPages, EfiBootServicesData, size / EFI_PAGE_SIZE, &address))) {
-    return "The firmware volume does not fit in memory.";
-  }
-  void* volume = reinterpret_cast<void*>(address);
-  if (EFI_ERROR(chip->ReadBlocks(chip, chip->Media->MediaId, 0, size, volume))) {
-    return "The flash image cannot be read.";
-  }
-
-  // A volume with a wrong checksum anywhere is accepted here, but never gets the protocol that reads it.
-  auto* dxe = static_cast<EFI_DXE_SERVICES*>(FindConfigurationTable(EFI_DXE_SERVICES::kGuid));
-  if (!dxe) return "The firmware cannot dispatch drivers from a volume.";
-  EFI_HANDLE handle = nullptr;
-  if (EFI_ERROR(dxe->ProcessFirmwareVolume(volume, *length, &handle)) ||
-      !HandleProtocol<EFI_FIRMWARE_VOLUME2_PROTOCOL>(handle)) {
-    return "The firmware volume in the flash image is damaged.";
-  }
-  dxe->Dispatch();
+  if (const std::string_view problem = DispatchFirmware(*chip); !problem.empty()) return problem;
 
   auto* bootManager = LocateProtocol<BootManagerProtocol>();
   if (!bootManager) return "The firmware volume has no boot manager.";

@@ -32,7 +32,8 @@ IfrValue ExprToString(ValueStack& stack, uint8_t format) {
   if (value.IsString()) return value;
   if (value.type == EFI_IFR_TYPE_BOOLEAN) return IfrValue::String(value.number ? u"True" : u"False");
   if (!value.IsInteger() || format > kUpperHex) stack.Fail(EFI_UNSUPPORTED);
-  if (format <= kSignedDecimal) return IfrValue::String(Format(u"%ld", static_cast<int64_t>(value.number)));
+  if (format == kUnsignedDecimal) return IfrValue::String(Format(u"%lu", value.number));
+  if (format == kSignedDecimal) return IfrValue::String(Format(u"%ld", static_cast<int64_t>(value.number)));
   return IfrValue::String(Format(format == kLowerHex ? u"%lx" : u"%lX", value.number));
 }
 

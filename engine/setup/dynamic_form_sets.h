@@ -16,6 +16,13 @@ void RemoveDynamicFormSet(EFI_HII_HANDLE handle);
 // Gives those slots up and leaves a page that no longer exists.
 EFI_STATUS CompleteDynamicPageChanges();
 
+// Questions whose drivers signal their refresh groups. The events are only recorded; the same loops read the values
+// again, between their own steps.
+bool RefreshEventsPending();
+void ApplyRefreshEvents();
+// For FreeSetupData: the recorded events belong to records that go with it.
+void DiscardRefreshEvents();
+
 // For BuildSetupData and FreeSetupData.
 EFI_STATUS RegisterPackageNotifications();
 void UnregisterPackageNotifications();

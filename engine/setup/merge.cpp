@@ -147,6 +147,7 @@ EFI_STATUS BuildSetupData() {
 
 void FreeSetupData() {
   UnregisterPackageNotifications();
+  DiscardRefreshEvents();
   if (!Merged) return;
   Merged.reset();
   UseBuiltInTables();

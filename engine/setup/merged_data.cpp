@@ -1,10 +1,12 @@
 #include "engine/setup/merged_data.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/browser/callbacks.h"
 #include "engine/browser/questions.h"
 #include "engine/browser/text_setup.h"
+#include "engine/setup/dynamic_form_sets.h"
 #include "engine/vars/cache.h"
 #include "platform/base/variable.h"
 
@@ -24,8 +26,17 @@ struct [[gnu::packed]] ClassOpcode {
   uint16_t value;
 };
 
+// Controls whose event group was signalled, oldest first, each once.
+std::vector<const ControlRecord*> firedRefreshEvents;
+
+// A driver signals from its own events too, at TPL_CALLBACK and in the middle of whatever setup is doing: a cache
+// write, a callback, a walk over the pages. So only the fact is kept, for the interface loops.
 void OnControlRefreshEvent(EFI_EVENT, void* context) {
-  const auto& control = *static_cast<const ControlRecord*>(context);
+  const auto* control = static_cast<const ControlRecord*>(context);
+  if (std::ranges::find(firedRefreshEvents, control) == firedRefreshEvents.end()) firedRefreshEvents.push_back(control);
+}
+
+void ApplyRefreshEvent(const ControlRecord& control) {
   EFI_STATUS status = RefreshControlFromStorage(control);
   if (control.IsInteractive()) {
     SnapshotControlValue(&control);
@@ -106,6 +117,26 @@ EFI_STATUS CreateControlRefreshEvent(const ControlRecord& control) {
   }
   Merged->refreshEvents.push_back({&control, std::move(event)});
   return EFI_SUCCESS;
+}
+
+bool RefreshEventsPending() { return !firedRefreshEvents.empty(); }
+
+void ApplyRefreshEvents() {
+  const auto takeFired = [] {
+    const ScopedTpl noRefreshEvents(TPL_CALLBACK);
+    return std::exchange(firedRefreshEvents, {});
+  };
+  for (const ControlRecord* control : takeFired()) {
+    // The event of a form set that went away since was closed with it; its record no longer belongs to that driver.
+    const bool open = Merged && std::ranges::find(Merged->refreshEvents, control, &RefreshEventEntry::control) !=
+                                    Merged->refreshEvents.end();
+    if (open) ApplyRefreshEvent(*control);
+  }
+}
+
+void DiscardRefreshEvents() {
+  const ScopedTpl noRefreshEvents(TPL_CALLBACK);
+  firedRefreshEvents.clear();
 }
 
 void PublishDynamicPageCount() {

@@ -66,6 +66,14 @@ EFI_STATUS ConvertSpecialValueForWrite(uint32_t index, size_t offset, uint16_t c
   return EFI_SUCCESS;
 }
 
+// True when the entry holds exactly `value` at `offset`. The converted variables are compared as a whole instead.
+bool HoldsAlready(uint32_t index, size_t offset, ByteView value) {
+  if (IsConvertedVariable(index) || value.empty()) return false;
+  Bytes held(value.size());
+  if (EFI_ERROR(ReadCacheRange(CurrentValueCache, index, offset, held))) return false;
+  return RangeFits(offset, value.size(), CurrentValueCache[index].size()) && std::ranges::equal(held, value);
+}
+
 // Makes `stored` the values being edited, in the entries of the old `cache`. The CurrentValueCache was out of sight
 // while `stored` was read.
 void FillCurrentValueCache(VariableCache cache, VariableCache stored, const VariableCache* fallback) {
@@ -116,13 +124,17 @@ EFI_STATUS SetupVarCacheWriteQuiet(uint32_t index, size_t offset, ByteView value
 }
 
 EFI_STATUS SetupVarCacheWrite(uint32_t index, size_t offset, ByteView value) {
+  // READ expressions and refresh events write back what the cache holds already; nobody changed anything then.
+  const bool alreadyHeld = HoldsAlready(index, offset, value);
+  const Bytes before = IsConvertedVariable(index) ? SetupVarCacheCopy(index) : Bytes();
   RETURN_IF_ERROR(SetupVarCacheWriteQuiet(index, offset, value));
   EFI_STATUS status = EFI_SUCCESS;
   if (index == SETUP_VAR_LANGUAGE) {
     if (RunningTextSetup) RunningTextSetup->RequestRedraw();
     status = SetupVarWrite(index, SetupVarCacheCopy(index));
   }
-  if (!IsBookkeeping(index)) {
+  const bool changed = IsConvertedVariable(index) ? before.empty() || CurrentValueCache[index] != before : !alreadyHeld;
+  if (changed && !IsBookkeeping(index)) {
     HookValueChanged();
     ValuesChanged = true;
   }

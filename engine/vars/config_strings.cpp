@@ -194,7 +194,8 @@ Bytes DecodeConfigResponse(const SetupVariableRecord& record, std::u16string_vie
 
 namespace {
 
-// A driver may keep a store under another name than its forms give it, and answer only to that one.
+// A driver may keep a store under another name than its forms give it, and answer only to that one: OVMF's platform
+// form names its store "MainFormState", and its driver answers for it as "PlatformConfig".
 Bytes ExtractUnderDriverName(SetupVariableRecord& record, const std::u16string& header) {
   EFI_HII_CONFIG_ACCESS_PROTOCOL* access = nullptr;
   if (!record.driverName.empty() || EFI_ERROR(GetConfigAccess(record.handle, &access))) return {};

@@ -11,7 +11,8 @@ extern ItemTree MyShelfPage;
 
 // Loads the list, or makes the default one unless the user deleted every favourite, and builds the page.
 void LoadMyShelf();
-void SaveMyShelf();
+// The list is the user's own work: a failure is for the caller to tell.
+EFI_STATUS SaveMyShelf();
 
 // What the page's keys and buttons do. Adding a listed question, or one past the hundred a run may add, changes
 // nothing and returns false; "Delete All" and adding are remembered at once, the list only by the summary's OK.

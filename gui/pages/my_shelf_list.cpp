@@ -106,14 +106,16 @@ void LoadMyShelf() {
   State.loaded = true;
 }
 
-void SaveMyShelf() {
-  if (!State.loaded) return;
+EFI_STATUS SaveMyShelf() {
+  if (!State.loaded) return EFI_SUCCESS;
   Bytes bytes;
   for (const MyShelfRecord& record : State.records) {
     const auto* raw = reinterpret_cast<const uint8_t*>(&record);
     bytes.insert(bytes.end(), raw, raw + sizeof record);
   }
-  WriteVariable(kRecordsVariable, kRecordsAttributes, bytes);
+  const EFI_STATUS status = WriteVariable(kRecordsVariable, kRecordsAttributes, bytes);
+  // An empty list is stored as no variable, which may be gone already.
+  return bytes.empty() && status == EFI_NOT_FOUND ? EFI_SUCCESS : status;
 }
 
 bool AddMyShelfEntry(const ControlRecord& control) {

@@ -24,6 +24,7 @@ void CApplication::Run() {
     if (!DrawAndPoll()) RunDeferredPageWork();
     ShowShellAfterReload();
     if (PackageChangesPending()) ApplyPendingPackageChanges();
+    if (RefreshEventsPending()) ApplyRefreshEvents();
     GetListenerQueue().RunScheduled();
     RefCounted::DestroyRetired();
     if (pointerDevice_) pointerDevice_->EndPass();

@@ -71,7 +71,9 @@ struct BrixSetupHelperProtocol {
   void* (*ReadSetupVariable)(uint32_t index, uint64_t* size);
   // Returns the button chosen, or kMessageBoxFailed.
   uint8_t (*ShowTokenMessageBox)(const MessageBoxDescriptor* descriptor, uint8_t style);
-  // `data` points into the cache itself: what is written through it is stored by the next save.
+  // `data` points into the cache itself: what is written through it is stored by the next save. It is good until setup
+  // ends, or until the variable grows; ask again rather than keep it. EFI_NOT_READY while setup holds no values,
+  // EFI_NOT_FOUND for a variable that setup does not know or that storage lacks.
   EFI_STATUS (*FindCachedVariable)(const char16_t* name, const EFI_GUID* guid, void** data, uint64_t* size);
   uint64_t (*GetEditState)();
   EFI_STATUS (*Reserved)();

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "board/entries.h"
+#include "board/flash_chip.h"
+#include "board/launcher/flash_volume.h"
 #include "platform/base/protocol.h"
 #include "platform/protocols/flash_driver.h"
 #include "platform/settings.h"
@@ -10,6 +12,16 @@
 namespace {
 
 constexpr size_t kChipSize = size_t{1} << 20;
+constexpr size_t kHalf = kChipSize / 2;
+
+// The chip as the factory writes it: the same image in the main copy and in the recovery copy.
+Bytes FactoryFlash(ByteView image) {
+  Bytes flash = CopyOf(image);
+  flash.resize(kHalf, 0xFF);
+  Append(flash, image);
+  flash.resize(kChipSize, 0xFF);
+  return flash;
+}
 
 int progressCalls = 0;
 
@@ -28,12 +40,13 @@ class FlashDriver : public testing::Test {
   }
 
   const bool poweredOn_ = (sim::PowerOn(), true);
-  const Bytes old_ = Bytes(kChipSize, 0x11);
+  const Bytes oldImage_ = test::ImageWithDriver(Bytes(70000, 0x11));
+  const Bytes old_ = FactoryFlash(oldImage_);
   sim::FlashChip& chip_ = sim::FlashChip::Attach(old_, kChipSize);
   const Bytes image_ = test::ImageWithDriver(Bytes(100000, 0x42));
 };
 
-TEST_F(FlashDriver, WritesTheImageAndErasesTheRestWithProgress) {
+TEST_F(FlashDriver, WritesTheImageAndErasesTheRestOfTheMainCopyWithProgress) {
   FlashDriverProtocol& driver = Start();
   EXPECT_EQ(std::string(driver.data->model), settings::kBoardModel);
   EXPECT_EQ(std::string(driver.data->versionMajor) + driver.data->versionMinor, settings::kFirmwareVersion);
@@ -41,23 +54,31 @@ TEST_F(FlashDriver, WritesTheImageAndErasesTheRestWithProgress) {
   const Bytes capsule = test::Capsule(image_);
   ASSERT_EQ(Run(driver, false, capsule, capsule.size()), 0u);
   EXPECT_EQ(chip_.contents, old_);
-  // The caller reads the counter before the write as its full scale.
-  EXPECT_EQ(*driver.data->counter, 2u * 16);
+  // The caller reads the counter before the write as its full scale: the main copy's eight chunks, twice.
+  EXPECT_EQ(*driver.data->counter, 2u * 8);
 
   ASSERT_EQ(Run(driver, true, capsule, capsule.size()), 0u);
   Bytes expected = image_;
-  expected.resize(kChipSize, 0xFF);
+  expected.resize(kHalf, 0xFF);
+  Append(expected, ByteView(old_).subspan(kHalf));
   EXPECT_EQ(chip_.contents, expected);
   EXPECT_EQ(*driver.data->counter, 0u);
-  EXPECT_EQ(progressCalls, 2 * 16);
+  EXPECT_EQ(progressCalls, 2 * 8);
 }
 
 TEST_F(FlashDriver, RefusesWhatIsNotACompleteImageOfThisBoard) {
   FlashDriverProtocol& driver = Start();
   const Bytes capsule = test::Capsule(image_);
-  Bytes badChecksum = image_;
-  badChecksum[50] ^= 1;
-  const Bytes tooLarge = test::ImageWithDriver(Bytes(kChipSize, 0));
+  const auto changed = [&](size_t offset, uint8_t value) {
+    Bytes image = image_;
+    image[offset] = value;
+    return image;
+  };
+  const Bytes badChecksum = changed(50, image_[50] ^ 1);
+  const Bytes badFileHeader = changed(80, image_[80] ^ 1);
+  const Bytes badFileData = changed(50000, image_[50000] ^ 1);
+  const Bytes pastTheLastFile = changed(image_.size() - 1, 0);
+  const Bytes tooLarge = test::ImageWithDriver(Bytes(kHalf, 0));
 
   const struct {
     const char* name;
@@ -67,7 +88,10 @@ TEST_F(FlashDriver, RefusesWhatIsNotACompleteImageOfThisBoard) {
       {"truncated capsule", capsule, capsule.size() - 1},
       {"truncated volume", image_, image_.size() - 4096},
       {"volume checksum", badChecksum, badChecksum.size()},
-      {"larger than the chip", tooLarge, tooLarge.size()},
+      {"file header checksum", badFileHeader, badFileHeader.size()},
+      {"file data checksum", badFileData, badFileData.size()},
+      {"written after the last file", pastTheLastFile, pastTheLastFile.size()},
+      {"larger than the main copy", tooLarge, tooLarge.size()},
       {"no size given", capsule, 0},
   };
   for (const auto& [name, file, size] : cases) {
@@ -112,6 +136,43 @@ TEST_F(FlashDriver, SaysWhenTheChipDoesNotTakeTheImage) {
   chip_.failWrites = true;
   EXPECT_NE(Run(driver, true, image_, image_.size()), 0u);
   EXPECT_STREQ(driver.data->message, "Writing the flash chip failed.");
+}
+
+// Wherever the power goes during a write, the main copy holds no volume that the launcher would start, and the
+// recovery copy is as the factory wrote it. Started from there, the update is made again.
+TEST_F(FlashDriver, APowerCutAnywhereLeavesTheRecoveryCopyToStartFrom) {
+  FlashDriverProtocol& driver = Start();
+  EFI_BLOCK_IO_PROTOCOL& chip = *HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(chip_.Handle());
+  const board::FlashLayout layout = board::LayoutOf(*chip.Media);
+  // What the launcher would start from the region, or nothing.
+  const auto read = [&](board::FlashRegion region) {
+    const board::VolumeRead read = board::ReadWholeVolume(chip, region);
+    Bytes volume = CopyOf(read.volume);
+    if (!volume.empty())
+      gBS->FreePages(reinterpret_cast<uintptr_t>(read.volume.data()),
+                     AlignUp(volume.size(), EFI_PAGE_SIZE) / EFI_PAGE_SIZE);
+    return volume;
+  };
+  ASSERT_TRUE(read(layout.main) == oldImage_);
+
+  // The first block is erased, every block of the main copy written in chunks of 128, and then the first block again.
+  // The cuts come after the erase, within and after the first chunk, before the last write, and at blocks between.
+  constexpr size_t kBlocksOfAWrite = 1 + kHalf / 512 + 1;
+  std::vector<size_t> cuts = {1, 2, 129, kBlocksOfAWrite - 1};
+  for (size_t cut = 3; cut < kBlocksOfAWrite; cut += 61) cuts.push_back(cut);
+  for (const size_t cut : cuts) {
+    chip_.contents = old_;
+    chip_.blocksWritten = 0;
+    chip_.powerCutAfterBlocks = cut;
+    EXPECT_NE(Run(driver, true, image_, image_.size()), 0u) << cut;
+    EXPECT_TRUE(read(layout.main).empty()) << cut;
+    EXPECT_TRUE(read(layout.recovery) == oldImage_) << cut;
+  }
+
+  chip_.powerCutAfterBlocks.reset();
+  ASSERT_EQ(Run(driver, true, image_, image_.size()), 0u);
+  EXPECT_TRUE(read(layout.main) == image_);
+  EXPECT_TRUE(read(layout.recovery) == oldImage_);
 }
 
 }  // namespace

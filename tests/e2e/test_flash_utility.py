@@ -1,14 +1,21 @@
-"""The flash utility as a person uses it: from setup's Tool page, with the keyboard, to the reset into the new image."""
+"""The flash utility as a person uses it: from setup's Tool page, with the keyboard, to the reset into the new image;
+and the recovery boot that a power cut in the middle of a write leaves, from which the image is written again."""
 
 import tomllib
 from pathlib import Path
 
 from tools import capsule, volume
 from tools.emulator import BUILD
+from tools.emulator.state import RECOVERY_OFFSET
 
 ACCENT = (0x1C, 0xEC, 0xFE)
 FOCUS = (0x15, 0x50, 0x5A)
 PANEL = (0x2B, 0x2C, 0x2D)
+# Where the focus shows on the utility's drive list and on its file list.
+DRIVE_LIST = (960, 188)
+FILE_LIST = (960, 324)
+# The board's flash driver writes in chunks of this size.
+CHUNK = 64 * 1024
 
 
 def newer_volume():
@@ -16,6 +23,52 @@ def newer_volume():
     manifest = tomllib.loads(Path("board/volume.toml").read_text())
     manifest["FlashDriver"]["image"] = "tests/flash_driver_next.efi"
     return volume.build(manifest, lambda path: (Path(path) if path.startswith("resources/") else BUILD / path).read_bytes())
+
+
+def pixel(machine, point):
+    """None while the screen is smaller, as before setup takes it."""
+    screen = machine.screenshot()
+    return screen.getpixel(point) if all(value < size for value, size in zip(point, screen.size)) else None
+
+
+def open_the_utility_from_setup(machine):
+    """Through setup's Tool page to the utility's drive list."""
+    machine.enter_setup()
+    machine.click(485, 92)  # the Tool tab, whose first row opens the utility
+    machine.wait_until(lambda: pixel(machine, (300, 133)) == FOCUS, "the utility's row")
+    machine.press("ret")
+    # The board offers the online update too, so the utility asks first how to update: from storage devices, which
+    # the first press selects and the second takes.
+    machine.wait_until(lambda: pixel(machine, (600, 400)) == PANEL, "the question for the update method")
+    machine.wait_until_still()
+    shown = machine.screenshot()
+    machine.press("ret", "ret")
+    machine.wait_for_change(shown)
+    machine.wait_until_still()
+
+
+def open_the_stick(machine):
+    machine.press("down", "ret")  # the stick, then its files
+    machine.wait_until(lambda: pixel(machine, FILE_LIST) == FOCUS, "the file list")
+
+
+def answer(machine, key):
+    """Presses a key on a dialog and waits for the next dialog's texts, or for the page."""
+    shown = machine.screenshot()
+    machine.press(key)
+    machine.wait_for_change(shown, (200, 240, 800, 300))
+
+
+def flash_the_focused_file(machine):
+    machine.press("ret")
+    machine.wait_until(lambda: pixel(machine, (600, 400)) == PANEL, "the question whether to read the file")
+    answer(machine, "ret")  # Yes, and then the image's version
+    machine.press("ret")
+
+
+def flash_bytes_written(machine):
+    stats = machine.qmp.call("query-blockstats")
+    return next(drive["stats"]["wr_bytes"] for drive in stats if drive["device"] == "flash")
 
 
 def test_a_user_updates_from_the_stick_and_the_machine_resets_into_it(state, power_on):
@@ -26,44 +79,55 @@ def test_a_user_updates_from_the_stick_and_the_machine_resets_into_it(state, pow
     before = state.flash.read_bytes()
 
     machine = power_on()
-    pixel = lambda point: machine.screenshot().getpixel(point)
-    machine.enter_setup()
-    machine.click(485, 92)  # the Tool tab, whose first row opens the utility
-    machine.wait_until(lambda: pixel((300, 133)) == FOCUS, "the utility's row")
-    machine.press("ret")
-    # The board offers the online update too, so the utility asks first how to update: from storage devices, which
-    # the first press selects and the second takes.
-    machine.wait_until(lambda: pixel((600, 400)) == PANEL, "the question for the update method")
-    machine.wait_until_still()
-    shown = machine.screenshot()
-    machine.press("ret", "ret")
-    machine.wait_for_change(shown)
-    machine.wait_until_still()
-
-    machine.press("down", "ret")  # the stick, then its files
-    machine.wait_until(lambda: pixel((960, 324)) == FOCUS, "the file list")
-
-    def answer(key):
-        """Presses a key on a dialog and waits for the next dialog's texts, or for the page."""
-        shown = machine.screenshot()
-        machine.press(key)
-        machine.wait_for_change(shown, (200, 240, 800, 300))
+    open_the_utility_from_setup(machine)
+    open_the_stick(machine)
 
     # A file that is no image is refused, and the keys go on working.
     machine.press("ret")
-    machine.wait_until(lambda: pixel((600, 400)) == PANEL, "the question whether to read the file")
-    answer("ret")  # Yes, and then the refusal
-    answer("ret")
-    machine.wait_until(lambda: pixel((600, 400)) != PANEL, "the page again")
+    machine.wait_until(lambda: pixel(machine, (600, 400)) == PANEL, "the question whether to read the file")
+    answer(machine, "ret")  # Yes, and then the refusal
+    answer(machine, "ret")
+    machine.wait_until(lambda: pixel(machine, (600, 400)) != PANEL, "the page again")
     assert state.flash.read_bytes() == before
 
-    machine.press("down", "ret")
-    machine.wait_until(lambda: pixel((600, 400)) == PANEL, "the question whether to read the file")
-    answer("ret")  # Yes, and then the image's version
-    machine.press("ret")
+    machine.press("down")
+    flash_the_focused_file(machine)
     # Nobody confirms the notice: the machine resets by itself.
     machine.wait_for_reset()
     assert machine.find_in_log(r"flash driver: wrote \d+ bytes of firmware 2203")
     assert state.flash.read_bytes()[:len(newer)] == newer
     machine.enter_setup()
     assert state.variables.get("BrixKeepMe") == b"\x07"
+
+
+def test_after_a_power_cut_in_a_write_the_recovery_copy_starts_the_utility_which_writes_again(state, power_on):
+    newer = newer_volume()
+    state.stick.write("FW.CAP", capsule.capsule(newer, capsule.key_path("development")))
+    factory = state.flash.read_bytes()
+
+    machine = power_on()
+    open_the_utility_from_setup(machine)
+    open_the_stick(machine)
+    flash_the_focused_file(machine)
+    machine.wait_until(lambda: flash_bytes_written(machine) > 10 * CHUNK, "ten chunks written")
+    machine.qmp.call("stop")
+    machine.power_off()
+    cut = state.flash.read_bytes()
+    assert cut[:512] == b"\xff" * 512, "the volume's header is written last, and was not yet"
+    assert cut[RECOVERY_OFFSET:] == factory[RECOVERY_OFFSET:]
+
+    # The utility comes up by itself, in a recovery boot that skips the question for the update method.
+    machine = power_on()
+    machine.wait_for_log("launcher: starting the recovery copy")
+    machine.wait_until(lambda: pixel(machine, DRIVE_LIST) == FOCUS, "the utility's drive list")
+    machine.wait_until_still()
+    open_the_stick(machine)
+    flash_the_focused_file(machine)
+    machine.wait_for_reset()
+    assert machine.find_in_log(r"flash driver: wrote \d+ bytes of firmware 2203")
+
+    machine.enter_setup()
+    assert not machine.find_in_log("recovery copy")
+    flash = state.flash.read_bytes()
+    assert flash[:len(newer)] == newer
+    assert flash[RECOVERY_OFFSET:] == factory[RECOVERY_OFFSET:]

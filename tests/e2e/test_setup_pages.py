@@ -321,11 +321,13 @@ def test_an_administrator_password_set_in_setup_is_asked_for_on_the_next_boot(st
     machine.press("f10")
     machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the save question")
     machine.wait_until_still(STILL_BOX)
+    assert has_text(machine.screenshot(), SUMMARY_FIRST_LINE)
     machine.qmp.events.clear()
     machine.press("enter")
     machine.wait_for_reset()
     assert passwords(state) != before
-    assert "Administrator Password []->[********]" in event_log(state)
+    # The line is for the user on the screen: the stored log does not tell the operating system of a password.
+    assert not any("Password" in line for line in event_log(state)), event_log(state)
 
     machine.press_until("delete", lambda: asks_for_password(machine.screenshot()), "the password prompt")
     machine.type("abd")

@@ -1,5 +1,7 @@
 #include "tests/firmware/flash_chip.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 
 #include "platform/base/device_path.h"
@@ -40,9 +42,12 @@ FlashChip& FlashChip::Attach(ByteView image, size_t size) {
     FlashChip& owner = Bound<EFI_BLOCK_IO_PROTOCOL, FlashChip>::OwnerOf(self);
     RETURN_IF_ERROR(CheckRange(owner, mediaId, lba, size, buffer));
     if (owner.failWrites) return EFI_DEVICE_ERROR;
-    std::copy_n(static_cast<const uint8_t*>(buffer), size, owner.contents.data() + lba * kBlockSize);
-    owner.blocksWritten += size / kBlockSize;
-    return EFI_SUCCESS;
+    const size_t blocks = size / kBlockSize;
+    const size_t cutAt = owner.powerCutAfterBlocks.value_or(SIZE_MAX);
+    const size_t taken = std::min(blocks, cutAt > owner.blocksWritten ? cutAt - owner.blocksWritten : 0);
+    std::copy_n(static_cast<const uint8_t*>(buffer), taken * kBlockSize, owner.contents.data() + lba * kBlockSize);
+    owner.blocksWritten += taken;
+    return taken < blocks ? EFI_DEVICE_ERROR : EFI_SUCCESS;
   };
   chip.blocks_.FlushBlocks = [](EFI_BLOCK_IO_PROTOCOL*) { return EFI_SUCCESS; };
 

@@ -1,6 +1,8 @@
 // The board's flash chip: Block I/O over bytes in memory, in the PCI slot where the board looks for it.
 #pragma once
 
+#include <optional>
+
 #include "platform/base/bytes.h"
 #include "platform/uefi/storage.h"
 #include "tests/firmware/firmware.h"
@@ -17,6 +19,9 @@ class FlashChip {
   Bytes contents;
   size_t blocksWritten = 0;
   bool failWrites = false;
+  // The power goes once this many blocks have been written in all: the write under way stops there, and every write
+  // after it fails. The chip can still be read, as a test reads it afterwards.
+  std::optional<size_t> powerCutAfterBlocks;
 
  private:
   EFI_HANDLE handle_ = nullptr;

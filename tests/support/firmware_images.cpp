@@ -52,10 +52,20 @@ Bytes File(const EFI_GUID& name, uint8_t type, std::span<const Bytes> sections) 
     Append(body, sections[i]);
     if (i + 1 < sections.size()) Pad(body, 4, 0);
   }
-  ByteWriter file;
-  file.Write(name).U8(0).U8(0).U8(type).U8(kChecksumPresent).Bytes(Size24(24 + body.size())).U8(kValidState);
-  file.Bytes(body);
-  return file.Take();
+  ByteWriter header;
+  header.Write(name).U8(0).U8(0).U8(type).U8(kChecksumPresent).Bytes(Size24(24 + body.size()));
+  const auto negatedSum = [](ByteView bytes) {
+    uint8_t sum = 0;
+    for (const uint8_t byte : bytes) sum = static_cast<uint8_t>(sum + byte);
+    return static_cast<uint8_t>(-sum);
+  };
+  // The header's checksum leaves out the state and the checksum of the data.
+  Bytes file = header.U8(0).Take();
+  file[16] = negatedSum(file);
+  file[17] = negatedSum(body);
+  file[23] = kValidState;
+  Append(file, body);
+  return file;
 }
 
 Bytes Volume(std::span<const Bytes> files) {

@@ -147,7 +147,8 @@ TEST_F(FlashUtility, WritesAGoodImageAndResetsUnattended) {
   EXPECT_THAT(told_, ElementsAre(": Update successfully! System will be reset!"));
   EXPECT_EQ(sim::Observed().reset, EfiResetCold);
   EXPECT_TRUE(std::equal(image_.begin(), image_.end(), chip_.contents.begin()));
-  EXPECT_EQ(chip_.contents.back(), 0xFF);
+  // The board's main copy fills the lower half of the chip, erased after the image.
+  EXPECT_EQ(chip_.contents[kChipSize / 2 - 1], 0xFF);
 }
 
 TEST_F(FlashUtility, KeysAndClicksDuringTheWriteAreNotHandled) {

@@ -87,6 +87,7 @@ EFI_STATUS TextPage::OnAction(TEXT_ACTION& action) {
     // The pages are built again from the new setup data once this one is no longer busy.
     if (status == EFI_SUCCESS && TextApplicationInstance) TextApplicationInstance->pagesStale = true;
   }
+  if (RefreshEventsPending() && !PageHasControlInEdit(this)) ApplyRefreshEvents();
   if (status == EFI_SUCCESS && TextApplicationInstance) {
     TextApplicationInstance->history.RecordPageTransition(record.number, TextApplicationInstance->currentPage);
   }

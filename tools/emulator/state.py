@@ -10,6 +10,9 @@ BUILD = Path(__file__).resolve().parents[2] / "build" / "firmware"
 OVMF_CODE = Path("/usr/share/OVMF/OVMF_CODE_4M.fd")
 OVMF_VARS = Path("/usr/share/OVMF/OVMF_VARS_4M.fd")
 FLASH_SIZE = 16 << 20
+# The board's chip holds two copies of the firmware: the one that updates write, from the first byte, and a recovery
+# copy in the upper half, which only the factory writes and which the launcher starts when the first is damaged.
+RECOVERY_OFFSET = FLASH_SIZE // 2
 
 
 class State:
@@ -29,5 +32,9 @@ class State:
         if not self.flash.exists() or self.flash.stat().st_mtime < volume.stat().st_mtime:
             self.write_flash(volume.read_bytes())
 
-    def write_flash(self, volume):
-        self.flash.write_bytes(volume.ljust(FLASH_SIZE, b"\xff"))
+    def write_flash(self, volume, recovery=None):
+        """Programs the chip as the factory does: `volume` in both copies, or `recovery` in the recovery copy."""
+        recovery = volume if recovery is None else recovery
+        if max(len(volume), len(recovery)) > RECOVERY_OFFSET:
+            raise ValueError("a volume does not fit half the flash")
+        self.flash.write_bytes(volume.ljust(RECOVERY_OFFSET, b"\xff") + recovery.ljust(RECOVERY_OFFSET, b"\xff"))

@@ -27,6 +27,8 @@
 BROWSER_ACTION HookMapKeyToAction(const TextKeyRecord&) { return BROWSER_ACTION_NONE; }
 bool PackageChangesPending() { return false; }
 EFI_STATUS ApplyPendingPackageChanges() { return EFI_NOT_FOUND; }
+bool RefreshEventsPending() { return false; }
+void ApplyRefreshEvents() {}
 void ShowShellAfterReload() {}
 void RunDeferredPageWork() {}
 void RefreshKeyboardPictureItem() {}
