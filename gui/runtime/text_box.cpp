@@ -4,6 +4,7 @@
 #include <array>
 
 #include "gfx/typeface.h"
+#include "gui/runtime/line_breaks.h"
 #include "platform/base/text.h"
 #include "platform/uefi/console.h"
 
@@ -82,17 +83,26 @@ size_t CountLineChars(std::u16string_view text, const gfx::Paint& paint, float w
   const int64_t limit = ToAdvance(width);
   gfx::Pen pen(paint);
   size_t wordStart = 0;
+  // Where a word that is longer than the line is cut at the latest without starting a line with a closing mark.
+  size_t cut = 0;
+  char32_t previous = u' ';
   for (std::u16string_view rest = text; !rest.empty();) {
     const size_t start = text.size() - rest.size();
     const char32_t character = TakeGlyph(rest);
     const size_t end = text.size() - rest.size();
+    if (start > 0 && !IsBlank(character) && !IsBlank(previous)) {
+      if (line_breaks::MayBreakBetween(previous, character)) wordStart = start;
+      if (line_breaks::MayStartLine(character) && line_breaks::MayEndLine(previous)) cut = start;
+    }
+    previous = character;
     pen.Advance(character);
     if (IsBlank(character)) wordStart = end;
     if (pen.Position() <= limit) continue;
 
     if (IsBlank(character)) return end + (std::ranges::find_if_not(rest, IsBlank) - rest.begin());
     if (wordStart != 0) return wordStart;
-    return start == 0 ? end : start;
+    if (start == 0) return end;
+    return cut != 0 ? cut : start;
   }
   return text.size();
 }

@@ -49,6 +49,26 @@ TEST_F(Text, LinesBreakBetweenWordsWhereTheyCan) {
   EXPECT_EQ(CountCharsInWidth(u"ab cd", label_->TextPaint(), Width(u"ab c")), 4u);
 }
 
+// Chinese and Japanese lines break between characters, but never start with closing punctuation, a small kana or the
+// prolonged sound mark, never end with opening punctuation, and keep a katakana word whole.
+TEST_F(Text, LinesWithoutBlanksBreakByTheRulesOfTheirScripts) {
+  const struct {
+    std::u16string_view text;
+    std::u16string_view fits;
+    size_t length;
+  } cases[] = {
+      {u"設定はターボです", u"設定はタ", 3}, {u"設定はターボです", u"設定はターボで", 7},
+      {u"請稍候，下載中", u"請稍候", 2},     {u"設定。次へ", u"設定", 1},
+      {u"すぐにちょっと", u"すぐにちょ", 3}, {u"このファンを", u"このファ", 2},
+      {u"設定「詳細」", u"設定「", 2},       {u"ON（既定）です", u"ON（", 2},
+      {u"フルスピード", u"フルスピ", 3},     {u"ー長い", u"", 1},
+      {u"팬 속도 경고", u"팬 속도 경", 5},   {u"abc)", u"abc", 2},
+  };
+  for (const auto& [text, fits, length] : cases) {
+    EXPECT_EQ(CountLineChars(text, label_->TextPaint(), Width(fits)), length) << testing::PrintToString(text);
+  }
+}
+
 TEST_F(Text, EscapesColourWhatFollowsAndAreNotDrawn) {
   label_->SetFontSize(40);
   label_->SetText(u"I\\x1b[;44;mI\x1b[31mI\x1b[;31;mI");
