@@ -69,6 +69,35 @@ TEST_F(Text, LinesWithoutBlanksBreakByTheRulesOfTheirScripts) {
   }
 }
 
+// The text font's curly quotes are full-width, as Chinese and Japanese want them; among alphabetic letters the
+// built-in Latin font draws them, both where lines are measured and where they are drawn.
+TEST_F(Text, QuotesTakeTheFormOfTheScriptAroundThem) {
+  const int32_t em = label_->TextPaint().textSize;
+  const struct {
+    std::u16string_view text;
+    std::u16string_view unquoted;
+    int32_t quotes;
+    bool fullWidth;
+  } cases[] = {
+      {u"fan’s", u"fans", 1, false},
+      {u"„Manuell“", u"Manuell", 2, false},
+      {u"«вентилятор’»", u"«вентилятор»", 1, false},
+      {u"的“中”文", u"的中文", 2, true},
+      {u"按“F10”键", u"按F10键", 2, true},
+      {u"팬 ‘저소음’", u"팬 저소음", 2, true},
+  };
+  for (const auto& [text, unquoted, quotes, fullWidth] : cases) {
+    const int32_t width = Width(text) - Width(unquoted);
+    if (fullWidth) {
+      EXPECT_GE(width, quotes * em - 2) << testing::PrintToString(text);
+    } else {
+      EXPECT_LE(width, quotes * em * 3 / 5) << testing::PrintToString(text);
+    }
+  }
+  label_->SetText(u"x“");
+  EXPECT_LE(Ink().right, Width(u"x“") + 1);
+}
+
 TEST_F(Text, EscapesColourWhatFollowsAndAreNotDrawn) {
   label_->SetFontSize(40);
   label_->SetText(u"I\\x1b[;44;mI\x1b[31mI\x1b[;31;mI");
