@@ -148,6 +148,22 @@ TEST_F(Text, LabelsAndTheTooltipSizeThemselves) {
   EXPECT_EQ(tooltip->GetElement()->GetScreenRect(), (gfx::Rect{0, 0, 306, 2 * 16 + 4 + 6}));
 }
 
+// As the fan curve's bubble is: at the width of its longer line, so that neither of its lines wraps.
+TEST_F(Text, TheTooltipFitsTheLinesOfItsText) {
+  CTooltip* tooltip = GetRootControl().GetTooltip();
+  for (const std::u16string_view text : {u"Temperature: 100°C\nFan Power Duty: 100%",
+                                         u"Température : 100°C\r\n"
+                                         u"Puissance du ventilateur : 100%",
+                                         u"Температура: 100°C\nМощность вентилятора: 100%"}) {
+    tooltip->GetElement()->SetWidth(tooltip->WidthFor(text));
+    tooltip->SetText(text);
+    EXPECT_EQ(tooltip->GetElement()->GetHeight(), 2 * 16 + 4 + 6) << testing::PrintToString(text);
+    tooltip->GetElement()->SetWidth(tooltip->WidthFor(text) - 2);
+    tooltip->SetText(text);
+    EXPECT_GT(tooltip->GetElement()->GetHeight(), 2 * 16 + 4 + 6) << testing::PrintToString(text);
+  }
+}
+
 TEST_F(Text, MissingFontsFallBackToTheFirstAndThenToTheBuiltInOne) {
   EXPECT_NE(FindGuiFont(GuiFontFileGuids[1]), FindGuiFont({}));
   volume_.Find(GuiFontFileGuids[1])->sections[0].data.resize(100);
