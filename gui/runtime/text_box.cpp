@@ -182,7 +182,7 @@ void CTextBox::DrawLine(gfx::Canvas& canvas, size_t start, size_t end, gfx::Poin
                         gfx::Paint& paint) const {
   auto change = std::ranges::lower_bound(colors_, start, {}, &ColorChange::index);
   gfx::Pen pen(paint);
-  // Measured and drawn as the line alone, as the line was laid out.
+  // Punctuation takes its face from its neighbours within the line, as when the line is measured to align it.
   const std::u16string_view line = std::u16string_view(text_).substr(start, end - start);
   for (auto rest = line; !rest.empty();) {
     for (; usesColors && change != colors_.end() && change->index <= end - rest.size(); ++change) {
