@@ -13,6 +13,7 @@
 #include "tests/firmware/firmware.h"
 #include "tests/firmware/keyboard.h"
 #include "tests/post/post_machine.h"
+#include "update/flash/flash_utility.h"
 
 namespace {
 
@@ -174,6 +175,8 @@ class FlashBoot : public PostPassword, public testing::WithParamInterface<EFI_BO
   FlashBoot() {
     AttachScreen();
     sim::SetBootMode(GetParam());
+    // Its notice that a flash-update boot brought no image is taken as read.
+    GetLumoFlashPrompts().tell = [](std::u16string_view, std::u16string_view) {};
   }
 
   // The utility clears the request to open it after a reboot whenever it starts.
