@@ -72,6 +72,26 @@ TEST_F(ImageWalk, FindsAFileInAnLzmaCompressedVolumeOfTheBuilder) {
             EFI_SUCCESS);
 }
 
+// A large file has a 32-byte header whose size is 64 bits wide; the file after it lies that far on.
+TEST_F(ImageWalk, ReadsLargeFilesByTheirSixtyFourBitSize) {
+  const Bytes sections[] = {test::Section(EFI_SECTION_PE32, kDriver)};
+  constexpr EFI_GUID kAfter = "6F1A9C3E-5B27-4D80-A4E1-93C7B0D2F856"_guid;
+  const Bytes after = test::Section(EFI_SECTION_RAW, Bytes{1, 2, 3, 4});
+  const Bytes files[] = {test::File(kFlashDriverFileGuid, EFI_FV_FILETYPE_DRIVER, sections, true),
+                         test::File(kAfter, EFI_FV_FILETYPE_FREEFORM, std::span(&after, 1), true)};
+  const Bytes image = test::Volume(files);
+  EXPECT_EQ(FindDriver(image), kDriver);
+  ImageWalker walker(settings::kSectionExtractionGuids);
+  ByteView section;
+  ASSERT_EQ(walker.FindSectionInImage(image, &kAfter, EFI_SECTION_RAW, section), EFI_SUCCESS);
+  EXPECT_EQ(CopyOf(section), after);
+
+  // A size whose upper half is set lies beyond any volume, and is not taken for its lower half.
+  Bytes huge = image;
+  StoreUnsigned(MutableByteView(huge).subspan(72 + 24 + 4, 4), 1);
+  EXPECT_EQ(FindDriver(huge), std::nullopt);
+}
+
 TEST_F(ImageWalk, RefusesMalformedImagesWithoutReadingPastThem) {
   const auto withFileSize = [&](uint32_t size) {
     Bytes copy = image_;

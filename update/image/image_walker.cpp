@@ -12,7 +12,8 @@ namespace {
 
 constexpr size_t kVolumeSearchStep = 4096;
 constexpr size_t kFileHeaderSize = sizeof(EFI_FFS_FILE_HEADER);
-constexpr size_t kLargeFileHeaderSize = kFileHeaderSize + 4;
+// A large file's header goes on with a 64-bit size, and its 24-bit size is then 0.
+constexpr size_t kLargeFileHeaderSize = kFileHeaderSize + sizeof(uint64_t);
 constexpr uint8_t kLargeFile = 0x01;
 constexpr uint8_t kErasedState = 0xFF;
 constexpr uint32_t kExtendedSizeMark = 0xFFFFFF;
@@ -36,10 +37,10 @@ std::optional<FileExtent> ReadFileExtent(ByteView data) {
   if (!header) return std::nullopt;
   FileExtent file{header->Type, static_cast<uint8_t>(header->State), kFileHeaderSize, header->Size};
   if (header->Attributes & kLargeFile) {
-    const auto size = ReadAt<uint32_t>(data, kFileHeaderSize);
-    if (!size) return std::nullopt;
+    const auto size = ReadAt<uint64_t>(data, kFileHeaderSize);
+    if (!size || *size > data.size()) return std::nullopt;
     file.headerSize = kLargeFileHeaderSize;
-    file.size = *size;
+    file.size = static_cast<size_t>(*size);
   }
   if (file.size < file.headerSize || file.size > data.size()) return std::nullopt;
   return file;
