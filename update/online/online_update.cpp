@@ -20,6 +20,7 @@
 #include "update/flash/flash_utility.h"
 #include "update/flash/online_entry.h"
 #include "update/image/flash_driver_launch.h"
+#include "update/net/download.h"
 #include "update/net/ipv4_address.h"
 
 namespace {
@@ -389,8 +390,9 @@ void DownloadAndFlash() {
   const void* rom = nullptr;
   size_t romSize = 0;
   ShowDownloadProgress(true);
+  // The copy on the sticks waits for the checks below: an image that fails them must not replace a good one there.
   const EFI_STATUS status =
-      download->DownloadFile(download, Online.host.c_str(), Online.downloadPath.c_str(), true, true, &rom, &romSize);
+      download->DownloadFile(download, Online.host.c_str(), Online.downloadPath.c_str(), true, false, &rom, &romSize);
   ShowDownloadProgress(false);
   if (EFI_ERROR(status)) return ShowNetworkError(NetworkError::kDownloadFailed);
   const Bytes image = CopyOf(ViewBytes(rom, romSize));
@@ -407,6 +409,7 @@ void DownloadAndFlash() {
     GetLumoFlashPrompts().tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_PROPER_BIOS));
     return ShowPage(CurrentPageRoot);
   }
+  CopyFileToUsb(download->FileName, image);
   const FlashDriverData& data = *driver->data;
   ShowImageInfo(data);
   const std::u16string information =
