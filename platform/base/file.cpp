@@ -1,5 +1,6 @@
 #include "platform/base/file.h"
 
+#include "platform/base/allocation.h"
 #include "platform/base/byte_writer.h"
 #include "platform/base/pool.h"
 #include "platform/base/protocol.h"
@@ -89,8 +90,8 @@ EFI_STATUS File::WriteAt(uint64_t position, ByteView bytes) const {
 std::optional<Bytes> File::ReadAll(uint64_t maximumSize) const {
   const std::optional<FileInfo> info = Info();
   if (!info || info->IsDirectory() || info->size > maximumSize) return std::nullopt;
-  Bytes bytes(info->size);
-  if (EFI_ERROR(ReadAt(0, bytes))) return std::nullopt;
+  Bytes bytes;
+  if (!TryResize(bytes, info->size) || EFI_ERROR(ReadAt(0, bytes))) return std::nullopt;
   return bytes;
 }
 

@@ -52,7 +52,7 @@ class File {
   // A short read or write is an error.
   EFI_STATUS ReadAt(uint64_t position, MutableByteView bytes) const;
   EFI_STATUS WriteAt(uint64_t position, ByteView bytes) const;
-  // Nothing for a folder, or for a file larger than `maximumSize`.
+  // Nothing for a folder, for a file larger than `maximumSize`, or for one that memory cannot hold.
   std::optional<Bytes> ReadAll(uint64_t maximumSize) const;
 
   EFI_STATUS Rename(std::u16string_view name) const;

@@ -66,10 +66,16 @@ TEST_F(ImageWalk, FindsAFileInAnLzmaCompressedVolumeOfTheBuilder) {
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(section.data() + 4), 11), u"FlashDriver");
   EXPECT_GT(walker.ExpandedBytes(), nested.size());
 
-  // The same image, but the decoder may not use what it needs.
+  // The same image, but the decoder may not use what it needs: beyond the search's limit, or beyond what memory
+  // holds. Neither is a halt, and both say why nothing was found.
   ImageWalker starved(settings::kSectionExtractionGuids, {.expandedBytes = 4096});
-  EXPECT_NE(starved.FindSectionInImage(nested, &kFlashDriverFileGuid, EFI_SECTION_USER_INTERFACE, section),
-            EFI_SUCCESS);
+  EXPECT_EQ(starved.FindSectionInImage(nested, &kFlashDriverFileGuid, EFI_SECTION_USER_INTERFACE, section),
+            EFI_OUT_OF_RESOURCES);
+  sim::LimitLargestAllocation(4096);
+  ImageWalker shortOfMemory(settings::kSectionExtractionGuids);
+  EXPECT_EQ(shortOfMemory.FindSectionInImage(nested, &kFlashDriverFileGuid, EFI_SECTION_USER_INTERFACE, section),
+            EFI_OUT_OF_RESOURCES);
+  EXPECT_EQ(shortOfMemory.ExpandedBytes(), 0u);
 }
 
 // A large file has a 32-byte header whose size is 64 bits wide; the file after it lies that far on.

@@ -151,7 +151,8 @@ EFI_STATUS HttpClient::Receive(HttpResponseReader& response) {
     DownloadTotal = response.Total();
     DownloadReceived = response.Received();
   }
-  return response.GetState() == HttpResponseReader::State::Complete ? EFI_SUCCESS : EFI_PROTOCOL_ERROR;
+  if (response.GetState() == HttpResponseReader::State::Complete) return EFI_SUCCESS;
+  return response.ShortOfMemory() ? EFI_OUT_OF_RESOURCES : EFI_PROTOCOL_ERROR;
 }
 
 EFI_STATUS HttpClient::Get(std::string_view host, std::string_view path, Bytes& body) {
@@ -179,6 +180,8 @@ EFI_STATUS HttpClient::Get(std::string_view host, std::string_view path, Bytes& 
       body = response.TakeBody();
       return EFI_SUCCESS;
     }
+    // The rest of a response that was refused would be read as the start of the next one.
+    if (response.StatusCode() != 0) Abort();
     if (response.StatusCode() != 0 && response.StatusCode() != kHttpOk) return EFI_NOT_FOUND;
     // Only a connection that ended before any answer is worth a second try. A server that has closed its side resets
     // the connection when the request reaches it, and once the reset is in the stack calls the connection closed

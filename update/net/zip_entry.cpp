@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include "platform/base/allocation.h"
 #include "platform/base/byte_reader.h"
 #include "platform/base/debug.h"
 
@@ -71,8 +72,13 @@ UnzipResult UnzipFirstEntry(ByteView archive) {
     result.status = EFI_UNSUPPORTED;
     return result;
   }
+  Bytes data;
+  if (!TryResize(data, header.uncompressedSize) || !TryReserve(result.entry.name, name.size())) {
+    DebugPrint("Unzip: no memory for the entry\n");
+    result.status = EFI_OUT_OF_RESOURCES;
+    return result;
+  }
   result.entry.name.assign(name.begin(), name.end());
-  Bytes data(header.uncompressedSize);
   if (!InflateRaw(packed, data)) {
     DebugPrint("Unzip: the data does not decode to its size\n");
     result.status = EFI_COMPROMISED_DATA;

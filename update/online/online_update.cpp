@@ -9,6 +9,7 @@
 #include "gui/pages/dialogs/progress_dialog.h"
 #include "gui/pages/styles.h"
 #include "gui/runtime/application.h"
+#include "platform/base/allocation.h"
 #include "platform/base/format.h"
 #include "platform/base/protocol.h"
 #include "platform/base/text.h"
@@ -394,8 +395,10 @@ void DownloadAndFlash() {
   const EFI_STATUS status =
       download->DownloadFile(download, Online.host.c_str(), Online.downloadPath.c_str(), true, false, &rom, &romSize);
   ShowDownloadProgress(false);
-  if (EFI_ERROR(status)) return ShowNetworkError(NetworkError::kDownloadFailed);
-  const Bytes image = CopyOf(ViewBytes(rom, romSize));
+  // The image is the size that the server chose, so there may be no memory for a copy of it.
+  Bytes image;
+  if (EFI_ERROR(status) || !TryResize(image, romSize)) return ShowNetworkError(NetworkError::kDownloadFailed);
+  std::copy_n(static_cast<const uint8_t*>(rom), romSize, image.data());
 
   // The image must carry the signature of the build's key, like a file from a stick.
   if (EFI_ERROR(LoadFlashDriverFromImage(image))) {

@@ -3,6 +3,7 @@
 
 #include "platform/base/byte_writer.h"
 #include "tests/firmware/disk.h"
+#include "tests/firmware/firmware.h"
 #include "tests/firmware/network.h"
 #include "tests/update/flash_setup.h"
 #include "update/net/download.h"
@@ -75,6 +76,29 @@ TEST(DownloadFirmware, PutsTheUnpackedImageOnTheStickOnlyWhenItIsWholeAndSigned)
 
   FirmwareDownload missing;
   EXPECT_EQ(DownloadFirmware(http, "update.brix.test", "/pub/x/g.zip", true, true, missing), EFI_NOT_FOUND);
+}
+
+// The server says how large the archive is, and the archive how large its image: memory short of either is
+// EFI_OUT_OF_RESOURCES, with nothing written to the stick.
+TEST(DownloadFirmware, WhatMemoryCannotHoldIsRefused) {
+  Server server;
+  auto& network = sim::Network::Attach(server);
+  auto& stick = sim::Disk::Attach(sim::UsbPath());
+  HttpClient http;
+  ASSERT_EQ(http.Connect(network.Handle(), nullptr, {{10, 0, 2, 15}}, {{255, 255, 255, 0}}, {{10, 0, 2, 80}}),
+            EFI_SUCCESS);
+  sim::LimitLargestAllocation(200000);
+
+  server.archive = Bytes(300000, 0x5A);
+  FirmwareDownload large;
+  EXPECT_EQ(DownloadFirmware(http, "update.brix.test", "/pub/x/f.zip", true, true, large), EFI_OUT_OF_RESOURCES);
+
+  // A small archive whose entry claims more than memory holds.
+  server.archive = StoredArchive("ZQ910X22.CAP", Bytes(100, 1), 0);
+  StoreUnsigned(MutableByteView(server.archive).subspan(22, 4), 300000);
+  FirmwareDownload claiming;
+  EXPECT_EQ(DownloadFirmware(http, "update.brix.test", "/pub/x/f.zip", true, true, claiming), EFI_OUT_OF_RESOURCES);
+  EXPECT_TRUE(stick.List().empty());
 }
 
 }  // namespace
