@@ -52,7 +52,7 @@ std::vector<HookRun> HookTable = {
     {HOOK_BEFORE_UEFI_BOOT, Run<StopPostTimer, SelectQuietBootGraphicsMode, CopyTablesToLegacyRegion,
                                 NotifyBootPolicyBeforeBoot, LaunchOsLoaderFromDisk>()},
     {HOOK_AFTER_UEFI_BOOT, Run<NotifyBootPolicyAfterBoot>()},
-    {HOOK_AFTER_SAVE, Run<IncrementSetupUpdateCount>()},
+    {HOOK_AFTER_SAVE, Handlers<StatusHook>{IncrementSetupUpdateCount}},
     {HOOK_AFTER_LOAD_DEFAULTS, Run<UpdateSecureVarPresent, ApplyTpmPolicyAfterDefaults>()},
     {HOOK_POST_WAIT_TICK, Run<>()},
     {HOOK_RESERVED_10, Handlers<WordHook>{}},
@@ -94,7 +94,6 @@ void HookBeforeLegacyBoot() { RunHookHandlers(HOOK_BEFORE_LEGACY_BOOT); }
 void HookAfterLegacyBoot() { RunHookHandlers(HOOK_AFTER_LEGACY_BOOT); }
 void HookBeforeUefiBoot() { RunHookHandlers(HOOK_BEFORE_UEFI_BOOT, StopPostTimer); }
 void HookAfterUefiBoot() { RunHookHandlers(HOOK_AFTER_UEFI_BOOT); }
-void HookAfterSave() { RunHookHandlers(HOOK_AFTER_SAVE); }
 void HookAfterLoadDefaults() { RunHookHandlers(HOOK_AFTER_LOAD_DEFAULTS); }
 void HookPostWaitTick() { RunHookHandlers(HOOK_POST_WAIT_TICK); }
 void HookKeyRejected() { RunHookHandlers(HOOK_KEY_REJECTED); }
@@ -119,6 +118,17 @@ bool HookCheckBootPassword() {
   bool asked = false;
   for (CheckHook* handler : *handlers) asked |= handler();
   return asked;
+}
+
+EFI_STATUS HookAfterSave() {
+  const auto* handlers = FindHookHandlers<StatusHook>(HOOK_AFTER_SAVE);
+  if (!handlers) return EFI_SUCCESS;
+  EFI_STATUS result = EFI_SUCCESS;
+  for (StatusHook* handler : *handlers) {
+    const EFI_STATUS status = handler();
+    if (!EFI_ERROR(result)) result = status;
+  }
+  return result;
 }
 
 void HookEncodePassword(std::span<uint8_t> password) {

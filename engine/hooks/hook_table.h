@@ -12,6 +12,7 @@
 
 using PlainHook = void();
 using CheckHook = bool();
+using StatusHook = EFI_STATUS();
 using KeyHook = BROWSER_ACTION(TextKeyRecord key);  // by value: no handler sees what another changed
 using PointerHook = BROWSER_ACTION(const TextPointerRecord& pointer);
 using ColorsHook = ControlColors();
@@ -25,8 +26,9 @@ using Handlers = std::vector<Hook*>;
 
 struct HookRun {
   HOOK_ID id;
-  std::variant<Handlers<PlainHook>, Handlers<CheckHook>, Handlers<KeyHook>, Handlers<PointerHook>, Handlers<ColorsHook>,
-               Handlers<PasswordHook>, Handlers<DefaultsHook>, Handlers<WordHook>, Handlers<WordPairHook>>
+  std::variant<Handlers<PlainHook>, Handlers<CheckHook>, Handlers<StatusHook>, Handlers<KeyHook>, Handlers<PointerHook>,
+               Handlers<ColorsHook>, Handlers<PasswordHook>, Handlers<DefaultsHook>, Handlers<WordHook>,
+               Handlers<WordPairHook>>
       handlers;
 };
 

@@ -65,7 +65,6 @@ void HookBeforeLegacyBoot();
 void HookAfterLegacyBoot();
 void HookBeforeUefiBoot();
 void HookAfterUefiBoot();
-void HookAfterSave();
 void HookAfterLoadDefaults();
 void HookPostWaitTick();
 void HookKeyRejected();
@@ -86,6 +85,8 @@ void HookReserved27();
 
 // True when any handler says so; all of them run.
 bool HookCheckBootPassword();
+// All handlers run; the first failure is the answer, since what they store belongs to the save.
+EFI_STATUS HookAfterSave();
 // Encodes a UTF-16 password in place.
 void HookEncodePassword(std::span<uint8_t> password);
 // `defaults` is a VariableCache. Asks first when a confirmation is given.

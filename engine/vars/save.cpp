@@ -100,7 +100,11 @@ bool WriteAllVariables() {
   }
   DebugPrint("setup: values saved%s\n", complete ? "" : ", some of them not");
   KeptLanguage = SetupVarRead(SETUP_VAR_LANGUAGE);
-  HookAfterSave();
+  // What the board stores after a save, its count of saves for one, is part of it and is not lost in silence either.
+  if (const EFI_STATUS status = HookAfterSave(); EFI_ERROR(status)) {
+    DebugPrint("setup: what follows the save could not be stored: %r\n", status);
+    complete = false;
+  }
   SignalProtocolGuid(AFTER_SAVE_SIGNAL_GUID);
   if (!complete) ShowSaveFailure();
   return complete;

@@ -124,16 +124,17 @@ void RememberOriginalValues() { OriginalValues = CurrentValueCache; }
 
 void ForgetOriginalValues() { OriginalValues = VariableCache(); }
 
-std::vector<std::u16string> BuildSettingChangeLog() {
+std::vector<std::u16string> BuildSettingChangeLog(ChangeLogReader reader) {
   // The variables of form sets that came later are compared with what storage holds.
   OriginalValues.resize(CurrentValueCache.size());
   std::vector<std::u16string> lines;
   for (const PageRecord& page : PageList) {
     if (!IsSettingsPage(page)) continue;
+    if (reader == ChangeLogReader::kEventLog && !IsBoardFormSet(page)) continue;
     const bool logged = IsLogged(page);
     for (const ControlRecord* control : page.controls) {
       // The security page is left out, but a password set there is saved with the rest, so the user is told.
-      if (!logged && !IsPendingPassword(*control)) continue;
+      if (IsPendingPassword(*control) ? reader == ChangeLogReader::kEventLog : !logged) continue;
       const std::optional<std::u16string> line = ChangeLine(*control);
       if (line && std::ranges::find(lines, *line) == lines.end()) lines.push_back(*line);
     }
@@ -160,8 +161,8 @@ std::vector<std::u16string> DumpSettingsText() {
   return lines;
 }
 
-void WriteEventLog(std::span<const std::u16string> lines) {
-  if (lines.empty()) return;
+EFI_STATUS WriteEventLog(std::span<const std::u16string> lines) {
+  if (lines.empty()) return EFI_SUCCESS;
   EFI_TIME now{};
   gRT->GetTime(&now, nullptr);
   std::u16string log =
@@ -173,7 +174,7 @@ void WriteEventLog(std::span<const std::u16string> lines) {
     if (log.size() + line.size() >= capacity) break;
     log += line + u'\0';
   }
-  WriteVariable(kEventLog, kNonVolatileRuntime, ElementBytes(log));
+  return WriteVariable(kEventLog, kNonVolatileRuntime, ElementBytes(log));
 }
 
 std::vector<std::u16string> ReadEventLog() {

@@ -27,7 +27,9 @@
 #include "gui/pages/setup_start.h"
 #include "gui/pages/shell.h"
 #include "gui/pages/styles.h"
+#include "gui/runtime/application.h"
 #include "gui/widgets/containers/box_container.h"
+#include "gui/widgets/displays/animated_image.h"
 #include "gui/widgets/displays/busy_spinner.h"
 #include "gui/widgets/displays/line_graph.h"
 #include "platform/base/protocol.h"
@@ -63,6 +65,7 @@ enum DASHBOARD_ITEM : ItemId {
   DASH_BOOT_TILE,
   DASH_BOTTOM_BAR,
   DASH_TUNING_GAUGE,
+  DASH_TUNING_ICON,
   DASH_PROFILE_CHOICE,
   DASH_PROFILE_TEXT,
   DASH_FAN_THUMBNAIL,
@@ -101,6 +104,7 @@ constexpr TuningLevelLook kTuningLevels[kTuningLevelCount] = {
     {STR_DASH_TUNING_CUSTOMIZED, theme::kAccent, kPictureTuningCustom, kPictureTuningGaugeCustom},
 };
 constexpr int32_t kGaugeX = 84, kGaugeY = 82, kGaugeWidth = 110, kGaugeHeight = 64;
+constexpr int32_t kIconX = 30, kIconY = 96, kIconSize = 36;
 
 // The boot panel grows over the tuning panel when "Switch all" enlarges it.
 constexpr int32_t kRightColumnX = 728;
@@ -118,11 +122,17 @@ constexpr int32_t kThumbnailHeight = 196;
 constexpr int32_t kThumbnailMarginX = 17;
 constexpr int32_t kThumbnailMarginY = 13;
 
+// Where the chosen profile comes from. Loaded defaults turn the profiles off; the board is not asked, since its own
+// choice is only corrected by the values that the next save hands on.
+enum class ProfileSource : uint8_t { kBoard, kDefaults };
+
 struct DashboardState {
   uint8_t tuningLevel = 1;
   bool bootListEnlarged = false;
   FanSettingRecord thumbnail = {};
-  bool tuningChosen = false;  // the user chose a level on the page since it was shown
+  bool tuningChosen = false;           // the user chose a level on the page since it was shown
+  std::optional<uint8_t> tuningShown;  // the level whose pictures are on the page
+  ProfileSource profileSource = ProfileSource::kBoard;
   size_t refreshStep = 0;
   int64_t fanSpeeds[DashboardFanRowCount] = {};
   // The boot options in the order that the user dragged them to, until it is copied into the value cache.
@@ -190,28 +200,49 @@ ItemStyle GaugeStyle(uint8_t level) {
   return At(kGaugeX, kGaugeY, kGaugeWidth, kGaugeHeight) + Picture(kTuningLevels[level].gauge);
 }
 
+ItemStyle TuningIconStyle(uint8_t level) {
+  return At(kIconX, kIconY, kIconSize, kIconSize) + Picture(kTuningLevels[level].icon);
+}
+
+// The item keeps the new picture for a rebuild of its widget; the widget moves from the old picture to it.
+void ShowTuningPicture(ItemId id, const ItemStyle& style, uint16_t picture, std::optional<uint16_t> previous) {
+  ItemNode* item = DashboardRoot.Find(id);
+  if (!item) return;
+  ApplyItemProperties(*item, style);
+  if (!item->widget) return;
+  auto& image = static_cast<CAnimatedImage&>(*item->widget);
+  image.SetImage(picture);
+  if (previous) image.StartTransition(*previous);
+}
+
+// Until the user steps the level on the page, it is shown as the settings have it, without a transition.
 void ShowTuningLevel() {
   ItemNode* name = DashboardRoot.Find(DASH_TUNING_NAME);
   if (!name) return;
-  const TuningLevelLook& look = kTuningLevels[State.tuningLevel];
-  if (ItemNode* gauge = DashboardRoot.Find(DASH_TUNING_GAUGE); gauge && gauge->widget) {
-    ApplyItemProperties(*gauge, GaugeStyle(State.tuningLevel));
-    BindItemWidget(*gauge);
-    RefreshItems(gauge);
-  }
+  if (!State.tuningChosen) LoadTuningLevelSelector();
+  const uint8_t level = State.tuningLevel;
+  const std::optional<uint8_t> previous = std::exchange(State.tuningShown, level);
+  const bool moves = State.tuningChosen && previous && *previous != level;
+  const TuningLevelLook& look = kTuningLevels[level];
   SetItemToken(*name, look.name);
-  ApplyItemProperties(*name, PanelButtonStyle(16) + IconStyle(20, look.icon, look.icon) +
-                                 ItemStyle{{PROP_PADDING_X, 12},
-                                           {PROP_TEXT_COLOR, look.color},
-                                           {PROP_FOCUS_TEXT_COLOR, look.color},
-                                           {PROP_HOVER_TEXT_COLOR, look.color},
-                                           {PROP_HOVER_FOCUS_TEXT_COLOR, look.color}});
-  if (!name->widget) return;
-  BindItemWidget(*name);
-  name->MarkDirty(ITEM_DIRTY_CONTENT);
-  RefreshItems(name);
+  ApplyItemProperties(*name, PanelButtonStyle(16) + ItemStyle{{PROP_TEXT_COLOR, look.color},
+                                                              {PROP_FOCUS_TEXT_COLOR, look.color},
+                                                              {PROP_HOVER_TEXT_COLOR, look.color},
+                                                              {PROP_HOVER_FOCUS_TEXT_COLOR, look.color}});
+  if (name->widget) {
+    BindItemWidget(*name);
+    RefreshItems(name);
+  }
+  const auto from = [&](uint16_t TuningLevelLook::*picture) {
+    return moves ? std::optional<uint16_t>(kTuningLevels[*previous].*picture) : std::nullopt;
+  };
+  ShowTuningPicture(DASH_TUNING_ICON, TuningIconStyle(level), look.icon, from(&TuningLevelLook::icon));
+  ShowTuningPicture(DASH_TUNING_GAUGE, GaugeStyle(level), look.gauge, from(&TuningLevelLook::gauge));
+  // The first step now, or the next frame would show the new pictures at rest before they slide in.
+  if (moves) GetApplication().PublishIfRequested(APP_EVENT_ANIMATION_TICK);
 }
 
+// Both ends wrap round; a level outside the processor's range, as the custom one is, steps to the nearer end.
 void StepTuningLevel(int direction) {
   const LevelRange range = SelectableTuningLevels();
   int level = State.tuningLevel + direction;
@@ -221,6 +252,14 @@ void StepTuningLevel(int direction) {
   State.tuningLevel = static_cast<uint8_t>(level);
   State.tuningChosen = true;
   ShowTuningLevel();
+}
+
+void TuningLevelNext() { StepTuningLevel(1); }
+void TuningLevelPrevious() { StepTuningLevel(-1); }
+// The arrow keeps the focus when the panel is drawn again.
+void TuningLevelNextKey(ItemDescriptor& descriptor) {
+  CurrentPageFocus = &descriptor;
+  TuningLevelNext();
 }
 
 void AnimateDashboardFans(bool run) {
@@ -261,7 +300,7 @@ struct MemoryProfileChoice {
   bool IsDisabled() const { return selected + 1 == options.size(); }
 };
 
-MemoryProfileChoice ReadMemoryProfileChoice() {
+MemoryProfileChoice ReadMemoryProfileChoice(ProfileSource source) {
   MemoryProfileChoice choice;
   const auto* feature = LocateProtocol<BoardFeatureProtocol>();
   const uint8_t support = feature ? feature->GetSupport() : 0;
@@ -269,7 +308,7 @@ MemoryProfileChoice ReadMemoryProfileChoice() {
   if (support & BoardFeatureProtocol::kSecondProfile) choice.options.push_back(STR_DASH_MEMORY_PROFILE_2);
   choice.options.push_back(STR_DASH_MEMORY_PROFILE_OFF);
   choice.selected = choice.options.size() - 1;
-  if (choice.options.size() == 1) return choice;
+  if (choice.options.size() == 1 || source == ProfileSource::kDefaults) return choice;
   uint8_t index = BoardFeatureProtocol::kNoSelection;
   feature->GetSelection(&index);
   if (index < choice.options.size()) choice.selected = index;
@@ -277,8 +316,9 @@ MemoryProfileChoice ReadMemoryProfileChoice() {
 }
 
 // The line under the drop-down describes the chosen profile in the board's words.
-void ShowFeatureState() {
-  const MemoryProfileChoice choice = ReadMemoryProfileChoice();
+void ShowFeatureState(ProfileSource source) {
+  State.profileSource = source;
+  const MemoryProfileChoice choice = ReadMemoryProfileChoice(source);
   const auto* feature = LocateProtocol<BoardFeatureProtocol>();
   SetText(DASH_PROFILE_TEXT, choice.IsDisabled() || !feature ? LoadDriverString(STR_DASH_MEMORY_PROFILE_OFF)
                                                              : std::u16string(feature->description));
@@ -291,7 +331,7 @@ void ShowFeatureState() {
 ListBinding MemoryProfileList() {
   ListBinding list;
   list.fill = [](ListBinding& self) {
-    const MemoryProfileChoice choice = ReadMemoryProfileChoice();
+    const MemoryProfileChoice choice = ReadMemoryProfileChoice(State.profileSource);
     self.options.clear();
     for (const EFI_STRING_ID token : choice.options) self.options.push_back(LoadDriverString(token));
     self.selected = choice.selected;
@@ -299,7 +339,7 @@ ListBinding MemoryProfileList() {
   list.choose = [](ItemDescriptor& descriptor, size_t row) {
     CurrentPageFocus = &descriptor;
     if (auto* feature = LocateProtocol<BoardFeatureProtocol>()) feature->Select(static_cast<uint8_t>(row));
-    ShowFeatureState();
+    ShowFeatureState(ProfileSource::kBoard);
   };
   return list;
 }
@@ -516,19 +556,22 @@ void BuildDashboard() {
       {kUnnamed, DASH_TUNING_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_TUNING_TITLE}, PanelTitle()},
       {kUnnamed, DASH_TUNING_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_TUNING_HINT},
        At(14, 36, kRightColumnWidth - 20, 40) + LineStyle(11, theme::kTextMuted)},
-      // The gauge's three arcs, from the left: saving, normal and optimal.
-      {DASH_TUNING_GAUGE, DASH_TUNING_TILE, WIDGET_IMAGE, {}, GaugeStyle(1)},
+      // The gauge's three arcs, from the left: saving, normal and optimal. A click on it steps the level, as the
+      // level's name does.
+      {DASH_TUNING_GAUGE, DASH_TUNING_TILE, WIDGET_ANIMATED_IMAGE, ItemBinding{.handler = TuningLevelNext},
+       GaugeStyle(1)},
+      {DASH_TUNING_ICON, DASH_TUNING_TILE, WIDGET_ANIMATED_IMAGE, {}, TuningIconStyle(1)},
       {kUnnamed, DASH_TUNING_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_TUNING_QUIET},
        At(14, kGaugeY - 16, kRightColumnWidth - 28, 16) + GaugeCaption(TEXT_ALIGN_CENTER)},
       {kUnnamed, DASH_TUNING_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_TUNING_SAVING},
        At(14, kGaugeY + kGaugeHeight + 2, 124, 16) + GaugeCaption(TEXT_ALIGN_LEFT)},
       {kUnnamed, DASH_TUNING_TILE, WIDGET_TEXT, ItemBinding{STR_DASH_TUNING_PERFORMANCE},
        At(140, kGaugeY + kGaugeHeight + 2, 124, 16) + GaugeCaption(TEXT_ALIGN_RIGHT)},
-      {kUnnamed, DASH_TUNING_TILE, WIDGET_BUTTON, ItemBinding{.handler = [] { StepTuningLevel(-1); }, .text = u"<"},
+      {kUnnamed, DASH_TUNING_TILE, WIDGET_BUTTON, ItemBinding{.handler = TuningLevelPrevious, .text = u"<"},
        At(14, 172, 34, 34) + PanelButtonStyle(18)},
-      {DASH_TUNING_NAME, DASH_TUNING_TILE, WIDGET_BUTTON,
-       ItemBinding{STR_DASH_TUNING_NORMAL, [] { StepTuningLevel(1); }}, At(56, 172, 166, 34) + PanelButtonStyle(16)},
-      {kUnnamed, DASH_TUNING_TILE, WIDGET_BUTTON, ItemBinding{.handler = [] { StepTuningLevel(1); }, .text = u">"},
+      {DASH_TUNING_NAME, DASH_TUNING_TILE, WIDGET_BUTTON, ItemBinding{STR_DASH_TUNING_NORMAL, TuningLevelNext},
+       At(56, 172, 166, 34) + PanelButtonStyle(16)},
+      {kUnnamed, DASH_TUNING_TILE, WIDGET_BUTTON, ItemBinding{.handler = TuningLevelNextKey, .text = u">"},
        At(230, 172, 34, 34) + PanelButtonStyle(18)},
 
       // Boot priority.
@@ -615,7 +658,7 @@ void RefreshDashboard() {
   StartTemperatureHistory();
   AnimateDashboardFans(true);
   ShowTuningLevel();
-  ShowFeatureState();
+  ShowFeatureState(ProfileSource::kBoard);
   State.thumbnail = {};
   UpdateDashboardFanThumbnail();
 }
@@ -650,6 +693,6 @@ void ShowDashboardDefaults() {
   LoadTuningLevelSelector();
   BuildDashboardBootList();
   ShowTuningLevel();
-  ShowFeatureState();
+  ShowFeatureState(ProfileSource::kDefaults);
   RefreshItems(DashboardRoot);
 }

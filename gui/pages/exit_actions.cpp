@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/browser/notices.h"
 #include "engine/hooks/hooks.h"
 #include "engine/strings/languages.h"
 #include "engine/vars/defaults.h"
@@ -104,7 +105,10 @@ bool SaveSetup() {
     SaveDashboardBootOrder();
   }
   if (!SaveAllChangesNoConfirm()) return false;
-  SaveFrontPageLayout();
+  if (EFI_ERROR(SaveFrontPageLayout())) {
+    ShowSaveFailure();
+    return false;
+  }
   return true;
 }
 

@@ -16,5 +16,6 @@ void ConfirmRestoreUserDefaults();
 void ConfirmDialogOk(CONFIRM_ACTION action);
 void ConfirmDialogCancel(CONFIRM_ACTION action);
 
-// Saves the settings with what the pages hold apart from them. False when a rule of the forms refused the save.
+// Saves the settings with what the pages hold apart from them. False when a rule of the forms refused the save, or when
+// something could not be stored; the user has been told which, and setup stays open with nothing forgotten.
 bool SaveSetup();

@@ -125,6 +125,7 @@ void BuildFrontPage() {
   }
 }
 
-void SaveFrontPageLayout() {
-  if (FrontPageRoot) WriteVariableAs(kLayoutVariable, kNonVolatileRuntime, FrontPageLayoutOrder);
+EFI_STATUS SaveFrontPageLayout() {
+  if (!FrontPageRoot) return EFI_SUCCESS;
+  return WriteVariableAs(kLayoutVariable, kNonVolatileRuntime, FrontPageLayoutOrder);
 }

@@ -6,4 +6,4 @@
 extern ItemTree FrontPageRoot;
 
 void BuildFrontPage();
-void SaveFrontPageLayout();
+EFI_STATUS SaveFrontPageLayout();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/browser/notices.h"
 #include "engine/strings/hii_strings.h"
 #include "engine/vars/save.h"
 #include "generated/strings.h"
@@ -36,10 +37,16 @@ void BuildSummaryPage(EFI_STRING_ID title, EFI_STRING_ID legend, std::vector<std
 }
 
 void SaveSummaryOk() {
-  const std::vector<std::u16string> changes = BuildSettingChangeLog();
+  const std::vector<std::u16string> changes = BuildSettingChangeLog(ChangeLogReader::kEventLog);
   if (!SaveSetup()) return GoToPreviousPage();
-  WriteEventLog(changes);
-  SaveMyShelf();
+  // Both are tried, so that a full store keeps what fits. A failure is told as a setting's is, and the reset waits:
+  // the favourites are still here for another save.
+  const EFI_STATUS logged = WriteEventLog(changes);
+  const EFI_STATUS shelved = SaveMyShelf();
+  if (EFI_ERROR(logged) || EFI_ERROR(shelved)) {
+    ShowSaveFailure();
+    return GoToPreviousPage();
+  }
   ResetRequired = true;
   GetApplication().RequestExit();
 }
@@ -48,7 +55,8 @@ void SaveSummaryOk() {
 
 void OpenSaveSummary() {
   SummaryIsSave = true;
-  BuildSummaryPage(STR_SAVE_AND_RESET, STR_SAVE_AND_RESET_QUESTION, BuildSettingChangeLog, SaveSummaryOk);
+  BuildSummaryPage(
+      STR_SAVE_AND_RESET, STR_SAVE_AND_RESET_QUESTION, [] { return BuildSettingChangeLog(); }, SaveSummaryOk);
   ShowPage(SummaryPage, &SummaryPage.Find(DIALOG_OK)->descriptor);
 }
 

@@ -3,6 +3,9 @@
 import os
 import re
 import struct
+from pathlib import Path
+
+from tools.emulator.variables import parse
 
 SETUP_GUID = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
 PANEL, BACKGROUND = (0x2B, 0x2C, 0x2D), (0x1D, 0x1E, 0x1F)
@@ -55,6 +58,42 @@ def test_a_boot_order_dragged_on_the_dashboard_is_saved_by_f10(state, power_on, 
     shown = [name for name in state.variables.boot_options().values() if name.startswith("UEFI: QEMU")]
     assert shown[:2] == ["UEFI: QEMU USB HARDDRIVE", "UEFI: QEMU HARDDISK"]
     assert state.variables.get("Setup", SETUP_GUID)[455] == 1
+
+
+TUNING_GAUGE, GAUGE_BOX = (867, 202), (812, 170, 922, 234)
+TUNING_LEVEL_OFFSET, CUSTOMIZED = 455, 3
+
+
+def test_a_stepped_tuning_level_slides_its_new_gauge_in_over_the_old_one(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    machine.power_off()
+    record = next(record for record in parse(state.variables.path.read_bytes())[0] if record.key[0] == "Setup")
+    setup = bytearray(record.data)
+    # The level that this board's processor steps away from, to the normal one.
+    setup[TUNING_LEVEL_OFFSET] = CUSTOMIZED
+    state.variables.set("Setup", setup, SETUP_GUID, record.attributes)
+
+    machine = power_on()
+    enter_setup(machine)
+    machine.move(*TUNING_GAUGE)
+    customized = machine.wait_until_still(GAUGE_BOX).crop(GAUGE_BOX).tobytes()
+    machine.click(*TUNING_GAUGE)
+    frames = []
+
+    def settled():
+        frames.append(machine.screenshot().crop(GAUGE_BOX))
+        last = [frame.tobytes() for frame in frames[-3:]]
+        return len(last) == 3 and last[0] != customized and last.count(last[0]) == 3
+
+    machine.wait_until(settled, "the new gauge to settle")
+    if folder := os.environ.get("BRIX_SHOT_TUNING"):
+        for number, frame in enumerate(frames):
+            frame.save(Path(folder) / f"tuning-{number:02d}.png")
+        machine.screenshot(save_as=Path(folder) / "tuning-panel.png")
+    normal = frames[-1].tobytes()
+    assert any(frame.tobytes() not in (customized, normal) for frame in frames), "no frame of the transition"
+    machine.power_off()
 
 
 OVERCLOCKING_GUID = "C05FBA7D-7A92-49E0-BCEE-233B14DCA803"

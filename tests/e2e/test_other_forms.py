@@ -48,7 +48,8 @@ def test_a_resolution_chosen_in_ovmfs_form_is_stored_by_its_driver(state, power_
     # The driver keeps the width and height of the chosen mode first.
     assert (int.from_bytes(stored[0:4], "little"), int.from_bytes(stored[4:8], "little")) == (800, 600)
     assert setup_variable(state) == setup_before
-    assert any("]->[" in line for line in event_log(state)), "the change is listed and logged"
+    # Listed on the screen, but the stored log, which the operating system reads, keeps to the board's settings.
+    assert not any("]->[" in line for line in event_log(state)), event_log(state)
 
 
 # The network card's IPv4 form, on the same tab.
@@ -77,12 +78,11 @@ def test_an_ipv4_address_typed_in_the_cards_form_is_listed_and_stored_by_its_dri
     machine.press("down")
     # F10 takes the address still being typed.
     machine.type("192.168.5.1")
-    save_with_f10(machine, by_mouse=False)
+    _, listed = save_with_f10(machine, by_mouse=False)
+    assert listed
     machine.power_off()
 
-    log = event_log(state)
-    assert "Local IP Address []->[192.168.5.7]" in log, log
-    assert "Local Gateway []->[192.168.5.1]" in log, log
+    assert not any("Local" in line for line in event_log(state)), event_log(state)
     # The driver keeps its settings under the card's MAC address, beside those of the IPv6 driver.
     stored = state.variables.get("525400123456", IPV4_CONFIG_GUID)
     assert stored is not None

@@ -80,8 +80,9 @@ void CAnimatedImage::UpdateVisualState() {
 }
 
 void CAnimatedImage::OnClick(const PointerEvent&) {
-  if (GetState() != WidgetState::kNormal) return;
-  ReportActivate();
+  // A picture takes no focus, yet a click on it asks for what it shows to change.
+  if (GetState() != WidgetState::kNormal || !HasContext()) return;
+  Report({EVENT_ACTIVATE});
 }
 
 void CAnimatedImage::OnWidthChanged() {

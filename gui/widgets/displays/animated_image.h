@@ -11,8 +11,10 @@ class CAnimatedImage final : public CLabelWidget {
   explicit CAnimatedImage(CElement* parent);
 
   void SetImage(uint16_t id);
+  uint16_t GetImage() const { return style_.image.normal.id; }
   // From picture `previousId` to the one that SetImage gave last.
   void StartTransition(uint16_t previousId, Transition transition = Transition::kSlide);
+  bool IsInTransition() const { return animation_.IsRunning(); }
 
   void ApplyProperties(PropertyList properties) override;
   CElement* GetContentElement() const override { return GetElement(); }

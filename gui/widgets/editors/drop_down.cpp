@@ -138,7 +138,6 @@ void CDropDown::ShowOption(const OptionListContent& content, const std::u16strin
     // The third option turns the drop-down into a display of its text, whatever option is current.
     showsStatus_ = status->showsStatus;
     if (showsStatus_) {
-      CloseList();
       text = status->text;
       textColors.normal = textColors.focused = textColors.hover = status->color;
     }
@@ -246,11 +245,11 @@ bool CDropDown::HandleKey(BROWSER_ACTION action) {
   }
   switch (action) {
     case BROWSER_ACTION_SELECT:
-      if (!MayChoose()) return false;
+      if (!IsEnabled()) return false;
       OpenList();
       return true;
     case BROWSER_ACTION_PLUS:
-    case BROWSER_ACTION_MINUS: return MayChoose() && list_->HandleKey(action);
+    case BROWSER_ACTION_MINUS: return IsEnabled() && list_->HandleKey(action);
     default: return CWidget::HandleKey(action);
   }
 }
@@ -258,7 +257,6 @@ bool CDropDown::HandleKey(BROWSER_ACTION action) {
 void CDropDown::OnButtonEvent(const WidgetEvent& event) {
   if (event.code != EVENT_ACTIVATE || event.key) return;
   if (open_) return CloseList();
-  if (!MayChoose()) return;
   GetApplication().SetFocus(GetElement());
   OpenList();
 }
@@ -279,7 +277,7 @@ void CDropDown::OnClick(const PointerEvent&) {
   if (open_) return CloseList();
   // The keys that follow are the list's, whatever had the focus before.
   GetApplication().SetFocus(GetElement());
-  if (!showsStatus_) OpenList();
+  OpenList();
 }
 
 void CDropDown::OnButtonUpElsewhere(const PointerEvent& event) {

@@ -45,8 +45,6 @@ class CDropDown final : public CLabelWidget {
   int32_t ListY() const;
   void ShowOption(const OptionListContent& content, const std::u16string& optionText);
   void UpdateDecoration();
-  // A drop-down that shows a status is a display of a live reading: there is nothing to choose.
-  bool MayChoose() const { return IsEnabled() && !showsStatus_; }
 
   CTextLabel* label_ = nullptr;
   CButtonItem* button_ = nullptr;

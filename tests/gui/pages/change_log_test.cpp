@@ -1,4 +1,5 @@
-// What the save summary lists: changes of the board's questions since setup was entered, passwords without their text.
+// What the save summary lists: changes of the questions since setup was entered, passwords without their text; and
+// what of that the stored log keeps.
 #include "gui/pages/change_log.h"
 
 #include <gmock/gmock.h>
@@ -16,11 +17,13 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-std::vector<std::string> Lines() {
+std::vector<std::string> Lines(ChangeLogReader reader = ChangeLogReader::kSummary) {
   std::vector<std::string> lines;
-  for (const std::u16string& line : BuildSettingChangeLog()) lines.push_back(Narrow(line));
+  for (const std::u16string& line : BuildSettingChangeLog(reader)) lines.push_back(Narrow(line));
   return lines;
 }
+
+std::vector<std::string> StoredLines() { return Lines(ChangeLogReader::kEventLog); }
 
 class ChangeLog : public testing::Test {
  protected:
@@ -51,6 +54,7 @@ TEST_F(ChangeLog, APasswordIsListedAsSetChangedOrClearedButNeverShown) {
 
   ASSERT_EQ(SetControlBytes(password, first), EFI_SUCCESS);
   EXPECT_THAT(Lines(), ElementsAre("Administrator Password []->[********]"));
+  EXPECT_THAT(StoredLines(), IsEmpty()) << "the operating system can read the stored log";
   RememberOriginalValues();
   ASSERT_EQ(SetControlBytes(password, second), EFI_SUCCESS);
   EXPECT_THAT(Lines(), ElementsAre("Administrator Password [********]->[********]"));
@@ -64,6 +68,7 @@ TEST_F(ChangeLog, AHexadecimalNumberIsListedInLowerCaseAndAChangeUndoneIsNot) {
   const ControlRecord& address = Question(u"I/O Address");
   ASSERT_EQ(SetControlNumber(address, 0x2F8), EFI_SUCCESS);
   EXPECT_THAT(Lines(), ElementsAre("I/O Address [3f8]->[2f8]"));
+  EXPECT_THAT(StoredLines(), ElementsAre("I/O Address [3f8]->[2f8]"));
   ASSERT_EQ(SetControlNumber(address, 0x3F8), EFI_SUCCESS);
   EXPECT_THAT(Lines(), IsEmpty());
 }
@@ -138,6 +143,7 @@ class DriverChangeLog : public testing::Test {
 TEST_F(DriverChangeLog, AQuestionThatItsConditionsHideIsNotListed) {
   for (const Question question : {kShown, kGrayed, kHidden, kFollower, kListEntry}) Set(question, 9);
   EXPECT_THAT(Lines(), ElementsAre("Shown [0]->[9]", "Grayed [0]->[9]"));
+  EXPECT_THAT(StoredLines(), IsEmpty()) << "the stored log keeps to the board's own forms";
   Set(kSwitch, 1);
   EXPECT_THAT(Lines(), ElementsAre("Switch [0]->[1]", "Shown [0]->[9]", "Grayed [0]->[9]", "Follower [0]->[9]"));
 }

@@ -135,10 +135,17 @@ TEST_F(DisplayTest, LineGraphWithoutAFullScaleDrawsOnlyItsPanel) {
   Screenshot("line-graph");
 }
 
-TEST_F(DisplayTest, AnimatedImageSlidesTheNewPictureInWhileTheOldOneFades) {
+TEST_F(DisplayTest, AnimatedImageReportsAClickAndSlidesTheNewPictureInWhileTheOldOneFades) {
   auto* image = MakeShown<CAnimatedImage>(
       WIDGET_ANIMATED_IMAGE,
       {{PROP_X, 10}, {PROP_Y, 10}, {PROP_WIDTH, 200}, {PROP_HEIGHT, 100}, {PROP_IMAGE_ID, 1837}});
+  // It takes no focus, yet a click asks for its picture to change.
+  int activations = 0;
+  image->SetEventCallback(
+      [&activations](ItemDescriptor*, WidgetEvent& event) { activations += event.code == EVENT_ACTIVATE; });
+  Click(image->GetElement());
+  EXPECT_EQ(activations, 1);
+
   image->SetImage(1844);
   image->StartTransition(1837);
   Wait(std::chrono::milliseconds(200));

@@ -194,24 +194,34 @@ TEST_F(DropDown, AColourTagColoursTheRowAndTheValue) {
   EXPECT_EQ(dropDown->GetLabel()->GetElement()->GetForegroundColor(), 0xFFFFFFFFu);
 }
 
-TEST_F(DropDown, AStatusTagTurnsTheDropDownIntoADisplay) {
+TEST_F(DropDown, AStatusTagShowsItsTextWhicheverOfTheTwoRealOptionsIsChosen) {
   OptionListContent content = Options(3);
-  content.options[2].text = u"[:S,05,R,,,,]ALERT";
+  content.options[2].text = u"[:S,05,R,,,,]ALERTING";
   CDropDown* dropDown = MakeDropDown(content, 1);
   EXPECT_EQ(Shown(*dropDown), u"ALERT");
   EXPECT_EQ(dropDown->GetLabel()->GetElement()->GetForegroundColor(), 0xFFFF0037u);
   EXPECT_FALSE(dropDown->GetElement()->GetOwnerPaintFlag2());
   ASSERT_EQ(dropDown->GetList()->GetRows().size(), 2u);
 
-  // A live reading offers nothing to choose, by keys or by pointer.
+  // The status is only what the box shows: the two options before it are chosen as in any drop-down.
   Press(u'\r');
-  EXPECT_FALSE(dropDown->IsOpen());
+  ASSERT_TRUE(dropDown->IsOpen());
+  Screenshot("drop-down-status-open");
+  Press(SCAN_END);
+  EXPECT_EQ(dropDown->GetList()->GetHighlightedRow(), 1u);
+  Press(SCAN_DOWN);
+  Press(SCAN_PAGE_DOWN);
+  EXPECT_EQ(dropDown->GetList()->GetHighlightedRow(), 1u);
   Press(u'+');
-  Press(u'-');
+  EXPECT_THAT(Chosen(), ElementsAre(0));
+  dropDown->SetValue(uint64_t{0});
+  EXPECT_EQ(Shown(*dropDown), u"ALERT");
   Click(dropDown->GetElement());
-  EXPECT_FALSE(dropDown->IsOpen());
-  EXPECT_EQ(GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused), dropDown->GetElement());
-  EXPECT_THAT(Chosen(), ElementsAre());
+  ASSERT_TRUE(dropDown->IsOpen());
+  Click(dropDown->GetList()->GetRows()[1]->GetElement());
+  EXPECT_THAT(Chosen(), ElementsAre(0, 1));
+  Press(u'-');
+  EXPECT_THAT(Chosen(), ElementsAre(0, 1, 0));
 
   content.options[2].text = u"[:N,05,R,,,,]ALERT";
   dropDown->SetItemData(content);

@@ -1,0 +1,117 @@
+// The dashboard's tuning panel and memory profile as the user works them: a level stepped on the page changes its
+// pictures with a transition, and loaded defaults show the profiles off.
+#include <gmock/gmock.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "generated/pictures.h"
+#include "gui/binding/item_values.h"
+#include "gui/pages/dashboard.h"
+#include "gui/widgets/displays/animated_image.h"
+#include "platform/base/protocol.h"
+#include "platform/base/text.h"
+#include "platform/protocols/board_feature.h"
+#include "tests/support/gui_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Contains;
+using testing::Not;
+
+constexpr gfx::Point kPreviousLevel{742 + 17, 260 + 17};
+
+class DashboardTest : public SetupScreens {
+ protected:
+  DashboardTest() {
+    PowerOn();
+    EnterSetup();
+  }
+
+  // The level's icon, then its gauge.
+  static std::vector<CAnimatedImage*> TuningPictures() {
+    std::vector<CAnimatedImage*> pictures;
+    DashboardRoot->ForEach([&](ItemNode& item) {
+      if (item.type == WIDGET_ANIMATED_IMAGE) pictures.push_back(static_cast<CAnimatedImage*>(item.widget));
+    });
+    std::ranges::sort(pictures, {}, [](const CAnimatedImage* picture) { return picture->GetElement()->GetWidth(); });
+    return pictures;
+  }
+
+  static std::vector<std::string> Texts() {
+    std::vector<std::string> texts;
+    DashboardRoot->ForEach([&](ItemNode& item) {
+      const WidgetValue value = GetItemText(item.descriptor);
+      if (const auto* text = std::get_if<std::u16string>(&value)) texts.push_back(Narrow(*text));
+    });
+    return texts;
+  }
+
+  // The picture on top, and the one that it covers while a transition runs.
+  static CElement* NewLayer(const CAnimatedImage* picture) {
+    return picture->GetElement()->GetFirstChild()->GetFirstChild();
+  }
+  static CElement* OldLayer(const CAnimatedImage* picture) { return NewLayer(picture)->GetNextSibling(); }
+};
+
+TEST_F(DashboardTest, AStepOfTheLevelSlidesItsNewPicturesInOverTheFadingOldOnes) {
+  const std::vector<CAnimatedImage*> pictures = TuningPictures();
+  ASSERT_EQ(pictures.size(), 2u);
+  CAnimatedImage* icon = pictures[0];
+  CAnimatedImage* gauge = pictures[1];
+  EXPECT_EQ(icon->GetImage(), kPictureTuningNormal);
+  EXPECT_EQ(gauge->GetImage(), kPictureTuningGaugeNormal);
+  EXPECT_FALSE(gauge->IsInTransition()) << "a level that the user did not step is shown as it is";
+
+  // A click on the gauge steps the level, as its name does.
+  const int32_t rest = NewLayer(gauge)->GetX();
+  Click(gauge->GetElement());
+  EXPECT_EQ(icon->GetImage(), kPictureTuningOptimal);
+  EXPECT_EQ(gauge->GetImage(), kPictureTuningGaugeOptimal);
+  EXPECT_THAT(Texts(), Contains("BRIX Optimal"));
+  Wait(190ms);
+  for (const CAnimatedImage* picture : pictures) {
+    EXPECT_TRUE(picture->IsInTransition());
+    EXPECT_TRUE(OldLayer(picture)->IsVisible());
+    EXPECT_GT(OldLayer(picture)->GetAlpha(), 0);
+    EXPECT_LT(OldLayer(picture)->GetAlpha(), 255);
+  }
+  EXPECT_GT(NewLayer(gauge)->GetX(), rest);
+  EXPECT_LT(NewLayer(gauge)->GetX(), rest + gauge->GetElement()->GetWidth());
+  Screenshot("dashboard-tuning-transition");
+
+  Wait(300ms);
+  for (const CAnimatedImage* picture : pictures) {
+    EXPECT_FALSE(picture->IsInTransition());
+    EXPECT_FALSE(OldLayer(picture)->IsVisible());
+  }
+  EXPECT_EQ(NewLayer(gauge)->GetX(), rest);
+  Screenshot("dashboard-tuning");
+
+  Click(kPreviousLevel);
+  EXPECT_EQ(gauge->GetImage(), kPictureTuningGaugeNormal);
+  EXPECT_TRUE(gauge->IsInTransition());
+}
+
+// A board that keeps its profile apart from the settings learns of the defaults only from the next save, so the page
+// shows what the defaults mean rather than asking the board.
+TEST_F(DashboardTest, LoadedDefaultsShowTheMemoryProfilesOff) {
+  static BoardFeatureProtocol feature{
+      .GetSupport = []() -> uint8_t { return BoardFeatureProtocol::kFirstProfile; },
+      .Select = [](uint8_t) {},
+      .GetSelection = [](uint8_t* index) { *index = 0; },
+      .description = u"DDR4-3200 CL16",
+  };
+  ASSERT_EQ(InstallProtocol(&feature), EFI_SUCCESS);
+  Post(RefreshDashboard);
+  EXPECT_THAT(Texts(), Contains("DDR4-3200 CL16"));
+
+  Press(SCAN_F5);
+  Press(u'\r');
+  EXPECT_THAT(Texts(), Not(Contains("DDR4-3200 CL16")));
+  EXPECT_THAT(Texts(), Contains("Disabled"));
+}
+
+}  // namespace

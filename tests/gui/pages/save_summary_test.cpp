@@ -1,0 +1,105 @@
+// The save summary's OK in a store that refuses one of the variables that the save writes beside the settings: the
+// user is told, setup stays open, and nothing that was not stored is forgotten, so that a later save stores it.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/browser/questions.h"
+#include "engine/setup/setup_data.h"
+#include "engine/strings/hii_strings.h"
+#include "engine/vars/save.h"
+#include "gui/binding/control_items.h"
+#include "gui/binding/item_values.h"
+#include "gui/binding/page_display.h"
+#include "gui/pages/change_log.h"
+#include "gui/pages/my_shelf.h"
+#include "gui/runtime/application.h"
+#include "platform/base/text.h"
+#include "tests/firmware/variables.h"
+#include "tests/support/gui_fixture.h"
+
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::Not;
+using testing::StartsWith;
+
+constexpr char kIncomplete[] = "Some settings could not be saved.";
+constexpr const char16_t* kPageVariables[] = {u"BiosEventLog", u"MyShf", u"FPLayoutOrder", u"SetUpdateCountVar"};
+
+class SaveSummaryTest : public SetupScreens {
+ protected:
+  SaveSummaryTest() {
+    PowerOn();
+    EnterSetup();
+  }
+  ~SaveSummaryTest() override { sim::Variables().beforeWrite = nullptr; }
+
+  static void ChangeAnAddress() {
+    Post([] {
+      for (const PageRecord& page : PageList) {
+        for (const ControlRecord* control : page.controls) {
+          if (LoadHiiString(control->handle, GetControlPromptToken(*control)) != u"I/O Address") continue;
+          EXPECT_EQ(SetControlNumber(*control, 0x2F8), EFI_SUCCESS);
+          return;
+        }
+      }
+      ADD_FAILURE() << "the board has no I/O address";
+    });
+  }
+
+  static void Refuse(std::u16string_view name) {
+    sim::Variables().beforeWrite = [name](const sim::StoredVariable& write) {
+      return write.name == name ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
+    };
+  }
+
+  static std::vector<std::string> Texts() {
+    std::vector<std::string> texts;
+    if (!DisplayedPage) return texts;
+    DisplayedPage->ForEach([&](ItemNode& item) {
+      const WidgetValue value = GetItemText(item.descriptor);
+      const auto* text = std::get_if<std::u16string>(&value);
+      if (text && !text->empty()) texts.push_back(Narrow(*text));
+    });
+    return texts;
+  }
+
+  static bool IsStored(std::u16string_view name) {
+    return std::ranges::any_of(sim::Variables().variables, [name](const auto& stored) { return stored.name == name; });
+  }
+};
+
+TEST_F(SaveSummaryTest, AVariableThatCannotBeStoredIsReportedAndKeptForTheNextSave) {
+  ChangeAnAddress();
+  const size_t favourites = MyShelfFavouriteCount();
+  for (const char16_t* name : kPageVariables) {
+    Refuse(name);
+    Press(SCAN_F10);
+    Press(u'\r');
+    EXPECT_THAT(Texts(), Contains(kIncomplete)) << Narrow(name);
+    Press(u'\r');
+    EXPECT_THAT(Texts(), Not(Contains(kIncomplete))) << Narrow(name);
+    EXPECT_FALSE(GetApplication().IsExitRequested()) << Narrow(name);
+    EXPECT_FALSE(ResetRequired) << Narrow(name);
+    EXPECT_EQ(MyShelfFavouriteCount(), favourites) << Narrow(name);
+  }
+
+  sim::Variables().beforeWrite = nullptr;
+  Press(SCAN_F10);
+  Press(u'\r');
+  EXPECT_TRUE(GetApplication().IsExitRequested());
+  EXPECT_TRUE(ResetRequired);
+  for (const char16_t* name : kPageVariables) EXPECT_TRUE(IsStored(name)) << Narrow(name);
+  std::vector<std::string> log;
+  for (const std::u16string& line : ReadEventLog()) log.push_back(Narrow(line));
+  EXPECT_THAT(log, ElementsAre(StartsWith("["), "I/O Address [3f8]->[2f8]"));
+  LoadMyShelf();
+  EXPECT_EQ(MyShelfFavouriteCount(), favourites);
+}
+
+}  // namespace
