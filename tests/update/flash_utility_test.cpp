@@ -253,6 +253,16 @@ TEST_F(FlashUtility, RefusesAnImageForAnotherBoard) {
   EXPECT_EQ(LocateProtocol<FlashDriverProtocol>(), running_);
 }
 
+// The file says how large it is: memory that cannot hold it is the utility's own message, and no halt.
+TEST_F(FlashUtility, AFileThatMemoryCannotHoldCannotBeRead) {
+  stick_.Put(u"\\BIG.CAP", Bytes(600000, 0x33));
+  Open();
+  sim::LimitLargestAllocation(500000);
+  Choose(1, 0);
+  EXPECT_THAT(told_, ElementsAre("LumoFlash: Reading failed!"));
+  EXPECT_EQ(LocateProtocol<FlashDriverProtocol>(), running_);
+}
+
 TEST_F(FlashUtility, ReportsAFailedWriteAndGoesOn) {
   stick_.Put(u"\\NEW.CAP", SignedCapsule(image_));
   chip_.failWrites = true;

@@ -3,6 +3,7 @@
 #include "platform/base/device_path.h"
 #include "platform/base/text.h"
 #include "tests/firmware/disk.h"
+#include "tests/firmware/firmware.h"
 #include "update/files/usb_volumes.h"
 
 namespace {
@@ -74,6 +75,11 @@ TEST_F(UsbVolumesTest, ReadsAndWritesWholeFiles) {
   EXPECT_EQ(ReadWholeFile(OpenFileByPath(UsbVolumes, u"fs0:\\BIOS\\OLD.CAP", File::kRead), read, 1 << 20), 1000u);
   EXPECT_EQ(read, Bytes(1000, 7));
   EXPECT_EQ(ReadWholeFile(OpenFileByPath(UsbVolumes, u"fs0:\\BIOS\\OLD.CAP", File::kRead), read, 999), 0u);
+  // Nor when memory cannot hold it; what was read before stays.
+  sim::LimitLargestAllocation(500);
+  EXPECT_EQ(ReadWholeFile(OpenFileByPath(UsbVolumes, u"fs0:\\BIOS\\OLD.CAP", File::kRead), read, 1 << 20), 0u);
+  EXPECT_EQ(read, Bytes(1000, 7));
+  sim::LimitLargestAllocation(SIZE_MAX);
 
   // A shorter file over a longer one leaves nothing of the old one's tail.
   const Bytes shorter(10, 1);

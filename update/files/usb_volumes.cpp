@@ -1,5 +1,6 @@
 #include "update/files/usb_volumes.h"
 
+#include "platform/base/allocation.h"
 #include "platform/base/device_path.h"
 #include "platform/base/format.h"
 #include "platform/base/pool.h"
@@ -117,8 +118,8 @@ size_t ReadWholeFile(const File& file, Bytes& buffer, uint64_t maximumSize) {
   if (!file || EFI_ERROR(file.Get()->SetPosition(file.Get(), 0))) return 0;
   const std::optional<FileInfo> info = file.Info();
   if (!info || info->IsDirectory() || info->size > maximumSize) return 0;
-  Bytes contents(info->size);
-  if (EFI_ERROR(file.ReadAt(0, contents))) return 0;
+  Bytes contents;
+  if (!TryResize(contents, info->size) || EFI_ERROR(file.ReadAt(0, contents))) return 0;
   buffer = std::move(contents);
   return buffer.size();
 }

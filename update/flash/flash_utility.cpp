@@ -15,6 +15,7 @@
 #include "gui/pages/upcalls.h"
 #include "gui/runtime/application.h"
 #include "gui/runtime/fonts.h"
+#include "platform/base/allocation.h"
 #include "platform/base/event.h"
 #include "platform/base/format.h"
 #include "platform/base/hob.h"
@@ -462,8 +463,10 @@ void BuildLumoFlashPages() {
 
 void FlashPendingCapsule() {
   if (!IsFlashUpdateBoot()) return;
-  if (const std::optional<ByteView> capsule = FindFlashUpdateCapsule()) {
-    Flash.image = CopyOf(*capsule);
+  const std::optional<ByteView> capsule = FindFlashUpdateCapsule();
+  // The hand-over says how large the image is, so there may be no memory for a copy of it.
+  if (capsule && TryResize(Flash.image, capsule->size())) {
+    std::ranges::copy(*capsule, Flash.image.begin());
     auto* driver = EFI_ERROR(LoadFlashDriverFromImage(Flash.image)) ? nullptr : LocateProtocol<FlashDriverProtocol>();
     std::u16string message;
     if (driver && CheckImageWithFlashDriver(Flash.image, *driver) &&

@@ -4,6 +4,8 @@
 #include "platform/base/device_path.h"
 #include "platform/base/file.h"
 #include "platform/base/protocol.h"
+#include "platform/settings.h"
+#include "update/image/flash_driver_launch.h"
 #include "update/net/zip_entry.h"
 
 namespace {
@@ -75,7 +77,13 @@ EFI_STATUS DownloadFirmware(HttpClient& http, std::string_view host, std::string
     DebugPrint("*Rom = %x\n", reinterpret_cast<uintptr_t>(download.image.data()));
     DebugPrint("*RomSize = %d\n", download.image.size());
   }
-  if (copyToUsb) CopyFileToUsb(download.fileName, unzip ? ByteView(download.image) : ByteView(download.archive));
+  if (!copyToUsb) return EFI_SUCCESS;
+  // A good image on a stick may be the user's way back: one that is not the key owner's must not take its place.
+  if (unzip && EFI_ERROR(VerifyImageSignature(download.image, settings::kUpdatePublicKey))) {
+    DebugPrint("CopyFileToUSB: the image's signature does not hold\n");
+    return EFI_SUCCESS;
+  }
+  CopyFileToUsb(download.fileName, unzip ? ByteView(download.image) : ByteView(download.archive));
   return EFI_SUCCESS;
 }
 

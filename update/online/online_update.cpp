@@ -9,6 +9,7 @@
 #include "gui/pages/dialogs/progress_dialog.h"
 #include "gui/pages/styles.h"
 #include "gui/runtime/application.h"
+#include "platform/base/allocation.h"
 #include "platform/base/format.h"
 #include "platform/base/protocol.h"
 #include "platform/base/text.h"
@@ -20,6 +21,7 @@
 #include "update/flash/flash_utility.h"
 #include "update/flash/online_entry.h"
 #include "update/image/flash_driver_launch.h"
+#include "update/net/download.h"
 #include "update/net/ipv4_address.h"
 
 namespace {
@@ -416,11 +418,14 @@ void DownloadAndFlash() {
   const void* rom = nullptr;
   size_t romSize = 0;
   ShowDownloadProgress(true);
+  // The copy on the sticks waits for the checks below: an image that fails them must not replace a good one there.
   const EFI_STATUS status =
-      download->DownloadFile(download, Online.host.c_str(), Online.downloadPath.c_str(), true, true, &rom, &romSize);
+      download->DownloadFile(download, Online.host.c_str(), Online.downloadPath.c_str(), true, false, &rom, &romSize);
   ShowDownloadProgress(false);
-  if (EFI_ERROR(status)) return ShowNetworkError(NetworkError::kDownloadFailed);
-  const Bytes image = CopyOf(ViewBytes(rom, romSize));
+  // The image is the size that the server chose, so there may be no memory for a copy of it.
+  Bytes image;
+  if (EFI_ERROR(status) || !TryResize(image, romSize)) return ShowNetworkError(NetworkError::kDownloadFailed);
+  std::copy_n(static_cast<const uint8_t*>(rom), romSize, image.data());
 
   // The image must carry the signature of the build's key, like a file from a stick, and says so in the same words.
   const EFI_STATUS loaded = LoadFlashDriverFromImage(image);
@@ -435,6 +440,7 @@ void DownloadAndFlash() {
     GetLumoFlashPrompts().tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_PROPER_BIOS));
     return ShowPage(CurrentPageRoot);
   }
+  CopyFileToUsb(download->FileName, image);
   const FlashDriverData& data = *driver->data;
   ShowImageInfo(data);
   const std::u16string information =
