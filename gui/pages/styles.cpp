@@ -146,6 +146,14 @@ ItemStyle RowButtonStyle(int32_t fontSize) {
                                          {PROP_HOVER_FOCUS_BACKGROUND_COLOR, theme::kFocusFill}};
 }
 
+ItemStyle ChosenRowButtonStyle(int32_t fontSize) {
+  return RowButtonStyle(fontSize) + ItemStyle{{PROP_TEXT_COLOR, theme::kAccent},
+                                              {PROP_FOCUS_TEXT_COLOR, theme::kAccent},
+                                              {PROP_HOVER_TEXT_COLOR, theme::kAccent},
+                                              {PROP_HOVER_FOCUS_TEXT_COLOR, theme::kAccent},
+                                              {PROP_BACKGROUND_COLOR, theme::kRaised}};
+}
+
 ItemStyle EditBoxStyle(int32_t fontSize) { return FieldStyle(fontSize); }
 
 ItemStyle DropDownStyle(int32_t fontSize) {
