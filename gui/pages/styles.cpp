@@ -132,7 +132,12 @@ std::u16string OneKeyALine(std::u16string_view legend) {
 ItemStyle ClockStyle() {
   return {{PROP_TEXT_COLOR, theme::kText},
           {PROP_HOVER_TEXT_COLOR, theme::kAccent},
-          {PROP_FOCUS_TEXT_COLOR, theme::kAccent}};
+          {PROP_FOCUS_TEXT_COLOR, theme::kAccent},
+          // Out of focus the panel is the top bar's own colour; with the focus it is marked like a row.
+          {PROP_FILL_COLOR, theme::kBackdrop},
+          {PROP_FRAME_COLOR, theme::kBackdrop},
+          {PROP_FOCUS_FILL_COLOR, theme::kFocusFill},
+          {PROP_FOCUS_FRAME_COLOR, theme::kAccent}};
 }
 
 ItemStyle RowButtonStyle(int32_t fontSize) {
