@@ -44,7 +44,8 @@ set(fonts /usr/share/fonts/truetype)
 brix_generate(fonts OUTPUT ${BRIX_GENERATED}/builtin_font.h
               ARGUMENTS ${fonts}/dejavu/DejaVuSans.ttf ${BRIX_GENERATED}/builtin_font.h --array kBuiltinFont)
 
-# There is no glyph fallback, so the text font has to hold every character of every language.
+# Only the quotes and dashes of alphabetic text come from another font, the built-in one, so the text font has to hold
+# every character of every language.
 brix_generate(fonts OUTPUT ${BRIX_GENERATED}/text.ttf DEPENDS ${string_tables} ${forms}
               ARGUMENTS ${fonts}/wqy/wqy-microhei.ttc ${BRIX_GENERATED}/text.ttf --texts ${string_tables} ${forms})
 brix_generate(fonts OUTPUT ${BRIX_GENERATED}/bold.ttf

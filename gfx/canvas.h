@@ -52,6 +52,8 @@ class Canvas {
   // `origin` lies on the baseline. The 8-bit form takes Latin-1.
   void DrawText(std::u16string_view text, PointF origin, const Paint& paint);
   void DrawText(std::string_view text, PointF origin, const Paint& paint);
+  // One character of a text, marked as MarkForm marks it there; left-aligned.
+  void DrawCharacter(char32_t character, PointF origin, const Paint& paint);
 
  protected:
   // For a canvas whose pixels come into being with the first drawing; it overrides BeginDrawing.
@@ -73,6 +75,8 @@ class Canvas {
   void FillDeviceRect(const Rect& rect, const Paint& paint);
   void FillDevicePath(const Path& path, const Paint& paint);
   void DrawMask(const Mask& mask, Point offset, const Paint& paint);
+  // `along` is where the pen put the glyph, from `origin`.
+  void DrawGlyph(char32_t character, PointF origin, int64_t along, const Paint& paint);
   void DrawTransformedBitmap(const Bitmap& bitmap, const Rect& source, const Matrix& toDevice, const Paint& paint);
   void DrawHardHairline(PointF from, PointF to, const Paint& paint);
 

@@ -18,6 +18,34 @@ constexpr int32_t kFixedOne = 1 << kAdvanceFractionBits;
 std::unique_ptr<Typeface> (*defaultSource)() = nullptr;
 Typeface* defaultTypeface = nullptr;
 
+// General punctuation, where CJK faces have their full-width quotes, dashes and ellipsis.
+bool IsSharedPunctuation(char32_t character) {
+  return (character >= 0x2010 && character <= 0x2027) || (character >= 0x2030 && character <= 0x205E);
+}
+
+// Scripts whose faces set punctuation full-width: CJK symbols, kana, ideographs, Hangul and the full-width forms. Of
+// the characters beyond the Basic Multilingual Plane, the ideographs of planes 2 and 3 are told by their high
+// surrogate.
+bool IsCjk(char16_t unit) {
+  return (unit >= 0x1100 && unit <= 0x11FF) || (unit >= 0x2E80 && unit <= 0xA4CF) ||
+         (unit >= 0xA960 && unit <= 0xA97F) || (unit >= 0xAC00 && unit <= 0xD7FF) ||
+         (unit >= 0xD840 && unit <= 0xD8BF) || (unit >= 0xF900 && unit <= 0xFAFF) ||
+         (unit >= 0xFE30 && unit <= 0xFE4F) || (unit >= 0xFF00 && unit <= 0xFFEF);
+}
+
+// Whether the nearest character in that direction that is neither a blank nor such punctuation is a CJK one.
+bool CjkNextTo(std::u16string_view text, ptrdiff_t at, ptrdiff_t step) {
+  constexpr int kReach = 8;
+  const auto size = static_cast<ptrdiff_t>(text.size());
+  for (int taken = 0; taken < kReach && at >= 0 && at < size; ++taken, at += step) {
+    const char16_t unit = text[static_cast<size_t>(at)];
+    constexpr char16_t kLowSurrogates = 0xDC00, kLastLowSurrogate = 0xDFFF;
+    if (unit <= u' ' || IsSharedPunctuation(unit) || (unit >= kLowSurrogates && unit <= kLastLowSurrogate)) continue;
+    return IsCjk(unit);
+  }
+  return false;
+}
+
 Mask MaskOf(const FT_GlyphSlotRec& slot) {
   const FT_Bitmap& bitmap = slot.bitmap;
   if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.pitch < 0) return {};
@@ -61,6 +89,12 @@ Typeface::~Typeface() {
   if (face_) FT_Done_Face(face_);
 }
 
+bool Typeface::HasFullWidthPunctuation() const {
+  constexpr FT_ULong kRightQuote = 0x2019;
+  if (!face_ || FT_Load_Char(face_, kRightQuote, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) return false;
+  return face_->glyph->metrics.horiAdvance * 4 >= face_->units_per_EM * 3;
+}
+
 FontMetrics Typeface::Metrics(int32_t size) const {
   if (!face_) return {};
   const float scale = static_cast<float>(size) / face_->units_per_EM;
@@ -69,6 +103,10 @@ FontMetrics Typeface::Metrics(int32_t size) const {
 }
 
 const Glyph& Typeface::GetGlyph(char32_t character, int32_t size, const Blur& blur) {
+  if (character & kLatinForm) {
+    character &= ~kLatinForm;
+    if (latinFace_) return latinFace_->GetGlyph(character, size, blur);
+  }
   size = std::clamp(size, 1, kMaxTextSize);
   const Blur bounded{std::clamp(blur.radius, 0, kMaxBlurRadius), blur.style};
   const uint64_t key =
@@ -83,6 +121,10 @@ const Glyph& Typeface::GetGlyph(char32_t character, int32_t size, const Blur& bl
 }
 
 Mask Typeface::RenderTransformed(char32_t character, int32_t size, const Matrix& matrix) {
+  if (character & kLatinForm) {
+    character &= ~kLatinForm;
+    if (latinFace_) return latinFace_->RenderTransformed(character, size, matrix);
+  }
   if (!face_) return {};
   // FreeType's y axis points up.
   const auto fixed = [](float factor) { return RoundToPixel(factor * kFixedOne); };
@@ -122,6 +164,13 @@ char32_t TakeCodePoint(std::u16string_view& text) {
   return 0x10000 + ((first - kHighSurrogates) << 10) + (second - kLowSurrogates);
 }
 
+char32_t MarkForm(char32_t character, std::u16string_view text, size_t at) {
+  if (!IsSharedPunctuation(character)) return character;
+  const auto place = static_cast<ptrdiff_t>(at);
+  const bool cjk = CjkNextTo(text, place - 1, -1) || CjkNextTo(text, place + 1, 1);
+  return cjk ? character : character | kLatinForm;
+}
+
 int64_t Pen::Advance(char32_t character) {
   const Glyph& glyph = typeface_.GetGlyph(character, size_);
   const int64_t correction = (int64_t{glyph.leftDelta} - previousRightDelta_ + kSubpixels / 2) >> 6;
@@ -133,7 +182,10 @@ int64_t Pen::Advance(char32_t character) {
 
 int64_t TextAdvance(std::u16string_view text, const Paint& paint) {
   Pen pen(paint);
-  while (!text.empty()) pen.Advance(TakeCodePoint(text));
+  for (std::u16string_view rest = text; !rest.empty();) {
+    const size_t at = text.size() - rest.size();
+    pen.Advance(MarkForm(TakeCodePoint(rest), text, at));
+  }
   return pen.Position();
 }
 

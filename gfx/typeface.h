@@ -16,6 +16,11 @@ namespace gfx {
 // Widths of text are 16.16 fixed-point pixels.
 inline constexpr int kAdvanceFractionBits = 16;
 
+// Punctuation that alphabetic text shares with Chinese, Japanese and Korean (curly quotes, dashes, the ellipsis) has
+// full-width forms in a CJK face, which leave gaps between Latin, Cyrillic or Greek letters. A character marked with
+// this bit is drawn from the typeface's Latin face instead; see MarkForm.
+inline constexpr char32_t kLatinForm = 0x80000000;
+
 // Relative to the baseline, with y growing downwards: the ascent is negative.
 struct FontMetrics {
   float ascent = 0;
@@ -44,6 +49,11 @@ class Typeface {
 
   ~Typeface();
 
+  // Whether the face draws curly quotes full-width, as CJK faces do.
+  bool HasFullWidthPunctuation() const;
+  // Draws the characters marked kLatinForm; not owned. Without one the face draws them itself.
+  void SetLatinFace(Typeface* face) { latinFace_ = face; }
+
   FontMetrics Metrics(int32_t size) const;
   // The reference is good until the next call.
   const Glyph& GetGlyph(char32_t character, int32_t size, const Blur& blur = {});
@@ -64,12 +74,16 @@ class Typeface {
 
   std::vector<uint8_t> file_;
   FT_FaceRec_* face_ = nullptr;
+  Typeface* latinFace_ = nullptr;
   int32_t selectedSize_ = 0;
   std::vector<CachedGlyph> cache_;  // ordered by key
 };
 
 // Takes one character off the front of a text that is not empty, joining a surrogate pair.
 char32_t TakeCodePoint(std::u16string_view& text);
+// The character that begins at `text[at]`, marked kLatinForm when it is such punctuation and the nearest character on
+// neither side of it is Chinese, Japanese or Korean.
+char32_t MarkForm(char32_t character, std::u16string_view text, size_t at);
 
 // Walks along a text, summing the advances of its glyphs and making up for what hinting did to their spacing.
 class Pen {

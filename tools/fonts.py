@@ -14,6 +14,9 @@ from tools.output import write_if_changed
 from tools.strings import LANGUAGES
 
 LATIN = [(0x20, 0x7E), (0xA0, 0xFF)]
+# The built-in font also draws the quotes, dashes and ellipsis of alphabetic text for a text font that has only
+# full-width ones.
+GENERAL_PUNCTUATION = [(0x2010, 0x205E)]
 # Device names, file names and other drivers' forms are not known at build time, so the small scripts are kept whole.
 SMALL_SCRIPTS = LATIN + [
     (0x0100, 0x017F),  # Latin Extended-A
@@ -63,12 +66,12 @@ def main():
     parser.add_argument("font", type=Path)
     parser.add_argument("output", type=Path)
     parser.add_argument("--texts", nargs="*", type=Path, default=[], help="files whose characters must be drawable")
-    parser.add_argument("--array", help="write a header with the Latin characters as an array of this name")
+    parser.add_argument("--array", help="write a header with the Latin characters and punctuation as an array of this name")
     arguments = parser.parse_args()
     logging.getLogger("fontTools").setLevel(logging.ERROR)
 
     if arguments.array:
-        font = cut(arguments.font, code_points(LATIN))
+        font = cut(arguments.font, code_points(LATIN + GENERAL_PUNCTUATION))
         write_if_changed(arguments.output, array_header(arguments.font, arguments.array, font))
         return
 

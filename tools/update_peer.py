@@ -3,6 +3,10 @@
 It runs dnsmasq (DHCP, and DNS for the update server's names), busybox's HTTP server over a folder of files, and
 pppoe-server with pppd, which asks for PAP or CHAP. The PC reaches it only through a QEMU socket link.
 
+Two variants stand for ordinary networks: with `service=""` the concentrator offers no named service (pppoe-server
+without -S), and with `dns_elsewhere` the lease names a DNS server at an address of its own, while the address of the
+other services answers no DNS queries.
+
     python3 -m tools.update_peer build        makes build/peer/vmlinuz and build/peer/initrd
 """
 
@@ -28,6 +32,7 @@ ADDRESS = "10.0.2.2"
 SESSION = ("10.64.64.1", "10.64.64.2")
 LOGIN = ("brix", "secret")
 SERVER_NAMES = ("update.brix.test", "factory.brix.test", "index.brix.test")
+DNS_ELSEWHERE = "10.0.2.53"
 
 INIT = f"""#!/bin/sh
 export PATH=/bin:/sbin:/usr/bin:/usr/sbin
@@ -35,13 +40,19 @@ mkdir -p /proc /sys /dev; mount -t proc proc /proc; mount -t sysfs sys /sys; mou
 mkdir -p /dev/pts /run /var/run /tmp /var/lib/misc; mount -t devpts devpts /dev/pts
 for module in {' '.join(MODULES)}; do modprobe $module; done
 ip link set lo up; ip addr add {ADDRESS}/24 dev eth0; ip link set eth0 up
-auth=pap; secret={LOGIN[1]}
-for word in $(cat /proc/cmdline); do case $word in auth=*) auth=${{word#auth=}};; secret=*) secret=${{word#secret=}};; esac; done
+auth=pap; secret={LOGIN[1]}; service=BIOS; dns=here
+for word in $(cat /proc/cmdline); do case $word in auth=*) auth=${{word#auth=}};; secret=*) secret=${{word#secret=}};;
+  service=*) service=${{word#service=}};; dns=*) dns=${{word#dns=}};; esac; done
 echo "require-$auth" >> /etc/ppp/pppoe-server-options
 echo "{LOGIN[0]} * $secret *" > /etc/ppp/pap-secrets; cp /etc/ppp/pap-secrets /etc/ppp/chap-secrets
-dnsmasq --conf-file=/etc/dnsmasq.conf
+if [ "$dns" = elsewhere ]; then
+  ip addr add {DNS_ELSEWHERE}/24 dev eth0
+  dnsmasq --conf-file=/etc/dnsmasq-dhcp.conf; dnsmasq --conf-file=/etc/dnsmasq-dns.conf
+else
+  dnsmasq --conf-file=/etc/dnsmasq.conf
+fi
 httpd -p 80 -h /srv
-pppoe-server -I eth0 -S BIOS -C peer -L {SESSION[0]} -R {SESSION[1]} -N 4
+pppoe-server -I eth0 ${{service:+-S $service}} -C peer -L {SESSION[0]} -R {SESSION[1]} -N 4
 echo "peer: ready ($auth)"
 while true; do sleep 3600; done
 """
@@ -56,6 +67,24 @@ no-hosts
 dhcp-range=10.0.2.15,10.0.2.15,255.255.255.0,1h
 dhcp-option=3,{ADDRESS}
 dhcp-option=6,{ADDRESS}
+{''.join(f'address=/{name}/{ADDRESS}' + chr(10) for name in SERVER_NAMES)}"""
+
+# DHCP alone, naming the DNS server at its own address; and that server, which answers there only.
+DNSMASQ_DHCP = f"""port=0
+no-ping
+dhcp-authoritative
+no-resolv
+no-hosts
+dhcp-range=10.0.2.15,10.0.2.15,255.255.255.0,1h
+dhcp-option=3,{ADDRESS}
+dhcp-option=6,{DNS_ELSEWHERE}
+"""
+
+DNSMASQ_DNS = f"""listen-address={DNS_ELSEWHERE}
+bind-interfaces
+pid-file=/run/dnsmasq-dns.pid
+no-resolv
+no-hosts
 {''.join(f'address=/{name}/{ADDRESS}' + chr(10) for name in SERVER_NAMES)}"""
 
 PPPD_OPTIONS = f"""nodefaultroute
@@ -117,6 +146,8 @@ def build():
         files = {
             "init": INIT,
             "etc/dnsmasq.conf": DNSMASQ,
+            "etc/dnsmasq-dhcp.conf": DNSMASQ_DHCP,
+            "etc/dnsmasq-dns.conf": DNSMASQ_DNS,
             "etc/ppp/pppoe-server-options": PPPD_OPTIONS,
             "etc/passwd": "root:x:0:0:root:/:/bin/sh\nnobody:x:65534:65534:nobody:/:/bin/false\n",
             "etc/group": "root:x:0:\nnogroup:x:65534:\n",
@@ -193,16 +224,17 @@ def newc(files):
     return out.getvalue()
 
 
-def command(*, link, serial, folder, auth="pap", secret=LOGIN[1], files=None):
+def command(*, link, serial, folder, auth="pap", secret=LOGIN[1], files=None, service="BIOS", dns_elsewhere=False):
     """QEMU's arguments for the peer, serving the network link on the socket file `link`. `files` ({path: bytes}) are
     served over HTTP from the root, those under cgi-bin/ as programs; the initrd that carries them is made in
-    `folder`."""
+    `folder`. `service` is the only PPPoE service offered, or none when empty."""
     initrd = Path(folder) / "peer-initrd"
     served = {f"srv/{path.lstrip('/')}": data for path, data in (files or {}).items()}
     initrd.write_bytes((OUTPUT / "initrd").read_bytes() + gzip.compress(newc(served)))
     return ["qemu-system-x86_64", "-machine", "q35", "-m", "256", "-display", "none", "-no-reboot",
             "-kernel", OUTPUT / "vmlinuz", "-initrd", initrd,
-            "-append", f"console=ttyS0 quiet panic=-1 auth={auth} secret={secret}", "-serial", f"file:{serial}",
+            "-append", f"console=ttyS0 quiet panic=-1 auth={auth} secret={secret} service={service} "
+                       f"dns={'elsewhere' if dns_elsewhere else 'here'}", "-serial", f"file:{serial}",
             "-netdev", stream("peer", link, server=True), "-device", "virtio-net-pci,netdev=peer,romfile="]
 
 

@@ -9,7 +9,9 @@
 #include "gui/pages/board/fan_curve.h"
 #include "gui/pages/tooltips.h"
 #include "gui/runtime/application.h"
+#include "gui/runtime/root_control.h"
 #include "gui/runtime/screen_output.h"
+#include "gui/runtime/tooltip.h"
 #include "gui/widgets/upcalls.h"
 #include "platform/base/format.h"
 
@@ -86,7 +88,7 @@ size_t CFanCurvePointLayout::IndexOf(const CElement* point) const {
 void CFanCurvePointLayout::ShowPointTooltip(const CElement* point) {
   constexpr gfx::Point kRoom = {115, 57};
   constexpr int32_t kBelowPointer = 32;
-  constexpr int32_t kWidth = 140;
+  constexpr int32_t kNarrowest = 140;
   CWidget* widget = WidgetOf(point);
   if (!widget || !widget->DragTracker().IsTracking()) return;
   const gfx::Point pointer = GetApplication().GetPointerPosition();
@@ -96,7 +98,9 @@ void CFanCurvePointLayout::ShowPointTooltip(const CElement* point) {
   const std::u16string text =
       Format(LoadDriverString(STR_FAN_POINT_TOOLTIP).c_str(), CFanCurveChart::TemperatureAt(point->GetX()),
              CFanCurveChart::DutyPercentAt(point->GetY()));
-  ShowTooltipText(text, kWidth, {pointer.x, pointer.y + kBelowPointer});
+  // Each of the two lines stays whole in every language.
+  const int32_t width = std::max(kNarrowest, GetRootControl().GetTooltip()->WidthFor(text));
+  ShowTooltipText(text, width, {pointer.x, pointer.y + kBelowPointer});
 }
 
 void CFanCurvePointLayout::ConstrainX() {

@@ -20,8 +20,8 @@ uint8_t RefreshTicks(const ControlRecord& control) {
   const uint8_t interval = control.RefreshInterval();
   if (interval == 0 || control.kind == CONTROL_KIND_ACTION) return interval;
   const bool isClock = control.kind == CONTROL_KIND_DATE || control.kind == CONTROL_KIND_TIME;
-  // The shortest interval must not round down to "never".
-  return static_cast<uint8_t>(std::max(interval / (isClock ? 5 : 10), 1));
+  // An interval shorter than one step of the countdown comes to 0, and the question is not read again.
+  return static_cast<uint8_t>(interval / (isClock ? 5 : 10));
 }
 
 ItemNode* RowAbove(const ItemNode& tile) {

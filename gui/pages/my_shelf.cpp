@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ranges>
+#include <utility>
 #include <vector>
 
 #include "engine/setup/setup_data.h"
@@ -321,11 +322,26 @@ void OpenMyShelfKey() {
   ShowPage(MyShelfPage, trees.children.empty() ? nullptr : &trees.children.front()->descriptor);
 }
 
-// The list is filled first: opening the page focuses the row that was focused there before, and a row made afterwards
-// would take the place of the focused one, leaving nothing with the focus and the tabs deaf to clicks and arrows.
+// The tab goes back to the form that was left under it, as many forms deep as it was, so that Back still leads to the
+// list. A list that changed meanwhile is built anew and shown from its top. It is filled before its page is opened:
+// opening focuses the row that was focused there before, and a row made afterwards would take the place of the
+// focused one, leaving nothing with the focus and the tabs deaf to clicks and arrows.
 void OpenShellMyShelfTab(ItemDescriptor& tab) {
-  BuildShellMyShelfList();
-  OpenShellTab(tab);
+  FormLink& link = *tab.As<FormLink>();
+  LastShellTab = &tab;
   MyShelfMode = true;
-  MyShelfDepth = 0;
+  if (std::exchange(MyShelfChanged, false)) {
+    MyShelfDepth = 0;
+    link.rememberedPageNumber = link.pageNumber;
+    BuildShellMyShelfList();
+  }
+  NavigationDirection = NAVIGATION_MY_SHELF_TAB;
+  GoToFormPage(link.rememberedPageNumber);
+  if (CurrentFormPageNumber != link.rememberedPageNumber) {
+    // The form that was left there is gone.
+    MyShelfDepth = 0;
+    NavigationDirection = NAVIGATION_MY_SHELF_TAB;
+    GoToFormPage(link.pageNumber);
+  }
+  AnimatePageChange();
 }

@@ -21,6 +21,8 @@ bool RemoveMyShelfRecord(const ControlRecord& control);
 void DeleteAllMyShelfFavourites();
 void RecoverDefaultMyShelf();
 size_t MyShelfFavouriteCount();
+// Set by every change of the list, and by loading it: the shell's favourites tab then builds its rows anew.
+extern bool MyShelfChanged;
 // The questions of the favourites that can be shown, in the list's order.
 std::vector<const ControlRecord*> MyShelfFavouriteControls();
 

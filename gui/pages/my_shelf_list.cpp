@@ -91,8 +91,11 @@ MyShelfRecord RecordOf(const ControlRecord& control) {
 
 }  // namespace
 
+bool MyShelfChanged = true;
+
 void LoadMyShelf() {
   State = {};
+  MyShelfChanged = true;
   // The variable is the OS's to write too: a size that is not whole records loses only its tail.
   const Bytes stored = ReadVariable(kRecordsVariable).value_or(Bytes{});
   ByteReader reader(stored);
@@ -120,6 +123,7 @@ EFI_STATUS SaveMyShelf() {
 
 bool AddMyShelfEntry(const ControlRecord& control) {
   if (!AddUnique(RecordOf(control))) return false;
+  MyShelfChanged = true;
   WriteVariableAs(kDeletedAllVariable, kFlagAttributes, uint8_t{0});
   return true;
 }
@@ -128,17 +132,20 @@ bool RemoveMyShelfRecord(const ControlRecord& control) {
   const auto found = std::ranges::find(State.records, RecordOf(control));
   if (found == State.records.end()) return false;
   State.records.erase(found);
+  MyShelfChanged = true;
   return true;
 }
 
 void DeleteAllMyShelfFavourites() {
   WriteVariableAs(kDeletedAllVariable, kFlagAttributes, uint8_t{1});
   State.records.clear();
+  MyShelfChanged = true;
 }
 
 void RecoverDefaultMyShelf() {
   State.records.clear();
   BuildDefaultMyShelfRecords();
+  MyShelfChanged = true;
   WriteVariableAs(kDeletedAllVariable, kFlagAttributes, uint8_t{0});
 }
 

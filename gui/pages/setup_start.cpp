@@ -10,6 +10,7 @@
 #include "engine/vars/defaults.h"
 #include "gui/binding/form_navigation.h"
 #include "gui/binding/page_display.h"
+#include "gui/binding/upcalls.h"
 #include "gui/pages/board/board_settings.h"
 #include "gui/pages/board/hardware_data.h"
 #include "gui/pages/builtin_pages.h"
@@ -24,6 +25,7 @@
 #include "platform/base/status.h"
 #include "platform/base/variable.h"
 #include "platform/protocols/board_item_control.h"
+#include "post/flow/boot_flow.h"
 #include "post/flow/post_flow.h"
 
 bool PagesBuilt = false;
@@ -46,6 +48,7 @@ EFI_STATUS BuildSetupPages() {
   EnterSetupRequested = false;
   PrepareSetupEntry();
   RETURN_IF_ERROR(LoadFormsAndValues());
+  if (const std::optional<uint32_t> page = FindBootFlowPage()) BootFlowStartPage = *page;
   if (DisplayLanguage.empty()) DisplayLanguage = GetPlatformLanguage(/*refresh=*/true);
   KeepDisplayLanguage();
 
@@ -66,16 +69,20 @@ void StartSetupPages() {
   const auto board = ReadVariableAs<BoardItemControl>({BoardItemControl::kName, BoardItemControl::kGuid});
   if (board) ShellLayoutSwitch = board->plainLayout;
   ShowBootMenuBackdrop();
+  const bool entering = !PagesBuilt;
   if (!PagesBuilt && EFI_ERROR(BuildSetupPages())) return GetApplication().RequestExit();
   PagesBuilt = true;
 
   ChooseShellStartTab();
+  // A boot flow that chose a page opens setup at it, in the advanced mode that shows form pages.
+  const bool flowPage = entering && BootFlowStartPage != 0 && BootFlowStartPage < PageList.size();
   const SetupVariable* setup = FindCached<SetupVariable>();
-  if (setup && setup->simpleMode && DashboardRoot) {
+  if (!flowPage && setup && setup->simpleMode && DashboardRoot) {
     ModeSwitchFocus = nullptr;
     RefreshDashboard();
   } else {
     ShowShell();
+    if (flowPage) GoToFormPage(PageList[BootFlowStartPage].number);
     ModeSwitchFocus = CurrentPageFocus;
   }
 }

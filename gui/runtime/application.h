@@ -129,6 +129,7 @@ class CApplication {
   VendorKeyProtocol* vendorKeys_ = nullptr;
   EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* standardKeys_ = nullptr;
   TextKeyRecord lastKey_ = {};
+  std::optional<TextKeyRecord> pendingKey_;  // read behind the repeats of the last key, for the next pass
   std::array<CKeyListener*, 5> keyListeners_ = {};
 
   std::optional<CPointerDevice> pointerDevice_;

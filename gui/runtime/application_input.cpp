@@ -1,5 +1,6 @@
 // The application's polling of the keyboard and the pointer, and its listeners for both.
 #include <algorithm>
+#include <utility>
 
 #include "engine/hooks/hooks.h"
 #include "gui/runtime/application.h"
@@ -20,6 +21,13 @@ int32_t TakeSlot(std::array<Listener*, kSlots>& slots, Listener* listener) {
   return static_cast<int32_t>(slot - slots.begin());
 }
 
+bool IsSameKey(const TextKeyRecord& a, const TextKeyRecord& b) {
+  return a.scanCode == b.scanCode && a.unicodeChar == b.unicodeChar && a.shiftState == b.shiftState;
+}
+
+// Nothing tells a doubled letter from a repeat, and "ss" in a password is two keys: typed characters are never dropped.
+bool IsTypedCharacter(const TextKeyRecord& key) { return key.scanCode == SCAN_NULL && key.unicodeChar >= u' '; }
+
 }  // namespace
 
 void CApplication::AttachInput(const CPointerDevice& pointer) {
@@ -36,6 +44,7 @@ void CApplication::DetachInput() {
   vendorKeys_ = nullptr;
   standardKeys_ = nullptr;
   lastKey_ = {};
+  pendingKey_.reset();
 }
 
 // ---- Keyboard
@@ -47,10 +56,21 @@ bool CApplication::ReadVendorKey(TextKeyRecord& key) {
 bool CApplication::PollKeyboard() {
   if (vendorKeys_) {
     TextKeyRecord key;
-    if (!ReadVendorKey(key)) return false;
+    if (pendingKey_) {
+      key = *std::exchange(pendingKey_, std::nullopt);
+    } else if (!ReadVendorKey(key)) {
+      return false;
+    }
     lastKey_ = key;
-    // Keys that piled up meanwhile are dropped, so that the screen stops when a held key is let go.
-    while (ReadVendorKey(key)) continue;
+    // A held key repeats faster than a slow pass answers it. Its repeats that piled up meanwhile are dropped, so that
+    // the screen stops when it is let go; the first other key waits for the next pass, and those behind it stay queued.
+    TextKeyRecord next;
+    while (ReadVendorKey(next)) {
+      if (!IsSameKey(next, key) || IsTypedCharacter(key)) {
+        pendingKey_ = next;
+        break;
+      }
+    }
   } else {
     EFI_KEY_DATA key;
     if (!standardKeys_ || EFI_ERROR(standardKeys_->ReadKeyStrokeEx(standardKeys_, &key))) return false;

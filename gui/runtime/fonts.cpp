@@ -14,6 +14,9 @@ struct GuiFontEntry {
 };
 
 std::vector<GuiFontEntry> GuiFontTable;
+// The built-in Latin font, which draws the quotes and dashes of alphabetic text for a font that has only full-width
+// ones.
+std::unique_ptr<gfx::Typeface> LatinPunctuationFace;
 
 std::unique_ptr<gfx::Typeface> LoadBuiltInFont() {
   auto file = ReadWholeStream(kBuiltInFontName, UINT64_MAX);
@@ -30,10 +33,16 @@ void LoadGuiFonts() {
     auto typeface = file ? gfx::Typeface::FromMemory(std::move(*file)) : nullptr;
     if (typeface) GuiFontTable.push_back({name, std::move(typeface)});
   }
+  for (const GuiFontEntry& entry : GuiFontTable) {
+    if (!entry.typeface->HasFullWidthPunctuation()) continue;
+    if (!LatinPunctuationFace) LatinPunctuationFace = LoadBuiltInFont();
+    entry.typeface->SetLatinFace(LatinPunctuationFace.get());
+  }
 }
 
 void UnloadGuiFonts() {
   GuiFontTable.clear();
+  LatinPunctuationFace.reset();
   gfx::Typeface::ReleaseDefault();
 }
 

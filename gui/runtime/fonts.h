@@ -13,7 +13,8 @@ inline constexpr std::array<EFI_GUID, 3> GuiFontFileGuids = {{
     "F1D5B606-ABF8-4DD1-93F3-165EFB07C8A1"_guid,
 }};
 
-// Skips a file that is missing or is no font. Also makes the built-in font the default typeface.
+// Skips a file that is missing or is no font. Also makes the built-in font the default typeface, and the Latin face of
+// a font whose curly quotes are full-width.
 void LoadGuiFonts();
 void UnloadGuiFonts();
 

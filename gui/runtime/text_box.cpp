@@ -4,6 +4,7 @@
 #include <array>
 
 #include "gfx/typeface.h"
+#include "gui/runtime/line_breaks.h"
 #include "platform/base/text.h"
 #include "platform/uefi/console.h"
 
@@ -62,7 +63,10 @@ float LineLeft(std::u16string_view line, const CTextBox::Format& format, const g
 
 int32_t MeasureText(std::u16string_view text, const gfx::Paint& paint) {
   gfx::Pen pen(paint);
-  while (!text.empty()) pen.Advance(TakeGlyph(text));
+  for (std::u16string_view rest = text; !rest.empty();) {
+    const size_t start = text.size() - rest.size();
+    pen.Advance(gfx::MarkForm(TakeGlyph(rest), text, start));
+  }
   return static_cast<int32_t>(pen.Position() >> gfx::kAdvanceFractionBits);
 }
 
@@ -71,7 +75,8 @@ size_t CountCharsInWidth(std::u16string_view text, const gfx::Paint& paint, floa
   gfx::Pen pen(paint);
   std::u16string_view rest = text;
   while (!rest.empty()) {
-    pen.Advance(TakeGlyph(rest));
+    const size_t start = text.size() - rest.size();
+    pen.Advance(gfx::MarkForm(TakeGlyph(rest), text, start));
     if (pen.Position() >= limit) break;
   }
   return text.size() - rest.size();
@@ -82,17 +87,26 @@ size_t CountLineChars(std::u16string_view text, const gfx::Paint& paint, float w
   const int64_t limit = ToAdvance(width);
   gfx::Pen pen(paint);
   size_t wordStart = 0;
+  // Where a word that is longer than the line is cut at the latest without starting a line with a closing mark.
+  size_t cut = 0;
+  char32_t previous = u' ';
   for (std::u16string_view rest = text; !rest.empty();) {
     const size_t start = text.size() - rest.size();
     const char32_t character = TakeGlyph(rest);
     const size_t end = text.size() - rest.size();
-    pen.Advance(character);
+    if (start > 0 && !IsBlank(character) && !IsBlank(previous)) {
+      if (line_breaks::MayBreakBetween(previous, character)) wordStart = start;
+      if (line_breaks::MayStartLine(character) && line_breaks::MayEndLine(previous)) cut = start;
+    }
+    previous = character;
+    pen.Advance(gfx::MarkForm(character, text, start));
     if (IsBlank(character)) wordStart = end;
     if (pen.Position() <= limit) continue;
 
     if (IsBlank(character)) return end + (std::ranges::find_if_not(rest, IsBlank) - rest.begin());
     if (wordStart != 0) return wordStart;
-    return start == 0 ? end : start;
+    if (start == 0) return end;
+    return cut != 0 ? cut : start;
   }
   return text.size();
 }
@@ -168,15 +182,16 @@ void CTextBox::DrawLine(gfx::Canvas& canvas, size_t start, size_t end, gfx::Poin
                         gfx::Paint& paint) const {
   auto change = std::ranges::lower_bound(colors_, start, {}, &ColorChange::index);
   gfx::Pen pen(paint);
-  for (auto rest = std::u16string_view(text_).substr(start, end - start); !rest.empty();) {
+  // Punctuation takes its face from its neighbours within the line, as when the line is measured to align it.
+  const std::u16string_view line = std::u16string_view(text_).substr(start, end - start);
+  for (auto rest = line; !rest.empty();) {
     for (; usesColors && change != colors_.end() && change->index <= end - rest.size(); ++change) {
       paint.color = change->color;
     }
-    const std::u16string_view before = rest;
-    const char32_t character = TakeGlyph(rest);
+    const size_t at = line.size() - rest.size();
+    const char32_t character = gfx::MarkForm(TakeGlyph(rest), line, at);
     const auto x = static_cast<float>(pen.Advance(character) >> gfx::kAdvanceFractionBits);
-    if (!IsBlank(character))
-      canvas.DrawText(before.substr(0, before.size() - rest.size()), {origin.x + x, origin.y}, paint);
+    if (!IsBlank(character)) canvas.DrawCharacter(character, {origin.x + x, origin.y}, paint);
   }
 }
 

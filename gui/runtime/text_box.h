@@ -16,7 +16,8 @@ enum class VerticalTextAlign : uint8_t { kTop, kCenter, kBottom };
 int32_t MeasureText(std::u16string_view text, const gfx::Paint& paint);
 // The length of the text up to and including the glyph that reaches `width`.
 size_t CountCharsInWidth(std::u16string_view text, const gfx::Paint& paint, float width);
-// The length of the first line when the text is wrapped between words.
+// The length of the first line when the text is wrapped between words, and between the characters of scripts that
+// have no blanks where the rules of line_breaks.h allow.
 size_t CountLineChars(std::u16string_view text, const gfx::Paint& paint, float width);
 
 class CTextBox {

@@ -1,5 +1,8 @@
 #include "gui/runtime/tooltip.h"
 
+#include <algorithm>
+#include <ranges>
+
 #include "gui/runtime/screen_output.h"
 #include "gui/runtime/theme.h"
 
@@ -36,6 +39,17 @@ void CTooltip::SetText(std::u16string_view text) {
   label_->SetText(text);
   GetElement()->SetWidth(label.GetWidth() + 2 * kBorder);
   GetElement()->SetHeight(label.GetHeight() + 2 * kBorder);
+}
+
+int32_t CTooltip::WidthFor(std::u16string_view text) const {
+  int32_t widest = 0;
+  for (const auto piece : std::views::split(text, u'\n')) {
+    std::u16string_view line(piece.begin(), piece.end());
+    if (line.ends_with(u'\r')) line.remove_suffix(1);
+    widest = std::max(widest, MeasureText(line, label_->TextPaint()));
+  }
+  // Measuring drops the fraction of the last pixel, which the label would take for an overflow.
+  return widest + 1 + 2 * kBorder;
 }
 
 void CTooltip::OnXChanged() { label_->GetElement()->SetX(kBorder); }

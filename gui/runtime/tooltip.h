@@ -11,6 +11,8 @@ class CTooltip final : public CControl {
 
   // Sizes the bubble to hold the text.
   void SetText(std::u16string_view text);
+  // The width at which the bubble holds each line of the text without wrapping it.
+  int32_t WidthFor(std::u16string_view text) const;
 
   void OnXChanged() override;
   void OnYChanged() override;

@@ -34,16 +34,12 @@ std::optional<T> ReadVariableAs(const VariableId& id, uint32_t* attributes = nul
 EFI_STATUS DeleteVariable(const VariableId& id);
 
 // For a request that only the firmware makes. An operating system can write only variables with runtime access: such a
-// variable is no request and is deleted, or it would stand in the way of the firmware's own, which has none.
+// variable is no request. It is left where it is, because another driver may have written it for reasons of its own.
 template <PlainData T>
 std::optional<T> ReadFirmwareRequest(const VariableId& id) {
   uint32_t attributes = 0;
   const std::optional<Bytes> data = ReadVariable(id, &attributes);
-  if (!data) return std::nullopt;
-  if (attributes & EFI_VARIABLE_RUNTIME_ACCESS) {
-    DeleteVariable(id);
-    return std::nullopt;
-  }
+  if (!data || attributes & EFI_VARIABLE_RUNTIME_ACCESS) return std::nullopt;
   if (data->size() > sizeof(T)) return std::nullopt;
   return ReadPadded<T>(*data);
 }

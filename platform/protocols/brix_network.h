@@ -3,17 +3,44 @@
 // are opaque and belong to the caller until the interface's own teardown.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/uefi/network.h"
 
 struct PPPOEService;
 struct BrixDnsContext;
 struct BrixHttpContext;
 
-// What the update flow gives dial-up: the login, NUL-terminated, at most 40 characters each.
+// Dial-up's configuration record. The update flow allocates it zero-filled and writes the login, NUL-terminated,
+// at most 40 characters each; PPPOEInit completes the discovery and link values. Another component may read it, so
+// its layout is fixed.
 struct PPPOE_CONFIG_DATA {
+  const uint8_t* ServiceName;
+  uint32_t ServiceNameLength;
+  const uint8_t* ACName;
+  uint32_t ACNameLength;
+  const uint8_t* ACCookie;
+  uint32_t ACCookieLength;
+  uint32_t RetryCount;
+  uint16_t CurrentProtocol;
+  uint16_t LcpRequestLength;
+  uint16_t Mru;
+  uint8_t WantAccm;
+  uint8_t WantMru;
+  uint8_t LoginNameLength;
+  uint8_t PasswordLength;
   char Login_Name[41];
   char Login_Password[41];
+  EFI_IPv4_ADDRESS PeerAddress;
+  EFI_IPv4_ADDRESS PrimaryDns;
+  EFI_IPv4_ADDRESS SecondaryDns;
+  uint8_t Reserved[8];  // zero; brings the record to the size its readers allocate
 };
+static_assert(offsetof(PPPOE_CONFIG_DATA, ACName) == 16 && offsetof(PPPOE_CONFIG_DATA, ACCookie) == 32);
+static_assert(offsetof(PPPOE_CONFIG_DATA, RetryCount) == 44 && offsetof(PPPOE_CONFIG_DATA, CurrentProtocol) == 48);
+static_assert(offsetof(PPPOE_CONFIG_DATA, LoginNameLength) == 56 && offsetof(PPPOE_CONFIG_DATA, Login_Name) == 58);
+static_assert(offsetof(PPPOE_CONFIG_DATA, Login_Password) == 99 && offsetof(PPPOE_CONFIG_DATA, PeerAddress) == 140);
+static_assert(offsetof(PPPOE_CONFIG_DATA, SecondaryDns) == 148 && sizeof(PPPOE_CONFIG_DATA) == 160);
 
 struct BrixCableProtocol {
   static constexpr EFI_GUID kGuid = "AD5308BB-8507-4A42-A917-45370EDBCFFB"_guid;
@@ -24,6 +51,9 @@ struct BrixCableProtocol {
   // The lease of a controller, with a pool-allocated route table that the caller frees.
   EFI_STATUS (*Start)(BrixCableProtocol* self, EFI_HANDLE controller, EFI_IP4_IPCONFIG_DATA* ipConfig);
   EFI_STATUS (*Reserved)(BrixCableProtocol* self);
+  // The DNS servers of the last lease that Start took, in the server's order: at most *count of them into
+  // `servers`, and their number back in *count.
+  EFI_STATUS (*DnsServers)(BrixCableProtocol* self, size_t* count, EFI_IPv4_ADDRESS* servers);
 };
 
 struct BrixPppoeProtocol {
@@ -32,9 +62,9 @@ struct BrixPppoeProtocol {
   EFI_HANDLE ImageHandle;
   EFI_HANDLE Handle;
   EFI_STATUS (*DeviceHandle)(BrixPppoeProtocol* self, size_t* count, EFI_HANDLE** handles);
-  // Copies the login out of `config`, which the caller may wipe at once.
+  // Copies the login out of `config`, which the caller may wipe once the service is stopped, and fills in the rest.
   EFI_STATUS(*PPPOEInit)
-  (BrixPppoeProtocol* self, EFI_HANDLE controller, PPPOEService** service, const PPPOE_CONFIG_DATA* config);
+  (BrixPppoeProtocol* self, EFI_HANDLE controller, PPPOEService** service, PPPOE_CONFIG_DATA* config);
   EFI_STATUS (*Discovery)(BrixPppoeProtocol* self, PPPOEService* service);
   EFI_STATUS(*Session)
   (BrixPppoeProtocol* self, PPPOEService* service, EFI_IPv4_ADDRESS* localAddress, EFI_IPv4_ADDRESS* dnsServer);
@@ -48,16 +78,14 @@ struct BrixDnsProtocol {
   EFI_HANDLE ImageHandle;
   EFI_HANDLE Handle;
   EFI_STATUS (*DNSDeviceHandle)(BrixDnsProtocol* self, size_t* count, EFI_HANDLE** handles);
-  // A context that asks `server` from `station`.
-  EFI_STATUS(*DNSInit)
-  (BrixDnsProtocol* self, BrixDnsContext** context, EFI_IPv4_ADDRESS station, EFI_IPv4_ADDRESS mask,
-   EFI_IPv4_ADDRESS server);
+  // A context that asks DnsServerAddress from DnsStationAddress, as they stand now.
+  EFI_STATUS (*DNSInit)(BrixDnsProtocol* self, BrixDnsContext** context, EFI_IPv4_ADDRESS mask);
   EFI_STATUS(*DNSConnect)
   (BrixDnsProtocol* self, EFI_HANDLE controller, const EFI_IP4_IPCONFIG_DATA* ipConfig, BrixDnsContext* context);
-  // EFI_SUCCESS with the address, EFI_TIMEOUT, or EFI_NOT_FOUND for an answer without one.
-  EFI_STATUS(*GetIPbyName)
-  (BrixDnsProtocol* self, BrixDnsContext* context, const char* host, EFI_IPv4_ADDRESS* address);
-  EFI_STATUS (*GetIdxIPbyName)(BrixDnsProtocol* self, BrixDnsContext* context, EFI_IPv4_ADDRESS* address);
+  // EFI_SUCCESS with the address in ResolvedAddress, EFI_TIMEOUT, or EFI_NOT_FOUND for an answer without one.
+  EFI_STATUS (*GetIPbyName)(BrixDnsProtocol* self, BrixDnsContext* context, const char* host);
+  EFI_STATUS (*GetIdxIPbyName)(BrixDnsProtocol* self, BrixDnsContext* context);
+  // Closes the child and frees the context.
   EFI_STATUS (*Close)(BrixDnsProtocol* self, BrixDnsContext* context);
 };
 
@@ -71,9 +99,9 @@ struct BrixHttpProtocol {
   EFI_STATUS (*TextToIPv4)(const char16_t* text, EFI_IPv4_ADDRESS* address);
   EFI_STATUS(*HTTPInit)
   (BrixHttpProtocol* self, BrixHttpContext** context, EFI_IPv4_ADDRESS station, EFI_IPv4_ADDRESS mask);
+  // Connects to ResolvedAddress.
   EFI_STATUS(*HTTPConnect)
-  (BrixHttpProtocol* self, EFI_HANDLE controller, const EFI_IP4_IPCONFIG_DATA* ipConfig, EFI_IPv4_ADDRESS server,
-   BrixHttpContext* context);
+  (BrixHttpProtocol* self, EFI_HANDLE controller, const EFI_IP4_IPCONFIG_DATA* ipConfig, BrixHttpContext* context);
   // Fetches and reads the index; its newest complete entry is then in the context.
   EFI_STATUS (*GetIdx)(BrixHttpProtocol* self, BrixHttpContext* context, const char* host, const char* path);
   void* Reserved;

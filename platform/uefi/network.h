@@ -229,6 +229,34 @@ struct EFI_DHCP4_CONFIG_DATA {
 };
 static_assert(sizeof(EFI_DHCP4_CONFIG_DATA) == 72);
 
+struct [[gnu::packed]] EFI_DHCP4_HEADER {
+  uint8_t OpCode;
+  uint8_t HwType;
+  uint8_t HwAddrLen;
+  uint8_t Hops;
+  uint32_t Xid;
+  uint16_t Seconds;
+  uint16_t Reserved;
+  EFI_IPv4_ADDRESS ClientAddr;
+  EFI_IPv4_ADDRESS YourAddr;
+  EFI_IPv4_ADDRESS ServerAddr;
+  EFI_IPv4_ADDRESS GatewayAddr;
+  uint8_t ClientHwAddr[16];
+  char ServerName[64];
+  char BootFileName[128];
+};
+static_assert(sizeof(EFI_DHCP4_HEADER) == 236);
+
+// Length counts the header, the magic cookie and the options; Size the whole buffer behind the two counts.
+struct [[gnu::packed]] EFI_DHCP4_PACKET {
+  uint32_t Size;
+  uint32_t Length;
+  EFI_DHCP4_HEADER Header;
+  uint32_t Magik;
+  uint8_t Option[1];
+};
+static_assert(offsetof(EFI_DHCP4_PACKET, Option) == 248);
+
 struct EFI_DHCP4_MODE_DATA {
   EFI_DHCP4_STATE State;
   EFI_DHCP4_CONFIG_DATA ConfigData;

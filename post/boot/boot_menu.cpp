@@ -32,6 +32,11 @@ std::optional<std::u16string> GetBootMenuEntryName(size_t entry) {
   return option.IsLegacyGroup() ? option.legacyDevices[target->device].name : option.description;
 }
 
+bool IsBootMenuEntryHidden(size_t entry) {
+  const std::optional<BootMenuTarget> target = FindBootMenuEntry(entry);
+  return target && target->option->IsHidden();
+}
+
 bool IsBootMenuEntryDisabled(size_t entry, bool checkOrder) {
   const std::optional<BootMenuTarget> target = FindBootMenuEntry(entry);
   if (!target) return false;

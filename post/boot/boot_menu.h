@@ -17,6 +17,8 @@ size_t CountBootMenuEntries();
 std::optional<BootMenuTarget> FindBootMenuEntry(size_t entry);
 std::optional<std::u16string> GetBootMenuEntryName(size_t entry);
 
+// An option that its writer marked hidden is no entry to offer or to boot from a menu.
+bool IsBootMenuEntryHidden(size_t entry);
 // With `checkOrder`, by the orders as they are being edited in setup; otherwise by the stored options.
 bool IsBootMenuEntryDisabled(size_t entry, bool checkOrder);
 bool IsBootOptionDisabled(const BootOptionRecord& option, bool checkOrder);

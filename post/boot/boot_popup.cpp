@@ -38,8 +38,8 @@ EFI_STATUS PrepareBootPopup() {
 void ChooseBootMenuEntry(decltype(PostManagerProtocol::DisplayPostMenu) displayMenu) {
   std::vector<PostMenuItem> items;
   for (const std::u16string& name : BootMenuEntries) {
-    const bool disabled = IsBootMenuEntryDisabled(items.size(), false);
-    items.push_back({.token = disabled ? PostMenuItem::kHiddenToken : SharedHiiString(DriverHiiHandle, name)});
+    const bool shown = !IsBootMenuEntryHidden(items.size()) && !IsBootMenuEntryDisabled(items.size(), false);
+    items.push_back({.token = shown ? SharedHiiString(DriverHiiHandle, name) : PostMenuItem::kHiddenToken});
   }
   items.push_back({.token = STR_ENTER_SETUP});
 
@@ -71,10 +71,13 @@ void BootPopupSelectionHook() {
   BootPopupSelection();
 }
 
+// Esc chooses the first entry, which may be one that no menu shows.
 void BootPopupSelection() {
   if (EnterSetupRequested) return;
-  BootMenuEntryLaunch(BootPopupSelectionIndex);
+  if (!IsBootMenuEntryHidden(BootPopupSelectionIndex)) BootMenuEntryLaunch(BootPopupSelectionIndex);
   for (size_t entry = 0; entry < BootMenuEntries.size(); ++entry) {
-    if (entry != BootPopupSelectionIndex && !IsBootMenuEntryDisabled(entry, false)) BootMenuEntryLaunch(entry);
+    if (entry == BootPopupSelectionIndex || IsBootMenuEntryHidden(entry) || IsBootMenuEntryDisabled(entry, false))
+      continue;
+    BootMenuEntryLaunch(entry);
   }
 }

@@ -22,8 +22,12 @@ std::optional<KeyOptionRecord> ParseKeyOption(ByteView value) {
     if (keyData >> (kFirstModifierBit + i) & 1) record.key.shiftState |= kModifiers[i];
   }
   const uint32_t keyCount = keyData >> kKeyCountShift;
-  // The tools that write these variables for us pad the header to twelve bytes.
-  if (keyCount != 0) reader.Skip(sizeof(uint16_t));
+  // The standard layout has the keys right behind the option's number, as the platform and operating systems write
+  // them. Some tools pad that header to twelve bytes. The size tells the two apart: a padded value is two bytes longer
+  // than a standard one of as many keys, which no count of four-byte keys makes up.
+  constexpr size_t kPaddedHeaderSize = 12;
+  constexpr size_t kKeySize = 2 * sizeof(uint16_t);
+  if (keyCount != 0 && value.size() == kPaddedHeaderSize + keyCount * kKeySize) reader.Skip(sizeof(uint16_t));
   for (uint32_t i = 0; i < keyCount; ++i) {
     record.key.scanCode |= reader.U16();
     record.key.unicodeChar |= reader.U16();

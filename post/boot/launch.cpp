@@ -26,6 +26,7 @@
 #include "post/screens/post_screen.h"
 #include "post/security/hdd_security.h"
 #include "textui/input/application_tpl.h"
+#include "textui/screen/console.h"
 
 namespace {
 
@@ -116,6 +117,12 @@ void PrepareUefiBoot() {
   HookBeforeUefiBoot();
   if (LogoResolution.width && LogoResolution.height && LogoResolution != GetScreenResolution()) {
     SetClosestGraphicsMode(LogoResolution);
+  }
+  // The display may have changed its mode behind the console's back, here or in a hook. A loader writes its text
+  // through the console, which must be laid out for the mode that the loader finds.
+  if (ConsoleModeIsStale()) {
+    SelectTextMode();
+    ShowCursor(false);
   }
   SignalProtocolGuid(BOOT_IMAGE_START_SIGNAL_GUID);
   WatchShellStart();

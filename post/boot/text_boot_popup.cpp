@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include "engine/hooks/hooks.h"
 #include "platform/uefi/services.h"
+#include "post/boot/boot_menu.h"
 #include "post/boot/boot_popup.h"
 #include "textui/input/keys.h"
 #include "textui/screen/boxes.h"
@@ -20,12 +23,21 @@ constexpr size_t kArrowColumn = 50;
 constexpr size_t kMostRows = 8;
 constexpr size_t kLongestName = 28;
 
-// Kept from one call to the next.
+// Kept from one call to the next. Both count the entries that are offered, not all of them.
 size_t highlighted = 0;
 size_t firstShown = 0;
 
-void DrawBootPopup() {
-  const size_t count = BootMenuEntries.size();
+// The boot menu's entries less those of hidden options.
+std::vector<size_t> OfferedEntries() {
+  std::vector<size_t> offered;
+  for (size_t entry = 0; entry < BootMenuEntries.size(); ++entry) {
+    if (!IsBootMenuEntryHidden(entry)) offered.push_back(entry);
+  }
+  return offered;
+}
+
+void DrawBootPopup(std::span<const size_t> offered) {
+  const size_t count = offered.size();
   const size_t rows = std::min(count, kMostRows);
   highlighted = std::min(highlighted, Remaining(count, 1));
   firstShown = std::clamp(std::min(firstShown, count - rows), Remaining(highlighted + 1, kMostRows), highlighted);
@@ -35,7 +47,7 @@ void DrawBootPopup() {
   DrawString(kTitleColumn, kTitleRow, u"BBS MENU", kWhiteOnBlack);
   for (size_t entry = firstShown; entry < firstShown + rows; ++entry) {
     DrawString(kNameColumn, kFirstNameRow + entry - firstShown,
-               ShortenText(BootMenuEntries[entry], kLongestName, kLongestName - 3),
+               ShortenText(BootMenuEntries[offered[entry]], kLongestName, kLongestName - 3),
                entry == highlighted ? kWhiteOnBlack : kGrayOnBlack);
   }
   if (count > rows && highlighted != 0)
@@ -53,8 +65,9 @@ void RunTextBootPopup() {
   SelectTextMode();
   ClearGraphicsScreen();
   ClearScreen();
+  const std::vector<size_t> offered = OfferedEntries();
   for (;;) {
-    DrawBootPopup();
+    DrawBootPopup(offered);
     DropPendingKeys();
     const EFI_INPUT_KEY key = WaitForKeyStroke();
     if (key.ScanCode == SCAN_ESC) {
@@ -62,7 +75,7 @@ void RunTextBootPopup() {
       return HookBeforeBoot();
     }
     if (key.UnicodeChar == CHAR_CARRIAGE_RETURN) {
-      BootPopupSelectionIndex = static_cast<uint16_t>(highlighted);
+      BootPopupSelectionIndex = static_cast<uint16_t>(highlighted < offered.size() ? offered[highlighted] : 0);
       return;
     }
     if (key.ScanCode == SCAN_UP) highlighted = Remaining(highlighted, 1);

@@ -23,8 +23,12 @@ namespace {
 constexpr VariableId kBootFlow{kBootFlowName, kBootFlowGuid};
 constexpr EFI_GUID kBuiltInShellFile = "C57AD6B7-0515-40A8-9D21-551652854E37"_guid;
 
+// What the image returned when it exited is its own affair, and no verdict on the flow: EFI_UNSUPPORTED from a loader
+// would keep the system in setup until a reset, EFI_NOT_STARTED would skip the wait.
 EFI_STATUS BootHotKeyOption(const BootFlowEntry&) {
-  return HotKeyBootOption ? BootOptionByNumber(*HotKeyBootOption) : EFI_NOT_FOUND;
+  if (!HotKeyBootOption) return EFI_NOT_FOUND;
+  BootOptionByNumber(*HotKeyBootOption);
+  return EFI_SUCCESS;
 }
 
 EFI_STATUS SetBootFlowSeven(const BootFlowEntry&) {
@@ -96,12 +100,33 @@ constexpr BootFlowEntry kBuiltInFlows[] = {
     {.code = BootFlowCode::kFastBoot, .tryFallbackBoot = true, .noWait = true, .callback = SetBootFlowSeven},
 };
 
+BootFlowCode ReadTpmBootFlow() {
+  return ReadFirmwareRequest<BootFlowCode>({kTpmBootFlowName, kTpmBootFlowGuid}).value_or(BootFlowCode::kNormal);
+}
+
+// "TPMBootFlow" belongs to another driver, so ending a flow cannot clear it. The flow that it held when a flow ended
+// is not taken again in this power-on, or a fast boot that failed would be tried for ever.
+BootFlowCode EndedTpmBootFlow = BootFlowCode::kNormal;
+
+// The flow that could not be stored, while a variable of the name that is not ours stands in the way.
+std::optional<BootFlowCode> UnstoredBootFlow;
+
 const BootFlowEntry* FindEffectiveFlow() {
-  BootFlowCode code =
-      ReadFirmwareRequest<BootFlowCode>({kTpmBootFlowName, kTpmBootFlowGuid}).value_or(BootFlowCode::kNormal);
+  BootFlowCode code = ReadTpmBootFlow();
+  if (code == EndedTpmBootFlow) code = BootFlowCode::kNormal;
   if (code == BootFlowCode::kNormal) code = ReadBootFlowVariable();
   const auto entry = std::ranges::find(BootFlowTable, code, &BootFlowEntry::code);
   return entry == BootFlowTable.end() ? nullptr : &*entry;
+}
+
+std::optional<uint32_t> FindFlowPage(const BootFlowEntry& entry) {
+  const auto page = std::ranges::find_if(PageList, [&](const PageRecord& page) {
+    if (page.formId != entry.formId || page.formSet >= FormSetIdentityList.size()) return false;
+    const FormSetIdentity& formSet = FormSetIdentityList[page.formSet];
+    return formSet.formSetClass == entry.formSetClass && formSet.subclass == entry.formSetSubclass;
+  });
+  if (page == PageList.end()) return std::nullopt;
+  return static_cast<uint32_t>(page - PageList.begin());
 }
 
 void ShowBootFlowMessage(const BootFlowEntry& entry) {
@@ -136,12 +161,19 @@ constexpr FormName SECURE_BOOT_ADDED_FORMS[] = {{kSetupFormSetGuid, kRootFormId}
 std::span<const BootFlowEntry> BootFlowTable = kBuiltInFlows;
 
 BootFlowCode ReadBootFlowVariable() {
+  if (UnstoredBootFlow) return *UnstoredBootFlow;
   return ReadFirmwareRequest<BootFlowCode>(kBootFlow).value_or(BootFlowCode::kNormal);
 }
 
 bool IsUpdateRequested() { return ReadFirmwareRequest<uint8_t>({kEnterLumoUpdateName, kEnterLumoUpdateGuid}) == 1; }
 
-EFI_STATUS WriteBootFlowVariable(BootFlowCode flow) { return WriteVariableAs(kBootFlow, kVolatileBootOnly, flow); }
+EFI_STATUS WriteBootFlowVariable(BootFlowCode flow) {
+  const EFI_STATUS status = WriteVariableAs(kBootFlow, kVolatileBootOnly, flow);
+  UnstoredBootFlow = EFI_ERROR(status) ? std::optional(flow) : std::nullopt;
+  return status;
+}
+
+void EndTpmBootFlow() { EndedTpmBootFlow = ReadTpmBootFlow(); }
 
 EFI_STATUS RunBootFlowBeforeWait() {
   const BootFlowEntry* entry = FindEffectiveFlow();
@@ -172,20 +204,27 @@ EFI_STATUS RunBootFlowAfterBootFailure() {
 }
 
 void SelectBootFlowPage(const BootFlowEntry& entry) {
-  const auto page = std::ranges::find_if(PageList, [&](const PageRecord& page) {
-    if (page.formId != entry.formId || page.formSet >= FormSetIdentityList.size()) return false;
-    const FormSetIdentity& formSet = FormSetIdentityList[page.formSet];
-    return formSet.formSetClass == entry.formSetClass && formSet.subclass == entry.formSetSubclass;
-  });
-  if (page == PageList.end()) return;
-  BootFlowStartPage = static_cast<uint32_t>(page - PageList.begin());
+  const std::optional<uint32_t> page = FindFlowPage(entry);
+  if (!page) return;
+  BootFlowStartPage = *page;
   EnterSetupRequested = true;
+}
+
+std::optional<uint32_t> FindBootFlowPage() {
+  const BootFlowEntry* entry = FindEffectiveFlow();
+  if (!entry || !entry->openSetupPage || !entry->formSetClass) return std::nullopt;
+  return FindFlowPage(*entry);
 }
 
 EFI_STATUS ApplyOsIndications() {
   constexpr VariableId kSupported{u"OsIndicationsSupported", EFI_GLOBAL_VARIABLE};
   constexpr VariableId kRequested{u"OsIndications", EFI_GLOBAL_VARIABLE};
-  RETURN_IF_ERROR(WriteVariableAs(kSupported, kVolatileRuntime, EFI_OS_INDICATIONS_BOOT_TO_FW_UI));
+  // The platform's boot manager may have published and locked its own list already. When that offers the firmware's
+  // screens, the operating system was right to ask for them, and the request is ours to take.
+  const EFI_STATUS published = WriteVariableAs(kSupported, kVolatileRuntime, EFI_OS_INDICATIONS_BOOT_TO_FW_UI);
+  if (EFI_ERROR(published) && !(ReadVariableAs<uint64_t>(kSupported).value_or(0) & EFI_OS_INDICATIONS_BOOT_TO_FW_UI)) {
+    return published;
+  }
 
   uint32_t attributes = 0;
   std::optional<Bytes> requested = ReadVariable(kRequested, &attributes);

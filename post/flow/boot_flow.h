@@ -1,6 +1,7 @@
 // What each boot flow does before the hot-key wait and after a failed boot.
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "platform/protocols/boot_flow.h"
@@ -30,6 +31,8 @@ inline uint32_t BootFlowStartPage = 0;
 // The "BootFlow" variable. The flow variables are the firmware's own: one that an operating system wrote is ignored.
 BootFlowCode ReadBootFlowVariable();
 EFI_STATUS WriteBootFlowVariable(BootFlowCode flow);
+// A flow of "TPMBootFlow" that has ended is not taken again in this power-on.
+void EndTpmBootFlow();
 // True when the flash utility is to open at this boot ("EnterLumoUpdate").
 bool IsUpdateRequested();
 
@@ -40,6 +43,9 @@ EFI_STATUS RunBootFlowAfterBootFailure();
 
 // Requests setup, when the flow's page exists.
 void SelectBootFlowPage(const BootFlowEntry& entry);
+// The page that the flow of this boot opens, in the pages as they are now. At setup entry they hold every driver's
+// forms, where the power-on knows only the board's own.
+std::optional<uint32_t> FindBootFlowPage();
 
 // Part of HOOK_INIT_COMPLETE: turns the operating system's request for the firmware's screens into a boot flow.
 EFI_STATUS ApplyOsIndications();

@@ -5,6 +5,7 @@
 #include "engine/strings/hii_strings.h"
 #include "engine/vars/defaults.h"
 #include "generated/strings.h"
+#include "platform/base/debug.h"
 #include "platform/base/protocol.h"
 #include "platform/base/scope.h"
 #include "platform/base/variable.h"
@@ -175,15 +176,23 @@ void SayNothingToBoot() {
   gST->ConOut->OutputString(gST->ConOut, LoadDriverString(STR_NO_BOOT_OPTION).c_str());
 }
 
+// Says so and waits for a key, so that a boot that cannot succeed never spins. True when the key asks for setup. Any
+// other key is taken here and only ends the wait.
+bool WaitForKeyAfterNothingBooted() {
+  DebugPrint("boot: nothing booted, waiting for a key\n");
+  SayNothingToBoot();
+  WaitUntilKeyIsPending();
+  HookPollPostKeys();
+  DropPendingKeys();
+  CurrentBootFlow = BootFlowCode::kNormal;
+  return EnterSetupRequested;
+}
+
 // True when the user has asked for setup.
 bool ReportNothingToBoot() {
   for (EFI_STATUS verdict = RunBootFlowAfterBootFailure(); verdict == EFI_NOT_STARTED;) {
-    SayNothingToBoot();
-    WaitUntilKeyIsPending();
-    HookPollPostKeys();
-    if (EnterSetupRequested) return true;
+    if (WaitForKeyAfterNothingBooted()) return true;
     verdict = RunBootFlowAfterBootFailure();
-    CurrentBootFlow = BootFlowCode::kNormal;
   }
   return false;
 }
@@ -212,17 +221,20 @@ class BootSequence {
       if (!std::exchange(attempted_, true)) SignalProtocolGuid(FIRST_BOOT_ATTEMPT_SIGNAL_GUID);
       if (IsFastBoot()) return status;
       if (position == order.size() && RunBootFlowAfterBootFailure() == EFI_NOT_STARTED) {
+        // The flow's page may not exist, and then nothing has asked for setup.
         HookPollPostKeys();
-        if (EnterSetupRequested) return std::nullopt;
+        if (EnterSetupRequested || WaitForKeyAfterNothingBooted()) return std::nullopt;
         position = 0;
       }
     }
 
     if (SystemAccessLevel != AccessLevel::kUser) {
       EnterSetupRequested = true;
-    } else if (EFI_LEGACY_BIOS_PROTOCOL* bios = LocateLegacyBios()) {
-      bios->LegacyBoot(bios, nullptr, 0, nullptr);
+      return std::nullopt;
     }
+    // A user's login may not enter setup, so the boot is tried again, but only after a key.
+    if (EFI_LEGACY_BIOS_PROTOCOL* bios = LocateLegacyBios()) bios->LegacyBoot(bios, nullptr, 0, nullptr);
+    WaitForKeyAfterNothingBooted();
     return std::nullopt;
   }
 
@@ -265,6 +277,7 @@ EFI_STATUS RunPostFlow() {
 
 EFI_STATUS ResetBootFlow() {
   CurrentBootFlow = BootFlowCode::kNormal;
+  EndTpmBootFlow();
   --PostFlowNesting;
   return WriteBootFlowVariable(BootFlowCode::kNormal);
 }

@@ -26,8 +26,8 @@ constexpr std::array<std::u16string_view, 6> kHealthTexts = {
     u"Healthy", u"Repair Required", u"Configuration Required", u"Failed", u"Reconnect Required", u"Reboot Required",
 };
 constexpr size_t kMaxMessages = 15;
-// Agents open each other's protocols, in cycles too; real stacks of drivers are far shallower.
-constexpr size_t kMaxOpenDepth = 8;
+// Agents open each other's protocols, in cycles and webs too; real stacks of drivers reach far fewer handles.
+constexpr size_t kMostHandlesWalked = 256;
 
 struct ControllerNode {
   EFI_HANDLE controller;
@@ -206,13 +206,21 @@ bool AnyOpenOn(EFI_HANDLE handle, const Test& test) {
 }
 
 // Whether `device` takes part in the opens of the protocols on `handle`, directly or through the agents that opened
-// them.
-bool IsOpenedThrough(EFI_HANDLE handle, EFI_HANDLE device, size_t depth) {
-  if (depth == kMaxOpenDepth) return false;
-  return AnyOpenOn(handle, [&](const EFI_OPEN_PROTOCOL_INFORMATION_ENTRY& open) {
-    return open.AgentHandle == device || open.ControllerHandle == device ||
-           (open.AgentHandle && open.AgentHandle != handle && IsOpenedThrough(open.AgentHandle, device, depth + 1));
-  });
+// them. Each handle is looked at once, and the walk as a whole is bounded, however the agents open each other's
+// protocols.
+bool IsOpenedThrough(EFI_HANDLE handle, EFI_HANDLE device) {
+  std::vector<EFI_HANDLE> seen = {handle};
+  for (size_t next = 0; next < seen.size(); ++next) {
+    const bool found = AnyOpenOn(seen[next], [&](const EFI_OPEN_PROTOCOL_INFORMATION_ENTRY& open) {
+      if (open.AgentHandle == device || open.ControllerHandle == device) return true;
+      if (open.AgentHandle && seen.size() < kMostHandlesWalked && !std::ranges::count(seen, open.AgentHandle)) {
+        seen.push_back(open.AgentHandle);
+      }
+      return false;
+    });
+    if (found) return true;
+  }
+  return false;
 }
 
 // A driver that manages a device in the ordinary way has opened the device's protocols itself.
@@ -223,7 +231,7 @@ bool IsManagedBy(EFI_HANDLE device, EFI_HANDLE driver) {
 // The driver that reports on the device.
 std::optional<HealthDriver> FindDeviceHealthDriver(EFI_HANDLE device) {
   for (const HealthDriver& driver : ListHealthDrivers()) {
-    if (IsManagedBy(device, driver.handle) || IsOpenedThrough(driver.handle, device, 0)) return driver;
+    if (IsManagedBy(device, driver.handle) || IsOpenedThrough(driver.handle, device)) return driver;
   }
   return std::nullopt;
 }

@@ -93,15 +93,21 @@ Resolution PreferredResolution(const EFI_EDID_ACTIVE_PROTOCOL& edid) {
 
 // False when a picture could not be drawn.
 bool DrawBadges(bool mayChangeMode) {
+  // A provider is another driver's: one that never runs out of pictures, or does not move on to the next, must not
+  // hold up the power-on. Real ones have a picture or two.
+  constexpr size_t kMostBadgesPerProvider = 16;
   bool allDrawn = true;
   for (const EFI_HANDLE handle : LocateHandles<EFI_OEM_BADGING_PROTOCOL>()) {
     auto* badging = HandleProtocol<EFI_OEM_BADGING_PROTOCOL>(handle);
-    for (uint32_t instance = 0; badging;) {
+    uint32_t instance = 0;
+    for (size_t drawn = 0; badging && drawn < kMostBadgesPerProvider; ++drawn) {
       PoolPtr<uint8_t> data;
       uint32_t format = 0;
       size_t size = 0, x = 0, y = 0;
       Placement placement{};
+      const uint32_t asked = instance;
       if (EFI_ERROR(badging->GetImage(badging, &instance, &format, data.Out(), &size, &placement, &x, &y))) break;
+      if (instance == asked) badging = nullptr;  // the picture is drawn, and it would come again
       allDrawn &=
           !EFI_ERROR(DisplayLogoImage({data.get(), size}, placement, x, y, std::exchange(mayChangeMode, false)));
     }

@@ -71,11 +71,12 @@ def test_lease_index_and_download_over_the_firmware_stack(state, power_on, tmp_p
     assert "missing: EFI_NOT_FOUND" in log
     assert "pppoe discovery: EFI_UNSUPPORTED" in log
 
-    # One PADI and five resends, half a second apart.
+    # One PADI and five resends for our service, then as many for any service, half a second apart.
     padis = [(time, frame) for time, frame in frames(dump) if frame[12:14] == b"\x88\x63" and frame[15] == 0x09]
-    assert len(padis) == 6
+    assert len(padis) == 12
     assert padis[0][1][:6] == b"\xff" * 6
     assert padis[0][1][12:36] == bytes.fromhex("8863 1109 0000 0010 0101 0004 42494F53 0103 0004 01000000")
+    assert padis[6][1][12:32] == bytes.fromhex("8863 1109 0000 000c 0101 0000 0103 0004 07000000")
     gaps = [later[0] - earlier[0] for earlier, later in zip(padis, padis[1:])]
     assert all(0.3 < gap < 0.8 for gap in gaps), gaps
 
@@ -269,6 +270,46 @@ def test_a_refused_dial_up_leaves_the_flash_alone_and_the_next_one_updates(state
         assert update_peer.LOGIN[1] not in machine.log and "wrong" not in machine.log
     finally:
         peer.kill()
+
+
+@pytest.mark.parametrize("connection", ["dhcp", "pppoe"])
+def test_an_update_works_on_an_ordinary_network(state, power_on, tmp_path, peer_build, connection):
+    """A lease whose DNS server is not the built-in fallback, or a concentrator that offers no named service; after
+    a dial-up update the session is ended before the reset."""
+    newer = newer_volume()
+    files = {"pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx":
+             b"<version> 9999\r\n<release-date> 01/02/2027\r\n<path> \\pub\\x\\f.zip\r\n",
+             "pub/x/f.zip": zip_of("ZQ910X99.CAP", capsule.capsule(newer, capsule.key_path("development")))}
+    if connection == "dhcp":
+        peer, link = start_peer(tmp_path, files=files, dns_elsewhere=True)
+    else:
+        peer, link = start_peer(tmp_path, files=files, service="")
+    dump = tmp_path / "wire.pcap"
+    try:
+        machine = power_on(extra=link + ["-object", f"filter-dump,id=dump,netdev=net,file={dump}"])
+        pixel = lambda point: machine.screenshot().getpixel(point)
+        open_online_update(machine, pixel)
+        if connection == "dhcp":
+            machine.press("ret", "ret")
+        else:
+            machine.press("down", "ret", "ret")
+            machine.wait_until_still()
+            dial_up(machine, *update_peer.LOGIN)
+        update_from_the_offer(machine, state, newer, tmp_path)
+    finally:
+        peer.kill()
+    if connection == "dhcp":
+        # The lease's server was asked first, and answered.
+        queries = [frame[30:34] for _, frame in frames(dump)
+                   if frame[12:14] == b"\x08\x00" and frame[23] == 17 and frame[36:38] == b"\x00\x35"]
+        assert queries and queries[0] == bytes([10, 0, 2, 53]), queries
+    else:
+        # The session ends from the PC's side before the reset: an LCP Terminate-Request, then the PADT (which the
+        # concentrator answers with its own). The peer never ends a session by itself.
+        ending = [("lcp" if frame[12:14] == b"\x88\x64" else "padt") for _, frame in frames(dump)
+                  if (frame[12:14] == b"\x88\x64" and frame[20:22] == b"\xc0\x21" and frame[22] == 5)
+                  or (frame[12:14] == b"\x88\x63" and frame[15] == 0xA7)]
+        assert ending[:2] == ["lcp", "padt"], ending
 
 
 # Answers the archive's requests in turn with a 404, half the archive, a damaged archive and then the archive.

@@ -162,13 +162,17 @@ def test_boot_next_goes_first_once_and_the_order_follows(state, power_on, two_di
     assert state.variables.get("BootNext") is None
 
 
-@pytest.mark.parametrize("right_crc", [True, False], ids=["its option", "a changed option"])
-def test_a_hot_key_boots_the_option_it_was_made_for(state, power_on, two_disks, right_crc):
+@pytest.mark.parametrize(
+    "right_crc, padded", [(True, False), (True, True), (False, False)], ids=["its option", "padded", "a changed option"]
+)
+def test_a_hot_key_boots_the_option_it_was_made_for(state, power_on, two_disks, right_crc, padded):
     disks, (first, second) = two_disks
     option = state.variables.get(f"Boot{second:04X}")
     crc = zlib.crc32(option) ^ (0 if right_crc else 1)
-    # One key, F5 (scan code 0x0F), in the padded layout of the tools that write these variables.
-    state.variables.set("Key0007", struct.pack("<IIHH", 1 << 30, crc, second, 0) + struct.pack("<HH", 0x0F, 0))
+    # One key, F5 (scan code 0x0F), right behind the option's number as the standard has it, or after the two bytes
+    # of padding that some tools put there.
+    header = struct.pack("<IIH", 1 << 30, crc, second) + (bytes(2) if padded else b"")
+    state.variables.set("Key0007", header + struct.pack("<HH", 0x0F, 0))
     state.variables.set("Timeout", struct.pack("<H", 5))
     machine = power_on(disks=disks)
     machine.wait_for_screen(shows_logo, "the logo")
@@ -235,7 +239,8 @@ def test_a_users_login_starts_the_computer_whatever_asks_for_setup(state, power_
     machine.wait_for_change(prompt)
     machine.press("delete", "f2", "f8")
     started(machine)
-    assert state.variables.get(BOOT_FLOW[0], guid=BOOT_FLOW[1]) is None
+    # Ignored, but it may be another driver's, and stays.
+    assert state.variables.get(BOOT_FLOW[0], guid=BOOT_FLOW[1]) == struct.pack("<I", STAY_IN_SETUP)
 
 
 def test_the_boot_menu_asks_for_the_administrators_password(state, power_on, boot_disk):
@@ -271,3 +276,33 @@ def test_the_password_box_is_centred_on_the_screen(state, power_on, boot_disk, a
     # Within a text cell of the middle, both ways.
     assert abs(left + right - prompt.width) <= 2 * 8
     assert abs(top + bottom - prompt.height) <= 2 * 19
+
+
+def test_with_nothing_to_boot_a_users_login_waits_for_a_key_between_tries(state, power_on):
+    """A user's login may not enter setup. Without a disk the boot says that nothing booted and waits for a key before
+    it tries again, rather than going round at once."""
+    state.variables.set(PASSWORDS[0], password_record(user="Pass1", administrator="Admin"), guid=PASSWORDS[1])
+    machine = power_on()
+    machine.wait_for_screen(lambda screen: PASSWORD_BLUE in colours(screen), "the password box")
+    machine.type("pass1\n")
+    machine.wait_for_log(r"boot: nothing booted, waiting for a key")
+    machine.wait_until_still()
+    machine.screenshot(state.folder / "nothing-to-boot.png")
+    assert not machine.find_in_log(r"boot: nothing booted")
+    machine.press("spc")
+    machine.wait_for_log(r"boot: nothing booted, waiting for a key")
+    machine.wait_until_still()
+    assert not machine.find_in_log(r"boot: nothing booted")
+
+
+def test_an_operating_systems_request_opens_setup_before_the_boot_once(state, power_on, boot_disk):
+    """OVMF leaves the request to setup, with its own list of what it supports already locked. Setup opens at the
+    board's main page, in the advanced mode, rather than on the dashboard."""
+    state.variables.set("OsIndications", struct.pack("<Q", 1))
+    state.variables.set("Timeout", struct.pack("<H", 2))
+    machine = power_on(disks=[boot_disk()])
+    machine.wait_until(machine.in_advanced_mode, "setup's main page")
+    machine.screenshot(state.folder / "setup-for-the-os.png")
+    assert not machine.find_in_log("loader: started")
+    machine.power_off()
+    assert state.variables.get("OsIndications") == bytes(8)

@@ -7,7 +7,7 @@ import time
 import pytest
 
 from tests.support.board_pictures import flat_jpeg, with_pictures
-from tools.emulator.machine import ACCENT
+from tools.emulator.machine import ACCENT, key_for
 
 LOGO = (20, 20)
 LOGO_CYAN = (26, 182, 196)
@@ -154,6 +154,7 @@ def test_esc_on_a_top_page_asks_before_leaving_and_cancel_stays(state, power_on)
 
 MY_SHELF_TAB = (56, 92)
 MAIN_TAB = (127, 92)
+MONITOR_TAB = (362, 92)
 
 
 def test_the_tabs_still_answer_after_my_shelf_is_shown_again(state, power_on):
@@ -164,6 +165,48 @@ def test_the_tabs_still_answer_after_my_shelf_is_shown_again(state, power_on):
     open_tab(machine, MY_SHELF_TAB)
     machine.press("right")
     wait_for_tab(machine, MAIN_TAB)
+
+
+# The favourites page (F3): the Advanced tab of its tree, the tree's Driver Health row and the page's Exit button. On the
+# shell's favourites tab, the prompts of the rows, without their live readings.
+SHELF_ADVANCED_TAB = (55, 164)
+SHELF_DRIVER_HEALTH_ROW = (206, 234)
+SHELF_EXIT = (943, 640)
+FAVOURITE_PROMPTS = (16, 110, 480, 580)
+
+
+def test_back_from_a_form_opened_on_the_favourites_tab_leads_to_the_list_after_another_tab(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    machine.press("f3")
+    machine.wait_until_still(STILL_BOX)
+    for point in SHELF_ADVANCED_TAB, SHELF_DRIVER_HEALTH_ROW:
+        machine.settle_after(lambda: machine.click(*point), STILL_BOX)
+    machine.press_each("enter", box=STILL_BOX)
+    machine.settle_after(lambda: machine.click(*SHELF_EXIT), STILL_BOX)
+
+    # Driver Health is the last favourite, and a form of its own.
+    open_tab(machine, MY_SHELF_TAB)
+    machine.press_each("end", box=STILL_BOX)
+    favourites = machine.wait_until_still(STILL_BOX).crop(FAVOURITE_PROMPTS).tobytes()
+    machine.press_each("enter", box=STILL_BOX)
+    driver_health = machine.wait_until_still(STILL_BOX).crop(LABELS).tobytes()
+
+    open_tab(machine, MAIN_TAB)
+    assert open_tab(machine, MY_SHELF_TAB).crop(LABELS).tobytes() == driver_health
+    machine.press_each("esc", box=STILL_BOX)
+    assert machine.wait_until_still(STILL_BOX).crop(FAVOURITE_PROMPTS).tobytes() == favourites
+    open_tab(machine, MAIN_TAB)
+    assert open_tab(machine, MY_SHELF_TAB).crop(FAVOURITE_PROMPTS).tobytes() == favourites
+
+
+def test_arrows_pressed_while_a_tab_slides_in_each_move_one_tab(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    open_tab(machine, EXIT_TAB)
+    # Each comes while the page that the one before opened slides in.
+    machine.press("left", "left", "left", interval=0.2)
+    wait_for_tab(machine, MONITOR_TAB)
 
 
 # The boot menu's popup: a cyan rule above it, the rows below its legend, one every 22 pixels.
@@ -337,6 +380,40 @@ def test_an_administrator_password_set_in_setup_is_asked_for_on_the_next_boot(st
     machine.wait_for_screen(asks_for_password, "the prompt again")
     # Case does not matter.
     machine.type("ABC")
+    machine.press("enter")
+    machine.wait_for_screen(lambda image: not asks_for_password(image) and not says_invalid(image), "the prompt to go")
+    enter_setup(machine)
+
+
+PASSWORD = "brix26"
+
+
+def test_a_password_typed_without_pauses_keeps_every_letter(state, power_on):
+    machine = power_on()
+    enter_setup(machine)
+    open_tab(machine, MAIN_TAB)
+    machine.press_each("end", "enter", "down", box=LABELS)
+    # Typed as fast as a typist does, right behind the Enter that opens the dialog, so that letters wait in the keyboard
+    # whenever setup is slower to draw than they come. No letter comes twice in a row, which would read as a key held.
+    letters = [key_for(character) for character in PASSWORD]
+    machine.press("enter", *letters, interval=0.03)
+    machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the password dialog")
+    machine.wait_until_still(STILL_BOX)
+    machine.press_each("enter", box=STILL_BOX)
+    machine.press(*letters, "enter", interval=0.03)
+    machine.wait_until_still(STILL_BOX)
+    machine.press("enter")
+    # Two entries that differ would bring "Invalid Password" instead.
+    machine.wait_for_screen(is_shell, "the dialog to close")
+    machine.press("f10")
+    machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the save question")
+    machine.wait_until_still(STILL_BOX)
+    machine.qmp.events.clear()
+    machine.press("enter")
+    machine.wait_for_reset()
+
+    machine.press_until("delete", lambda: asks_for_password(machine.screenshot()), "the password prompt")
+    machine.type(PASSWORD)
     machine.press("enter")
     machine.wait_for_screen(lambda image: not asks_for_password(image) and not says_invalid(image), "the prompt to go")
     enter_setup(machine)

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/base/byte_writer.h"
 #include "platform/base/protocol.h"
 #include "tests/firmware/clock.h"
 
@@ -190,6 +191,8 @@ struct Tcp : Child {
   std::deque<EFI_TCP4_IO_TOKEN*> receives;
   Bytes arrived;
   size_t delivered = 0;  // of `arrived`
+  Duration trickle{};    // between two bytes, for a server that trickles
+  Duration nextByte{};
   bool established = false;
   bool peerClosed = false;
   bool resetOnRequest = false;  // by the server, which has closed its side
@@ -236,6 +239,7 @@ struct Tcp : Child {
         auto reply = tcp.impl.network.peer.Stream(tcp.connection, bytes);
         Append(tcp.arrived, reply.data);
         tcp.peerClosed = reply.close;
+        tcp.trickle = reply.trickle;
       }
       tcp.reset = tcp.resetOnRequest;
       CompleteTcp(&token->CompletionToken, EFI_SUCCESS);
@@ -303,9 +307,11 @@ struct Tcp : Child {
       CompleteTcp(&token->CompletionToken, EFI_CONNECTION_FIN);
       return true;
     }
+    if (trickle.count() && Now() < nextByte) return false;
+    nextByte = Now() + trickle;
     receives.pop_front();
     EFI_TCP4_FRAGMENT_DATA& fragment = token->Packet.RxData->FragmentTable[0];
-    const size_t size = std::min<size_t>(fragment.FragmentLength, arrived.size() - delivered);
+    const size_t size = std::min<size_t>(trickle.count() ? 1 : fragment.FragmentLength, arrived.size() - delivered);
     std::copy_n(arrived.begin() + static_cast<ptrdiff_t>(delivered), size,
                 static_cast<uint8_t*>(fragment.FragmentBuffer));
     delivered += size;
@@ -330,10 +336,32 @@ struct Tcp : Child {
   const EFI_GUID& Guid() override { return EFI_TCP4_PROTOCOL::kGuid; }
 };
 
+// The server's acknowledgement as the stack keeps it: counts, the fixed header, the magic cookie, then the options.
+Bytes ReplyPacket(const Lease& lease) {
+  ByteWriter options;
+  options.U8(53).U8(1).U8(5).U8(1).U8(4).Write(lease.mask).U8(3).U8(4).Write(lease.router);
+  if (!lease.dns.empty()) {
+    options.U8(6).U8(static_cast<uint8_t>(lease.dns.size() * 4));
+    for (const EFI_IPv4_ADDRESS& server : lease.dns) options.Write(server);
+  }
+  options.U8(255);
+  constexpr size_t kFixed = offsetof(EFI_DHCP4_PACKET, Option);
+  Bytes packet(kFixed + options.Size(), 0);
+  auto& header = *reinterpret_cast<EFI_DHCP4_PACKET*>(packet.data());
+  header.Size = static_cast<uint32_t>(packet.size());
+  header.Length = static_cast<uint32_t>(packet.size() - offsetof(EFI_DHCP4_PACKET, Header));
+  header.Header.OpCode = 2;
+  header.Header.YourAddr = lease.client;
+  header.Magik = 0x63538263;
+  std::ranges::copy(options.View(), packet.begin() + kFixed);
+  return packet;
+}
+
 struct Dhcp : Child {
   Bound<EFI_DHCP4_PROTOCOL, Dhcp> protocol{};
   bool configured = false;
   Bytes requested;
+  Bytes reply;
   EFI_EVENT completion = nullptr;
 
   explicit Dhcp(Network::Impl& i) : Child(i) {
@@ -347,6 +375,8 @@ struct Dhcp : Child {
         mode->ClientAddress = network.lease.client;
         mode->SubnetMask = network.lease.mask;
         mode->RouterAddress = network.lease.router;
+        dhcp.reply = ReplyPacket(network.lease);
+        mode->ReplyPacket = dhcp.reply.data();
       }
       return EFI_SUCCESS;
     };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace sim {
 
 struct Lease {
   EFI_IPv4_ADDRESS client, mask, router;
+  std::vector<EFI_IPv4_ADDRESS> dns = {};  // option 6 of the server's reply
 };
 
 // The other end of the wire. Everything is optional: a peer that does nothing is a cable to nowhere.
@@ -30,6 +32,8 @@ class NetworkPeer {
   struct StreamReply {
     Bytes data;
     bool close = false;  // The server closes after the data.
+    // A server that trickles sends one byte at a time, this far apart.
+    std::chrono::microseconds trickle{};
   };
   virtual StreamReply Stream(size_t connection, ByteView data) { return {}; }
   // A whole Ethernet frame from the driver; the frames that come back.

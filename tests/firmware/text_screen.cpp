@@ -2,6 +2,7 @@
 
 #include "platform/base/protocol.h"
 #include "platform/base/status.h"
+#include "tests/firmware/display.h"
 #include "tests/firmware/firmware.h"
 
 namespace sim {
@@ -76,6 +77,7 @@ EFI_STATUS TextScreen::SetMode(size_t mode) {
   Size size;
   RETURN_IF_ERROR(QueryMode(mode, &size.columns, &size.rows));
   mode_.Mode = static_cast<int32_t>(mode);
+  laidOutFor = {Display().Width(), Display().Height()};
   return Clear();
 }
 

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/uefi/console.h"
@@ -39,6 +40,8 @@ class TextScreen {
 
   // The argument of every OutputString so far.
   std::vector<std::u16string> output;
+  // The display's resolution when a mode was last set: what a console on the display lays its rows out for.
+  std::pair<uint32_t, uint32_t> laidOutFor{};
 
  private:
   EFI_STATUS QueryMode(size_t mode, size_t* columns, size_t* rows) const;

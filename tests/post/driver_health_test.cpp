@@ -82,6 +82,48 @@ TEST_F(DriverHealth, DriversThatOpenEachOthersProtocolsDoNotMakeTheSearchLoop) {
   EXPECT_EQ(RepairBootDeviceDriverHealth(AsDevicePath(disk.Path())), EFI_UNSUPPORTED);
 }
 
+// Many agents that each open a protocol on every other one: the search looks at each handle once, where following
+// every way through them would take longer than the power-on has.
+TEST_F(DriverHealth, AWideWebOfOpensIsSearchedInFewSteps) {
+  sim::Disk& disk = sim::Disk::Attach(sim::SataPath(0));
+  HealthReporter& driver = HealthReporter::Install(u"SIM Storage Driver");
+  // One protocol on every handle for each agent, since only one driver opens a protocol of a controller.
+  constexpr size_t kHandles = 13;
+  static std::array<EFI_GUID, kHandles> tokens;
+  static int token;
+  for (size_t i = 0; i < kHandles; ++i) {
+    tokens[i] = "0E5C2A71-3B84-4F69-9D02-7A1E6C8B5F34"_guid;
+    tokens[i].Data1 += static_cast<uint32_t>(i);
+  }
+  std::vector<EFI_HANDLE> web(kHandles);
+  web[0] = driver.Handle();
+  for (EFI_HANDLE& handle : web) {
+    for (const EFI_GUID& guid : tokens) gBS->InstallProtocolInterface(&handle, &guid, EFI_NATIVE_INTERFACE, &token);
+  }
+  for (const EFI_HANDLE on : web) {
+    for (size_t agent = 0; agent < kHandles; ++agent) {
+      void* interface = nullptr;
+      if (web[agent] == on) continue;
+      ASSERT_EQ(gBS->OpenProtocol(on, &tokens[agent], &interface, web[agent], on, EFI_OPEN_PROTOCOL_BY_DRIVER),
+                EFI_SUCCESS);
+    }
+  }
+  StartDrivers();
+
+  // Counts the lists of opens asked for; past a bound it answers no more, so that a walk without one ends too.
+  static size_t asked = 0;
+  static decltype(gBS->OpenProtocolInformation) original = gBS->OpenProtocolInformation;
+  gBS->OpenProtocolInformation = [](EFI_HANDLE handle, const EFI_GUID* protocol,
+                                    EFI_OPEN_PROTOCOL_INFORMATION_ENTRY** entries, size_t* count) {
+    if (++asked > 100'000) return EFI_NOT_FOUND;
+    return original(handle, protocol, entries, count);
+  };
+  const EFI_STATUS status = RepairBootDeviceDriverHealth(AsDevicePath(disk.Path()));
+  gBS->OpenProtocolInformation = original;
+  EXPECT_EQ(status, EFI_UNSUPPORTED);
+  EXPECT_LT(asked, 1000u);
+}
+
 TEST_F(DriverHealth, AHealthyDeviceShowsAtMostFifteenOfItsDriversMessages) {
   sim::Disk& disk = sim::Disk::Attach(sim::SataPath(0));
   HealthReporter& driver = HealthReporter::Install(u"SIM Storage Driver");

@@ -20,13 +20,19 @@
 #include "platform/protocols/post_notice.h"
 #include "platform/protocols/post_signals.h"
 #include "platform/uefi/driver_model.h"
+#include "platform/uefi/legacy_bios.h"
+#include "post/boot/boot_menu.h"
 #include "post/boot/boot_options.h"
+#include "post/boot/boot_popup.h"
 #include "post/boot/hot_key_options.h"
 #include "post/flow/boot_flow.h"
+#include "post/flow/hot_keys.h"
 #include "post/flow/post_flow.h"
 #include "post/screens/version_strings.h"
 #include "tests/firmware/images.h"
 #include "tests/firmware/keyboard.h"
+#include "tests/firmware/text_screen.h"
+#include "tests/firmware/variables.h"
 #include "tests/post/post_machine.h"
 #include "tests/support/load_options.h"
 
@@ -68,7 +74,7 @@ class PostFlow : public PostMachine {
                           std::u16string(
                               ReadArray<char16_t>(ViewBytes(loaded->LoadOptions, loaded->LoadOptionsSize)).data())});
                      if (current == 4) sim::StopProcessor();
-                     return EFI_ABORTED;
+                     return exitStatus_;
                    },
                .loadStatus = number == rejected ? EFI_SECURITY_VIOLATION : EFI_SUCCESS}));
       const Bytes path =
@@ -90,6 +96,8 @@ class PostFlow : public PostMachine {
 
   std::vector<Start> starts_;
   std::optional<size_t> startsBeforeSetup_;
+  // What the programs of the options return to the firmware.
+  EFI_STATUS exitStatus_ = EFI_ABORTED;
 };
 
 // The timeout that setup stores in seconds becomes the wait's count of tenths, of which all ones means for ever.
@@ -130,13 +138,24 @@ TEST_F(PostFlow, TheVersionLineIsTheBoards) {
   }
 }
 
-TEST_F(PostFlow, AnOperatingSystemsRequestForSetupIsTakenOnce) {
+// The platform's boot manager may publish what it supports first, and lock it, as OVMF does: 0x41, the firmware's
+// screens and platform recovery.
+class OsRequest : public PostFlow, public testing::WithParamInterface<std::optional<uint64_t>> {};
+
+TEST_P(OsRequest, ForSetupIsTakenOnce) {
+  const VariableId supported{u"OsIndicationsSupported", EFI_GLOBAL_VARIABLE};
   StartDrivers();
+  if (const std::optional<uint64_t> locked = GetParam()) {
+    WriteVariableAs(supported, kVolatileRuntime, *locked);
+    sim::Variables().beforeWrite = [](const sim::StoredVariable& write) {
+      return write.name == u"OsIndicationsSupported" ? EFI_WRITE_PROTECTED : EFI_SUCCESS;
+    };
+  }
   WriteVariableAs({u"OsIndications", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, uint64_t{5});
   ASSERT_EQ(ApplyOsIndications(), EFI_SUCCESS);
   EXPECT_EQ(ReadVariableAs<uint64_t>({u"OsIndications", EFI_GLOBAL_VARIABLE}), 4u);
   EXPECT_EQ(ReadBootFlowVariable(), BootFlowCode::kFirmwareUi);
-  EXPECT_EQ(ReadVariableAs<uint64_t>({u"OsIndicationsSupported", EFI_GLOBAL_VARIABLE}), 1u);
+  EXPECT_EQ(ReadVariableAs<uint64_t>(supported), GetParam().value_or(1));
 
   // Setup opens at the board's main page, which the built-in tables list before any form is merged.
   EXPECT_EQ(RunBootFlowBeforeWait(), EFI_SUCCESS);
@@ -146,6 +165,9 @@ TEST_F(PostFlow, AnOperatingSystemsRequestForSetupIsTakenOnce) {
   EXPECT_EQ(page.formId, kStartFormId);
   EXPECT_EQ(FormSetIdentityList.at(page.formSet).formSetClass, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Platforms, OsRequest, testing::Values(std::nullopt, 0x41),
+                         [](const auto& info) { return info.param ? "LockedList" : "OwnList"; });
 
 // Through the whole power-on, with no wait: setup comes before the boot, at the board's main page.
 TEST_F(PostFlow, AnOperatingSystemsRequestOpensSetupBeforeTheBoot) {
@@ -227,25 +249,46 @@ TEST_F(PostFlow, AKeyOptionBootsItsOptionOnlyWhileTheOptionIsUnchanged) {
   EXPECT_THAT(starts_, ElementsAre(Start{4, u"os4"}));
 }
 
-// The driver that starts a fast boot. This one fails.
+// What a program returns is no verdict on the boot flow: a hot key's loader that ends with EFI_UNSUPPORTED must not
+// keep the system in setup from then on, nor one that ends with EFI_NOT_STARTED skip the wait.
+TEST_F(PostFlow, AHotKeysLoaderDoesNotDecideTheFlow) {
+  MakeOptions();
+  StartDrivers();
+  ASSERT_EQ(ScanBootOptions(), EFI_SUCCESS);
+  HotKeyBootOption = 1;
+  WriteBootFlowVariable(BootFlowCode::kHotKey);
+  for (const EFI_STATUS exit : {EFI_UNSUPPORTED, EFI_NOT_STARTED}) {
+    exitStatus_ = exit;
+    EFI_STATUS verdict = EFI_ABORTED;
+    sim::Start([&] { verdict = RunBootFlowBeforeWait(); });
+    ASSERT_TRUE(sim::RunUntilStopped());
+    EXPECT_EQ(verdict, EFI_SUCCESS) << exit;
+  }
+  EXPECT_THAT(starts_, ElementsAre(Start{1, u"os1"}, Start{1, u"os1"}));
+}
+
+// The driver that starts a fast boot. This one fails, and a second try would never end.
 struct FastBootLauncher {
   static inline size_t launches = 0;
   static inline sim::Duration when{};
   static inline PostPhase phase{};
   static inline AlternateBootLauncherProtocol protocol{[] {
-    ++launches;
+    if (++launches > 1) sim::StopProcessor();
     when = sim::Now();
     phase = PostStatus;
     return EFI_DEVICE_ERROR;
   }};
 };
 
-// A fast boot has no wait and one attempt, through another driver. When that fails, the boot goes on as usual.
-TEST_F(PostFlow, AFastBootIsHandedOverOnceWithoutAWait) {
+// A fast boot has no wait and one attempt, through another driver. When that fails, the boot goes on as usual. Another
+// driver's "TPMBootFlow" asks for it too, and stays, but the flow that it asked for has had its attempt.
+class FastBoot : public PostFlow, public testing::WithParamInterface<VariableId> {};
+
+TEST_P(FastBoot, IsHandedOverOnceWithoutAWait) {
   AttachBootDisk();
   constexpr uint16_t kTimeoutSeconds = 3;
   WriteVariableAs({u"Timeout", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, kTimeoutSeconds);
-  WriteVariableAs({kBootFlowName, kBootFlowGuid}, kVolatileBootOnly, BootFlowCode::kFastBoot);
+  WriteVariableAs(GetParam(), kVolatileBootOnly, BootFlowCode::kFastBoot);
   ASSERT_EQ(InstallProtocol(&FastBootLauncher::protocol), EFI_SUCCESS);
   PowerOn();
   ASSERT_TRUE(sim::RunUntilStopped());
@@ -256,6 +299,11 @@ TEST_F(PostFlow, AFastBootIsHandedOverOnceWithoutAWait) {
   EXPECT_GE(sim::Now(), std::chrono::seconds(kTimeoutSeconds));
   EXPECT_EQ(ReadBootFlowVariable(), BootFlowCode::kNormal);
 }
+
+INSTANTIATE_TEST_SUITE_P(Requests, FastBoot,
+                         testing::Values(VariableId{kBootFlowName, kBootFlowGuid},
+                                         VariableId{kTpmBootFlowName, kTpmBootFlowGuid}),
+                         [](const auto& info) { return Narrow(info.param.name); });
 
 // Another driver's notice, shown before the wait when its gate lets it, may send the user to setup first.
 struct Notice {
@@ -312,7 +360,138 @@ TEST_F(PostFlow, NothingToBootIsSaidBelowTheSignOn) {
   EXPECT_EQ(loaderStarts_, 0u);
 }
 
+// A flow that opens a page after a failed boot, on a board where no driver has that page, asks for no setup: the boot
+// says that nothing booted and waits for a key before it tries the order again.
+TEST_F(PostFlow, AFlowWithoutItsPageWaitsForAKeyBeforeTheOrderIsTriedAgain) {
+  MakeOptions();
+  DeleteVariable({u"Boot0004", EFI_GLOBAL_VARIABLE});
+  WriteVariableAs({u"BootOrder", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, std::array<uint16_t, 2>{1, 3});
+  WriteVariableAs({u"Timeout", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, uint16_t{0});
+  WriteVariableAs({kBootFlowName, kBootFlowGuid}, kVolatileBootOnly, BootFlowCode::kErrorPage);
+  PowerOn();
+  ASSERT_TRUE(WaitForScreen(u"No option to boot to.")) << starts_.size() << " starts";
+  EXPECT_THAT(starts_, ElementsAre(Start{1, u"os1"}, Start{3, u"os3"}));
+  Type(u" ");
+  sim::Run(std::chrono::seconds(5));
+  EXPECT_EQ(starts_.size(), 4u);
+  EXPECT_FALSE(sim::Stopped());
+}
+
+// A legacy BIOS that has nothing to boot either. A third try means that the boot went round without waiting.
+struct EmptyLegacyBios {
+  static inline size_t boots = 0;
+  static inline EFI_LEGACY_BIOS_PROTOCOL protocol{
+      .LegacyBoot =
+          [](EFI_LEGACY_BIOS_PROTOCOL*, const EFI_DEVICE_PATH_PROTOCOL*, uint32_t, void*) {
+            if (++boots > 2) sim::StopProcessor();
+            return EFI_NOT_FOUND;
+          },
+      .GetBbsInfo =
+          [](EFI_LEGACY_BIOS_PROTOCOL*, uint16_t* hddCount, HDD_INFO** hdds, uint16_t* bbsCount, BBS_TABLE** entries) {
+            static HDD_INFO noDrives[1]{};
+            static BBS_TABLE noDevices[1]{};
+            *hddCount = 0;
+            *hdds = noDrives;
+            *bbsCount = 0;
+            *entries = noDevices;
+            return EFI_SUCCESS;
+          },
+  };
+};
+
+// A user's login may not enter setup. With nothing to boot, the legacy boot is tried, then the user is told, and the
+// next try waits for a key.
+TEST_F(PostFlow, AUsersLoginWithNothingToBootWaitsForAKeyBetweenTries) {
+  sim::Console().Install({{100, 31}});
+  StorePasswords(u"Pass1", u"Admin");
+  ASSERT_EQ(InstallProtocol(&EmptyLegacyBios::protocol), EFI_SUCCESS);
+  PowerOn();
+  ASSERT_TRUE(WaitForScreen(u"Enter Password"));
+  Type(u"pass1\r");
+  ASSERT_TRUE(WaitForScreen(u"No option to boot to.")) << sim::Console().Dump();
+  EXPECT_EQ(EmptyLegacyBios::boots, 1u);
+  Type(u" ");
+  sim::Run(std::chrono::seconds(5));
+  EXPECT_EQ(EmptyLegacyBios::boots, 2u);
+  EXPECT_FALSE(sim::Stopped());
+}
+
+// The menu that captures what the text boot menu offers.
+struct OfferedMenu {
+  static inline std::vector<PostMenuItem> items;
+  static EFI_STATUS Display(EFI_HII_HANDLE, uint16_t, uint16_t, PostMenuItem* offered, uint16_t count,
+                            uint16_t* selection) {
+    items.assign(offered, offered + count);
+    *selection = 0;
+    return EFI_ABORTED;  // Esc: the first entry, and then the others
+  }
+};
+
+// An option that its writer marked hidden is neither shown by a boot menu nor booted from one, also when Esc chooses
+// the first entry and that is the hidden one.
+TEST_F(PostFlow, HiddenOptionsAreNeitherOfferedNorBootedByTheMenus) {
+  MakeOptions();
+  const VariableId first{u"Boot0001", EFI_GLOBAL_VARIABLE};
+  Bytes option = *ReadVariable(first);
+  option[0] |= LOAD_OPTION_HIDDEN;
+  WriteVariable(first, kNonVolatileRuntime, option);
+  StartDrivers();
+  ASSERT_EQ(ScanBootOptions(), EFI_SUCCESS);
+  ASSERT_EQ(PrepareBootPopup(), EFI_SUCCESS);
+  const auto entry = [](std::u16string_view name) {
+    const auto found =
+        std::ranges::find_if(BootMenuEntries, [&](const std::u16string& entry) { return entry.starts_with(name); });
+    return found == BootMenuEntries.end() ? SIZE_MAX : static_cast<size_t>(found - BootMenuEntries.begin());
+  };
+  ASSERT_NE(entry(u"OS 1"), SIZE_MAX);
+
+  ChooseBootMenuEntry(OfferedMenu::Display);
+  ASSERT_EQ(OfferedMenu::items.size(), BootMenuEntries.size() + 1);
+  EXPECT_EQ(OfferedMenu::items[entry(u"OS 1")].token, PostMenuItem::kHiddenToken);
+  EXPECT_NE(OfferedMenu::items[entry(u"OS 3")].token, PostMenuItem::kHiddenToken);
+
+  sim::Start(RunTextBootPopup);
+  sim::Run(std::chrono::milliseconds(100));
+  EXPECT_FALSE(sim::Console().Shows(u"OS 1")) << sim::Console().Dump();
+  EXPECT_TRUE(sim::Console().Shows(u"OS 3")) << sim::Console().Dump();
+  Type(u"\r");
+  ASSERT_TRUE(sim::Stopped());
+  EXPECT_NE(BootPopupSelectionIndex, entry(u"OS 1"));
+
+  BootPopupSelectionIndex = static_cast<uint16_t>(entry(u"OS 1"));
+  sim::Start(BootPopupSelection);
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_THAT(starts_, testing::Not(testing::Contains(Start{1, u"os1"})));
+  EXPECT_THAT(starts_, testing::Contains(Start{4, u"os4"}));
+}
+
 }  // namespace
+
+// Key#### as the standard lays it out, with the keys right behind the option's number, and as some tools pad it to
+// twelve bytes first. The value's size tells which; a value too short for the keys that it announces is none.
+TEST(KeyOptions, AreReadInTheStandardLayoutAndInThePaddedOne) {
+  const struct {
+    const char* name;
+    Bytes value;
+    std::optional<uint16_t> scanCode;
+  } cases[] = {
+      {"standard", ByteWriter().U32(1u << 30).U32(7).U16(3).U16(SCAN_F5).U16(0).Take(), SCAN_F5},
+      {"padded", ByteWriter().U32(1u << 30).U32(7).U16(3).U16(0).U16(SCAN_F5).U16(0).Take(), SCAN_F5},
+      {"standard, two keys", ByteWriter().U32(2u << 30).U32(7).U16(3).U16(0x0B).U16(0).U16(0x0C).U16(0).Take(), 0x0F},
+      {"padded, two keys", ByteWriter().U32(2u << 30).U32(7).U16(3).U16(0).U16(0x0B).U16(0).U16(0x0C).U16(0).Take(),
+       0x0F},
+      {"no keys", ByteWriter().U32(0).U32(7).U16(3).Take(), SCAN_NULL},
+      {"too short", ByteWriter().U32(2u << 30).U32(7).U16(3).U16(SCAN_F5).U16(0).Take(), std::nullopt},
+  };
+  for (const auto& [name, value, scanCode] : cases) {
+    const std::optional<KeyOptionRecord> record = ParseKeyOption(value);
+    ASSERT_EQ(record.has_value(), scanCode.has_value()) << name;
+    if (!record) continue;
+    EXPECT_EQ(record->key.scanCode, *scanCode) << name;
+    EXPECT_EQ(record->option, 3) << name;
+    EXPECT_EQ(record->crc, 7u) << name;
+  }
+}
 
 // The operating system may write anything into these variables: what does not hold together is left out of the cache.
 TEST_F(PostFlow, OptionsAndKeysThatDoNotHoldTogetherAreLeftOut) {

@@ -18,6 +18,7 @@
 #include "post/screens/logo.h"
 #include "post/security/passwords.h"
 #include "tests/firmware/display.h"
+#include "tests/firmware/text_screen.h"
 #include "tests/post/post_machine.h"
 
 namespace {
@@ -54,6 +55,8 @@ class PostLogo : public PostMachine {
       gBS->InstallProtocolInterface(&handle, &EFI_DEVICE_PATH_PROTOCOL::kGuid, EFI_NATIVE_INTERFACE,
                                     const_cast<uint8_t*>(path.data()));
     }
+    // A console on the display, which lays its rows out for the display's first mode.
+    sim::Console().Install();
     InstallProtocol(&kAcpi);
     AttachBootDisk();
   }
@@ -184,6 +187,7 @@ TEST_P(PostLogoOnTheBoardsMonitor, TheLogoFollowsTheMonitorsResolution) {
   ASSERT_EQ(loaderStarts_, 1u);
   EXPECT_EQ(sim::Display().Width(), GetParam().taken.width);
   EXPECT_EQ(sim::Display().Height(), GetParam().taken.height);
+  EXPECT_TRUE(consoleFitDisplay_) << "the loader's console is laid out for another mode";
   EXPECT_THAT(sim::Display().drawn, testing::Contains(GetParam().logo));
   const std::optional bgrt = Bgrt();
   if (GetParam().quiet != QuietBoot::kNativeResolutionLogo) {
@@ -211,6 +215,55 @@ INSTANTIATE_TEST_SUITE_P(
                     {480, 263, 640, 160}},
         MonitorCase{kNative, {1200, 300}, {{800, 600}, {1024, 768}}, {1024, 768}, {307, 242, 409, 102}},
         MonitorCase{QuietBoot::kLogo, {500, 300}, {{1920, 1080}}, {1920, 1080}, {710, 262, 500, 300}}));
+// Another driver's badges are drawn over the logo. A provider that never runs out of them, or hands out the same one
+// again and again, does not hold up the boot.
+struct EndlessBadges {
+  static inline size_t asked = 0;
+  static inline bool advances = true;
+  static inline EFI_OEM_BADGING_PROTOCOL protocol{[](EFI_OEM_BADGING_PROTOCOL*, uint32_t* instance, uint32_t* format,
+                                                     uint8_t** data, size_t* size, Placement* placement, size_t* x,
+                                                     size_t* y) {
+    if (++asked > 1000) sim::StopProcessor();
+    const Bytes file = ByteWriter()
+                           .U8('B')
+                           .U8('M')
+                           .U32(54 + 4 * 4)
+                           .U32(0)
+                           .U32(54)
+                           .U32(40)
+                           .U32(2)
+                           .U32(2)
+                           .U16(1)
+                           .U16(32)
+                           .Bytes(Bytes(24))
+                           .Bytes(Bytes(16, 0xC0))
+                           .Take();
+    gBS->AllocatePool(EfiBootServicesData, file.size(), reinterpret_cast<void**>(data));
+    std::memcpy(*data, file.data(), file.size());
+    *size = file.size();
+    *format = 0;
+    *placement = Placement::kLeftTop;
+    *x = *y = 10;
+    if (advances) ++*instance;
+    return EFI_SUCCESS;
+  }};
+};
+
+class PostLogoWithBadges : public PostLogo, public testing::WithParamInterface<bool> {};
+
+TEST_P(PostLogoWithBadges, ThatNeverRunOutDoNotHoldUpTheBoot) {
+  EndlessBadges::advances = GetParam();
+  ASSERT_EQ(InstallProtocol(&EndlessBadges::protocol), EFI_SUCCESS);
+  SetQuietBoot(QuietBoot::kLogo);
+  PowerOn();
+  ASSERT_TRUE(sim::RunUntilStopped());
+  EXPECT_EQ(loaderStarts_, 1u);
+  EXPECT_THAT(sim::Display().drawn, testing::Contains(sim::GraphicsAdapter::Area{10, 10, 2, 2}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Providers, PostLogoWithBadges, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Advancing" : "Repeating"; });
+
 // On a very large screen the logo screen shows the board's picture at the bottom centre, unless the board's item
 // control leaves its byte for the setup prompt clear: then the picture is covered by a black area of its size.
 struct LargeScreenCase {

@@ -4,6 +4,9 @@
 #include "board/entries.h"
 #include "driver/entry.h"
 #include "platform/base/protocol.h"
+#include "platform/base/variable.h"
+#include "post/security/password_encoding.h"
+#include "post/security/passwords.h"
 #include "tests/firmware/display.h"
 #include "tests/firmware/images.h"
 #include "tests/firmware/keyboard.h"
@@ -35,6 +38,8 @@ sim::Disk& PostMachine::AttachBootDisk(uint16_t port) {
   sim::Disk& disk = sim::Disk::Attach(sim::SataPath(port));
   disk.Put(u"\\EFI\\BOOT\\BOOTX64.EFI", sim::MakeImage({.entry = [this](EFI_HANDLE) {
              ++loaderStarts_;
+             consoleFitDisplay_ =
+                 sim::Console().laidOutFor == std::pair(sim::Display().Width(), sim::Display().Height());
              sim::StopProcessor();
              return EFI_SUCCESS;
            }}));
@@ -82,6 +87,17 @@ void PostMachine::Press(EFI_SCAN_CODE key) {
   sim::Keys().Press(key);
   sim::RunUntil([] { return sim::Stopped() || sim::Keys().Empty(); });
   sim::Run(20ms);
+}
+
+void PostMachine::StorePasswords(std::u16string_view user, std::u16string_view administrator) {
+  SetupPasswordRecord record{.quietBoot = QuietBoot::kTextScreen};
+  const auto field = [](std::u16string_view text, auto& stored) {
+    if (!text.empty()) std::ranges::copy(EncodePasswordCopy(text, stored.size()), stored.begin());
+  };
+  field(user, record.user);
+  field(administrator, record.administrator);
+  ASSERT_EQ(WriteVariableAs({SetupPasswordRecord::kName, SetupPasswordRecord::kGuid}, kNonVolatileRuntime, record),
+            EFI_SUCCESS);
 }
 
 size_t PostMachine::StatusCodeCount(uint32_t value) {

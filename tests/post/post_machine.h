@@ -32,8 +32,12 @@ class PostMachine : public testing::Test {
   static void Press(EFI_SCAN_CODE key);
 
   static size_t StatusCodeCount(uint32_t value);
+  // Setup's password record, with the text screen in place of the logo.
+  static void StorePasswords(std::u16string_view user, std::u16string_view administrator);
 
   sim::Volume& volume_;
   size_t loaderStarts_ = 0;
+  // Whether the console was laid out for the display's mode when the loader last started.
+  bool consoleFitDisplay_ = false;
   bool graphical_ = false;
 };

@@ -26,17 +26,6 @@ class PostPassword : public PostMachine {
     sim::Console().Install({{100, 31}});
     AttachBootDisk();
   }
-
-  static void StorePasswords(std::u16string_view user, std::u16string_view administrator) {
-    SetupPasswordRecord record{.quietBoot = QuietBoot::kTextScreen};
-    const auto field = [](std::u16string_view text, auto& stored) {
-      if (!text.empty()) std::ranges::copy(EncodePasswordCopy(text, stored.size()), stored.begin());
-    };
-    field(user, record.user);
-    field(administrator, record.administrator);
-    ASSERT_EQ(WriteVariableAs({SetupPasswordRecord::kName, SetupPasswordRecord::kGuid}, kNonVolatileRuntime, record),
-              EFI_SUCCESS);
-  }
 };
 
 TEST_F(PostPassword, TheBoxEchoesAsterisksUpToTheFieldAndTheUsersPasswordInOtherCaseBoots) {
@@ -122,13 +111,26 @@ std::vector<WayIn> WaysIn() {
   };
 }
 
-class UserLogin : public PostPassword, public testing::WithParamInterface<WayIn> {};
+class UserLogin : public PostPassword, public testing::WithParamInterface<WayIn> {
+ protected:
+  // The requests for the firmware that are there with runtime access, so that an operating system may have written
+  // them.
+  static std::vector<std::string> PlantedRequests() {
+    std::vector<std::string> planted;
+    for (const VariableId& id : {kBootFlow, kEnterLumoUpdate}) {
+      uint32_t attributes = 0;
+      if (ReadVariable(id, &attributes) && attributes & EFI_VARIABLE_RUNTIME_ACCESS) planted.push_back(Narrow(id.name));
+    }
+    return planted;
+  }
+};
 
 // With both passwords the user's login starts the computer and nothing else: no key, and no request that an operating
 // system left, takes it into setup, the boot menu or the flash utility.
 TEST_P(UserLogin, StartsTheComputerAndOpensNothingElse) {
   StorePasswords(u"Pass1", u"Admin");
   GetParam().written();
+  const std::vector<std::string> planted = PlantedRequests();
   PowerOn();
   ASSERT_TRUE(WaitForScreen(u"Enter Password"));
   Type(u"pass1\r");
@@ -137,13 +139,8 @@ TEST_P(UserLogin, StartsTheComputerAndOpensNothingElse) {
   ASSERT_TRUE(sim::RunUntilStopped());
   EXPECT_EQ(loaderStarts_, 1u);
   EXPECT_EQ(StatusCodeCount(kSetupEnteredCode), 0u);
-  // A request that the firmware did not write is gone, and cannot stand in the way of its own.
-  for (const VariableId& id : {kBootFlow, kEnterLumoUpdate}) {
-    uint32_t attributes = 0;
-    if (ReadVariable(id, &attributes)) {
-      EXPECT_FALSE(attributes & EFI_VARIABLE_RUNTIME_ACCESS) << Narrow(id.name);
-    }
-  }
+  // A request that the firmware did not write is ignored, but it is another's, and stays where it was.
+  EXPECT_EQ(PlantedRequests(), planted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Every, UserLogin, testing::ValuesIn(WaysIn()),

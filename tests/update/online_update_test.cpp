@@ -60,12 +60,18 @@ Bytes Zip(std::string_view name, ByteView data) {
 struct UpdateServer : sim::NetworkPeer {
   std::map<std::string, Bytes> files;
   std::vector<std::string> requests;
+  // The DNS servers that the lease names, and the one that answers (any, when unset).
+  std::vector<EFI_IPv4_ADDRESS> leaseDns;
+  std::optional<EFI_IPv4_ADDRESS> dnsAt;
+  std::vector<uint8_t> askedDns;  // the last byte of each query's destination
 
   std::optional<sim::Lease> OfferLease(ByteView) override {
-    return sim::Lease{{{10, 0, 2, 15}}, {{255, 255, 255, 0}}, {{10, 0, 2, 2}}};
+    return sim::Lease{{{10, 0, 2, 15}}, {{255, 255, 255, 0}}, {{10, 0, 2, 2}}, leaseDns};
   }
   std::vector<Bytes> Datagram(const EFI_IPv4_ADDRESS& to, uint16_t port, ByteView query) override {
     if (port != 53 || query.size() < 17) return {};
+    askedDns.push_back(to.Addr[3]);
+    if (dnsAt && to.Addr[3] != dnsAt->Addr[3]) return {};
     ByteWriter answer;
     answer.Bytes(query.first(2)).U8(0x81).U8(0x80).BigEndianU16(1).BigEndianU16(1).BigEndianU32(0);
     answer.Bytes(query.subspan(12)).U8(0xC0).U8(12).BigEndianU16(1).BigEndianU16(1).BigEndianU32(60);
@@ -196,6 +202,49 @@ TEST_F(OnlineUpdate, SaysWhenTheFirmwareIsUpToDate) {
   EXPECT_EQ(server_.requests.at(0), "GET /pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx HTTP/1.1");
 }
 
+TEST_F(OnlineUpdate, AsksTheLeasesDnsServersBeforeTheFallback) {
+  // The lease names two servers, of which only the second answers; the fallback address stays silent.
+  constexpr EFI_IPv4_ADDRESS kSilent = {{10, 0, 2, 52}}, kAnswering = {{10, 0, 2, 53}};
+  server_.leaseDns = {kSilent, kAnswering};
+  server_.dnsAt = kAnswering;
+  ConnectByDhcp();
+  ASSERT_TRUE(sim::RunUntil([&] { return Shows(u":)"); }, std::chrono::seconds(60)));
+  EXPECT_EQ(server_.askedDns, std::vector<uint8_t>({52, 53}));
+}
+
+TEST_F(OnlineUpdate, ConnectsOnTheControllerThatTookTheLease) {
+  // The first controller has no DHCP, so the lease comes from the second, whose own server must be the one asked,
+  // although the first one comes first among the controllers with UDP and TCP.
+  EFI_SERVICE_BINDING_PROTOCOL* dhcp = nullptr;
+  ASSERT_EQ(gBS->HandleProtocol(network_.Handle(), &EFI_DHCP4_SERVICE_BINDING_GUID, reinterpret_cast<void**>(&dhcp)),
+            EFI_SUCCESS);
+  ASSERT_EQ(gBS->UninstallProtocolInterface(network_.Handle(), &EFI_DHCP4_SERVICE_BINDING_GUID, dhcp), EFI_SUCCESS);
+  UpdateServer other;
+  other.files = server_.files;
+  sim::Network::Attach(other, {0x52, 0x54, 0x00, 0x12, 0x34, 0x57});
+  ConnectByDhcp();
+  ASSERT_TRUE(sim::RunUntil([&] { return Shows(u":)"); }, std::chrono::seconds(60)));
+  EXPECT_EQ(other.requests.size(), 1u);
+  EXPECT_TRUE(server_.requests.empty());
+  EXPECT_TRUE(server_.askedDns.empty());
+  // Given back, for the controller's teardown.
+  EFI_HANDLE handle = network_.Handle();
+  EXPECT_EQ(gBS->InstallProtocolInterface(&handle, &EFI_DHCP4_SERVICE_BINDING_GUID, EFI_NATIVE_INTERFACE, dhcp),
+            EFI_SUCCESS);
+}
+
+TEST_F(OnlineUpdate, ADownloadWithoutTheBuildsSignatureIsRefusedInTheWordsOfAStick) {
+  if (settings::kUpdatePublicKey.empty()) GTEST_SKIP() << "A build without an update key takes unsigned images.";
+  server_.files["/pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx"] = Text(Index("9999", "\\pub\\x\\f.zip"));
+  server_.files["/pub/x/f.zip"] = Zip("ZQ910X99.CAP", test::Capsule(test::ImageWithDriver(BoardDriver())));
+  ConnectByDhcp();
+  ASSERT_TRUE(sim::RunUntil([&] { return Shows(u"f.zip"); }));
+  Activate(STR_ONLINE_OK, kFirmwarePanelOk);
+  ASSERT_TRUE(sim::RunUntil([&] { return !told_.empty(); }));
+  EXPECT_EQ(told_.back(), "LumoFlash: Selected file is not a proper BIOS!");
+  EXPECT_EQ(chip_.contents.front(), 0x11);
+}
+
 TEST_F(OnlineUpdate, DownloadsANewerImageAndFlashesIt) {
   const Bytes image = test::ImageWithDriver(BoardDriver());
   server_.files["/pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx"] = Text(Index("9999", "\\pub\\x\\f.zip"));
@@ -247,6 +296,8 @@ TEST_F(OnlineUpdate, OkTakesAnAddressThatIsStillBeingTyped) {
   });
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(*first, 10);
+  // No controller here takes a configuration of its own, and OK says so.
+  ASSERT_TRUE(sim::RunUntil([&] { return Shows(u"Connection Failed."); }));
 }
 
 TEST_F(OnlineUpdate, AMissingFileLeavesTheFlashAlone) {

@@ -13,7 +13,8 @@ from tools.emulator.qmp import Qmp
 # Only a failing test ever waits this long.
 TIMEOUT = 90
 POLL_INTERVAL = 0.05
-# Setup takes one key in each pass of its loop and drops the others, so keys come at a human pace.
+# Setup takes one key in each pass of its loop and drops the repeats of it that wait behind it, as those of a held key,
+# so keys come at a human pace.
 KEY_INTERVAL = 0.12 if has_kvm() else 0.25
 # The tablet is read on the firmware's 10 ms timer, and QEMU merges the reports that wait.
 POINTER_INTERVAL = 0.04
@@ -209,8 +210,8 @@ class Machine:
             time.sleep(interval)
 
     def press_each(self, *keys, box=None):
-        """Presses keys in turn, each once the one before has changed `box` and it has settled. Setup keeps one key
-        of each pass through its loop, so keys sent at a fixed pace merge when the guest is slow to draw."""
+        """Presses keys in turn, each once the one before has changed `box` and it has settled. Setup drops the
+        repeats of a key that piled up while it drew, so equal keys sent at a fixed pace merge when the guest is slow."""
         for key in keys:
             self.settle_after(lambda: self.press(key), box)
 

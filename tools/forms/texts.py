@@ -7,6 +7,8 @@ from warnings import warn
 from tools.strings import ENGLISH, LANGUAGES, StringTable
 
 PIECE = re.compile(r"""("[^"]*"|'[^']*')""")
+# In a translation keyed "{} Fan Speed", "{}" is where the pieces before "Fan Speed" go in that language.
+QUALIFIED = "{} "
 TEXT = re.compile(rf"(?P<pieces>{PIECE.pattern}(?:\+{PIECE.pattern})*)(?:@(?P<pin>\w+))?")
 # Above every token that the driver knows by number.
 FIRST_FREE_TOKEN = 0x1000
@@ -31,6 +33,10 @@ class Texts:
             self._by_word[word] = self._define(line, word)
         return self._by_word[word].token
 
+    def translated(self, word):
+        """The texts of a word of the description, by language."""
+        return self._by_word[word].texts
+
     def packages(self):
         for english in self._translations.keys() - self._used:
             warn(f'"{english}" is translated but not used')
@@ -43,8 +49,7 @@ class Texts:
         match = TEXT.fullmatch(word)
         if not match:
             raise line.mistake(f"{word} is not a text")
-        pieces = [self._translate(line, piece) for piece in PIECE.findall(match["pieces"])]
-        texts = {language: " ".join(piece[language] for piece in pieces) for language in LANGUAGES}
+        texts = self._join(line, PIECE.findall(match["pieces"]))
         pin = match["pin"]
         if pin and pin[0].isdigit():
             token = line.number(pin)
@@ -55,6 +60,23 @@ class Texts:
         if pin:
             self.named[pin] = token
         return Text(token, texts)
+
+    def _join(self, line, pieces):
+        """Joins pieces by blanks, unless a language puts what comes before a piece somewhere else."""
+        texts = self._translate(line, pieces[0])
+        for piece in pieces[1:]:
+            qualified = QUALIFIED + piece[1:-1]
+            if piece.startswith('"') and qualified in self._translations:
+                self._used.add(qualified)
+                formats = {ENGLISH: qualified, **self._translations[qualified]}
+                if wrong := [language for language in LANGUAGES if formats.get(language, "").count("{}") != 1]:
+                    warn(f"{line.place}: {qualified} has no single place for what comes before it in {', '.join(wrong)}")
+                    formats = dict.fromkeys(LANGUAGES, qualified)
+                texts = {language: formats[language].replace("{}", texts[language]) for language in LANGUAGES}
+                continue
+            after = self._translate(line, piece)
+            texts = {language: f"{texts[language]} {after[language]}" for language in LANGUAGES}
+        return texts
 
     def _translate(self, line, piece):
         english = piece[1:-1]

@@ -9,7 +9,7 @@ class DnsClient {
  public:
   static constexpr uint64_t kAnswerSeconds = 10;
 
-  DnsClient() = default;
+  DnsClient();
   DnsClient(const DnsClient&) = delete;
   DnsClient& operator=(const DnsClient&) = delete;
   ~DnsClient() { Close(); }

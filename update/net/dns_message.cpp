@@ -71,8 +71,13 @@ std::optional<EFI_IPv4_ADDRESS> CheckDnsResponse(ByteView query, ByteView answer
   reader.Skip(4);
   // The question must be ours, name, type and class, byte for byte.
   const ByteView question = query.subspan(kHeaderSize);
-  if (!std::ranges::equal(reader.Bytes(question.size()), question)) {
+  const size_t nameSize = question.size() - 2 * sizeof(uint16_t);
+  if (!std::ranges::equal(reader.Bytes(nameSize), question.first(nameSize))) {
     DebugPrint("question query wrong!\n");
+    return std::nullopt;
+  }
+  if (!std::ranges::equal(reader.Bytes(question.size() - nameSize), question.subspan(nameSize))) {
+    DebugPrint("Not Type A,Class IN!\n");
     return std::nullopt;
   }
   for (uint16_t i = 0; i < answers; ++i) {

@@ -34,9 +34,16 @@ std::optional<std::string> DownloadPathOf(const UpdateIndexEntry& entry) {
 EFI_STATUS FetchUpdateIndex(HttpClient& http, std::string_view host, std::string_view path, UpdateIndex& index) {
   Bytes text;
   const EFI_STATUS status = http.Get(host, path, text);
-  DebugPrint("GET_Idx Status = %r\n", status);
+  DebugPrint("GET_Idx Status = %r\n", http.SendFailed() ? status : EFI_SUCCESS);
+  if (http.SendFailed()) DebugPrint("HTTP_GET cmd fail\n");
+  if (!http.SendFailed()) {
+    DebugPrint("HTTP_RecieveFile end, Status = %r\n", status);
+    DebugPrint("contentBufferSize = %d\n", text.size());
+  }
   if (EFI_ERROR(status)) return status;
   index = AnalyzeIdx({reinterpret_cast<const char*>(text.data()), text.size()});
+  // The index names no module; the field stays empty.
+  DebugPrint("Final (HTTPptr->IdexDataptr)->Module_name = %s\n", u"");
   DebugPrint("Final (HTTPptr->IdexDataptr)->Version = %04d\n", index.newest.Version);
   DebugPrint("Final (HTTPptr->IdexDataptr)->ROMPath = %s\n", index.newest.ROMPath);
   DebugPrint("Final (HTTPptr->IdexDataptr)->Name = %s\n", index.newest.Name);
@@ -48,7 +55,7 @@ EFI_STATUS DownloadFirmware(HttpClient& http, std::string_view host, std::string
   DebugPrint("Download_File\n");
   EFI_STATUS status = http.Get(host, path, download.archive);
   if (EFI_ERROR(status)) {
-    DebugPrint("HTTP_RecieveFile Fail\n");
+    DebugPrint(http.SendFailed() ? "HTTP_GET File cmd Fail\n" : "HTTP_RecieveFile Fail\n");
     return status;
   }
   DebugPrint("HTTPptr->zipRomSize = %d\n", download.archive.size());
@@ -61,6 +68,9 @@ EFI_STATUS DownloadFirmware(HttpClient& http, std::string_view host, std::string
     }
     download.image = std::move(unpacked.entry.data);
     download.fileName = UsbImageFileName(unpacked.entry.name);
+    DebugPrint("gStg2BackupFileNames1[0].FileName = %s\n", download.fileName);
+    DebugPrint("*Rom = %x\n", reinterpret_cast<uintptr_t>(download.image.data()));
+    DebugPrint("*RomSize = %d\n", download.image.size());
   }
   if (copyToUsb) CopyFileToUsb(download.fileName, unzip ? ByteView(download.image) : ByteView(download.archive));
   return EFI_SUCCESS;

@@ -52,6 +52,9 @@ HttpResponseReader::State HttpResponseReader::ParseHeader(std::string_view heade
   constexpr size_t kCodeEnd = kCodeAt + 3;
   if (!statusLine.starts_with("HTTP/1.") || statusLine.size() < kCodeEnd || statusLine[kCodeAt - 1] != ' ')
     return Fail("no status line");
+  DebugPrint("code[0] = %c\n", statusLine[kCodeAt]);
+  DebugPrint("code[1] = %c\n", statusLine[kCodeAt + 1]);
+  DebugPrint("code[2] = %c\n", statusLine[kCodeAt + 2]);
   const auto code = ParseUnsigned(statusLine.substr(kCodeAt, kCodeEnd - kCodeAt));
   if (!code || (statusLine.size() > kCodeEnd && statusLine[kCodeEnd] != ' ')) return Fail("malformed status");
   statusCode_ = static_cast<unsigned>(*code);
@@ -101,6 +104,7 @@ HttpResponseReader::State HttpResponseReader::Feed(ByteView segment) {
     if (end > kMaxHeader) return Fail("header too long");
     if (ParseHeader(std::string_view(header_).substr(0, end + 2)) == State::Failed) return state_;
     segment = segment.subspan(end + 4 - before);
+    if (segment.size() >= 4) DebugPrint("%x %x %x %x\n", segment[0], segment[1], segment[2], segment[3]);
     header_.clear();
     header_.shrink_to_fit();
   }

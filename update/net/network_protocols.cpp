@@ -6,6 +6,11 @@
 #include "update/net/cable.h"
 #include "update/net/ipv4_address.h"
 
+EFI_HANDLE NetDeviceHandle = nullptr;
+EFI_IPv4_ADDRESS DnsServerAddress{};
+EFI_IPv4_ADDRESS DnsStationAddress{};
+EFI_IPv4_ADDRESS ResolvedAddress{};
+
 namespace {
 
 // The name of the last download, as the protocol hands it out; a longer one is cut short.
@@ -34,6 +39,13 @@ BrixCableProtocol cable = {
       return CableInit(controller, *ipConfig);
     },
     .Reserved = [](BrixCableProtocol*) { return EFI_SUCCESS; },
+    .DnsServers = [](BrixCableProtocol*, size_t* count, EFI_IPv4_ADDRESS* servers) -> EFI_STATUS {
+      if (!count || (*count && !servers)) return EFI_INVALID_PARAMETER;
+      const std::vector<EFI_IPv4_ADDRESS>& known = LeaseDnsServers();
+      *count = std::min(*count, known.size());
+      std::copy_n(known.begin(), *count, servers);
+      return EFI_SUCCESS;
+    },
 };
 
 BrixPppoeProtocol pppoe = {
@@ -43,7 +55,7 @@ BrixPppoeProtocol pppoe = {
                              handles);
         },
     .PPPOEInit = [](BrixPppoeProtocol*, EFI_HANDLE controller, PPPOEService** service,
-                    const PPPOE_CONFIG_DATA* config) -> EFI_STATUS {
+                    PPPOE_CONFIG_DATA* config) -> EFI_STATUS {
       if (!controller) return EFI_ABORTED;
       if (!service || !config) return EFI_INVALID_PARAMETER;
       const size_t nameLength = strnlen(config->Login_Name, sizeof config->Login_Name);
@@ -54,9 +66,21 @@ BrixPppoeProtocol pppoe = {
       const EFI_STATUS status = created->client.PPPOEEnvironmentInit(
           controller, std::string(config->Login_Name, nameLength), std::string(config->Login_Password, passwordLength));
       if (EFI_ERROR(status)) {
+        DebugPrint("PPPOE Environment Init Fail = %r\n", status);
         delete created;
         return status;
       }
+      // The values that discovery and the link start from, for whoever reads the record.
+      config->ServiceName = reinterpret_cast<const uint8_t*>(settings::kPppoeServiceName.data());
+      config->ServiceNameLength = static_cast<uint32_t>(settings::kPppoeServiceName.size());
+      config->CurrentProtocol = kPppLcp;
+      config->LcpRequestLength = PPPService::kLcpRequestLength;
+      config->Mru = PPPService::Config{}.mru;
+      config->WantAccm = 0;
+      config->WantMru = 1;
+      config->LoginNameLength = static_cast<uint8_t>(nameLength);
+      config->PasswordLength = static_cast<uint8_t>(passwordLength);
+      DebugPrint("PPPOE Environment Success\n");
       *service = created;
       return EFI_SUCCESS;
     },
@@ -79,27 +103,27 @@ BrixDnsProtocol dns = {
         [](BrixDnsProtocol*, size_t* count, EFI_HANDLE** handles) {
           return Controllers(EFI_UDP4_SERVICE_BINDING_GUID, "DNS : Locate Handle Buffer = %r\n", count, handles);
         },
-    .DNSInit = [](BrixDnsProtocol*, BrixDnsContext** context, EFI_IPv4_ADDRESS station, EFI_IPv4_ADDRESS mask,
-                  EFI_IPv4_ADDRESS server) -> EFI_STATUS {
+    .DNSInit = [](BrixDnsProtocol*, BrixDnsContext** context, EFI_IPv4_ADDRESS mask) -> EFI_STATUS {
       if (!context) return EFI_INVALID_PARAMETER;
       DebugPrint("DNS Init Start\n");
-      *context = new BrixDnsContext{.DnsStationAddress = station, .mask = mask, .DnsServerAddress = server};
+      *context = new BrixDnsContext{.station = DnsStationAddress, .mask = mask, .server = DnsServerAddress};
       return EFI_SUCCESS;
     },
     .DNSConnect = [](BrixDnsProtocol*, EFI_HANDLE controller, const EFI_IP4_IPCONFIG_DATA* ipConfig,
                      BrixDnsContext* context) -> EFI_STATUS {
       if (!context) return EFI_INVALID_PARAMETER;
-      return context->client.Connect(controller, ipConfig, context->DnsStationAddress, context->mask,
-                                     context->DnsServerAddress);
+      if (!controller) return EFI_ABORTED;
+      NetDeviceHandle = controller;
+      return context->client.Connect(controller, ipConfig, context->station, context->mask, context->server);
     },
-    .GetIPbyName = [](BrixDnsProtocol*, BrixDnsContext* context, const char* host,
-                      EFI_IPv4_ADDRESS* address) -> EFI_STATUS {
-      if (!context || !host || !address) return EFI_INVALID_PARAMETER;
-      return context->client.DNS_GetIPbyName(host, *address);
+    .GetIPbyName = [](BrixDnsProtocol*, BrixDnsContext* context, const char* host) -> EFI_STATUS {
+      if (!context || !host) return EFI_INVALID_PARAMETER;
+      // A failed lookup leaves the last answer as it was.
+      return context->client.DNS_GetIPbyName(host, ResolvedAddress);
     },
-    .GetIdxIPbyName = [](BrixDnsProtocol*, BrixDnsContext* context, EFI_IPv4_ADDRESS* address) -> EFI_STATUS {
-      if (!context || !address) return EFI_INVALID_PARAMETER;
-      return context->client.DNS_GetIPbyName(settings::kUpdateIndexHost, *address);
+    .GetIdxIPbyName = [](BrixDnsProtocol*, BrixDnsContext* context) -> EFI_STATUS {
+      if (!context) return EFI_INVALID_PARAMETER;
+      return context->client.DNS_GetIPbyName(settings::kUpdateIndexHost, ResolvedAddress);
     },
     .Close = [](BrixDnsProtocol*, BrixDnsContext* context) -> EFI_STATUS {
       delete context;
@@ -125,9 +149,11 @@ BrixHttpProtocol http = {
       return EFI_SUCCESS;
     },
     .HTTPConnect = [](BrixHttpProtocol*, EFI_HANDLE controller, const EFI_IP4_IPCONFIG_DATA* ipConfig,
-                      EFI_IPv4_ADDRESS server, BrixHttpContext* context) -> EFI_STATUS {
+                      BrixHttpContext* context) -> EFI_STATUS {
       if (!context) return EFI_INVALID_PARAMETER;
-      return context->client.Connect(controller, ipConfig, context->station, context->mask, server);
+      if (!controller) return EFI_ABORTED;
+      NetDeviceHandle = controller;
+      return context->client.Connect(controller, ipConfig, context->station, context->mask, ResolvedAddress);
     },
     .GetIdx = [](BrixHttpProtocol*, BrixHttpContext* context, const char* host, const char* path) -> EFI_STATUS {
       if (!context || !host || !path) return EFI_INVALID_PARAMETER;
@@ -155,6 +181,10 @@ BrixDownloadProtocol download = {
       const size_t length = std::min<size_t>(result.fileName.size(), kMostFileNameCharacters);
       std::copy_n(result.fileName.begin(), length, downloadFileName);
       downloadFileName[length] = 0;
+      if (unzip) {
+        DebugPrint("HTTPptr->outFileName = %s, outFileName = %s\n", result.fileName, result.fileName);
+        DebugPrint("gStg2BackupFileNames1[0].FileName = %s, outFileName = %s\n", downloadFileName, result.fileName);
+      }
       return EFI_SUCCESS;
     },
     .GetProgress = [](BrixDownloadProtocol* self, uint64_t* total, uint64_t* received) -> EFI_STATUS {

@@ -11,9 +11,16 @@ struct PPPOEService {
   PppoeClient client;
 };
 
+// What the update flow and the DNS and HTTP clients share. The flow sets the DNS addresses before DNSInit, which
+// takes them as they stand; a lookup leaves its answer for HTTPConnect; both connects note the controller they use.
+extern EFI_HANDLE NetDeviceHandle;
+extern EFI_IPv4_ADDRESS DnsServerAddress;
+extern EFI_IPv4_ADDRESS DnsStationAddress;
+extern EFI_IPv4_ADDRESS ResolvedAddress;
+
 struct BrixDnsContext {
   DnsClient client;
-  EFI_IPv4_ADDRESS DnsStationAddress, mask, DnsServerAddress;
+  EFI_IPv4_ADDRESS station, mask, server;
 };
 
 struct BrixHttpContext {

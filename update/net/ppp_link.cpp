@@ -107,7 +107,10 @@ std::array<uint8_t, 16> Md5(ByteView input) {
   return digest;
 }
 
-PPPService::PPPService(Config config) : config_(std::move(config)), mru_(LargestMru(config_)) { magic_ = NewMagic(); }
+PPPService::PPPService(Config config) : config_(std::move(config)), mru_(LargestMru(config_)) {
+  DebugPrint("PPP Environment Init\n");
+  magic_ = NewMagic();
+}
 
 PPPService::~PPPService() { WipeCredentials(); }
 
@@ -152,9 +155,19 @@ void PPPService::SendTerminateAck(const Received& packet) {
 
 void PPPService::Start() {
   DebugPrint("!!PPP LCP Configure Request!!\n");
+  DebugPrint("Check PPP Output\n");
   lcpRequests_ = 0;
   SetLcpState(PppState::ReqSent);
   LCP_Send();
+}
+
+bool PPPService::Terminate() {
+  if (LCPCurrentState < PppState::ReqSent) return false;
+  DebugPrint("PPP LCP Send Terminate Req\n");
+  terminating_ = true;
+  Send(kPppLcp, kTerminateRequest, ++PppIdentifier, {});
+  SetLcpState(PppState::Closing);
+  return true;
 }
 
 void PPPService::PPP_Dispatch(ByteView payload) {
@@ -232,7 +245,7 @@ void PPPService::SetLcpState(PppState state) {
   LCPCurrentState = state;
   DebugPrint("LCPCurrentState = %x\n", static_cast<int>(state));
   if (state == PppState::Opened) LcpOpened();
-  if (IsDown(state)) Fail(PppFailure::Lcp);
+  if (IsDown(state) && !terminating_) Fail(PppFailure::Lcp);
 }
 
 void PPPService::LCP_Send() {
@@ -337,6 +350,7 @@ void PPPService::LcpOpened() {
   switch (authKind_) {
     case PppAuthKind::Pap:
       DebugPrint("!!PPP PAP Configure Request!!\n");
+      DebugPrint("Check PPP Output\n");
       papRequests_ = 0;
       PAP_Send_Authenticate_Req();
       break;
@@ -346,9 +360,21 @@ void PPPService::LcpOpened() {
 }
 
 void PPPService::PPP_LCP_Interpret(const Received& packet) {
-  DebugPrint("PPP_LCP_Interpret\n");
   const PppState state = LCPCurrentState;
+  DebugPrint("LCPCurrentState = %x\n", static_cast<int>(state));
+  DebugPrint("PPP_LCP_Interpret\n");
   if (state < PppState::Closing || IsMalformedConfigure(packet.code, packet.data)) return;
+  switch (state) {
+    case PppState::Closing: DebugPrint("LCP Closing State\n"); break;
+    case PppState::Stopping: DebugPrint("LCP Stopping State\n"); break;
+    case PppState::ReqSent: DebugPrint("LCP Req Sent State\n"); break;
+    case PppState::AckRcvd: DebugPrint("LCP Ack Rcvd State\n"); break;
+    case PppState::AckSent: DebugPrint("LCP Ack Sent State\n"); break;
+    default:
+      DebugPrint("LCP Open State\n");
+      DebugPrint("received LCP code is %d\n", packet.code);
+      break;
+  }
   const bool closing = state == PppState::Closing || state == PppState::Stopping;
   const bool answersOurRequest = packet.ReceiveIdentifier == lcpRequestId_;
   switch (packet.code) {
@@ -529,6 +555,12 @@ bool PPPService::CheckIpcpRequest(const Received& packet) {
   ByteWriter reject;
   for (const Option& option : *options) {
     const bool address = option.value.size() == sizeof(EFI_IPv4_ADDRESS);
+    if (address && (option.type == kIpAddress || option.type == kPrimaryDns || option.type == kSecondaryDns)) {
+      const char* format = option.type == kIpAddress    ? "PPPoE NCP_IP_ADDRESS IP = %d.%d.%d.%d\n"
+                           : option.type == kPrimaryDns ? "PPPoE NCP_PRIMARY_DNS_ADDRESS IP = %d.%d.%d.%d\n"
+                                                        : "PPPoE NCP_SECONDARY_DNS_ADDRESS IP = %d.%d.%d.%d\n";
+      DebugPrint(format, option.value[0], option.value[1], option.value[2], option.value[3]);
+    }
     if (option.type == kIpAddress && address) {
       // The server's own address: proposed back in our next request, which the server then corrects.
       if (!IsZeroAddress(AddressOf(option.value))) localAddress_ = AddressOf(option.value);
@@ -569,13 +601,44 @@ bool PPPService::AdoptIpcpNak(const Received& packet) {
 
 bool PPPService::DropRejectedIpcpOptions(const Received& packet) {
   DebugPrint("NCP_IP_Configure_Reject_Check\n");
+  DebugPrint("(LCP_PACKET *)PacketBuffer)->Identifier = %x\n", packet.ReceiveIdentifier);
+  DebugPrint("LCPService->ReceiveIdentifier = %x\n", packet.ReceiveIdentifier);
+  const size_t all = packet.data.size();
+  DebugPrint("[NCP_IP_Configure_Reject_Check] ALLTypeLength = %x\n", all);
   const auto options = ParseOptions(packet.data).value_or(std::vector<Option>{});
+  bool addressKept = true;
+  size_t index = 0;
   for (const Option& option : options) {
-    if (option.type == kIpAddress) return false;
-    if (option.type == kPrimaryDns) wantPrimaryDns_ = false;
-    if (option.type == kSecondaryDns) wantSecondaryDns_ = false;
+    switch (option.type) {
+      case kIpAddress:
+        DebugPrint("[NCP_IP_Configure_Reject_Check] NCP_IP_ADDRESS, Index = %x, ALLTypeLength = %x\n", index, all);
+        addressKept = false;
+        break;
+      case kPrimaryDns:
+        DebugPrint("[NCP_IP_Configure_Reject_Check] NCP_PRIMARY_DNS_ADDRESS, Index = %x, ALLTypeLength = %x\n", index,
+                   all);
+        wantPrimaryDns_ = false;
+        break;
+      case kSecondaryDns:
+        DebugPrint("[NCP_IP_Configure_Reject_Check] NCP_SECONDARY_DNS_ADDRESS, Index = %x, ALLTypeLength = %x\n", index,
+                   all);
+        wantSecondaryDns_ = false;
+        break;
+      default: {
+        uint8_t ip[4] = {};
+        std::copy_n(option.value.begin(), std::min<size_t>(option.value.size(), 4), ip);
+        DebugPrint("*(PacketBuffer + Index) = %x\n", option.type);
+        DebugPrint(
+            "[NCP_IP_Configure_Reject_Check] default, IP = %d.%d.%d.%d, Index = %x, NCPData->Length = %x, "
+            "ALLTypeLength = %x\n",
+            ip[0], ip[1], ip[2], ip[3], index, option.whole.size(), all);
+        break;
+      }
+    }
+    index += option.whole.size();
   }
-  return true;
+  DebugPrint("[NCP_IP_Configure_Reject_Check] Status = %x\n", addressKept ? EFI_SUCCESS : EFI_UNSUPPORTED);
+  return addressKept;
 }
 
 void PPPService::PPP_NCP_IP_Interpret(const Received& packet) {
@@ -585,11 +648,26 @@ void PPPService::PPP_NCP_IP_Interpret(const Received& packet) {
   if (IsMalformedConfigure(packet.code, packet.data)) return;
   const bool stopping = state == PppState::Stopping;
   const bool answersOurRequest = ipcpRequestSent_ && packet.ReceiveIdentifier == ipcpRequestId_;
+  const bool ackSent = state == PppState::AckSent;
+  if (state == PppState::ReqSent) DebugPrint("NCP_IP_Req_Sent_State\n");
+  if (ackSent) {
+    DebugPrint("NCP_IP_Ack_Sent_State\n");
+    DebugPrint("NCP_IP_Ack_Sent_State before switch\n");
+  }
+  // What the Ack-Sent handler reports around each step, with the step's result.
+  const auto before = [&](const char* text) {
+    if (ackSent) DebugPrint(text);
+  };
+  const auto after = [&](const char* text, bool succeeded) {
+    if (ackSent) DebugPrint(text, succeeded ? EFI_SUCCESS : EFI_UNSUPPORTED);
+  };
   switch (packet.code) {
     case kConfigureRequest: {
       if (stopping) return;
       if (state == PppState::Opened) NCP_IP_Send_Config_Req();
+      before("PPP_LCP_Configure_Request before NCP_Configure_Req_Check\n");
       const bool acked = CheckIpcpRequest(packet);
+      after("PPP_LCP_Configure_Request Status = %x\n", acked);
       if (state == PppState::ReqSent && acked) {
         SetIpcpState(PppState::AckSent);
         // We propose our own configuration once the server has proposed its own.
@@ -615,7 +693,9 @@ void PPPService::PPP_NCP_IP_Interpret(const Received& packet) {
     case kConfigureNak: {
       if (stopping || !answersOurRequest) return;
       // After a Nak with options that we rejected, the restart timer repeats the request, except in Opened.
+      before("PPP_LCP_Configure_Request before NCP_Configure_Nak_Check\n");
       const bool adopted = AdoptIpcpNak(packet);
+      after("NCP_Configure_Nak_Check Status = %x\n", adopted);
       if (!adopted && state != PppState::Opened) return;
       NCP_IP_Send_Config_Req();
       if (state == PppState::AckRcvd || state == PppState::Opened) SetIpcpState(PppState::ReqSent);
@@ -623,7 +703,9 @@ void PPPService::PPP_NCP_IP_Interpret(const Received& packet) {
     }
     case kConfigureReject: {
       if (!answersOurRequest) return;
+      before("PPP_LCP_Configure_Request before NCP_IP_Configure_Reject_Check\n");
       const bool addressKept = DropRejectedIpcpOptions(packet);
+      after("NCP_IP_Configure_Reject_Check Status = %x\n", addressKept);
       if (stopping) {
         if (addressKept) StopIpcpAndLcp(PppState::Stopped);
         return;
@@ -640,11 +722,14 @@ void PPPService::PPP_NCP_IP_Interpret(const Received& packet) {
     }
     case kTerminateRequest:
       if (state == PppState::Opened) SetIpcpState(PppState::Stopping);
+      before("PPP_LCP_Configure_Request before LCP_Send_Terminate_Ack\n");
       SendTerminateAck(packet);
+      after("LCP_Send_Terminate_Ack Status = %x\n", true);
       if (state == PppState::Stopping) StopIpcpAndLcp(PppState::Starting);
       if (state == PppState::AckRcvd || state == PppState::AckSent) SetIpcpState(PppState::ReqSent);
       return;
     case kTerminateAck:
+      before("PPP_LCP_Configure_Request PPP_LCP_Terminate_Ack\n");
       if (state == PppState::Stopping) return StopIpcpAndLcp(PppState::Stopped);
       if (state == PppState::AckRcvd) return SetIpcpState(PppState::ReqSent);
       if (state == PppState::Opened) {
@@ -653,8 +738,9 @@ void PPPService::PPP_NCP_IP_Interpret(const Received& packet) {
       }
       return;
     case kEchoReply:
-      if (!stopping) SendCodeReject(packet);
-      return;
-    default: return SendCodeReject(packet);
+      if (stopping) return;
+      before("PPP_LCP_Configure_Request before LCP_Send_Code_Reject\n");
+      return SendCodeReject(packet);
+    default: before("PPP_LCP_Configure_Request before LCP_Send_Code_Reject\n"); return SendCodeReject(packet);
   }
 }

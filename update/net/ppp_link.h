@@ -54,6 +54,8 @@ class PPPService {
   // Requests are resent every kRestartTicks ticks, at most kMaxRequests times.
   static constexpr unsigned kRestartTicks = 2;
   static constexpr unsigned kMaxRequests = 10;
+  // Our LCP Configure-Request with both of its options: the header, the MRU and the magic number.
+  static constexpr uint16_t kLcpRequestLength = 14;
 
   explicit PPPService(Config config);
   ~PPPService();
@@ -62,6 +64,9 @@ class PPPService {
 
   // Sends the first LCP Configure-Request.
   void Start();
+  // Ends a link that is being set up or is open: sends a Terminate-Request and waits in Closing for the Ack. False
+  // when there is no link to end.
+  bool Terminate();
   // The PPP payload of a session frame: the protocol field and the packet.
   void PPP_Dispatch(ByteView payload);
   void Tick();
@@ -122,6 +127,7 @@ class PPPService {
   std::vector<PppPacket> output_;
   uint8_t PppIdentifier = 0;
   PppFailure failure_ = PppFailure::None;
+  bool terminating_ = false;  // we end the link: its going down is no failure
 
   PppState LCPCurrentState = PppState::Initial;
   bool wantMru_ = true;

@@ -18,6 +18,31 @@ struct PendingSend {
   Event event;
 };
 
+const ChildTexts kMnpChildTexts = {
+    .locateFailed = "Locate Mnp Service Binding Fail = %r\n",
+    .create = "Create Mnp Child Handle\n",
+    .createFailed = "Create Mnp Child Fail= %r\n",
+    .openFailed = "Open Mnp Protocol Fail= %r\n",
+};
+
+// The frame's header line and up to 30 bytes behind the header in two lines. A PAP request carries the password in
+// the clear, so its bytes are never shown.
+void ReportFrame(const char* heading, ByteView frame) {
+  if (frame.size() < kPppoeHeaderSize) return;
+  const auto u16 = [&](size_t at) { return static_cast<unsigned>(frame[at] << 8 | frame[at + 1]); };
+  DebugPrint(heading, u16(12), frame[14], frame[15], u16(16), u16(18));
+  const ByteView payload = frame.subspan(kPppoeHeaderSize);
+  const bool secret = u16(12) == kEtherTypePppoeSession && payload.size() >= 2 && u16(kPppoeHeaderSize) == kPppPap;
+  if (secret) return;
+  const ByteView shown = payload.first(std::min<size_t>(payload.size(), 30));
+  for (size_t line = 0; line < shown.size(); line += 15) {
+    std::string text;
+    for (const uint8_t byte : shown.subspan(line, std::min<size_t>(15, shown.size() - line)))
+      text += Format("%02x ", byte);
+    DebugPrint("%a\n", text);
+  }
+}
+
 uint32_t RandomFromClock() {
   EFI_TIME time{};
   gRT->GetTime(&time, nullptr);
@@ -26,19 +51,20 @@ uint32_t RandomFromClock() {
 
 }  // namespace
 
+PppoeClient::PppoeClient() : mnp_(kMnpChildTexts) {}
+
 EFI_STATUS PppoeClient::PPPOEEnvironmentInit(EFI_HANDLE controller, std::string login, std::string password) {
   DebugPrint("PPPOE Start\n");
   if (!controller) return EFI_ABORTED;
   Stop();
+  DebugPrint("PPPOE Environment Init\n");
   login_ = std::move(login);
   password_ = std::move(password);
   controller_ = controller;
   EFI_STATUS status =
       mnp_.Create(controller, EFI_MANAGED_NETWORK_SERVICE_BINDING_GUID, EFI_MANAGED_NETWORK_PROTOCOL::kGuid);
-  if (EFI_ERROR(status)) {
-    DebugPrint("Create Mnp Child Fail= %r\n", status);
-    return status;
-  }
+  if (EFI_ERROR(status)) return status;
+  DebugPrint("Include Mnp Configuration Table\n");
   status = ConfigureMnp(kEtherTypePppoeDiscovery);
   if (EFI_ERROR(status)) {
     DebugPrint("Include Mnp Configuration Table Fail = %r\n", status);
@@ -51,10 +77,14 @@ EFI_STATUS PppoeClient::PPPOEEnvironmentInit(EFI_HANDLE controller, std::string 
     return status;
   }
   if (mode_.MediaHeaderSize != kEthernetHeaderSize) return EFI_UNSUPPORTED;
+  DebugPrint("Init PPPOE Configuratrion Table\n");
+  // The login name only: the password is never written to the debug output.
+  DebugPrint("ConfigPtr->Login_Name = %a\n", login_);
+  DebugPrint("Init PPPOE Address\n");
   MacAddress client;
   std::copy_n(mode_.CurrentAddress.Addr, client.size(), client.begin());
   discovery_ = std::make_unique<PppoeDiscovery>(client, settings::kPppoeServiceName);
-  DebugPrint("ConfigPtr->Login_Name = %a\n", login_);
+  DebugPrint("End init environment\n");
   return EFI_SUCCESS;
 }
 
@@ -73,9 +103,11 @@ void PppoeClient::OnSent(EFI_EVENT, void* context) { delete static_cast<PendingS
 void PppoeClient::PPPOE_Send_Frame(Bytes frame) {
   auto* mnp = mnp_.As<EFI_MANAGED_NETWORK_PROTOCOL>();
   if (!mnp || frame.size() < kPppoeHeaderSize) return;
+  ReportFrame("PPPOE_Send_Frame: Protocol Type=%x, VersionType=%x, code=%02x, Session ID=%04x, Length=%04x\n", frame);
   auto* pending = new PendingSend;
   pending->frame = std::move(frame);
   if (EFI_ERROR(pending->event.Create(EVT_NOTIFY_SIGNAL, &OnSent, pending))) {
+    DebugPrint("Create Event Fail\n");
     delete pending;
     return;
   }
@@ -113,12 +145,14 @@ void PppoeClient::PPPOE_FrameReceived(EFI_EVENT, void* context) {
 }
 
 void PppoeClient::Receive_PPPOE_Frame() {
+  DebugPrint("~~PPPOE Frame Received~~\n");
   receivePosted_ = false;
   EFI_MANAGED_NETWORK_RECEIVE_DATA* data = receiveToken_.Packet.RxData;
   if (EFI_ERROR(receiveToken_.Status) || !data) {
     DebugPrint("Mnp error, Status=%r.\n", receiveToken_.Status);
     return;
   }
+  DebugPrint("PPPOE Input Frame\n");
   Bytes frame;
   if (data->MediaHeader && data->HeaderLength == mode_.MediaHeaderSize && data->PacketData &&
       data->DataLength <= kMaxFrame) {
@@ -127,6 +161,8 @@ void PppoeClient::Receive_PPPOE_Frame() {
     Append(frame, ViewBytes(data->PacketData, data->DataLength));
   }
   gBS->SignalEvent(data->RecycleEvent);
+  ReportFrame("Receive_PPPOE_Frame: Protocol Type=%x, VersionType=%x, code=%02x, Session ID=%04x, Length=%04x\n",
+              frame);
   if (const auto parsed = ParsePppoeFrame(frame)) {
     if (parsed->etherType == kEtherTypePppoeDiscovery) {
       const bool wasSession = discovery_->GetState() == PppoeDiscovery::State::Session;
@@ -156,7 +192,11 @@ void PppoeClient::PPPOE_DiscoveryTimer(EFI_EVENT, void* context) {
 
 EFI_STATUS PppoeClient::Discovery() {
   if (!discovery_) return EFI_NOT_STARTED;
-  if (receiveEvent_) return EFI_ALREADY_STARTED;
+  DebugPrint("PPPOE Pre Receive\n");
+  if (receiveEvent_) {
+    DebugPrint("EFI ALREADY STARTED\n");
+    return EFI_ALREADY_STARTED;
+  }
   EFI_STATUS status = receiveEvent_.Create(EVT_NOTIFY_SIGNAL, &PPPOE_FrameReceived, this);
   if (EFI_ERROR(status)) return status;
   {
@@ -164,10 +204,12 @@ EFI_STATUS PppoeClient::Discovery() {
     status = PostReceive();
     if (EFI_ERROR(status)) return status;
     PPPOE_Send_Frame(discovery_->Start());
+    DebugPrint("Init Event Start\n");
     status =
         timer_.StartTimer(TimerPeriodic, Milliseconds(PppoeDiscovery::kTickMilliseconds), &PPPOE_DiscoveryTimer, this);
     if (EFI_ERROR(status)) {
       DebugPrint("Set Timer Error, %r\n", status);
+      DebugPrint("Init create Callback event = %r\n", status);
       return status;
     }
   }
@@ -217,15 +259,22 @@ EFI_STATUS PppoeClient::Session(EFI_IPv4_ADDRESS& localAddress, EFI_IPv4_ADDRESS
   localAddress = link_->LocalAddress();
   dnsServer = link_->PrimaryDns();
   link_->WipeCredentials();
-  DebugPrint("!!PPP Connect IpConfig!! %a, DNS %a\n", AddressText(localAddress), AddressText(dnsServer));
+  DebugPrint("!!PPP Connect IpConfig!!\n");
+  DebugPrint("PPP address %a, DNS %a\n", AddressText(localAddress), AddressText(dnsServer));
   const EFI_STATUS status = Publish();
   if (EFI_ERROR(status)) DebugPrint("Init_MnpConfig = %r\n", status);
   return status;
 }
 
 EFI_STATUS PppoeClient::Publish() {
-  auto* record = LocateProtocol<BrixPppoeData>();
-  if (!record) {
+  BrixPppoeData* record = nullptr;
+  EFI_STATUS located = gBS->LocateProtocol(&BrixPppoeData::kGuid, nullptr, reinterpret_cast<void**>(&record));
+  if (EFI_ERROR(located) && located != EFI_NOT_FOUND) {
+    DebugPrint("BrixPppoeData LocateProtocol fail Status=%r\n", located);
+    return located;
+  }
+  if (EFI_ERROR(located) || !record) {
+    // Not there yet: made here, as the first session publishes it.
     record = static_cast<BrixPppoeData*>(PoolAllocZeroed(sizeof(BrixPppoeData)));
     if (!record) return EFI_OUT_OF_RESOURCES;
     EFI_HANDLE handle = gImageHandle;
@@ -255,16 +304,37 @@ EFI_STATUS PppoeClient::Publish() {
 }
 
 void PppoeClient::Stop() {
+  if (discovery_ || mnp_) DebugPrint("PPPOE_Stop start\n");
   if (auto* record = LocateProtocol<BrixPppoeData>()) record->Active = 0;
+  auto* mnp = mnp_.As<EFI_MANAGED_NETWORK_PROTOCOL>();
+  bool terminating = false;
   {
     ScopedTpl callback(TPL_CALLBACK);
     timer_.Close();
+    // An open link says goodbye first, so that the server ends its side at once.
+    if (link_ && discovery_ && discovery_->GetState() == PppoeDiscovery::State::Session) {
+      terminating = link_->Terminate();
+      SendPppOutput();
+    }
+  }
+  if (terminating && mnp) {
+    const Deadline deadline(kTerminateSeconds);
+    while (!deadline.Passed() && link_->LcpState() == PppState::Closing) mnp->Poll(mnp);
+  }
+  {
+    ScopedTpl callback(TPL_CALLBACK);
+    // Back to discovery frames, in which the session is ended.
+    if (mnp && etherType_ != kEtherTypePppoeDiscovery) {
+      const EFI_STATUS status = ConfigureMnp(kEtherTypePppoeDiscovery);
+      if (EFI_ERROR(status)) DebugPrint("Change Discovery Mode = %r\n", status);
+    }
+    DebugPrint("PPPOE Stop\n");
     if (discovery_) {
       if (auto padt = discovery_->Terminate()) PPPOE_Send_Frame(std::move(*padt));
     }
     if (link_) link_->WipeCredentials();
   }
-  if (auto* mnp = mnp_.As<EFI_MANAGED_NETWORK_PROTOCOL>()) {
+  if (mnp) {
     // Let the PADT go before the queues are reset.
     for (int i = 0; i < 10; ++i) mnp->Poll(mnp);
     if (receivePosted_) mnp->Cancel(mnp, &receiveToken_);

@@ -15,8 +15,10 @@ class PppoeClient {
  public:
   // How long PPP may take from the open session to a configured address.
   static constexpr uint64_t kSessionSeconds = 30;
+  // How long Stop waits for the server to acknowledge the end of an open link.
+  static constexpr uint64_t kTerminateSeconds = 1;
 
-  PppoeClient() = default;
+  PppoeClient();
   PppoeClient(const PppoeClient&) = delete;
   PppoeClient& operator=(const PppoeClient&) = delete;
   ~PppoeClient() { Stop(); }
@@ -28,7 +30,8 @@ class PppoeClient {
   // EFI_INVALID_PARAMETER when authentication was refused, EFI_UNSUPPORTED when the link or IP control failed or
   // the server ended the session, EFI_TIMEOUT when it took too long.
   EFI_STATUS Session(EFI_IPv4_ADDRESS& localAddress, EFI_IPv4_ADDRESS& dnsServer);
-  // Ends the session and releases everything, the login included. Safe to call at any time.
+  // Ends the session (an open link with an LCP Terminate-Request, then a PADT) and releases everything, the login
+  // included. Safe to call at any time.
   void Stop();
 
  private:

@@ -17,7 +17,24 @@ void AddTag(ByteWriter& payload, PppoeTagType type, ByteView value) {
   payload.BigEndianU16(static_cast<uint16_t>(type)).BigEndianU16(static_cast<uint16_t>(value.size())).Bytes(value);
 }
 
+const char16_t* ErrorTagName(uint16_t type) {
+  switch (static_cast<PppoeTagType>(type)) {
+    case PppoeTagType::ServiceNameError: return u"Service-Name-Error";
+    case PppoeTagType::AcSystemError: return u"AC-System-Error";
+    default: return u"Generic-Error";
+  }
+}
+
 bool SameBytes(ByteView a, ByteView b) { return std::ranges::equal(a, b); }
+
+std::u16string TextOf(ByteView bytes) { return {bytes.begin(), bytes.end()}; }
+
+// Host-Uniq values go out in host order; the debug output shows them as the number.
+uint32_t HostUniqOf(ByteView value) {
+  uint32_t number = 0;
+  std::copy_n(value.begin(), std::min(value.size(), sizeof number), reinterpret_cast<uint8_t*>(&number));
+  return number;
+}
 
 }  // namespace
 
@@ -44,7 +61,8 @@ Bytes PppoeDiscovery::NextPadr() {
   DebugPrint("PPPOE PADR\n");
   ++hostUniq_;
   ByteWriter tags;
-  if (!serviceName_.empty()) AddTag(tags, PppoeTagType::ServiceName, ElementBytes(serviceName_));
+  // Also when empty: a concentrator refuses a request without one.
+  AddTag(tags, PppoeTagType::ServiceName, ElementBytes(serviceName_));
   AddTag(tags, PppoeTagType::HostUniq, BytesOf(hostUniq_));
   if (acCookie_) AddTag(tags, PppoeTagType::AcCookie, *acCookie_);
   return BuildPppoeFrame(server_, client_, kEtherTypePppoeDiscovery, PppoeCode::Padr, 0, tags.View());
@@ -61,14 +79,30 @@ void PppoeDiscovery::Fail() {
 }
 
 std::optional<Bytes> PppoeDiscovery::Tick() {
-  if (PPPOEState != State::PadiSent && PPPOEState != State::PadrSent) return std::nullopt;
+  if (PPPOEState == State::Session) return std::nullopt;
+  if (PPPOEState != State::PadiSent && PPPOEState != State::PadrSent) {
+    DebugPrint("PPPOE Debug Message:strange state %d\n", static_cast<int>(PPPOEState));
+    return std::nullopt;
+  }
   const bool padi = PPPOEState == State::PadiSent;
+  DebugPrint(padi ? "PPPOE Debug Message:Timing State PADI\n" : "PPPOE Debug Message:Timing State PADR");
   if (retries_ >= kMaxResends) {
     DebugPrint(padi ? "PPPOE Debug Message:PADI retries exceeded\n" : "PPPOE Debug Message:PADR retries exceeded\n");
+    if (padi && !serviceName_.empty()) {
+      // Many concentrators offer no service of that name and never answer for it. Like a discovery after a
+      // termination, the next one asks for any service.
+      DebugPrint("PPPOE Debug Message:no offer for %a, asking for any service\n", serviceName_);
+      serviceName_.clear();
+      acName_.reset();
+      acCookie_.reset();
+      retries_ = 0;
+      return NextPadi();
+    }
     Fail();
     return std::nullopt;
   }
   ++retries_;
+  DebugPrint(padi ? "PPPOE Debug Message:sending PADI\n" : "PPPOE Debug Message:sending PADR\n");
   return padi ? NextPadi() : NextPadr();
 }
 
@@ -78,7 +112,8 @@ std::optional<Bytes> PppoeDiscovery::Receive(const PppoeFrame& frame) {
   const auto tags = ParsePppoeTags(frame.payload);
   if (!tags) return std::nullopt;
   if (frame.destination == kBroadcast) {
-    DebugPrint("PPPOE discovery frame to the broadcast address\n");
+    if (frame.code == static_cast<uint8_t>(PppoeCode::Pado)) DebugPrint("PADO Destion is broadcast address\n");
+    if (frame.code == static_cast<uint8_t>(PppoeCode::Padt)) DebugPrint("PADT Destion is broadcast address\n");
     return std::nullopt;
   }
   switch (static_cast<PppoeCode>(frame.code)) {
@@ -97,6 +132,10 @@ std::optional<Bytes> PppoeDiscovery::ReceivePado(const PppoeFrame& frame, const 
   }
   if (PPPOEState != State::PadiSent) {
     DebugPrint("State Error: %d\n", static_cast<int>(PPPOEState));
+    return std::nullopt;
+  }
+  if (tags.empty()) {
+    DebugPrint("HaveHostUniq = 0\n");
     return std::nullopt;
   }
   bool serviceMatches = false;
@@ -119,8 +158,8 @@ std::optional<Bytes> PppoeDiscovery::ReceivePado(const PppoeFrame& frame, const 
       default: error = error || IsErrorTag(tag.type); break;
     }
   }
-  if (!hostUniq || !SameBytes(*hostUniq, BytesOf(hostUniq_))) {
-    DebugPrint("HaveHostUniq = 0 or wrong\n");
+  if (!hostUniq) {
+    DebugPrint("HaveHostUniq = 0\n");
     return std::nullopt;
   }
   if (!acName) {
@@ -131,9 +170,17 @@ std::optional<Bytes> PppoeDiscovery::ReceivePado(const PppoeFrame& frame, const 
     DebugPrint("ERROR Type\n");
     return std::nullopt;
   }
-  if (!serviceMatches) {
-    DebugPrint("CheckPassFlag = 0\n");
+  if (!SameBytes(*hostUniq, BytesOf(hostUniq_))) {
+    DebugPrint("HostUniq = %x PPPOEService->PPPOEHostUniq = %x\n", HostUniqOf(*hostUniq), hostUniq_);
     return std::nullopt;
+  }
+  if (!serviceMatches) {
+    DebugPrint("CheckPassFlag = %x\n", 0);
+    return std::nullopt;
+  }
+  if (acName_) {
+    DebugPrint("ConfigData->ACName is %s\n", TextOf(*acName_));
+    DebugPrint("Received ACName is %s\n", TextOf(*acName));
   }
   if (acName_ && !SameBytes(*acName_, *acName)) {
     DebugPrint("AC Name different with earlier record\n");
@@ -167,7 +214,7 @@ std::optional<Bytes> PppoeDiscovery::ReceivePads(const PppoeFrame& frame, const 
     return std::nullopt;
   }
   std::optional<ByteView> hostUniq, serviceName;
-  bool error = false;
+  std::optional<uint16_t> error;
   for (const PppoeTag& tag : tags) {
     if (tag.type == static_cast<uint16_t>(PppoeTagType::ServiceName)) {
       if (serviceName) DebugPrint("more than one service name received\n");
@@ -179,16 +226,16 @@ std::optional<Bytes> PppoeDiscovery::ReceivePads(const PppoeFrame& frame, const 
       }
       hostUniq = tag.value;
     } else if (IsErrorTag(tag.type)) {
-      error = true;
+      error = tag.type;
     }
   }
-  if (!hostUniq || !serviceName) return std::nullopt;
+  if (!hostUniq || !serviceName || (error && frame.sessionId != 0)) return std::nullopt;
   if (!SameBytes(*hostUniq, BytesOf(hostUniq_))) {
-    DebugPrint("wrong Host-Uniq\n");
+    DebugPrint("wrong Host-Uniq: 0x%x\n", HostUniqOf(*hostUniq));
     return std::nullopt;
   }
   if (error) {
-    DebugPrint("PADS with an error tag\n");
+    DebugPrint("ErrorType: %s\n", ErrorTagName(*error));
     return std::nullopt;
   }
   sessionId_ = frame.sessionId;
@@ -226,9 +273,18 @@ void PppoeDiscovery::ReceivePadt(const PppoeFrame& frame) {
 
 std::optional<Bytes> PppoeDiscovery::Terminate() {
   DebugPrint("PPPOETerminate\n");
+  if (PPPOEState == State::Idle) {
+    DebugPrint("PPPOE Current State is IDLE\n");
+    acName_.reset();
+    acCookie_.reset();
+    return std::nullopt;
+  }
   std::optional<Bytes> padt;
   if (PPPOEState == State::Session) padt = BuildPadt();
-  if (PPPOEState != State::EndedByServer) PPPOEState = State::Idle;
+  if (PPPOEState != State::EndedByServer) {
+    PPPOEState = State::Idle;
+    DebugPrint("PPPOEState set to IDLE\n");
+  }
   acName_.reset();
   acCookie_.reset();
   return padt;
@@ -236,6 +292,7 @@ std::optional<Bytes> PppoeDiscovery::Terminate() {
 
 bool PppoeDiscovery::IsOurSessionFrame(const PppoeFrame& frame) const {
   if (frame.etherType != kEtherTypePppoeSession || PPPOEState != State::Session) return false;
+  DebugPrint("Receive Session Phase\n");
   if (frame.code != 0) {
     DebugPrint("Session stage packet with non-0 code\n");
     return false;

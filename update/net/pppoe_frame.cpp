@@ -14,6 +14,10 @@ constexpr size_t kTagHeader = 2 * sizeof(uint16_t);
 }  // namespace
 
 std::optional<PppoeFrame> ParsePppoeFrame(ByteView bytes) {
+  if (bytes.size() < kPppoeHeaderSize) {
+    DebugPrint("Receive Discovery Packet Size Error\n");
+    return std::nullopt;
+  }
   ByteReader reader(bytes);
   PppoeFrame frame;
   std::ranges::copy(reader.Bytes(frame.destination.size()), frame.destination.begin());
@@ -24,12 +28,12 @@ std::optional<PppoeFrame> ParsePppoeFrame(ByteView bytes) {
   frame.sessionId = reader.BigEndianU16();
   const uint16_t length = reader.BigEndianU16();
   frame.payload = reader.Bytes(length);
-  if (!reader.Ok()) {
-    DebugPrint("Receive Discovery Packet Size Error\n");
-    return std::nullopt;
-  }
-  if (versionType != kVersionType) {
-    DebugPrint("Wrong Type: 0x%x\n", versionType);
+  if (versionType != kVersionType || !reader.Ok()) {
+    if (versionType != kVersionType)
+      DebugPrint("Wrong Type: 0x%x\n", versionType);
+    else
+      DebugPrint("Wrong Length: %d\n", length);
+    DebugPrint("Packet is Invalid\n");
     return std::nullopt;
   }
   return frame;

@@ -52,6 +52,7 @@ bool IsNameCharacter(char c) {
 }  // namespace
 
 UnzipResult UnzipFirstEntry(ByteView archive) {
+  DebugPrint("Unzip ROM \n");
   UnzipResult result;
   ByteReader reader(archive);
   const auto header = reader.Read<ZipLocalHeader>();
@@ -72,8 +73,12 @@ UnzipResult UnzipFirstEntry(ByteView archive) {
     return result;
   }
   result.entry.name.assign(name.begin(), name.end());
+  DebugPrint(" read Zip File C8outFileName = %a\n", result.entry.name);
   Bytes data(header.uncompressedSize);
-  if (!InflateRaw(packed, data)) {
+  DebugPrint("puff \n");
+  const bool inflated = InflateRaw(packed, data);
+  DebugPrint("puff2 \n");
+  if (!inflated) {
     DebugPrint("Unzip: the data does not decode to its size\n");
     result.status = EFI_COMPROMISED_DATA;
     return result;
@@ -85,6 +90,12 @@ UnzipResult UnzipFirstEntry(ByteView archive) {
     return result;
   }
   DebugPrint("Check CRC32 ok!!\n");
+  DebugPrint("Unzip ROM2 \n");
+  // The address of the image, and its third eight bytes, which the first look at a capsule goes by.
+  uint64_t at16 = 0;
+  if (data.size() >= 24) std::copy_n(data.begin() + 16, sizeof at16, reinterpret_cast<uint8_t*>(&at16));
+  DebugPrint("Unzip outputBuffer = %lx, 10h = %lx\n", reinterpret_cast<uintptr_t>(data.data()), at16);
+  DebugPrint("Unzip outputBufferSize = %x, HTTPptr->RomSize = %d\n", data.size(), data.size());
   result.entry.data = std::move(data);
   return result;
 }

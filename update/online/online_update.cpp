@@ -32,6 +32,9 @@ constexpr size_t kCsmChoice = offsetof(SetupVariable, csmChoice);
 constexpr size_t kNetworkPolicy = offsetof(SetupVariable, csmNetworkPolicy);
 constexpr uint8_t kNetworkPolicyOn = 6;
 constexpr size_t kMostLoginCharacters = 40;
+// A silent DNS server is followed by the next, down to the fallback, which is asked until this many have been.
+constexpr size_t kDnsQueries = 3;
+constexpr size_t kMostLeaseDnsServers = 4;
 constexpr EFI_IPv4_ADDRESS kHostMask = {{255, 255, 255, 255}};
 // How often the download's progress is shown.
 constexpr uint64_t kProgressPeriod = Milliseconds(100);
@@ -92,6 +95,7 @@ struct OnlineUpdateState {
   std::u16string password;
   uint8_t octets[16] = {};
   EFI_IPv4_ADDRESS station{}, mask{}, gateway{}, peerDns{};
+  std::vector<EFI_IPv4_ADDRESS> dnsServers;  // in the order they are asked
   EFI_IP4_IPCONFIG_DATA ipConfig{};
   EFI_IP4_ROUTE_TABLE route{};
   NetworkProtocols protocols{};
@@ -226,13 +230,25 @@ void ForgetLogin() {
 
 std::string LoginText(std::u16string_view text) { return Narrow(text.substr(0, kMostLoginCharacters)); }
 
-EFI_STATUS ConnectDhcp(std::vector<EFI_HANDLE>& nics, size_t& nic) {
+// The DNS servers to ask in turn: the lease's own, then the built-in fallback, which a silent server leaves to as
+// well, so that at least three queries are made.
+std::vector<EFI_IPv4_ADDRESS> DnsServersToAsk(std::vector<EFI_IPv4_ADDRESS> servers) {
+  std::erase_if(servers, IsZeroAddress);
+  EFI_IPv4_ADDRESS fallback;
+  std::copy_n(settings::kFallbackDnsServer, 4, fallback.Addr);
+  const size_t fallbacks = servers.size() < kDnsQueries ? kDnsQueries - servers.size() : 1;
+  servers.insert(servers.end(), fallbacks, fallback);
+  return servers;
+}
+
+EFI_STATUS ConnectDhcp(EFI_HANDLE& controller) {
   auto* cable = Online.protocols.cable;
-  nics = ControllersOf(cable, cable->DeviceHandle);
+  const auto nics = ControllersOf(cable, cable->DeviceHandle);
   EFI_STATUS status = EFI_NOT_FOUND;
-  for (nic = 0; nic < std::min<size_t>(nics.size(), 2); ++nic) {
+  for (size_t nic = 0; nic < std::min<size_t>(nics.size(), 2); ++nic) {
     FreeAddressing();
-    status = cable->Start(cable, nics[nic], &Online.ipConfig);
+    controller = nics[nic];
+    status = cable->Start(cable, controller, &Online.ipConfig);
     if (!EFI_ERROR(status)) break;
   }
   if (EFI_ERROR(status)) return status;
@@ -245,11 +261,15 @@ EFI_STATUS ConnectDhcp(std::vector<EFI_HANDLE>& nics, size_t& nic) {
   Online.ipConfig.RouteTableSize = 1;
   Online.station = Online.ipConfig.StationAddress;
   Online.mask = Online.ipConfig.SubnetMask;
-  std::copy_n(settings::kFallbackDnsServer, 4, Online.peerDns.Addr);
+  std::vector<EFI_IPv4_ADDRESS> leaseServers(kMostLeaseDnsServers);
+  size_t count = leaseServers.size();
+  if (EFI_ERROR(cable->DnsServers(cable, &count, leaseServers.data()))) count = 0;
+  leaseServers.resize(count);
+  Online.dnsServers = DnsServersToAsk(std::move(leaseServers));
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ConnectPppoe(size_t& nic, NetworkError& kind) {
+EFI_STATUS ConnectPppoe(EFI_HANDLE& controller, NetworkError& kind) {
   auto* pppoe = Online.protocols.pppoe;
   const auto nics = ControllersOf(pppoe, pppoe->DeviceHandle);
   kind = NetworkError::kConnection;
@@ -262,8 +282,9 @@ EFI_STATUS ConnectPppoe(size_t& nic, NetworkError& kind) {
   std::copy(account.begin(), account.end(), config.Login_Name);
   std::copy(password.begin(), password.end(), config.Login_Password);
   EFI_STATUS status = EFI_NOT_FOUND;
-  for (nic = 0; nic < std::min<size_t>(nics.size(), 2); ++nic) {
-    status = pppoe->PPPOEInit(pppoe, nics[nic], &Online.pppoe, &config);
+  for (size_t nic = 0; nic < std::min<size_t>(nics.size(), 2); ++nic) {
+    controller = nics[nic];
+    status = pppoe->PPPOEInit(pppoe, controller, &Online.pppoe, &config);
     if (EFI_ERROR(status)) {
       kind = NetworkError::kConnection;
       continue;
@@ -277,6 +298,7 @@ EFI_STATUS ConnectPppoe(size_t& nic, NetworkError& kind) {
       if (!EFI_ERROR(status)) {
         Online.station = local;
         Online.peerDns = dns;
+        Online.dnsServers = DnsServersToAsk({dns});
         Online.mask = kHostMask;
         break;
       }
@@ -299,22 +321,28 @@ void ConnectFixed() {
   Online.mask = address(1);
   Online.gateway = address(2);
   Online.peerDns = address(3);
+  Online.dnsServers = DnsServersToAsk({Online.peerDns});
   Online.route = {.GatewayAddress = Online.gateway};
   Online.ipConfig = {Online.station, Online.mask, 1, &Online.route};
 }
 
+// The same controller in the list of another service: the services of one controller share its handle, while the
+// lists of two services need not hold the same controllers in the same order.
+bool FindController(const std::vector<EFI_HANDLE>& handles, EFI_HANDLE controller) {
+  return std::ranges::find(handles, controller) != handles.end();
+}
+
 // Brings the connection of `Online.ConnectionType` up to a connected HTTP client. Reports its own failures, except that
-// a fixed-address connection returns quietly so that the caller may try the second controller.
-EFI_STATUS OnlineUpdateConnect(size_t fixedNic = 0) {
-  std::vector<EFI_HANDLE> dhcpNics;
-  size_t nic = 0;
+// a fixed-address connection returns quietly so that the caller may try the second controller, `fixedController`.
+EFI_STATUS OnlineUpdateConnect(EFI_HANDLE fixedController = nullptr) {
+  EFI_HANDLE controller = nullptr;
   NetworkError kind = NetworkError::kConnection;
   EFI_STATUS status = EFI_SUCCESS;
   switch (Online.ConnectionType) {
-    case Connection::kDhcp: status = ConnectDhcp(dhcpNics, nic); break;
-    case Connection::kPppoe: status = ConnectPppoe(nic, kind); break;
+    case Connection::kDhcp: status = ConnectDhcp(controller); break;
+    case Connection::kPppoe: status = ConnectPppoe(controller, kind); break;
     case Connection::kFixed:
-      nic = fixedNic;
+      controller = fixedController;
       ConnectFixed();
       break;
     case Connection::kNone: return EFI_NOT_READY;
@@ -331,29 +359,28 @@ EFI_STATUS OnlineUpdateConnect(size_t fixedNic = 0) {
   };
 
   auto* dns = Online.protocols.dns;
-  const auto udpNics = ControllersOf(dns, dns->DNSDeviceHandle);
-  if (nic >= udpNics.size()) return fail(EFI_NOT_FOUND);
-  EFI_IPv4_ADDRESS server = Online.peerDns;
-  EFI_IPv4_ADDRESS ResolvedAddress{};
-  for (int retry = 0;; ++retry) {
+  if (!controller || !FindController(ControllersOf(dns, dns->DNSDeviceHandle), controller)) return fail(EFI_NOT_FOUND);
+  DnsStationAddress = Online.station;
+  // A silent server leaves the next one to answer; any other outcome ends the lookup.
+  for (const EFI_IPv4_ADDRESS& server : Online.dnsServers) {
+    DnsServerAddress = server;
+    ResolvedAddress = {};
     BrixDnsContext* context = nullptr;
-    status = dns->DNSInit(dns, &context, Online.station, Online.mask, server);
+    status = dns->DNSInit(dns, &context, Online.mask);
     if (EFI_ERROR(status)) return fail(status);
-    status = dns->DNSConnect(dns, udpNics[nic], ipConfig, context);
-    if (!EFI_ERROR(status)) status = dns->GetIPbyName(dns, context, Online.host.c_str(), &ResolvedAddress);
+    status = dns->DNSConnect(dns, controller, ipConfig, context);
+    if (!EFI_ERROR(status)) status = dns->GetIPbyName(dns, context, Online.host.c_str());
     dns->Close(dns, context);
-    if (status != EFI_TIMEOUT || retry >= 2) break;
-    std::copy_n(settings::kFallbackDnsServer, 4, server.Addr);
+    if (status != EFI_TIMEOUT) break;
   }
   // Only an address goes on to HTTP: an answer without one is a failure too.
   if (EFI_ERROR(status) || IsZeroAddress(ResolvedAddress)) return fail(EFI_ERROR(status) ? status : EFI_NOT_FOUND);
 
   auto* http = Online.protocols.http;
-  const auto tcpNics = ControllersOf(http, http->DeviceHandle);
-  if (nic >= tcpNics.size()) return fail(EFI_NOT_FOUND);
+  if (!FindController(ControllersOf(http, http->DeviceHandle), controller)) return fail(EFI_NOT_FOUND);
   status = http->HTTPInit(http, &Online.http, Online.station, Online.mask);
   if (EFI_ERROR(status)) return fail(status);
-  status = http->HTTPConnect(http, tcpNics[nic], ipConfig, ResolvedAddress, Online.http);
+  status = http->HTTPConnect(http, controller, ipConfig, Online.http);
   if (EFI_ERROR(status)) {
     http->Disconnect(http, std::exchange(Online.http, nullptr));
     return fail(status);
@@ -422,13 +449,14 @@ void DownloadAndFlash() {
   if (EFI_ERROR(status)) return ShowNetworkError(NetworkError::kDownloadFailed);
   const Bytes image = CopyOf(ViewBytes(rom, romSize));
 
-  // The image must carry the signature of the build's key, like a file from a stick.
-  if (EFI_ERROR(LoadFlashDriverFromImage(image))) {
+  // The image must carry the signature of the build's key, like a file from a stick, and says so in the same words.
+  const EFI_STATUS loaded = LoadFlashDriverFromImage(image);
+  if (EFI_ERROR(loaded) && loaded != EFI_SECURITY_VIOLATION) {
     PutCandidateAway();
     GetLumoFlashPrompts().tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_UEFI_BIOS));
     return ShowPage(CurrentPageRoot);
   }
-  auto* driver = LocateProtocol<FlashDriverProtocol>();
+  auto* driver = EFI_ERROR(loaded) ? nullptr : LocateProtocol<FlashDriverProtocol>();
   if (!driver || !driver->data || !CheckImageWithFlashDriver(image, *driver)) {
     PutCandidateAway();
     GetLumoFlashPrompts().tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_PROPER_BIOS));
@@ -446,7 +474,11 @@ void DownloadAndFlash() {
   ShowPage(CurrentPageRoot);
   GetApplication().RunPaintPass();
   std::u16string message;
-  if (!EFI_ERROR(FlashFirmwareImage(image, message))) ResetAfterFlash();
+  if (!EFI_ERROR(FlashFirmwareImage(image, message))) {
+    // A dial-up session is ended before the reset, so that the provider does not hold it until its echoes fail.
+    TearDown();
+    ResetAfterFlash();
+  }
   PutCandidateAway();
   GetLumoFlashPrompts().tell(Text(STR_FLASH_FAILED), message);
   ShowPage(CurrentPageRoot);
@@ -514,10 +546,11 @@ void OnlineUpdateStaticForm() {
   const std::vector<EFI_HANDLE> nics = LocateHandles<EFI_IP4_CONFIG_PROTOCOL>();
   if (nics.empty()) {
     DebugPrint("Locate Handle Buffer support Ip4 Config = %r\n", EFI_NOT_FOUND);
-    return;
+    // Without a controller to configure, OK would otherwise do nothing that the user could see.
+    return ShowNetworkError(NetworkError::kConnection);
   }
-  EFI_STATUS status = OnlineUpdateConnect(0);
-  if (EFI_ERROR(status) && nics.size() == 2) status = OnlineUpdateConnect(1);
+  EFI_STATUS status = OnlineUpdateConnect(nics[0]);
+  if (EFI_ERROR(status) && nics.size() == 2) status = OnlineUpdateConnect(nics[1]);
   if (EFI_ERROR(status)) return ShowNetworkError(NetworkError::kConnection);
   CheckForNewFirmware();
 }

@@ -39,7 +39,8 @@ std::unique_ptr<ItemNode> BuildConfirmDialog(Question question) {
   constexpr int32_t kLoneButtonX = 480;
   constexpr int32_t kFirstButtonX = 520;
 
-  std::unique_ptr<ItemNode> dialog = BuildDialogFrame(ClosePopupPage);
+  // Esc declines: a dialog over a page other than the current one goes back to that page, not to the current one.
+  std::unique_ptr<ItemNode> dialog = BuildDialogFrame(question.decline ? question.decline : ClosePopupPage);
   dialog->hidesKeyboard = true;
   AppendText(*dialog, std::move(question.title), TextStyle(18) + Wrapped(225, 239, 600));
   AppendText(*dialog, std::move(question.message), TextStyle(14) + Wrapped(225, 279, 600));

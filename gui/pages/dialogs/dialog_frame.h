@@ -27,7 +27,7 @@ struct Question {
   std::u16string message;
   DialogButtons buttons = DialogButtons::kOkCancel;
   ItemActivationHandler accept;
-  ItemActivationHandler decline;
+  ItemActivationHandler decline;  // also Esc
 };
 
 std::unique_ptr<ItemNode> BuildConfirmDialog(Question question);

@@ -13,6 +13,16 @@ bool OfferingEnd = false;
 
 bool IsRootElement(const CElement* element) { return element == GetRootControl().GetElement(); }
 
+// A page that fades out is drawn until it has gone, but it is on its way out: the arrows must not lead into it, as
+// they would while the page that replaces it slides in beside it.
+CElement* UnlessFadingOut(CElement* found) {
+  for (const CElement* element = found; element; element = element->GetParent()) {
+    const auto* page = OwnerAs<CPageContainer>(element);
+    if (page && page->IsFadingOut()) return nullptr;
+  }
+  return found;
+}
+
 }  // namespace
 
 CPageContainer::CPageContainer(CElement* parent) : CContainer(parent) {
@@ -168,12 +178,12 @@ bool CPageContainer::TabToNextField() {
 void CPageContainer::NavigateCycling(uint32_t code) {
   const Direction direction =
       code == NOTIFY_KEY_LEFT || code == NOTIFY_KEY_UP ? Direction::kBackward : Direction::kForward;
-  if (GiveFocusTo(FindPastFocus(direction))) return;
+  if (GiveFocusTo(UnlessFadingOut(FindPastFocus(direction)))) return;
   const bool topLevel = IsRootElement(OwnedAncestor(GetElement()));
   const bool wraps = mode_ == NAVIGATE_WRAP || mode_ == NAVIGATE_LEAVE_DOWN || mode_ == NAVIGATE_LEAVE_UP ||
                      mode_ == NAVIGATE_LEAVE_UP_AND_DOWN || topLevel;
   if (wraps) {
-    GiveFocusTo(FindAfterWrapping(direction));
+    GiveFocusTo(UnlessFadingOut(FindAfterWrapping(direction)));
   } else if (mode_ == NAVIGATE_THEN_LEAVE) {
     GetElement()->PostNotification(static_cast<WIDGET_NOTIFY>(code));
   }
@@ -185,7 +195,9 @@ void CPageContainer::NavigateSideways(uint32_t code) {
     return;
   }
   const Direction direction = code == NOTIFY_KEY_LEFT ? Direction::kBackward : Direction::kForward;
-  if (!GiveFocusTo(FindPastFocus(direction))) GetElement()->PostNotification(static_cast<WIDGET_NOTIFY>(code));
+  if (!GiveFocusTo(UnlessFadingOut(FindPastFocus(direction)))) {
+    GetElement()->PostNotification(static_cast<WIDGET_NOTIFY>(code));
+  }
 }
 
 void CPageContainer::OnNotify(WIDGET_NOTIFY code) {

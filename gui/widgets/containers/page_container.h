@@ -17,6 +17,7 @@ class CPageContainer : public CContainer {
   void StartAnimation(Transition transition = Transition::kSlideIn);
   // Jumps to the end of a running animation.
   void FinishAnimation();
+  bool IsFadingOut() const { return transition_ == Transition::kFadeOut; }
 
   void ApplyProperties(PropertyList properties) override;
   bool HandleKey(BROWSER_ACTION action) override;

@@ -12,10 +12,14 @@
 #include "gui/pages/shell.h"
 #include "gui/runtime/application.h"
 #include "gui/runtime/theme.h"
+#include "platform/base/byte_writer.h"
+#include "platform/base/variable.h"
+#include "platform/protocols/boot_flow.h"
 #include "post/boot/boot_options.h"
 #include "tests/firmware/clock.h"
 #include "tests/firmware/keyboard.h"
 #include "tests/support/engine_setup.h"
+#include "tests/support/forms_builder.h"
 #include "tests/support/gui_fixture.h"
 
 namespace {
@@ -50,6 +54,46 @@ class SetupStartTest : public testing::Test, public GuiUser {
            ScreenPixel(kShellTabMark.x, kShellTabMark.y) == (theme::kAccent | gfx::kBlack);
   }
 };
+
+// A boot flow that chose a page opens setup at it, in the advanced mode, where setup would otherwise start on the
+// dashboard: the board's main page when an operating system asked for the firmware's screens, and another driver's
+// page, which only the forms that setup merges at its entry hold.
+struct FlowPageCase {
+  const char* name;
+  BootFlowCode flow;
+  EFI_GUID formSet;
+  uint16_t formId;
+};
+
+constexpr EFI_GUID kStayFormSet = "3C5E8A21-7D94-4B06-A1F3-92D7E4B05C68"_guid;
+
+class FlowStartPage : public SetupStartTest, public testing::WithParamInterface<FlowPageCase> {};
+
+TEST_P(FlowStartPage, IsTheFirstPage) {
+  constexpr uint8_t kClassCode = 3;
+  constexpr uint16_t kStayInSetupClass = 0xF00C;
+  test::Ifr forms;
+  forms.FormSet(kStayFormSet, 1)
+      .Raw(EFI_IFR_GUID_OP, ByteWriter().Bytes(BytesOf(kStayFormSet)).U8(kClassCode).U16(kStayInSetupClass).Take())
+      .Form(1, 2)
+      .Text(3)
+      .End()
+      .End();
+  const test::FormDriver driver(forms, {u"Notice", u"Please wait", u"A notice"}, kStayFormSet);
+  WriteVariableAs({kBootFlowName, kBootFlowGuid}, kVolatileBootOnly, GetParam().flow);
+  sim::Start([] { RunSetup(); });
+  Settle();
+  ASSERT_TRUE(ShellRoot.IsDisplayed());
+  EXPECT_EQ(CurrentFormId, GetParam().formId);
+  ASSERT_TRUE(GetPageInfo(CurrentFormPageNumber));
+  EXPECT_EQ(GetPageInfo(CurrentFormPageNumber)->FormSetGuid(), GetParam().formSet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, FlowStartPage,
+                         testing::Values(FlowPageCase{"FirmwareUi", BootFlowCode::kFirmwareUi, kSetupFormSetGuid,
+                                                      kStartFormId},
+                                         FlowPageCase{"StayInSetup", BootFlowCode::kStayInSetup, kStayFormSet, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupStartTest, TheShellIsBuiltBehindTheDashboardAndShownByF7) {
   sim::Start([] { RunSetup(); });

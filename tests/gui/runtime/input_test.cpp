@@ -72,17 +72,20 @@ TEST_F(Input, HitTestsHonourOrderTargetsAndClipping) {
   EXPECT_EQ(Root()->HitTest(5, 155, HitFilter::kPointerTargets), Root());
 }
 
-TEST_F(Input, KeysClimbFromTheFocusAndPiledUpOnesAreDropped) {
+// Of the keys that piled up before a pass, the repeats of the one read are dropped, and the others are kept in order;
+// a typed character is never taken for a repeat.
+TEST_F(Input, KeysClimbFromTheFocusAndPiledUpRepeatsAreDropped) {
   GetCompositor().SetCurrentPageElement(b_->GetElement());
   CElement* inner = AddProbe(a_->GetElement(), "inner")->GetElement();
   a_->usesKeys = true;
-  sim::Keys().Type(u"\r\b\b");
+  sim::Keys().Type(u"\r\b\b\bss\r\b");
   Settle();
   app_.SetFocus(inner);
   sim::Mouse().Wheel(PointerCode::kWheelDown);
   Settle();
   std::erase(log_, "a enter");
-  EXPECT_THAT(TakeLog(), ElementsAre("b key 9", "inner focus", "inner key 4", "a key 4"));
+  EXPECT_THAT(TakeLog(), ElementsAre("b key 9", "b key 12", "b key 14", "b key 14", "b key 9", "b key 12",
+                                     "inner focus", "inner key 4", "a key 4"));
 
   app_.SetFocus(b_->GetElement());
   b_->GetElement()->SetFocusRedirect(true);

@@ -49,6 +49,55 @@ TEST_F(Text, LinesBreakBetweenWordsWhereTheyCan) {
   EXPECT_EQ(CountCharsInWidth(u"ab cd", label_->TextPaint(), Width(u"ab c")), 4u);
 }
 
+// Chinese and Japanese lines break between characters, but never start with closing punctuation, a small kana or the
+// prolonged sound mark, never end with opening punctuation, and keep a katakana word whole.
+TEST_F(Text, LinesWithoutBlanksBreakByTheRulesOfTheirScripts) {
+  const struct {
+    std::u16string_view text;
+    std::u16string_view fits;
+    size_t length;
+  } cases[] = {
+      {u"設定はターボです", u"設定はタ", 3}, {u"設定はターボです", u"設定はターボで", 7},
+      {u"請稍候，下載中", u"請稍候", 2},     {u"設定。次へ", u"設定", 1},
+      {u"すぐにちょっと", u"すぐにちょ", 3}, {u"このファンを", u"このファ", 2},
+      {u"設定「詳細」", u"設定「", 2},       {u"ON（既定）です", u"ON（", 2},
+      {u"フルスピード", u"フルスピ", 3},     {u"ー長い", u"", 1},
+      {u"팬 속도 경고", u"팬 속도 경", 5},   {u"abc)", u"abc", 2},
+  };
+  for (const auto& [text, fits, length] : cases) {
+    EXPECT_EQ(CountLineChars(text, label_->TextPaint(), Width(fits)), length) << testing::PrintToString(text);
+  }
+}
+
+// The text font's curly quotes are full-width, as Chinese and Japanese want them; among alphabetic letters the
+// built-in Latin font draws them, both where lines are measured and where they are drawn.
+TEST_F(Text, QuotesTakeTheFormOfTheScriptAroundThem) {
+  const int32_t em = label_->TextPaint().textSize;
+  const struct {
+    std::u16string_view text;
+    std::u16string_view unquoted;
+    int32_t quotes;
+    bool fullWidth;
+  } cases[] = {
+      {u"fan’s", u"fans", 1, false},
+      {u"„Manuell“", u"Manuell", 2, false},
+      {u"«вентилятор’»", u"«вентилятор»", 1, false},
+      {u"的“中”文", u"的中文", 2, true},
+      {u"按“F10”键", u"按F10键", 2, true},
+      {u"팬 ‘저소음’", u"팬 저소음", 2, true},
+  };
+  for (const auto& [text, unquoted, quotes, fullWidth] : cases) {
+    const int32_t width = Width(text) - Width(unquoted);
+    if (fullWidth) {
+      EXPECT_GE(width, quotes * em - 2) << testing::PrintToString(text);
+    } else {
+      EXPECT_LE(width, quotes * em * 3 / 5) << testing::PrintToString(text);
+    }
+  }
+  label_->SetText(u"x“");
+  EXPECT_LE(Ink().right, Width(u"x“") + 1);
+}
+
 TEST_F(Text, EscapesColourWhatFollowsAndAreNotDrawn) {
   label_->SetFontSize(40);
   label_->SetText(u"I\\x1b[;44;mI\x1b[31mI\x1b[;31;mI");
@@ -97,6 +146,22 @@ TEST_F(Text, LabelsAndTheTooltipSizeThemselves) {
   CTooltip* tooltip = GetRootControl().GetTooltip();
   tooltip->SetText(u"A help text that is a little too long for one line of the bubble to hold.");
   EXPECT_EQ(tooltip->GetElement()->GetScreenRect(), (gfx::Rect{0, 0, 306, 2 * 16 + 4 + 6}));
+}
+
+// As the fan curve's bubble is: at the width of its longer line, so that neither of its lines wraps.
+TEST_F(Text, TheTooltipFitsTheLinesOfItsText) {
+  CTooltip* tooltip = GetRootControl().GetTooltip();
+  for (const std::u16string_view text : {u"Temperature: 100°C\nFan Power Duty: 100%",
+                                         u"Température : 100°C\r\n"
+                                         u"Puissance du ventilateur : 100%",
+                                         u"Температура: 100°C\nМощность вентилятора: 100%"}) {
+    tooltip->GetElement()->SetWidth(tooltip->WidthFor(text));
+    tooltip->SetText(text);
+    EXPECT_EQ(tooltip->GetElement()->GetHeight(), 2 * 16 + 4 + 6) << testing::PrintToString(text);
+    tooltip->GetElement()->SetWidth(tooltip->WidthFor(text) - 2);
+    tooltip->SetText(text);
+    EXPECT_GT(tooltip->GetElement()->GetHeight(), 2 * 16 + 4 + 6) << testing::PrintToString(text);
+  }
 }
 
 TEST_F(Text, MissingFontsFallBackToTheFirstAndThenToTheBuiltInOne) {

@@ -30,6 +30,7 @@ struct Servers : sim::NetworkPeer {
   std::vector<std::string> requests;
   bool webAnswers = true;
   size_t cutAfter = SIZE_MAX;
+  std::chrono::microseconds trickle{};
 
   std::optional<sim::Lease> lease;
   Bytes requestedOptions;
@@ -62,7 +63,7 @@ struct Servers : sim::NetworkPeer {
     const std::string response =
         "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(file->second.size()) + "\r\n\r\n" + file->second;
     if (cutAfter < response.size()) return {Bytes(response.begin(), response.begin() + cutAfter), true};
-    return {Bytes(response.begin(), response.end())};
+    return {Bytes(response.begin(), response.end()), false, trickle};
   }
 };
 
@@ -129,9 +130,70 @@ TEST(HttpClient, AServerThatNeverAnswersIsGivenUp) {
   EXPECT_EQ(network.LiveChildren(), 0u);
 }
 
+TEST(HttpClient, AServerThatTricklesIsGivenUpWithinTheWholeLimit) {
+  Servers servers;
+  // Each byte comes within the limit of one wait; the whole would take days.
+  servers.files["/pub/x/f.zip"] = std::string(20'000, 'x');
+  servers.trickle = std::chrono::seconds(HttpClient::kIdleSeconds - 1);
+  auto& network = sim::Network::Attach(servers);
+  EFI_STATUS status = EFI_SUCCESS;
+  sim::Duration took{};
+  sim::Start([&] {
+    HttpClient http;
+    if (EFI_ERROR(status = http.Connect(network.Handle(), nullptr, kStation, kMask, kWebServer))) return;
+    const auto start = sim::Now();
+    Bytes body;
+    status = http.Get("update.brix.test", "/pub/x/f.zip", body);
+    took = sim::Now() - start;
+  });
+  ASSERT_TRUE(sim::RunUntilStopped(std::chrono::hours(2)));
+  EXPECT_EQ(status, EFI_TIMEOUT);
+  EXPECT_GE(took, std::chrono::seconds(HttpClient::kWholeSeconds));
+  EXPECT_LT(took, std::chrono::seconds(HttpClient::kWholeSeconds + HttpClient::kIdleSeconds));
+  // Given up once: a response under way is not asked for again.
+  EXPECT_EQ(servers.requests.size(), 1u);
+  EXPECT_EQ(network.LiveChildren(), 0u);
+}
+
+// A reply as the stack hands it over: its two counts, the fixed header and the magic cookie, then `options`.
+// `length` overrides the Length count.
+Bytes DhcpReply(const Bytes& options, std::optional<uint32_t> length = std::nullopt) {
+  constexpr size_t kHeader = offsetof(EFI_DHCP4_PACKET, Option);
+  Bytes packet(kHeader, 0);
+  Append(packet, options);
+  const uint32_t size = static_cast<uint32_t>(packet.size());
+  const uint32_t counted = length.value_or(static_cast<uint32_t>(size - offsetof(EFI_DHCP4_PACKET, Header)));
+  std::copy_n(reinterpret_cast<const uint8_t*>(&size), 4, packet.begin());
+  std::copy_n(reinterpret_cast<const uint8_t*>(&counted), 4, packet.begin() + 4);
+  return packet;
+}
+
+TEST(Cable, ReadsTheDnsServersOfAReplyWithinItsBounds) {
+  const struct {
+    const char* name;
+    Bytes packet;
+    std::vector<uint8_t> servers;  // the last byte of each
+  } cases[] = {
+      {"two, after padding", DhcpReply({0, 0, 6, 8, 10, 0, 2, 3, 10, 0, 2, 4, 255}), {3, 4}},
+      {"none named", DhcpReply({1, 4, 255, 255, 255, 0, 255}), {}},
+      {"after the end", DhcpReply({255, 6, 4, 10, 0, 2, 3}), {}},
+      {"a partial address", DhcpReply({6, 6, 10, 0, 2, 3, 10, 0, 255}), {3}},
+      {"running past the options", DhcpReply({6, 8, 10, 0, 2, 3}), {}},
+      {"beyond its length", DhcpReply({6, 4, 10, 0, 2, 3, 255}, 240 + 4), {}},
+      {"a length beyond the buffer", DhcpReply({6, 4, 10, 0, 2, 3}, 100000), {3}},
+      {"a zero address", DhcpReply({6, 8, 0, 0, 0, 0, 10, 0, 2, 4, 255}), {4}},
+      {"cut in the header", Bytes(100, 0), {}},
+  };
+  for (const auto& [name, packet, expected] : cases) {
+    std::vector<uint8_t> found;
+    for (const EFI_IPv4_ADDRESS& server : DnsServersOfReply(packet)) found.push_back(server.Addr[3]);
+    EXPECT_EQ(found, expected) << name;
+  }
+}
+
 TEST(Cable, TakesTheLeaseWithTheRequestedOptions) {
   Servers servers;
-  servers.lease = sim::Lease{kStation, kMask, {{10, 0, 2, 2}}};
+  servers.lease = sim::Lease{kStation, kMask, {{10, 0, 2, 2}}, {kDnsServer, kWebServer}};
   auto& network = sim::Network::Attach(servers);
   EFI_IP4_IPCONFIG_DATA config{};
   ASSERT_EQ(CableInit(network.Handle(), config), EFI_SUCCESS);
@@ -139,6 +201,9 @@ TEST(Cable, TakesTheLeaseWithTheRequestedOptions) {
   EXPECT_EQ(config.StationAddress.Addr[3], 15);
   ASSERT_EQ(config.RouteTableSize, 1u);
   EXPECT_EQ(config.RouteTable[0].GatewayAddress.Addr[3], 2);
+  ASSERT_EQ(LeaseDnsServers().size(), 2u);
+  EXPECT_EQ(LeaseDnsServers()[0].Addr[3], kDnsServer.Addr[3]);
+  EXPECT_EQ(LeaseDnsServers()[1].Addr[3], kWebServer.Addr[3]);
   gBS->FreePool(config.RouteTable);
   // Bound already: no new exchange.
   servers.requestedOptions.clear();
@@ -149,16 +214,27 @@ TEST(Cable, TakesTheLeaseWithTheRequestedOptions) {
   EXPECT_EQ(network.LiveChildren(), 0u);
 }
 
-TEST(Cable, NoServerIsATimeoutWithNothingFilledIn) {
+TEST(Cable, NoServerIsATimeoutWithNothingFilledInWhateverTheCalendarClockDoes) {
+  // A calendar clock that works, one that fails and one that stands still: the wait is measured all the same.
+  const auto failing = [](EFI_TIME*, EFI_TIME_CAPABILITIES*) -> EFI_STATUS { return EFI_DEVICE_ERROR; };
+  const auto standing = [](EFI_TIME* time, EFI_TIME_CAPABILITIES*) -> EFI_STATUS {
+    *time = {.Year = 2026, .Month = 12, .Day = 29, .Hour = 13, .Minute = 30, .Second = 5};
+    return EFI_SUCCESS;
+  };
   Servers servers;
   auto& network = sim::Network::Attach(servers);
-  EFI_IP4_IPCONFIG_DATA config{};
-  const auto start = sim::Now();
-  EXPECT_EQ(CableInit(network.Handle(), config), EFI_TIMEOUT);
-  EXPECT_GE(sim::Now() - start, 10s);
-  EXPECT_LE(sim::Now() - start, 12s);
-  EXPECT_EQ(config.RouteTable, nullptr);
-  EXPECT_EQ(network.LiveChildren(), 0u);
+  const auto working = gRT->GetTime;
+  for (const auto clock : {working, +failing, +standing}) {
+    gRT->GetTime = clock;
+    EFI_IP4_IPCONFIG_DATA config{};
+    const auto start = sim::Now();
+    EXPECT_EQ(CableInit(network.Handle(), config), EFI_TIMEOUT);
+    EXPECT_GE(sim::Now() - start, 10s);
+    EXPECT_LE(sim::Now() - start, 11s);
+    EXPECT_EQ(config.RouteTable, nullptr);
+    EXPECT_EQ(network.LiveChildren(), 0u);
+    gRT->GetTime = working;
+  }
 }
 
 }  // namespace
@@ -176,13 +252,22 @@ TEST(NetworkProtocols, AreInstalledOnceTogether) {
   EXPECT_EQ(LocateProtocol<BrixDownloadProtocol>(), first.download);
   EXPECT_EQ(first.dns->Handle, first.http->Handle);
 
+  // The lookup asks the addresses set before DNSInit, and HTTPConnect goes to the answer.
+  DnsStationAddress = kStation;
+  DnsServerAddress = kDnsServer;
   BrixDnsContext* context = nullptr;
-  ASSERT_EQ(first.dns->DNSInit(first.dns, &context, kStation, kMask, kDnsServer), EFI_SUCCESS);
+  ASSERT_EQ(first.dns->DNSInit(first.dns, &context, kMask), EFI_SUCCESS);
+  DnsServerAddress = {};
   ASSERT_EQ(first.dns->DNSConnect(first.dns, network.Handle(), nullptr, context), EFI_SUCCESS);
-  EFI_IPv4_ADDRESS address{};
-  EXPECT_EQ(first.dns->GetIPbyName(first.dns, context, "update.brix.test", &address), EFI_SUCCESS);
-  EXPECT_EQ(address.Addr[3], 80);
+  EXPECT_EQ(NetDeviceHandle, network.Handle());
+  ASSERT_EQ(first.dns->GetIPbyName(first.dns, context, "update.brix.test"), EFI_SUCCESS);
+  EXPECT_EQ(ResolvedAddress.Addr[3], 80);
+  EXPECT_EQ(servers.queries.size(), 1u);
   first.dns->Close(first.dns, context);
+  BrixHttpContext* http = nullptr;
+  ASSERT_EQ(first.http->HTTPInit(first.http, &http, kStation, kMask), EFI_SUCCESS);
+  EXPECT_EQ(first.http->HTTPConnect(first.http, network.Handle(), nullptr, http), EFI_SUCCESS);
+  first.http->Disconnect(first.http, http);
   EXPECT_EQ(network.LiveChildren(), 0u);
 
   EFI_IPv4_ADDRESS mask{};

@@ -23,9 +23,12 @@ Bytes Ppp(uint8_t code, uint8_t id, const Bytes& data) {
   return packet.Take();
 }
 
-// A concentrator that offers the "BIOS" service and authenticates with PAP or CHAP.
+// A concentrator that offers the "BIOS" service and authenticates with PAP or CHAP. Like a real one it answers only
+// a PADI that asks for its service or for any.
 struct Concentrator : sim::NetworkPeer {
   bool present = true;
+  std::string offered = "BIOS";
+  std::string ending;  // "T" for each LCP Terminate-Request, "P" for each PADT, in order
   bool chap = false;
   std::string password = "secret";
   bool dropFirstLcpRequest = false;
@@ -43,7 +46,7 @@ struct Concentrator : sim::NetworkPeer {
 
   Bytes Discovery(PppoeCode code, uint16_t session, ByteView hostUniq) {
     ByteWriter tags;
-    tags.BigEndianU16(0x0101).BigEndianU16(4).Bytes(ElementBytes(std::string_view("BIOS")));
+    tags.BigEndianU16(0x0101).BigEndianU16(static_cast<uint16_t>(offered.size())).Bytes(ElementBytes(offered));
     if (code == PppoeCode::Pado) tags.BigEndianU16(0x0102).BigEndianU16(2).U8('a').U8('c');
     tags.BigEndianU16(0x0103).BigEndianU16(static_cast<uint16_t>(hostUniq.size())).Bytes(hostUniq);
     return BuildPppoeFrame(client, kConcentrator, kEtherTypePppoeDiscovery, code, session, tags.View());
@@ -66,13 +69,23 @@ struct Concentrator : sim::NetworkPeer {
     client = frame->source;
     if (frame->etherType == kEtherTypePppoeDiscovery) {
       const auto tags = ParsePppoeTags(frame->payload).value();
-      ByteView hostUniq;
-      for (const auto& tag : tags)
+      ByteView hostUniq, service;
+      for (const auto& tag : tags) {
         if (tag.type == 0x0103) hostUniq = tag.value;
+        if (tag.type == 0x0101) service = tag.value;
+      }
       switch (static_cast<PppoeCode>(frame->code)) {
-        case PppoeCode::Padi: return {Discovery(PppoeCode::Pado, 0, hostUniq)};
-        case PppoeCode::Padr: return {Discovery(PppoeCode::Pads, kSession, hostUniq)};
-        case PppoeCode::Padt: ++padts; return {};
+        case PppoeCode::Padi:
+          if (!service.empty() && !std::ranges::equal(service, ElementBytes(offered))) return {};
+          return {Discovery(PppoeCode::Pado, 0, hostUniq)};
+        case PppoeCode::Padr:
+          // A request must name the service, if only as empty.
+          if (std::ranges::none_of(tags, [](const auto& tag) { return tag.type == 0x0101; })) return {};
+          return {Discovery(PppoeCode::Pads, kSession, hostUniq)};
+        case PppoeCode::Padt:
+          ++padts;
+          ending += 'P';
+          return {};
         default: return {};
       }
     }
@@ -96,6 +109,9 @@ struct Concentrator : sim::NetworkPeer {
         } else if (code == 2) {
           ackedTheirs = true;
           MaybeOpened(replies);
+        } else if (code == 5) {
+          ending += 'T';
+          replies.push_back(Session(kPppLcp, Ppp(6, id, {})));
         }
         break;
       case kPppPap: {
@@ -158,20 +174,24 @@ TEST(PppoeClient, DialsUpWithPapAndPublishesTheSession) {
     EXPECT_EQ(Bytes(bytes.begin() + 14, bytes.end()), Bytes({0x64, 0x88, 0x11, 0x00, 0x12, 0x34, 0x21, 0x00}));
   }
   EXPECT_EQ(LocateProtocol<BrixPppoeData>()->Active, 0);
-  EXPECT_EQ(concentrator.padts, 1u);
+  // The open link was ended before the session.
+  EXPECT_EQ(concentrator.ending, "TP");
   EXPECT_EQ(network.LiveChildren(), 0u);
   const std::string& log = sim::Observed().debugLog;
   EXPECT_EQ(log.find("pa55word"), std::string::npos);
   EXPECT_EQ(log.find("70 61 35 35"), std::string::npos);
 }
 
-TEST(PppoeClient, DialsUpWithChap) {
+TEST(PppoeClient, DialsUpWithChapToAConcentratorWithoutOurService) {
   Concentrator concentrator;
   concentrator.chap = true;
+  concentrator.offered = "";
   auto& network = sim::Network::Attach(concentrator);
   PppoeClient pppoe;
   ASSERT_EQ(pppoe.PPPOEEnvironmentInit(network.Handle(), "brix", "secret"), EFI_SUCCESS);
   ASSERT_EQ(pppoe.Discovery(), EFI_SUCCESS);
+  // Six PADIs for our service, then one for any.
+  EXPECT_EQ(concentrator.padis, 7u);
   EFI_IPv4_ADDRESS local{}, dns{};
   EXPECT_EQ(pppoe.Session(local, dns), EFI_SUCCESS);
   EXPECT_EQ(local.Addr[3], 2);
@@ -198,10 +218,12 @@ TEST(PppoeClient, WithoutAConcentratorDiscoveryGivesUp) {
   ASSERT_EQ(pppoe.PPPOEEnvironmentInit(network.Handle(), "brix", "secret"), EFI_SUCCESS);
   const auto start = sim::Now();
   EXPECT_EQ(pppoe.Discovery(), EFI_UNSUPPORTED);
-  EXPECT_GE(sim::Now() - start, 2500ms);
-  EXPECT_LE(sim::Now() - start, 3500ms);
-  EXPECT_EQ(concentrator.padis, 6u);
+  EXPECT_GE(sim::Now() - start, 5500ms);
+  EXPECT_LE(sim::Now() - start, 6500ms);
+  EXPECT_EQ(concentrator.padis, 12u);
   pppoe.Stop();
+  // No session, so nothing to end.
+  EXPECT_EQ(concentrator.ending, "");
   EXPECT_EQ(network.LiveChildren(), 0u);
 }
 

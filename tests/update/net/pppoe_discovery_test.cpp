@@ -30,7 +30,7 @@ std::optional<Bytes> Feed(PppoeDiscovery& discovery, const Bytes& frame) {
   return discovery.Receive(*parsed);
 }
 
-TEST(PppoeDiscovery, SendsTheFirstPadiAndGivesUpAfterFiveResends) {
+TEST(PppoeDiscovery, AsksForOurServiceThenForAnyAndGivesUpAfterFiveResendsOfEach) {
   PppoeDiscovery discovery(kClient, "BIOS");
   const Bytes padi = discovery.Start();
   const Bytes expected = {0x88, 0x63, 0x11, 0x09, 0x00, 0x00, 0x00, 0x10, 0x01, 0x01, 0x00, 0x04,
@@ -38,9 +38,34 @@ TEST(PppoeDiscovery, SendsTheFirstPadiAndGivesUpAfterFiveResends) {
   EXPECT_EQ(Bytes(padi.begin() + 12, padi.end()), expected);
   EXPECT_EQ(Bytes(padi.begin(), padi.begin() + 6), Bytes(6, 0xFF));
   for (unsigned i = 0; i < PppoeDiscovery::kMaxResends; ++i) EXPECT_TRUE(discovery.Tick());
+  // No concentrator offered that service: the next PADI asks for any.
+  const auto any = discovery.Tick();
+  ASSERT_TRUE(any);
+  const Bytes anyService = {0x88, 0x63, 0x11, 0x09, 0x00, 0x00, 0x00, 0x0C, 0x01, 0x01,
+                            0x00, 0x00, 0x01, 0x03, 0x00, 0x04, 0x07, 0x00, 0x00, 0x00};
+  EXPECT_EQ(Bytes(any->begin() + 12, any->end()), anyService);
+  for (unsigned i = 0; i < PppoeDiscovery::kMaxResends; ++i) EXPECT_TRUE(discovery.Tick());
   EXPECT_FALSE(discovery.Failed());
   EXPECT_FALSE(discovery.Tick());
   EXPECT_TRUE(discovery.Failed());
+}
+
+TEST(PppoeDiscovery, AfterAskingForAnyServiceTakesAnOfferOfNone) {
+  PppoeDiscovery discovery(kClient, "BIOS");
+  discovery.Start();
+  for (unsigned i = 0; i <= PppoeDiscovery::kMaxResends; ++i) discovery.Tick();
+  // An offer of a named service still fails the check against what was asked for.
+  EXPECT_FALSE(Feed(discovery, Offer(PppoeCode::Pado, 7, "OTHER")));
+  const auto padr = Feed(discovery, Offer(PppoeCode::Pado, 7, ""));
+  ASSERT_TRUE(padr);
+  // The request names the service all the same, as empty: a concentrator refuses one without the tag.
+  const auto tags = ParsePppoeTags(ParsePppoeFrame(*padr)->payload);
+  ASSERT_EQ(tags->size(), 3u);
+  EXPECT_EQ((*tags)[0].type, static_cast<uint16_t>(PppoeTagType::ServiceName));
+  EXPECT_TRUE((*tags)[0].value.empty());
+  EXPECT_FALSE(Feed(discovery, Offer(PppoeCode::Pads, 8, "", kServer, 0x0042)));
+  EXPECT_EQ(discovery.GetState(), PppoeDiscovery::State::Session);
+  EXPECT_FALSE(discovery.Failed());
 }
 
 TEST(PppoeDiscovery, OpensASessionWithTheConcentratorThatOffered) {
@@ -88,7 +113,7 @@ TEST(PppoeDiscovery, OpensASessionWithTheConcentratorThatOffered) {
 TEST(PppoeDiscovery, RefusedOffersDoNotRestartTheResends) {
   PppoeDiscovery discovery(kClient, "BIOS");
   discovery.Start();
-  for (uint32_t uniq = 1; uniq <= 6; ++uniq) {
+  for (uint32_t uniq = 1; uniq <= 2 * (PppoeDiscovery::kMaxResends + 1); ++uniq) {
     EXPECT_FALSE(Feed(discovery, Offer(PppoeCode::Pado, uniq, "OTHER")));
     discovery.Tick();
   }

@@ -1,0 +1,74 @@
+#include "gui/runtime/line_breaks.h"
+
+#include <algorithm>
+#include <iterator>
+#include <span>
+#include <utility>
+
+namespace line_breaks {
+namespace {
+
+using Range = std::pair<char32_t, char32_t>;
+
+bool InRanges(char32_t character, std::span<const Range> ranges) {
+  return std::ranges::any_of(
+      ranges, [character](const Range& range) { return range.first <= character && character <= range.second; });
+}
+
+// Scripts written without blanks between words. Hangul is not among them: Korean puts blanks between its words.
+constexpr Range kUnspaced[] = {
+    {0x2E80, 0x2FFF},  // radicals and ideographic description
+    {0x3000, 0x30FF},  // CJK punctuation, hiragana and katakana
+    {0x3100, 0x312F},  // bopomofo
+    {0x3190, 0x31FF},  // kanbun, strokes and small katakana
+    {0x3200, 0x4DBF},  // enclosed letters, compatibility and the first extension of the ideographs
+    {0x4E00, 0x9FFF},  // ideographs
+    {0xF900, 0xFAFF},  // compatibility ideographs
+    {0xFE30, 0xFE4F},  // vertical and compatibility forms
+    {0xFF00, 0xFFEF},  // full-width and half-width forms
+};
+
+// Katakana, its prolonged sound mark and iteration marks, and the half-width forms; not the middle dot, which parts
+// katakana words.
+constexpr Range kKatakana[] = {{0x30A1, 0x30FA}, {0x30FC, 0x30FF}, {0x31F0, 0x31FF}, {0xFF66, 0xFF9F}};
+
+constexpr char32_t kNoLineStart[] = {
+    u')', u']', u'}', u',', u'.', u':', u';', u'?', u'!', u'%', 0x2019, 0x201D, 0x2025, 0x2026, 0x203C, 0x2047, 0x2048,
+    0x2049,
+    // 、。々〉》」』】〕〗〙〛〞〟〻
+    0x3001, 0x3002, 0x3005, 0x3009, 0x300B, 0x300D, 0x300F, 0x3011, 0x3015, 0x3017, 0x3019, 0x301B, 0x301E, 0x301F,
+    0x303B,
+    // small hiragana, voicing and iteration marks
+    0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085, 0x3087, 0x308E, 0x3095, 0x3096, 0x309B, 0x309C,
+    0x309D, 0x309E,
+    // ゠, small katakana, the middle dot, the prolonged sound mark and the iteration marks
+    0x30A0, 0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30C3, 0x30E3, 0x30E5, 0x30E7, 0x30EE, 0x30F5, 0x30F6, 0x30FB,
+    0x30FC, 0x30FD, 0x30FE,
+    // full-width ！％），．：；？］｝｠ and the half-width ｡｣､･ｰﾞﾟ
+    0xFF01, 0xFF05, 0xFF09, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF3D, 0xFF5D, 0xFF60, 0xFF61, 0xFF63, 0xFF64,
+    0xFF65, 0xFF70, 0xFF9E, 0xFF9F};
+// The small katakana of the Ainu extension and the small half-width katakana.
+constexpr Range kSmallKana[] = {{0x31F0, 0x31FF}, {0xFF67, 0xFF6F}};
+
+constexpr char32_t kNoLineEnd[] = {u'(', u'[', u'{', 0x00AB, 0x2018, 0x201C,
+                                   // 〈《「『【〔〖〘〚〝
+                                   0x3008, 0x300A, 0x300C, 0x300E, 0x3010, 0x3014, 0x3016, 0x3018, 0x301A, 0x301D,
+                                   // full-width （［｛｟ and the half-width ｢
+                                   0xFF08, 0xFF3B, 0xFF5B, 0xFF5F, 0xFF62};
+
+}  // namespace
+
+bool MayStartLine(char32_t character) {
+  return std::ranges::find(kNoLineStart, character) == std::end(kNoLineStart) && !InRanges(character, kSmallKana);
+}
+
+bool MayEndLine(char32_t character) { return std::ranges::find(kNoLineEnd, character) == std::end(kNoLineEnd); }
+
+bool MayBreakBetween(char32_t before, char32_t after) {
+  const bool unspaced =
+      InRanges(before, kUnspaced) || InRanges(after, kUnspaced) || before >= 0x20000 || after >= 0x20000;
+  if (!unspaced || !MayStartLine(after) || !MayEndLine(before)) return false;
+  return !(InRanges(before, kKatakana) && InRanges(after, kKatakana));
+}
+
+}  // namespace line_breaks
