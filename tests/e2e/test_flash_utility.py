@@ -150,7 +150,7 @@ def test_after_a_power_cut_in_a_write_the_recovery_copy_starts_the_utility_which
     # The utility comes up by itself, in a recovery boot that skips the question for the update method.
     machine = power_on()
     machine.wait_for_log("launcher: starting the recovery copy")
-    machine.wait_until(lambda: pixel(machine, DRIVE_LIST) == FOCUS, "the utility's drive list")
+    machine.wait_until(lambda: pixel(machine, STICK_ROW) == FOCUS, "the utility's drive list, on the stick")
     machine.wait_until_still()
     open_the_stick(machine)
     flash_the_focused_file(machine)
