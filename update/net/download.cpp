@@ -1,5 +1,6 @@
 #include "update/net/download.h"
 
+#include "platform/base/debug.h"
 #include "platform/base/device_path.h"
 #include "platform/base/file.h"
 #include "platform/base/protocol.h"
@@ -12,6 +13,8 @@ constexpr std::u16string_view kArchiveFileName = u"\\Download.zip";
 // An ACPI root, a PCI controller, then USB: a stick, perhaps behind a hub.
 bool IsUsbStick(EFI_HANDLE handle) {
   const auto nodes = DevicePathNodes(DevicePathOfHandle(handle));
+  if (nodes.empty()) return false;
+  DebugPrint("PartitionDevicePath->Type = %x\n", nodes[0].Type());
   return nodes.size() >= 3 && nodes[0].Is(ACPI_DEVICE_PATH, ACPI_DP) && nodes[1].Is(HARDWARE_DEVICE_PATH, HW_PCI_DP) &&
          nodes[2].Is(MESSAGING_DEVICE_PATH, MSG_USB_DP);
 }
