@@ -107,9 +107,10 @@ foreach(variant IN ITEMS "next;BRIX_VERSION=\"2203\"" "other;BRIX_BOARD_MODEL=\"
 endforeach()
 
 target_link_libraries(gui_stage_driver PRIVATE gfx gui_runtime)
-# The network clients alone, without the pages that use them.
+# The network clients alone, without the pages that use them. A download checks an image's signature before it
+# copies the image to a stick.
 target_sources(network_probe_driver PRIVATE update/net/cable.cpp update/net/dns_client.cpp update/net/dns_message.cpp
                update/net/download.cpp update/net/http_client.cpp update/net/http_message.cpp
                update/net/ipv4_address.cpp update/net/net_support.cpp update/net/ppp_link.cpp update/net/pppoe_client.cpp
                update/net/pppoe_discovery.cpp update/net/pppoe_frame.cpp update/net/update_index.cpp
-               update/net/zip_entry.cpp)
+               update/net/zip_entry.cpp update/image/flash_driver_launch.cpp update/image/image_walker.cpp)

@@ -59,13 +59,6 @@ void ShowGraphicalBootMenu() {
   GetScreenOutput().RestoreScreen();
 }
 
-// The flash utility rewrites the firmware. It asks for setup's password, however it is reached, and a user's login
-// does not open it.
-bool MayOpenFlashUtility() {
-  PrepareSetupEntry();
-  return SystemAccessLevel != AccessLevel::kUser;
-}
-
 void RunGuiApplication() {
   BuildBuiltInPages();
   const ScopedValue popups(PostManager, WithGraphicalPopups(PostManager));
@@ -78,12 +71,14 @@ void RunGuiApplication() {
   PostStatus = PostPhase::kGraphicalSetup;
 
   const EFI_BOOT_MODE bootMode = GetBootMode();
-  if ((bootMode == BOOT_ON_FLASH_UPDATE || bootMode == BOOT_IN_RECOVERY_MODE) && MayOpenFlashUtility()) {
+  // The flash utility asks for no password of its own and opens at any level: what it writes must carry the board's
+  // signature.
+  if (bootMode == BOOT_ON_FLASH_UPDATE || bootMode == BOOT_IN_RECOVERY_MODE) {
     StartLumoFlash();
   } else {
     StartSetupPages();
   }
-  if (IsUpdateRequested() && MayOpenFlashUtility()) StartLumoFlash();
+  if (IsUpdateRequested()) StartLumoFlash();
   // Run would forget the request, and then show nothing for ever.
   if (GetApplication().IsExitRequested()) return;
 

@@ -8,6 +8,7 @@
 #include "engine/browser/text_setup.h"
 #include "engine/browser/variable_context.h"
 #include "engine/ifr/forms_package.h"
+#include "engine/post_state.h"
 #include "engine/setup/dynamic_form_sets.h"
 #include "engine/setup/merge.h"
 #include "engine/upcalls.h"
@@ -30,6 +31,9 @@ EFI_STATUS SendForm(const EFI_FORM_BROWSER2_PROTOCOL*, EFI_HII_HANDLE* handles, 
     SetupVarSnapshotFree();
   });
   if (!handles || handleCount == 0) return EFI_INVALID_PARAMETER;
+  // A user's login opens no setup, whoever asks: setup holds the board's own forms, the boot order, the defaults and
+  // the flash utility, whichever form sets it was given.
+  if (SystemAccessLevel == AccessLevel::kUser) return EFI_ACCESS_DENIED;
   upcall::EnsurePostScreen();
 
   std::vector<EFI_HII_HANDLE> accepted(handles, handles + handleCount);

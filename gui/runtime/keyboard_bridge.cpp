@@ -7,6 +7,7 @@
 #include "gui/runtime/root_control.h"
 #include "gui/runtime/screen_output.h"
 #include "gui/runtime/upcalls.h"
+#include "platform/base/allocation.h"
 #include "platform/base/protocol.h"
 #include "platform/base/status.h"
 #include "platform/uefi/graphics.h"
@@ -73,18 +74,22 @@ bool KeyboardBltFromWindow(uint32_t* buffer, const gfx::Rect& block) {
   return true;
 }
 
-void KeyboardBltToWindow(const uint32_t* buffer, const gfx::Rect& block) {
+EFI_STATUS KeyboardBltToWindow(const uint32_t* buffer, const gfx::Rect& block) {
   const gfx::Rect keyboard = GetOnScreenKeyboardRect();
-  if (keyboard.IsEmpty()) return;
+  if (keyboard.IsEmpty()) return EFI_SUCCESS;
   const size_t pixelCount = static_cast<size_t>(keyboard.Width()) * keyboard.Height();
   if (block.Width() == keyboard.Width() && block.Height() == keyboard.Height()) {
-    return Window()->UpdateFromKeyboard({buffer, pixelCount});
+    Window()->UpdateFromKeyboard({buffer, pixelCount});
+    return EFI_SUCCESS;
   }
-  if (!Window()->GetPictureElement()->GetImage()) return;
-  std::vector<uint32_t> picture(pixelCount);
+  if (!Window()->GetPictureElement()->GetImage()) return EFI_SUCCESS;
+  // The keyboard chooses its own size.
+  std::vector<uint32_t> picture;
+  if (!TryResize(picture, pixelCount)) return EFI_OUT_OF_RESOURCES;
   if (!KeyboardBltFromWindow(picture.data(), keyboard)) RefreshKeyboardPictureItem();
   CopyOverlap(picture.data(), keyboard, buffer, block);
   if (Window()) Window()->UpdateFromKeyboard(picture);
+  return EFI_SUCCESS;
 }
 
 EFI_STATUS KeyboardBlt(EFI_GRAPHICS_OUTPUT_PROTOCOL*, EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer,
@@ -102,7 +107,7 @@ EFI_STATUS KeyboardBlt(EFI_GRAPHICS_OUTPUT_PROTOCOL*, EFI_GRAPHICS_OUTPUT_BLT_PI
   if (reads && pixels) KeyboardBltFromWindow(pixels, block);
   if (operation == EfiBltBufferToVideo) {
     bridge.windowElement->SetVisible(pixels != nullptr);
-    if (pixels) KeyboardBltToWindow(pixels, block);
+    if (pixels) return KeyboardBltToWindow(pixels, block);
   }
   return EFI_SUCCESS;
 }

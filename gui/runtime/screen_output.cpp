@@ -2,6 +2,7 @@
 
 #include "platform/base/pool.h"
 #include "platform/uefi/graphics.h"
+#include "textui/screen/console.h"
 
 float ScreenScaleX = 1;
 float ScreenScaleY = 1;
@@ -29,7 +30,10 @@ void SelectGraphicsMode1024(EFI_GRAPHICS_OUTPUT_PROTOCOL* graphics) {
     size_t size = 0;
     if (EFI_ERROR(graphics->QueryMode(graphics, mode, &size, info.Out()))) return;
     if (info->HorizontalResolution != kDesignWidth) continue;
-    graphics->SetMode(graphics, mode);
+    if (mode == graphics->Mode->Mode) return;
+    // The text console behind setup is laid out for the old mode; an image booted from setup must find it laid out
+    // again for this one.
+    if (!EFI_ERROR(graphics->SetMode(graphics, mode))) NoteDisplayResolutionChanged();
     return;
   }
 }

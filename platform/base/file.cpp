@@ -1,5 +1,6 @@
 #include "platform/base/file.h"
 
+#include "platform/base/allocation.h"
 #include "platform/base/byte_writer.h"
 #include "platform/base/pool.h"
 #include "platform/base/protocol.h"
@@ -89,8 +90,8 @@ EFI_STATUS File::WriteAt(uint64_t position, ByteView bytes) const {
 std::optional<Bytes> File::ReadAll(uint64_t maximumSize) const {
   const std::optional<FileInfo> info = Info();
   if (!info || info->IsDirectory() || info->size > maximumSize) return std::nullopt;
-  Bytes bytes(info->size);
-  if (EFI_ERROR(ReadAt(0, bytes))) return std::nullopt;
+  Bytes bytes;
+  if (!TryResize(bytes, info->size) || EFI_ERROR(ReadAt(0, bytes))) return std::nullopt;
   return bytes;
 }
 
@@ -129,15 +130,46 @@ WriteResult File::Replace(const std::u16string& path, ByteView bytes) const {
   if (earlier.Info().value_or(FileInfo{}).IsDirectory()) return {EFI_ACCESS_DENIED, WriteStep::kCreate};
 
   const size_t nameStart = path.rfind(u'\\') + 1;
-  const std::u16string draftPath = path.substr(0, nameStart) + u"~BRIX.TMP";
-  Open(draftPath, kReadWrite).Delete();
-  File draft = Open(draftPath, kCreate, &status);
+  const std::u16string folder = path.substr(0, nameStart);
+  const std::u16string name = path.substr(nameStart);
+  const std::optional<std::u16string> draftName = UnusedName(folder, u"TMP", status);
+  if (!draftName) return {status, WriteStep::kCreate};
+  File draft = Open(folder + *draftName, kCreate, &status);
   if (!draft) return {status, WriteStep::kCreate};
   if (status = WriteNewFile(draft, bytes); EFI_ERROR(status)) return {status};
-  if (status = earlier.Delete(); EFI_ERROR(status)) {
+
+  // Names on a file system cannot be swapped in one step. The earlier file steps aside under a name of its own
+  // rather than being deleted, so that when the new one cannot take the name it can have it back.
+  const std::optional<std::u16string> asideName = UnusedName(folder, u"OLD", status);
+  if (asideName) status = earlier.Rename(*asideName);
+  if (!asideName || EFI_ERROR(status)) {
     draft.Delete();
     return {status};
   }
-  if (status = draft.Rename(path.substr(nameStart)); EFI_ERROR(status)) return {status};
-  return {draft.Flush()};
+  if (status = draft.Rename(name); EFI_ERROR(status)) {
+    earlier.Rename(name);
+    draft.Delete();
+    return {status};
+  }
+  if (status = draft.Flush(); EFI_ERROR(status)) return {status};
+  // The new file is in place; an earlier one that cannot be deleted is merely left beside it.
+  earlier.Delete();
+  return {EFI_SUCCESS};
+}
+
+std::optional<std::u16string> File::UnusedName(const std::u16string& folder, std::u16string_view extension,
+                                               EFI_STATUS& status) const {
+  // A file or folder of the user's may have any of these names; it is passed over, never touched.
+  constexpr int kCandidates = 16;
+  for (int number = 0; number < kCandidates; ++number) {
+    std::u16string name = u"~BRIX";
+    if (number > 0) name += static_cast<char16_t>(number < 10 ? u'0' + number : u'A' + number - 10);
+    name += u'.';
+    name += extension;
+    Open(folder + name, kRead, &status);
+    if (status == EFI_NOT_FOUND) return name;
+    if (EFI_ERROR(status) && status != EFI_ACCESS_DENIED) return std::nullopt;
+  }
+  status = EFI_ACCESS_DENIED;
+  return std::nullopt;
 }

@@ -52,7 +52,7 @@ class File {
   // A short read or write is an error.
   EFI_STATUS ReadAt(uint64_t position, MutableByteView bytes) const;
   EFI_STATUS WriteAt(uint64_t position, ByteView bytes) const;
-  // Nothing for a folder, or for a file larger than `maximumSize`.
+  // Nothing for a folder, for a file larger than `maximumSize`, or for one that memory cannot hold.
   std::optional<Bytes> ReadAll(uint64_t maximumSize) const;
 
   EFI_STATUS Rename(std::u16string_view name) const;
@@ -61,11 +61,16 @@ class File {
   EFI_STATUS Delete();
   void Close();
 
-  // Makes `path`, below this folder, hold exactly `bytes`. An earlier file gives way only once they are all written.
+  // Makes `path`, below this folder, hold exactly `bytes`. An earlier file gives way only once they are all written,
+  // and whatever fails, the path names either it or the new file. Nothing else in the folder is touched.
   WriteResult Replace(const std::u16string& path, ByteView bytes) const;
 
  private:
   EFI_STATUS FetchInfo(Bytes& record) const;
+  // A name for a file of our own in `folder` that nothing there has yet; nothing, with `status` saying why, when none
+  // is free.
+  std::optional<std::u16string> UnusedName(const std::u16string& folder, std::u16string_view extension,
+                                           EFI_STATUS& status) const;
 
   EFI_FILE_PROTOCOL* file_ = nullptr;
 };

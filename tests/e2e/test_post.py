@@ -8,7 +8,10 @@ import zlib
 
 import pytest
 
+from tests.e2e.test_setup_pages import is_shell
 from tests.support.board_pictures import flat_jpeg, with_pictures
+from tools.emulator import BUILD
+from tools.emulator.disk import DEFAULT_LOADER
 
 ACCENT = (0x1C, 0xEC, 0xFE)  # The logo's mark.
 PROMPT_GREY = (0x98, 0x98, 0x98)
@@ -241,6 +244,22 @@ def test_a_users_login_starts_the_computer_whatever_asks_for_setup(state, power_
     started(machine)
     # Ignored, but it may be another driver's, and stays.
     assert state.variables.get(BOOT_FLOW[0], guid=BOOT_FLOW[1]) == struct.pack("<I", STAY_IN_SETUP)
+
+
+def test_a_boot_program_that_asks_to_show_every_form_opens_nothing_after_a_users_login(state, power_on):
+    """A program on the stick's default path asks the form browser for every form set there is. After the user's
+    login it is refused: the board's forms, the boot order, the defaults and the flash utility stay out of reach."""
+    state.variables.set(PASSWORDS[0], password_record(user="Pass1", administrator="Admin"), guid=PASSWORDS[1])
+    state.stick.write(DEFAULT_LOADER, (BUILD / "tests/send_form_loader.efi").read_bytes())
+    machine = power_on()
+    prompt = machine.wait_for_screen(lambda screen: PASSWORD_BLUE in colours(screen), "the password box")
+    machine.type("pass1\n")
+    machine.wait_for_change(prompt)
+    machine.wait_for_log(r"send form: showing [1-9]\d* form sets")
+    machine.wait_for_log(r"send form: returned EFI_ACCESS_DENIED")
+    screen = machine.screenshot(state.folder / "after-send-form.png")
+    assert not is_shell(screen)
+    assert not machine.find_in_log("setup: merged")
 
 
 def test_the_boot_menu_asks_for_the_administrators_password(state, power_on, boot_disk):

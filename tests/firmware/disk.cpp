@@ -212,6 +212,7 @@ class Disk::OpenFile : public EFI_FILE_PROTOCOL {
     const std::u16string name = Utf16FromBytes(record.subspan(sizeof *info));
     const NodePointer namesake = node_->parent ? ChildOf(*node_->parent, name) : nullptr;
     if (!IsValidName(name) || (namesake && namesake != node_)) return EFI_ACCESS_DENIED;
+    if (name != node_->name && disk_.renameFault) RETURN_IF_ERROR(disk_.renameFault(name));
     RETURN_IF_ERROR(Resize(info->FileSize));
     node_->name = name;
     node_->attributes = info->Attribute;

@@ -1,6 +1,7 @@
 // A disk with one file system in memory, which behaves like FAT: names ignore case, and folders list "." and "..".
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,8 @@ class Disk {
   // every write answers (as a failing stick does).
   EFI_STATUS createFault = EFI_SUCCESS;
   EFI_STATUS writeFault = EFI_SUCCESS;
+  // When set, what renaming a file to `name` answers instead of success, as a stick whose folder cannot be written.
+  std::function<EFI_STATUS(std::u16string_view name)> renameFault;
   std::u16string label;
 
  private:

@@ -39,6 +39,9 @@ Record& Observed();
 
 // The blocks of pool and pages that are allocated, for finding leaks.
 size_t AllocationCount();
+// Makes memory short for the rest of the test: no block larger than `bytes` can be had from the pool, as pages, or
+// from the nothrow forms of new, which is where the driver's own heap would fail.
+void LimitLargestAllocation(size_t bytes);
 EFI_MEMORY_TYPE MemoryTypeOf(const void* block);
 
 void SetBootMode(EFI_BOOT_MODE mode);

@@ -1,6 +1,8 @@
 // Pool and pages. Blocks come from the host's heap, so that the sanitizers guard them.
 
+#include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <unordered_map>
 
 #include "tests/firmware/firmware.h"
@@ -9,8 +11,9 @@
 namespace sim {
 namespace {
 
-// As much as the emulated PC could hand out at once.
+// As much as the emulated PC could hand out at once, unless a test makes memory shorter.
 constexpr size_t kLargestBlock = size_t{256} << 20;
+size_t LargestBlock = kLargestBlock;
 // Fresh memory is not zero.
 constexpr uint8_t kFreshByte = 0xAF;
 
@@ -39,7 +42,7 @@ EFI_STATUS Release(void* memory, size_t pages) {
 EFI_STATUS AllocatePool(EFI_MEMORY_TYPE type, size_t size, void** buffer) {
   RequireTplAtMost(TPL_NOTIFY, "AllocatePool");
   if (!buffer) return EFI_INVALID_PARAMETER;
-  *buffer = size > kLargestBlock ? nullptr : Track(std::malloc(size), size, {type, 0});
+  *buffer = size > LargestBlock ? nullptr : Track(std::malloc(size), size, {type, 0});
   return *buffer ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
@@ -47,7 +50,7 @@ EFI_STATUS AllocatePool(EFI_MEMORY_TYPE type, size_t size, void** buffer) {
 EFI_STATUS AllocatePages(EFI_ALLOCATE_TYPE how, EFI_MEMORY_TYPE type, size_t pages, EFI_PHYSICAL_ADDRESS* memory) {
   RequireTplAtMost(TPL_NOTIFY, "AllocatePages");
   if (how == AllocateAddress) return EFI_NOT_FOUND;
-  if (pages == 0 || pages > kLargestBlock / EFI_PAGE_SIZE) return EFI_OUT_OF_RESOURCES;
+  if (pages == 0 || pages > LargestBlock / EFI_PAGE_SIZE) return EFI_OUT_OF_RESOURCES;
   const size_t size = pages * EFI_PAGE_SIZE;
   *memory = reinterpret_cast<uintptr_t>(Track(std::aligned_alloc(EFI_PAGE_SIZE, size), size, {type, pages}));
   return EFI_SUCCESS;
@@ -56,6 +59,8 @@ EFI_STATUS AllocatePages(EFI_ALLOCATE_TYPE how, EFI_MEMORY_TYPE type, size_t pag
 }  // namespace
 
 size_t AllocationCount() { return Immortal<Heap>().blocks.size(); }
+
+void LimitLargestAllocation(size_t bytes) { LargestBlock = std::min(bytes, kLargestBlock); }
 
 EFI_MEMORY_TYPE MemoryTypeOf(const void* block) {
   const auto& blocks = Immortal<Heap>().blocks;
@@ -73,3 +78,12 @@ void ProvideMemoryServices(EFI_BOOT_SERVICES& boot) {
 }
 
 }  // namespace sim
+
+// The allocations that may fail. The driver's heap answers them from the pool, so they fail where the pool would;
+// the rest of the host's allocations are the host's, and never fail here.
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  return size > sim::LargestBlock ? nullptr : ::operator new(size);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  return size > sim::LargestBlock ? nullptr : ::operator new[](size);
+}

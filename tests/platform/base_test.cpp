@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cstring>
@@ -147,6 +147,47 @@ TEST_F(Services, ReplacingAFileLeavesNoTailAndNeverLosesTheEarlierOne) {
     EXPECT_EQ(faulty.Get(u"\\a\\f.txt"), Bytes(3, 2)) << test.what;
     EXPECT_EQ(faulty.List(u"\\a").size(), 1u) << test.what;
     EXPECT_EQ(faulty.OpenFileCount(), 1u) << test.what;
+  }
+}
+
+// Whatever fails, the name holds the earlier file or the new one, and the user's own files and folders, whatever
+// their names, are left as they are.
+TEST_F(Services, ReplacingAFileKeepsItsNameAndTouchesNothingElse) {
+  const Bytes earlier(3, 2), later(6, 3), users(4, 7);
+  struct Case {
+    const char* what;
+    std::function<EFI_STATUS(std::u16string_view)> renameFault;
+    const Bytes& expected;
+  };
+  const Case cases[] = {
+      {"no fault", nullptr, later},
+      // Every other rename to the name fails: the new file's, and not the earlier one's going back.
+      {"the new file cannot take the name",
+       [renames = 0](std::u16string_view name) mutable {
+         return name == u"f.txt" && renames++ % 2 == 0 ? EFI_DEVICE_ERROR : EFI_SUCCESS;
+       },
+       earlier},
+      {"nothing can be renamed", [](std::u16string_view) { return EFI_DEVICE_ERROR; }, earlier},
+  };
+  for (const Case& test : cases) {
+    sim::Disk& disk = sim::Disk::Attach(sim::UsbPath());
+    disk.Put(u"\\a\\f.txt", earlier);
+    disk.Put(u"\\a\\~BRIX.TMP", users);
+    disk.MakeFolder(u"\\a\\~BRIX1.TMP");
+    disk.Put(u"\\a\\~BRIX.OLD", users);
+    disk.renameFault = test.renameFault;
+    const File root = File::OpenVolume(disk.Handle());
+    // Twice, so that nothing left by the first stands in the way of the second.
+    for (int time = 0; time < 2; ++time) {
+      const WriteResult result = root.Replace(u"\\a\\f.txt", later);
+      EXPECT_EQ(result.status == EFI_SUCCESS, !test.renameFault) << test.what;
+    }
+    EXPECT_EQ(disk.Get(u"\\a\\f.txt"), test.expected) << test.what;
+    EXPECT_EQ(disk.Get(u"\\a\\~BRIX.TMP"), users) << test.what;
+    EXPECT_EQ(disk.Get(u"\\a\\~BRIX.OLD"), users) << test.what;
+    EXPECT_THAT(disk.List(u"\\a"), testing::UnorderedElementsAre(u"f.txt", u"~BRIX.TMP", u"~BRIX1.TMP", u"~BRIX.OLD"))
+        << test.what;
+    EXPECT_EQ(disk.OpenFileCount(), 1u) << test.what;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/browser/browser.h"
 #include "platform/base/text.h"
 #include "platform/base/variable.h"
 #include "platform/protocols/boot_flow.h"
@@ -12,6 +13,7 @@
 #include "tests/firmware/firmware.h"
 #include "tests/firmware/keyboard.h"
 #include "tests/post/post_machine.h"
+#include "update/flash/flash_utility.h"
 
 namespace {
 
@@ -146,17 +148,10 @@ TEST_P(UserLogin, StartsTheComputerAndOpensNothingElse) {
 INSTANTIATE_TEST_SUITE_P(Every, UserLogin, testing::ValuesIn(WaysIn()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Without a user's password nothing is asked at power-on. Then every way into setup, and into the flash utility in the
-// boot modes that open it at once, asks for the administrator's, and three wrong ones halt.
-class AdministratorOnly : public PostPassword, public testing::WithParamInterface<EFI_BOOT_MODE> {
- protected:
-  AdministratorOnly() {
-    AttachScreen();
-    sim::SetBootMode(GetParam());
-  }
-};
-
-TEST_P(AdministratorOnly, SetupAndTheFlashUtilityAskForThePassword) {
+// Without a user's password nothing is asked at power-on. Then every way into setup asks for the administrator's, and
+// three wrong ones halt.
+TEST_F(PostPassword, SetupAsksForTheAdministratorsPassword) {
+  AttachScreen();
   StorePasswords(u"", u"Admin");
   PowerOn();
   Press(SCAN_DELETE);
@@ -172,7 +167,36 @@ TEST_P(AdministratorOnly, SetupAndTheFlashUtilityAskForThePassword) {
   EXPECT_EQ(SystemAccessLevel, AccessLevel::kNone);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, AdministratorOnly,
-                         testing::Values(BOOT_WITH_FULL_CONFIGURATION, BOOT_ON_FLASH_UPDATE, BOOT_IN_RECOVERY_MODE));
+// The boot modes that open the flash utility in the place of setup. It asks for no password of its own, and opens at
+// the user level too: what it writes must carry the board's signature, and a recovery may be the only way to a working
+// firmware.
+class FlashBoot : public PostPassword, public testing::WithParamInterface<EFI_BOOT_MODE> {
+ protected:
+  FlashBoot() {
+    AttachScreen();
+    sim::SetBootMode(GetParam());
+    // Its notice that a flash-update boot brought no image is taken as read.
+    GetLumoFlashPrompts().tell = [](std::u16string_view, std::u16string_view) {};
+  }
+
+  // The utility clears the request to open it after a reboot whenever it starts.
+  static bool FlashUtilityStarted() {
+    return sim::RunUntil([] { return sim::Stopped() || ReadVariable(kEnterLumoUpdate).has_value(); }) &&
+           ReadVariable(kEnterLumoUpdate).has_value();
+  }
+};
+
+// As when another driver asks to show its forms after a user's login.
+TEST_P(FlashBoot, OpensAtTheUserLevel) {
+  StorePasswords(u"Pass1", u"Admin");
+  StartDrivers();
+  SetSystemAccessLevel(AccessLevel::kUser);
+  sim::Start([] { RunSetup(); });
+  EXPECT_TRUE(FlashUtilityStarted());
+  EXPECT_FALSE(sim::Console().Shows(u"Enter Password")) << sim::Console().Dump();
+  EXPECT_EQ(SystemAccessLevel, AccessLevel::kUser);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FlashBoot, testing::Values(BOOT_ON_FLASH_UPDATE, BOOT_IN_RECOVERY_MODE));
 
 }  // namespace

@@ -90,6 +90,51 @@ TEST_F(PostPopups, AYesNoBoxSitsInTheMiddleAndAnswersEnterRightAndEsc) {
   }
 }
 
+// The caller chooses how long its texts are and how many items its menu has. When memory cannot hold them the call
+// answers EFI_OUT_OF_RESOURCES and the POST goes on; nothing is shown.
+TEST_F(PostPopups, WhatTheCallerSizesIsRefusedWhenMemoryCannotHoldIt) {
+  SelectMode(kWideMode);
+  PostStatus = PostPhase::kWaiting;
+  sim::LimitLargestAllocation(1 << 20);
+  const std::u16string huge(1 << 20, u'x');
+  std::vector<PostMenuItem> items(30000, PostMenuItem{.token = 2});
+  uint8_t selection = 0xAA;
+  uint16_t chosen = 0;
+  void* progress = nullptr;
+  const struct {
+    const char* what;
+    std::function<EFI_STATUS()> popup;
+  } cases[] = {
+      {"message box", [&] { return manager_->DisplayMessageBox(u"t", huge.c_str(), MESSAGE_BOX_OK, &selection); }},
+      {"message box with a legend",
+       [&] {
+         return manager_->DisplayMessageBoxEx(u"t", u"m", huge.c_str(), 0, MESSAGE_BOX_OK, nullptr, 0, nullptr, 0,
+                                              &selection, nullptr);
+       }},
+      {"info box", [&] { return manager_->DisplayInfoBox(huge.c_str(), u"m", 0, nullptr); }},
+      {"progress box",
+       [&] { return manager_->DisplayProgressBox(1, u"t", huge.c_str(), nullptr, 0, &progress, nullptr); }},
+      {"menu",
+       [&] {
+         return manager_->DisplayPostMenu(nullptr, 0, 0, items.data(), static_cast<uint16_t>(items.size()), &chosen);
+       }},
+  };
+  for (const auto& test : cases) {
+    status_ = EFI_NOT_STARTED;
+    sim::Start([&] {
+      status_ = test.popup();
+      sim::StopProcessor();
+    });
+    // A box that did open closes again.
+    sim::Keys().Press(SCAN_ESC);
+    ASSERT_TRUE(Closed()) << test.what;
+    EXPECT_EQ(status_, EFI_OUT_OF_RESOURCES) << test.what;
+    EXPECT_FALSE(Screen().Shows(u"xxxxxxxx")) << test.what;
+  }
+  EXPECT_EQ(selection, 0xFF);
+  EXPECT_EQ(progress, nullptr);
+}
+
 // A message of more lines than the screen has gives way at its end, so that the box and its button stay on the screen.
 TEST_F(PostPopups, AMessageTallerThanTheScreenKeepsTheBoxOnIt) {
   SelectMode(kWideMode);

@@ -14,6 +14,7 @@ namespace {
 constexpr EFI_GUID kFileSystemGuid = EFI_FIRMWARE_FILE_SYSTEM2_GUID;
 constexpr uint8_t kValidState = 0xF8;
 constexpr uint8_t kChecksumPresent = 0x40;
+constexpr uint8_t kLargeFile = 0x01;
 constexpr size_t kBlockSize = 4096;
 
 void Pad(Bytes& bytes, size_t alignment, uint8_t filler) { bytes.resize(AlignUp(bytes.size(), alignment), filler); }
@@ -46,21 +47,26 @@ Bytes GuidedSection(const EFI_GUID& guid, ByteView data) {
   return Section(EFI_SECTION_GUID_DEFINED, body.View());
 }
 
-Bytes File(const EFI_GUID& name, uint8_t type, std::span<const Bytes> sections) {
+Bytes File(const EFI_GUID& name, uint8_t type, std::span<const Bytes> sections, bool large) {
   Bytes body;
   for (size_t i = 0; i < sections.size(); ++i) {
     Append(body, sections[i]);
     if (i + 1 < sections.size()) Pad(body, 4, 0);
   }
   ByteWriter header;
-  header.Write(name).U8(0).U8(0).U8(type).U8(kChecksumPresent).Bytes(Size24(24 + body.size()));
+  header.Write(name).U8(0).U8(0).U8(type).U8(kChecksumPresent | (large ? kLargeFile : 0));
+  if (large) {
+    header.Bytes(Size24(0)).U8(0).U64(32 + body.size());
+  } else {
+    header.Bytes(Size24(24 + body.size())).U8(0);
+  }
   const auto negatedSum = [](ByteView bytes) {
     uint8_t sum = 0;
     for (const uint8_t byte : bytes) sum = static_cast<uint8_t>(sum + byte);
     return static_cast<uint8_t>(-sum);
   };
   // The header's checksum leaves out the state and the checksum of the data.
-  Bytes file = header.U8(0).Take();
+  Bytes file = header.Take();
   file[16] = negatedSum(file);
   file[17] = negatedSum(body);
   file[23] = kValidState;

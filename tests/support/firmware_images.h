@@ -14,7 +14,8 @@ Bytes Section(uint8_t type, ByteView body);
 Bytes LargeSection(uint8_t type, ByteView body);
 Bytes CompressionSection(uint8_t compressionType, uint32_t expandedSize, ByteView data);
 Bytes GuidedSection(const EFI_GUID& guid, ByteView data);
-Bytes File(const EFI_GUID& name, uint8_t type, std::span<const Bytes> sections);
+// A large file has a 32-byte header with a 64-bit size, whatever its size.
+Bytes File(const EFI_GUID& name, uint8_t type, std::span<const Bytes> sections, bool large = false);
 Bytes Volume(std::span<const Bytes> files);
 // A volume that holds `inner` as a volume image file, its section wrapped by `wrap`.
 Bytes NestedVolume(ByteView inner, Bytes (*wrap)(ByteView section) = nullptr);

@@ -66,10 +66,36 @@ TEST_F(ImageWalk, FindsAFileInAnLzmaCompressedVolumeOfTheBuilder) {
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(section.data() + 4), 11), u"FlashDriver");
   EXPECT_GT(walker.ExpandedBytes(), nested.size());
 
-  // The same image, but the decoder may not use what it needs.
+  // The same image, but the decoder may not use what it needs: beyond the search's limit, or beyond what memory
+  // holds. Neither is a halt, and both say why nothing was found.
   ImageWalker starved(settings::kSectionExtractionGuids, {.expandedBytes = 4096});
-  EXPECT_NE(starved.FindSectionInImage(nested, &kFlashDriverFileGuid, EFI_SECTION_USER_INTERFACE, section),
-            EFI_SUCCESS);
+  EXPECT_EQ(starved.FindSectionInImage(nested, &kFlashDriverFileGuid, EFI_SECTION_USER_INTERFACE, section),
+            EFI_OUT_OF_RESOURCES);
+  sim::LimitLargestAllocation(4096);
+  ImageWalker shortOfMemory(settings::kSectionExtractionGuids);
+  EXPECT_EQ(shortOfMemory.FindSectionInImage(nested, &kFlashDriverFileGuid, EFI_SECTION_USER_INTERFACE, section),
+            EFI_OUT_OF_RESOURCES);
+  EXPECT_EQ(shortOfMemory.ExpandedBytes(), 0u);
+}
+
+// A large file has a 32-byte header whose size is 64 bits wide; the file after it lies that far on.
+TEST_F(ImageWalk, ReadsLargeFilesByTheirSixtyFourBitSize) {
+  const Bytes sections[] = {test::Section(EFI_SECTION_PE32, kDriver)};
+  constexpr EFI_GUID kAfter = "6F1A9C3E-5B27-4D80-A4E1-93C7B0D2F856"_guid;
+  const Bytes after = test::Section(EFI_SECTION_RAW, Bytes{1, 2, 3, 4});
+  const Bytes files[] = {test::File(kFlashDriverFileGuid, EFI_FV_FILETYPE_DRIVER, sections, true),
+                         test::File(kAfter, EFI_FV_FILETYPE_FREEFORM, std::span(&after, 1), true)};
+  const Bytes image = test::Volume(files);
+  EXPECT_EQ(FindDriver(image), kDriver);
+  ImageWalker walker(settings::kSectionExtractionGuids);
+  ByteView section;
+  ASSERT_EQ(walker.FindSectionInImage(image, &kAfter, EFI_SECTION_RAW, section), EFI_SUCCESS);
+  EXPECT_EQ(CopyOf(section), after);
+
+  // A size whose upper half is set lies beyond any volume, and is not taken for its lower half.
+  Bytes huge = image;
+  StoreUnsigned(MutableByteView(huge).subspan(72 + 24 + 4, 4), 1);
+  EXPECT_EQ(FindDriver(huge), std::nullopt);
 }
 
 TEST_F(ImageWalk, RefusesMalformedImagesWithoutReadingPastThem) {

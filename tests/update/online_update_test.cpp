@@ -265,6 +265,39 @@ TEST_F(OnlineUpdate, DownloadsANewerImageAndFlashesIt) {
   EXPECT_TRUE(Shows(u"Model: " + Widen(settings::kBoardModel)));
 }
 
+// The stick's image may be the user's way back, so only a download that passed every check takes its place.
+class OnlineUpdateCheck : public OnlineUpdate {
+ protected:
+  void DownloadAndExpect(const Bytes& capsule, std::string_view message) {
+    stick_.Put(u"\\ZQ910X99.CAP", good_);
+    server_.files["/pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx"] = Text(Index("9999", "\\pub\\x\\f.zip"));
+    server_.files["/pub/x/f.zip"] = Zip("ZQ910X99.CAP", capsule);
+    ConnectByDhcp();
+    ASSERT_TRUE(sim::RunUntil([&] { return Shows(u"f.zip"); }));
+    Activate(STR_ONLINE_OK, kFirmwarePanelOk);
+    ASSERT_TRUE(sim::RunUntil([&] { return !told_.empty(); }));
+    Settle();
+    EXPECT_THAT(told_.back(), HasSubstr(message));
+    EXPECT_EQ(stick_.Get(u"\\ZQ910X99.CAP"), good_);
+    EXPECT_EQ(chip_.contents.front(), 0x11);
+  }
+
+  const Bytes good_ = SignedCapsule(test::ImageWithDriver(BoardDriver()));
+};
+
+TEST_F(OnlineUpdateCheck, ATamperedDownloadLeavesTheSticksImage) {
+  Bytes tampered = good_;
+  tampered.back() ^= 1;
+  DownloadAndExpect(tampered, "not a proper BIOS");
+}
+
+TEST_F(OnlineUpdateCheck, ADownloadItsDriverRefusesLeavesTheSticksImage) {
+  // The signature holds, but the board's driver finds a file whose checksum does not.
+  Bytes broken = test::ImageWithDriver(BoardDriver());
+  broken[72 + 16] ^= 1;
+  DownloadAndExpect(SignedCapsule(broken), "not a proper BIOS");
+}
+
 TEST_F(OnlineUpdate, AFailedWriteLeavesTheUtilityAsItWas) {
   server_.files["/pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx"] = Text(Index("9999", "\\pub\\x\\f.zip"));
   server_.files["/pub/x/f.zip"] = Zip("ZQ910X99.CAP", SignedCapsule(test::ImageWithDriver(BoardDriver())));

@@ -3,6 +3,7 @@
 #include "platform/base/device_path.h"
 #include "platform/base/text.h"
 #include "tests/firmware/disk.h"
+#include "tests/firmware/firmware.h"
 #include "update/files/usb_volumes.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST_F(UsbVolumesTest, NoFileSystemGivesEmptyLists) {
   EXPECT_FALSE(OpenFileByPath(UsbVolumes, u"fs0:\\x.cap", File::kRead));
 }
 
-TEST_F(UsbVolumesTest, NamesUsbVolumesByTheirOrdinalAndAllVolumesByNumber) {
+TEST_F(UsbVolumesTest, NamesEveryVolumeByItsNumberInEveryList) {
   sim::Disk::Attach(sim::SataPath()).capacity = size_t{500} << 20;
   sim::Disk& optical = sim::Disk::Attach(PathOf({UsbNode(1), MakeNode(CDROM_DEVICE_PATH{})}));
   sim::Disk& hubbed = sim::Disk::Attach(PathOf({UsbNode(2), UsbNode(3)}));
@@ -45,7 +46,7 @@ TEST_F(UsbVolumesTest, NamesUsbVolumesByTheirOrdinalAndAllVolumesByNumber) {
               ElementsAre(u"fs0:\\ [500 MB]", u"fs1:\\ [64 MB]", u"fs2:\\ [7629 MB]", u"fs3:\\"));
   EXPECT_THAT(UsbVolumes.usbToVolume, ElementsAre(2, 3));
   EXPECT_THAT(UsbVolumes.usbNames, ElementsAre(u"fs2:\\", u"fs3:\\"));
-  EXPECT_THAT(UsbVolumes.usbDisplayNames, ElementsAre(u"fs0:\\ [USB 7629 MB]", u"fs3:\\"));
+  EXPECT_THAT(UsbVolumes.usbDisplayNames, ElementsAre(u"fs2:\\ [USB 7629 MB]", u"fs3:\\"));
   EXPECT_EQ(optical.OpenFileCount(), 0u);
 
   EXPECT_EQ(FreeUsbVolumeList(), EFI_SUCCESS);
@@ -74,6 +75,11 @@ TEST_F(UsbVolumesTest, ReadsAndWritesWholeFiles) {
   EXPECT_EQ(ReadWholeFile(OpenFileByPath(UsbVolumes, u"fs0:\\BIOS\\OLD.CAP", File::kRead), read, 1 << 20), 1000u);
   EXPECT_EQ(read, Bytes(1000, 7));
   EXPECT_EQ(ReadWholeFile(OpenFileByPath(UsbVolumes, u"fs0:\\BIOS\\OLD.CAP", File::kRead), read, 999), 0u);
+  // Nor when memory cannot hold it; what was read before stays.
+  sim::LimitLargestAllocation(500);
+  EXPECT_EQ(ReadWholeFile(OpenFileByPath(UsbVolumes, u"fs0:\\BIOS\\OLD.CAP", File::kRead), read, 1 << 20), 0u);
+  EXPECT_EQ(read, Bytes(1000, 7));
+  sim::LimitLargestAllocation(SIZE_MAX);
 
   // A shorter file over a longer one leaves nothing of the old one's tail.
   const Bytes shorter(10, 1);

@@ -3,6 +3,7 @@
 #include "engine/browser/questions.h"
 #include "engine/strings/hii_strings.h"
 #include "engine/strings/string_images.h"
+#include "platform/base/allocation.h"
 #include "platform/base/status.h"
 #include "textui/input/keys.h"
 #include "textui/screen/boxes.h"
@@ -19,13 +20,15 @@ EFI_STATUS TextMenuList::Initialize(const ControlRecord& question) {
   return EFI_SUCCESS;
 }
 
-void TextMenuList::SetMenuItems(const MenuListContent& content) {
+EFI_STATUS TextMenuList::SetMenuItems(const MenuListContent& content) {
+  if (!TryReserve(items_, content.items.size())) return EFI_OUT_OF_RESOURCES;
   framed = true;
   record.handle = handle_ = content.handle;
   items_ = content.items;
   const bool hasFooter = content.footer != 0 && content.footer != kInvalidStringToken;
   footer = hasFooter ? FindHiiString(handle_, content.footer) : std::nullopt;
   LayoutMenuList(content.title ? content.title : kInvalidStringToken);
+  return EFI_SUCCESS;
 }
 
 void TextMenuList::LayoutMenuList(uint16_t titleToken) {
@@ -50,7 +53,9 @@ void TextMenuList::LayoutMenuList(uint16_t titleToken) {
   TakePopupColors();
 
   if (!savedScreen_) savedScreen_ = SaveScreenBuffer();
-  // A list that has shrunk must not leave its old edges behind.
+  // A list that has shrunk must not leave its old edges behind. Without a copy of the screen they stay until the
+  // screen is drawn again.
+  if (!savedScreen_) return;
   if (ActiveScreenBuffer != *savedScreen_) AddAllDirtyRows();
   ActiveScreenBuffer = *savedScreen_;
 }

@@ -19,9 +19,10 @@ class TextMenuList : public TextClass<TextMenuList, TextPopupBase> {
  public:
   ~TextMenuList() override { RestoreScreenBuffer(std::move(savedScreen_)); }
 
-  // Fills the list from a question, or from items. The second may be repeated while the list is shown.
+  // Fills the list from a question, or from items. The second may be repeated while the list is shown; when memory
+  // cannot hold the items it answers EFI_OUT_OF_RESOURCES, and the list keeps the entries it had.
   EFI_STATUS Initialize(const ControlRecord& question) override;
-  void SetMenuItems(const MenuListContent& content);
+  EFI_STATUS SetMenuItems(const MenuListContent& content);
 
   const std::vector<PostMenuItem>& Items() const { return items_; }
   size_t Selection() const { return selected_; }

@@ -1,4 +1,6 @@
 #include "engine/strings/hii_protocols.h"
+#include "platform/base/allocation.h"
+#include "platform/base/status.h"
 #include "textui/input/input_reader.h"
 #include "textui/input/keys.h"
 #include "textui/popups/menu_list.h"
@@ -10,13 +12,15 @@ namespace {
 class PostMenu {
  public:
   PostMenu(const MenuListContent& texts, std::span<PostMenuItem> items) : content_(texts), items_(items) {
-    RebuildPostMenu();
     list_.SetCallback([this](TextObject&, const ControlCallbackRecord* entry) {
       if (entry) OnItemChosen(entry->choice);
     });
   }
 
   EFI_STATUS Run(uint16_t& selection) {
+    // The caller chooses how many items there are, so memory may not hold the menu's copies of them.
+    if (!TryReserve(content_.items, items_.size()) || !TryReserve(origins_, items_.size())) return EFI_OUT_OF_RESOURCES;
+    RETURN_IF_ERROR(RebuildPostMenu());
     // The caller counts its own items, and hidden ones come last in the list.
     const auto entry = std::ranges::find(origins_, selection);
     if (!(entry != origins_.end() && list_.Select(entry - origins_.begin())) && !SelectFirst()) return EFI_UNSUPPORTED;
@@ -35,7 +39,7 @@ class PostMenu {
  private:
   bool SelectFirst() { return list_.Select(0) || list_.MoveSelection(false); }
 
-  void RebuildPostMenu() {
+  EFI_STATUS RebuildPostMenu() {
     content_.items.clear();
     origins_.clear();
     for (const bool hidden : {false, true}) {
@@ -47,13 +51,16 @@ class PostMenu {
         origins_.push_back(index);
       }
     }
-    list_.SetMenuItems(content_);
+    return list_.SetMenuItems(content_);
   }
 
   // The highlight stays on its item, or moves on when that can no longer be selected.
   void SyncPostMenuItems() {
     const uint16_t highlighted = origins_[list_.Selection()];
-    RebuildPostMenu();
+    if (EFI_ERROR(RebuildPostMenu())) {
+      result_ = EFI_OUT_OF_RESOURCES;
+      return;
+    }
     for (size_t entry = 0; entry < origins_.size(); ++entry) {
       if (origins_[entry] >= highlighted && list_.Select(entry)) return;
     }
@@ -68,7 +75,7 @@ class PostMenu {
       if (entry < origins_.size()) chosen_ = origins_[entry];
       SyncPostMenuItems();
     }
-    if (!items_[chosen_].callback) result_ = EFI_SUCCESS;
+    if (!result_ && !items_[chosen_].callback) result_ = EFI_SUCCESS;
   }
 
   bool Aborts(const TEXT_ACTION& action) const {

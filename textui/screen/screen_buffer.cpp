@@ -1,6 +1,7 @@
 #include "textui/screen/screen_buffer.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "platform/uefi/services.h"
@@ -132,7 +133,7 @@ void FlushScreenBuffer() {
   DirtyRows.reset();
 }
 
-SavedScreen SaveScreenBuffer() { return std::make_unique<ScreenBuffer>(ActiveScreenBuffer); }
+SavedScreen SaveScreenBuffer() { return SavedScreen(new (std::nothrow) ScreenBuffer(ActiveScreenBuffer)); }
 
 void RestoreScreenBuffer(SavedScreen copy) {
   if (!copy) return;

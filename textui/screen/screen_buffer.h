@@ -71,6 +71,7 @@ void ClearScreen();
 
 void FlushScreenBuffer();
 
+// Null when memory cannot hold the copy.
 SavedScreen SaveScreenBuffer();
 // Writes the whole screen again. Does nothing without a copy.
 void RestoreScreenBuffer(SavedScreen copy);

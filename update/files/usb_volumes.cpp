@@ -1,5 +1,6 @@
 #include "update/files/usb_volumes.h"
 
+#include "platform/base/allocation.h"
 #include "platform/base/device_path.h"
 #include "platform/base/format.h"
 #include "platform/base/pool.h"
@@ -58,11 +59,11 @@ bool EnumerateUsbVolumes(UsbVolumeList& list) {
     const std::optional<uint64_t> megabytes = VolumeSizeInMegabytes(root);
     if (megabytes) list.volumeSizeNames[volume] = Format(u"fs%d:\\ [%d MB]", volume, *megabytes);
     if (!list.isUsb[volume]) continue;
-    // A USB volume is named by its place among the USB volumes, so that the first stick is always fs0.
-    const size_t ordinal = list.UsbCount();
+    // A USB volume keeps its volume number here too: the path that a file is saved to, and every other list, name it
+    // so, and one stick under two names would have the user look for the file on the wrong drive.
     list.usbToVolume.push_back(volume);
     list.usbNames.push_back(name);
-    list.usbDisplayNames.push_back(megabytes ? Format(u"fs%d:\\ [%s %d MB]", ordinal, u"USB", *megabytes) : name);
+    list.usbDisplayNames.push_back(megabytes ? Format(u"fs%d:\\ [%s %d MB]", volume, u"USB", *megabytes) : name);
   }
   return true;
 }
@@ -117,8 +118,8 @@ size_t ReadWholeFile(const File& file, Bytes& buffer, uint64_t maximumSize) {
   if (!file || EFI_ERROR(file.Get()->SetPosition(file.Get(), 0))) return 0;
   const std::optional<FileInfo> info = file.Info();
   if (!info || info->IsDirectory() || info->size > maximumSize) return 0;
-  Bytes contents(info->size);
-  if (EFI_ERROR(file.ReadAt(0, contents))) return 0;
+  Bytes contents;
+  if (!TryResize(contents, info->size) || EFI_ERROR(file.ReadAt(0, contents))) return 0;
   buffer = std::move(contents);
   return buffer.size();
 }

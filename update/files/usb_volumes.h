@@ -18,7 +18,7 @@ struct UsbVolumeList {
   // Of the USB volumes, counted from 0 in volume order.
   std::vector<size_t> usbToVolume;
   std::vector<std::u16string> usbNames;         // "fs3:\", by volume number
-  std::vector<std::u16string> usbDisplayNames;  // "fs0:\ [USB 7629 MB]", by USB ordinal
+  std::vector<std::u16string> usbDisplayNames;  // "fs3:\ [USB 7629 MB]", by USB ordinal
 
   size_t VolumeCount() const { return handles.size(); }
   size_t UsbCount() const { return usbToVolume.size(); }
@@ -50,7 +50,8 @@ File OpenFileByPath(const UsbVolumeList& list, std::u16string_view path, uint64_
 uint64_t SplitVolumePath(std::u16string_view path);
 void TrimChar(std::u16string& text, char16_t character);
 
-// The number of bytes read into `buffer`, 0 on failure. Files above `maximumSize` are not read.
+// The number of bytes read into `buffer`, 0 on failure. Files above `maximumSize` are not read, and neither are those
+// that memory cannot hold.
 size_t ReadWholeFile(const File& file, Bytes& buffer, uint64_t maximumSize);
 // The number of bytes written, 0 on failure. The file ends where the bytes end.
 size_t WriteWholeFile(const File& file, ByteView bytes);

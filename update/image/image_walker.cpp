@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/base/allocation.h"
 #include "platform/base/pool.h"
 #include "platform/base/protocol.h"
 #include "platform/base/status.h"
@@ -12,7 +13,8 @@ namespace {
 
 constexpr size_t kVolumeSearchStep = 4096;
 constexpr size_t kFileHeaderSize = sizeof(EFI_FFS_FILE_HEADER);
-constexpr size_t kLargeFileHeaderSize = kFileHeaderSize + 4;
+// A large file's header goes on with a 64-bit size, and its 24-bit size is then 0.
+constexpr size_t kLargeFileHeaderSize = kFileHeaderSize + sizeof(uint64_t);
 constexpr uint8_t kLargeFile = 0x01;
 constexpr uint8_t kErasedState = 0xFF;
 constexpr uint32_t kExtendedSizeMark = 0xFFFFFF;
@@ -36,10 +38,10 @@ std::optional<FileExtent> ReadFileExtent(ByteView data) {
   if (!header) return std::nullopt;
   FileExtent file{header->Type, static_cast<uint8_t>(header->State), kFileHeaderSize, header->Size};
   if (header->Attributes & kLargeFile) {
-    const auto size = ReadAt<uint32_t>(data, kFileHeaderSize);
-    if (!size) return std::nullopt;
+    const auto size = ReadAt<uint64_t>(data, kFileHeaderSize);
+    if (!size || *size > data.size()) return std::nullopt;
     file.headerSize = kLargeFileHeaderSize;
-    file.size = *size;
+    file.size = static_cast<size_t>(*size);
   }
   if (file.size < file.headerSize || file.size > data.size()) return std::nullopt;
   return file;
@@ -86,18 +88,30 @@ std::optional<SectionExtent> ReadSectionExtent(ByteView data) {
 }
 
 Bytes* ImageWalker::Reserve(uint64_t size) {
-  if (size > limits_.expandedBytes - expandedBytes_) return nullptr;
+  if (size > limits_.expandedBytes - expandedBytes_) {
+    outOfResources_ = true;
+    return nullptr;
+  }
+  auto bytes = std::make_unique<Bytes>();
+  if (!TryResize(*bytes, static_cast<size_t>(size))) {
+    outOfResources_ = true;
+    return nullptr;
+  }
   expandedBytes_ += size;
-  return expanded_.emplace_back(std::make_unique<Bytes>(size)).get();
+  return expanded_.emplace_back(std::move(bytes)).get();
+}
+
+EFI_STATUS ImageWalker::Finish(EFI_STATUS status) const {
+  return status == EFI_NOT_FOUND && outOfResources_ ? EFI_OUT_OF_RESOURCES : status;
 }
 
 EFI_STATUS ImageWalker::FindSectionInImage(ByteView data, const EFI_GUID* name, uint8_t type, ByteView& section) {
-  if (!name) return FindInSections(data, type, section);
+  if (!name) return Finish(FindInSections(data, type, section));
   ByteView file;
   RETURN_IF_ERROR(FindFfsFileInFv(data, *name, file));
   const std::optional<FileExtent> extent = ReadFileExtent(file);
   if (!extent || extent->type == EFI_FV_FILETYPE_RAW || extent->type == EFI_FV_FILETYPE_FFS_PAD) return EFI_NOT_FOUND;
-  return FindInSections(file.subspan(extent->headerSize, extent->size - extent->headerSize), type, section);
+  return Finish(FindInSections(file.subspan(extent->headerSize, extent->size - extent->headerSize), type, section));
 }
 
 EFI_STATUS ImageWalker::FindInSections(ByteView sections, uint8_t type, ByteView& found) {
@@ -164,7 +178,7 @@ EFI_STATUS ImageWalker::ExtractSection(ByteView section, uint8_t type, ByteView&
   } else {
     RETURN_IF_ERROR(ExpandLzma(data, output));
   }
-  return FindInSections(output, type, found);
+  return Finish(FindInSections(output, type, found));
 }
 
 EFI_STATUS ImageWalker::ExpandStandard(ByteView data, ByteView& output) {
@@ -175,8 +189,11 @@ EFI_STATUS ImageWalker::ExpandStandard(ByteView data, ByteView& output) {
   uint32_t outputSize = 0;
   uint32_t scratchSize = 0;
   RETURN_IF_ERROR(decompress->GetInfo(decompress, data.data(), size, &outputSize, &scratchSize));
-  if (uint64_t{outputSize} + scratchSize > limits_.expandedBytes - expandedBytes_) return EFI_OUT_OF_RESOURCES;
-  Bytes scratch(scratchSize);
+  Bytes scratch;
+  if (uint64_t{outputSize} + scratchSize > limits_.expandedBytes - expandedBytes_ || !TryResize(scratch, scratchSize)) {
+    outOfResources_ = true;
+    return EFI_OUT_OF_RESOURCES;
+  }
   Bytes* destination = Reserve(outputSize);
   if (!destination) return EFI_OUT_OF_RESOURCES;
   RETURN_IF_ERROR(decompress->Decompress(decompress, data.data(), size, destination->data(), outputSize, scratch.data(),
@@ -193,7 +210,10 @@ EFI_STATUS ImageWalker::ExpandLzma(ByteView data, ByteView& output) {
   if (!destination) return EFI_OUT_OF_RESOURCES;
 
   lzma_stream stream = LZMA_STREAM_INIT;
-  if (lzma_alone_decoder(&stream, kLzmaMemoryLimit) != LZMA_OK) return EFI_OUT_OF_RESOURCES;
+  if (lzma_alone_decoder(&stream, kLzmaMemoryLimit) != LZMA_OK) {
+    outOfResources_ = true;
+    return EFI_OUT_OF_RESOURCES;
+  }
   stream.next_in = data.data();
   stream.avail_in = data.size();
   stream.next_out = destination->data();
@@ -201,6 +221,10 @@ EFI_STATUS ImageWalker::ExpandLzma(ByteView data, ByteView& output) {
   const lzma_ret result = lzma_code(&stream, LZMA_FINISH);
   const bool complete = result == LZMA_STREAM_END && stream.avail_out == 0;
   lzma_end(&stream);
+  if (result == LZMA_MEM_ERROR || result == LZMA_MEMLIMIT_ERROR) {
+    outOfResources_ = true;
+    return EFI_OUT_OF_RESOURCES;
+  }
   if (!complete) return EFI_INVALID_PARAMETER;
   output = *destination;
   return EFI_SUCCESS;
@@ -221,7 +245,7 @@ EFI_STATUS ImageWalker::FindFfsFileInFv(ByteView data, const EFI_GUID& name, Byt
     if (!EFI_ERROR(FindInVolume(volume, name, file))) return EFI_SUCCESS;
     place += header->FvLength;
   }
-  return EFI_NOT_FOUND;
+  return Finish(EFI_NOT_FOUND);
 }
 
 EFI_STATUS ImageWalker::FindInVolume(ByteView volume, const EFI_GUID& name, ByteView& found) {

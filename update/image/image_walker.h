@@ -40,7 +40,8 @@ class ImageWalker {
       : extractionGuids_(extractionGuids), limits_(limits) {}
 
   // With a file name: the section of the type in that file of the image's volumes. Without: the first section of the
-  // type in a run of sections. `section` starts at the section's header and covers the whole section.
+  // type in a run of sections. `section` starts at the section's header and covers the whole section. Each search
+  // answers EFI_OUT_OF_RESOURCES when it found nothing and memory, or the limit, kept it from expanding a section.
   EFI_STATUS FindSectionInImage(ByteView data, const EFI_GUID* file, uint8_t type, ByteView& section);
   // The whole file, header included, from the volumes of `data`, nested volumes included.
   EFI_STATUS FindFfsFileInFv(ByteView data, const EFI_GUID& name, ByteView& file);
@@ -57,11 +58,15 @@ class ImageWalker {
   EFI_STATUS ExpandStandard(ByteView data, ByteView& output);
   // Room for `size` more bytes of expanded data, or nothing.
   Bytes* Reserve(uint64_t size);
+  // What was not found may be in what could not be expanded, for want of memory or beyond the limit: that is
+  // EFI_OUT_OF_RESOURCES rather than EFI_NOT_FOUND.
+  EFI_STATUS Finish(EFI_STATUS status) const;
 
   std::span<const EFI_GUID> extractionGuids_;
   ImageWalkLimits limits_;
   size_t depth_ = 0;
   size_t expandedBytes_ = 0;
+  bool outOfResources_ = false;
   std::vector<std::unique_ptr<Bytes>> expanded_;
 };
 

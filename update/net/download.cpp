@@ -1,8 +1,11 @@
 #include "update/net/download.h"
 
+#include "platform/base/debug.h"
 #include "platform/base/device_path.h"
 #include "platform/base/file.h"
 #include "platform/base/protocol.h"
+#include "platform/settings.h"
+#include "update/image/flash_driver_launch.h"
 #include "update/net/zip_entry.h"
 
 namespace {
@@ -12,6 +15,8 @@ constexpr std::u16string_view kArchiveFileName = u"\\Download.zip";
 // An ACPI root, a PCI controller, then USB: a stick, perhaps behind a hub.
 bool IsUsbStick(EFI_HANDLE handle) {
   const auto nodes = DevicePathNodes(DevicePathOfHandle(handle));
+  if (nodes.empty()) return false;
+  DebugPrint("PartitionDevicePath->Type = %x\n", nodes[0].Type());
   return nodes.size() >= 3 && nodes[0].Is(ACPI_DEVICE_PATH, ACPI_DP) && nodes[1].Is(HARDWARE_DEVICE_PATH, HW_PCI_DP) &&
          nodes[2].Is(MESSAGING_DEVICE_PATH, MSG_USB_DP);
 }
@@ -72,7 +77,13 @@ EFI_STATUS DownloadFirmware(HttpClient& http, std::string_view host, std::string
     DebugPrint("*Rom = %x\n", reinterpret_cast<uintptr_t>(download.image.data()));
     DebugPrint("*RomSize = %d\n", download.image.size());
   }
-  if (copyToUsb) CopyFileToUsb(download.fileName, unzip ? ByteView(download.image) : ByteView(download.archive));
+  if (!copyToUsb) return EFI_SUCCESS;
+  // A good image on a stick may be the user's way back: one that is not the key owner's must not take its place.
+  if (unzip && EFI_ERROR(VerifyImageSignature(download.image, settings::kUpdatePublicKey))) {
+    DebugPrint("CopyFileToUSB: the image's signature does not hold\n");
+    return EFI_SUCCESS;
+  }
+  CopyFileToUsb(download.fileName, unzip ? ByteView(download.image) : ByteView(download.archive));
   return EFI_SUCCESS;
 }
 

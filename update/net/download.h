@@ -21,7 +21,7 @@ struct FirmwareDownload {
 };
 
 // Fetches the archive, and unpacks it when `unzip`; copies the result to the root of every USB stick when
-// `copyToUsb`, and only once it is known to be whole.
+// `copyToUsb`, and only once it is known to be whole: an unpacked image only when its signature holds.
 EFI_STATUS DownloadFirmware(HttpClient& http, std::string_view host, std::string_view path, bool unzip, bool copyToUsb,
                             FirmwareDownload& download);
 

@@ -200,7 +200,8 @@ EFI_STATUS HttpClient::Receive(HttpResponseReader& response, const Deadline& who
     DownloadTotal = response.Total();
     DownloadReceived = response.Received();
   }
-  return response.GetState() == HttpResponseReader::State::Complete ? EFI_SUCCESS : EFI_PROTOCOL_ERROR;
+  if (response.GetState() == HttpResponseReader::State::Complete) return EFI_SUCCESS;
+  return response.ShortOfMemory() ? EFI_OUT_OF_RESOURCES : EFI_PROTOCOL_ERROR;
 }
 
 EFI_STATUS HttpClient::Get(std::string_view host, std::string_view path, Bytes& body) {
@@ -232,6 +233,8 @@ EFI_STATUS HttpClient::Get(std::string_view host, std::string_view path, Bytes& 
       body = response.TakeBody();
       return EFI_SUCCESS;
     }
+    // The rest of a response that was refused would be read as the start of the next one.
+    if (response.StatusCode() != 0) Abort();
     if (response.StatusCode() != 0 && response.StatusCode() != kHttpOk) return EFI_NOT_FOUND;
     if (whole.Passed()) {
       DebugPrint("HTTP: the response took longer than %d seconds\n", kWholeSeconds);

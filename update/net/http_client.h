@@ -25,7 +25,8 @@ class HttpClient {
                      const EFI_IPv4_ADDRESS& mask, const EFI_IPv4_ADDRESS& server);
   // The body of a 200 response. When the server has closed the connection meanwhile, it is opened again once.
   // EFI_NOT_FOUND for another status, EFI_TIMEOUT when the server falls silent or the whole takes too long,
-  // EFI_CONNECTION_FIN when it closes early, EFI_PROTOCOL_ERROR for a response that cannot be read.
+  // EFI_CONNECTION_FIN when it closes early, EFI_PROTOCOL_ERROR for a response that cannot be read,
+  // EFI_OUT_OF_RESOURCES for a body that memory cannot hold.
   EFI_STATUS Get(std::string_view host, std::string_view path, Bytes& body);
   // Closes gracefully and destroys the child.
   void Disconnect();

@@ -1,5 +1,6 @@
 #include "update/net/http_message.h"
 
+#include "platform/base/allocation.h"
 #include "platform/base/debug.h"
 #include "platform/base/text.h"
 
@@ -83,9 +84,13 @@ HttpResponseReader::State HttpResponseReader::ParseHeader(std::string_view heade
   }
   if (!length) return Fail("no Content-Length");
   if (*length > kMaxBody) return Fail("body too big");
+  DebugPrint("MediaDataSize = %d\n", *length);
+  // The length is the server's to choose, so the memory for it may not be there.
+  if (!TryReserve(body_, static_cast<size_t>(*length))) {
+    shortOfMemory_ = true;
+    return Fail("no memory for the body");
+  }
   total_ = *length;
-  DebugPrint("MediaDataSize = %d\n", total_);
-  body_.reserve(total_);
   headerDone_ = true;
   return state_;
 }

@@ -36,6 +36,8 @@ class HttpResponseReader {
   uint64_t Received() const { return body_.size(); }
   // Why the response failed, for the debug output.
   std::string_view Error() const { return error_; }
+  // Whether it failed because the body's memory could not be had.
+  bool ShortOfMemory() const { return shortOfMemory_; }
   Bytes TakeBody() { return std::move(body_); }
 
  private:
@@ -49,4 +51,5 @@ class HttpResponseReader {
   uint64_t total_ = 0;
   Bytes body_;
   std::string_view error_;
+  bool shortOfMemory_ = false;
 };

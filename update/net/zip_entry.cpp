@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include "platform/base/allocation.h"
 #include "platform/base/byte_reader.h"
 #include "platform/base/debug.h"
 
@@ -72,9 +73,14 @@ UnzipResult UnzipFirstEntry(ByteView archive) {
     result.status = EFI_UNSUPPORTED;
     return result;
   }
+  Bytes data;
+  if (!TryResize(data, header.uncompressedSize) || !TryReserve(result.entry.name, name.size())) {
+    DebugPrint("Unzip: no memory for the entry\n");
+    result.status = EFI_OUT_OF_RESOURCES;
+    return result;
+  }
   result.entry.name.assign(name.begin(), name.end());
   DebugPrint(" read Zip File C8outFileName = %a\n", result.entry.name);
-  Bytes data(header.uncompressedSize);
   DebugPrint("puff \n");
   const bool inflated = InflateRaw(packed, data);
   DebugPrint("puff2 \n");

@@ -15,7 +15,8 @@ struct ZipEntry {
 };
 
 struct UnzipResult {
-  EFI_STATUS status = EFI_SUCCESS;  // EFI_UNSUPPORTED for a form we do not read, EFI_CRC_ERROR, EFI_COMPROMISED_DATA.
+  // EFI_UNSUPPORTED for a form we do not read, EFI_CRC_ERROR, EFI_COMPROMISED_DATA, EFI_OUT_OF_RESOURCES.
+  EFI_STATUS status = EFI_SUCCESS;
   ZipEntry entry;
 };
 

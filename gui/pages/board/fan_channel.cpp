@@ -35,20 +35,20 @@ void FanChannel::SetFanChannelFixed() const {
 }
 
 void FanChannel::ProgramFanChannelThreePoint(FanPoint start, FanPoint bend, uint8_t fullSpeedTemperature) const {
-  const uint8_t firstSlope = FanSlopeValue(start, bend);
+  const uint8_t firstSlope = LimitedSlope(start, bend);
   Write(registers_.slopeChange, 0);
   Write(registers_.stopBelow, kHighBit);
   WriteEnds(start, fullSpeedTemperature);
-  Write(registers_.slope, firstSlope & kSteepestSlope);
+  Write(registers_.slope, firstSlope);
   Write(registers_.hysteresis, 0);
-  WriteBend(bend.temperature, FanSlopeValue(bend, {fullSpeedTemperature, kFullDuty}) - firstSlope);
+  WriteBend(bend.temperature, LimitedSlope(bend, {fullSpeedTemperature, kFullDuty}) - firstSlope);
   Load();
 }
 
 void FanChannel::ProgramFanChannelLinear(FanPoint start, uint8_t fullSpeedTemperature) const {
   Write(registers_.stopBelow, kHighBit);
   WriteEnds(start, fullSpeedTemperature);
-  Write(registers_.slope, FanSlopeValue(start, {fullSpeedTemperature, kFullDuty}) & kSteepestSlope);
+  Write(registers_.slope, LimitedSlope(start, {fullSpeedTemperature, kFullDuty}));
   Write(registers_.hysteresis, 0);
   Write(registers_.slopeChange, 0);
   Load();

@@ -17,7 +17,7 @@ float Scale(uint32_t value, uint32_t from, uint32_t to) {
 
 }  // namespace
 
-uint32_t DutyFromPercent(uint32_t percent) { return Round(Scale(percent, 100, 255)); }
+uint32_t DutyFromPercent(uint32_t percent) { return Round(Scale(std::min<uint32_t>(percent, 100), 100, 255)); }
 
 uint32_t PercentFromDuty(uint32_t duty) { return Round(Scale(duty, 255, 100)); }
 

@@ -7,6 +7,7 @@ inline constexpr uint32_t kFanChartWidth = 495;
 inline constexpr uint32_t kFanChartHeight = 246;
 inline constexpr uint32_t kHighestFanTemperature = 75;
 
+// A stored percentage above 100 is full speed: as a duty above 255 it would be cut to a byte, and so to a slower fan.
 uint32_t DutyFromPercent(uint32_t percent);
 uint32_t PercentFromDuty(uint32_t duty);
 

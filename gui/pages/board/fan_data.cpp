@@ -1,5 +1,7 @@
 #include "gui/pages/board/fan_data.h"
 
+#include <algorithm>
+
 #include "gui/pages/board/board_settings.h"
 #include "gui/pages/board/fan_channel.h"
 #include "gui/pages/board/fan_curve.h"
@@ -68,9 +70,11 @@ void LoadPresetCurves(FanSettingRecord& record, size_t fan, const FanPresetVaria
   FanCurve& turbo = CurveOf(record, FanProfile::kTurbo);
   FanCurve& silent = CurveOf(record, FanProfile::kSilent);
   CurveOf(record, FanProfile::kStandard) = turbo = silent = standard;
+  // The controller takes a temperature as a byte, so a shift past either end of it stops there rather than wrapping
+  // round to the other.
   for (size_t i = 0; i < FanCurve::kPointCount; ++i) {
-    turbo.temperature[i] -= presets.turboDecrement[mode][i];
-    silent.temperature[i] += presets.silentIncrement[mode][i];
+    turbo.temperature[i] -= std::min<uint32_t>(presets.turboDecrement[mode][i], turbo.temperature[i]);
+    silent.temperature[i] = std::min<uint32_t>(silent.temperature[i] + presets.silentIncrement[mode][i], UINT8_MAX);
   }
 }
 

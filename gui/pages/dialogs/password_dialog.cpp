@@ -7,6 +7,7 @@
 #include "engine/browser/questions.h"
 #include "engine/vars/cache.h"
 #include "generated/strings.h"
+#include "gui/binding/item_widgets.h"
 #include "gui/binding/page_display.h"
 #include "gui/binding/page_refresh.h"
 #include "gui/pages/dialogs/confirm_dialog.h"
@@ -150,4 +151,9 @@ void ClearQuestionPassword() {
 
 void FreePasswordEntries() {
   for (std::u16string* text : {&Entries.current, &Entries.fresh, &Entries.confirmation}) Wipe(*text);
+  // The boxes keep what was typed into them too, and the dialog stays built after it closes.
+  if (!PasswordDialog) return;
+  PasswordDialog->ForEach([](ItemNode& item) {
+    if (item.descriptor.As<TextFieldBinding>()) UpdateItemValue(item);
+  });
 }

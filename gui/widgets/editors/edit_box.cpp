@@ -5,6 +5,7 @@
 #include "gui/widgets/editors/keyboard_window.h"
 #include "gui/widgets/element_tree.h"
 #include "gui/widgets/upcalls.h"
+#include "platform/base/bytes.h"
 
 namespace {
 
@@ -24,6 +25,12 @@ CEditBox::CEditBox(CElement* parent) : CLabelWidget(parent) {
   panel_.frame = style_.frame.normal;
   SetPanelPainted(true);
 }
+
+CEditBox::~CEditBox() { ForgetEditText(); }
+
+// A password's characters are in the edit text, and no copy of it may stay behind in memory: not when the box is
+// given another value or goes, and not in a buffer that it outgrew.
+void CEditBox::ForgetEditText() { Wipe(editText_); }
 
 void CEditBox::ApplyProperties(PropertyList properties) {
   CWidget::ApplyProperties(properties);
@@ -59,7 +66,7 @@ void CEditBox::SetValueKind(WIDGET_VALUE_KIND kind) {
 
 void CEditBox::SetValue(WidgetValue value) {
   CWidget::SetValue(std::move(value));
-  editText_.clear();
+  ForgetEditText();
   if (HasValue(value_)) SetCommittedText(ValueToText(value_, valueKind_, display_).value_or(u""));
   ShowText();
   const gfx::Point padding = GetPadding();
@@ -79,6 +86,7 @@ void CEditBox::SetCommittedText(std::u16string text) {
 
 void CEditBox::RestoreCommittedText() {
   // The committed text may be longer than the box: a stored string need not respect the question's bounds.
+  ForgetEditText();
   editText_ = committedText_.substr(0, maximumLength_);
 }
 
@@ -123,9 +131,13 @@ bool CEditBox::Commit() {
   edited_ = false;
   if (IsPassword()) {
     // A secret is stored key by key; Enter moves on to the next field, and tells an owner that asked for it.
-    const std::u16string secret = editText_;
+    std::u16string secret = reportsPasswordOnEnter_ ? editText_ : std::u16string();
     OfferKeyToAncestors(GetElement(), BROWSER_ACTION_DOWN);
-    if (reportsPasswordOnEnter_) Report({EVENT_ACTIVATE, secret});
+    if (reportsPasswordOnEnter_) {
+      WidgetEvent answer = Report({EVENT_ACTIVATE, std::move(secret)});
+      if (auto* text = std::get_if<std::u16string>(&answer.value)) Wipe(*text);
+    }
+    Wipe(secret);
   } else if (IsString()) {
     if (editText_.size() >= minimumLength_ && editText_.size() <= maximumLength_) {
       Report({EVENT_ACTIVATE, editText_});
@@ -229,9 +241,12 @@ bool CEditBox::TypeCharacter(BROWSER_ACTION action) {
   if (key < u' ' || key == kDelete) return false;
 
   Report({EVENT_EDIT_KEY});
-  if (replaces) editText_.clear();
+  if (replaces) ForgetEditText();
   MarkEdited();
   const std::optional<char16_t> character = FilterCharacter(action, key);
+  // A lone 0 in a number box is a value that nobody typed: 192 typed into it reads 192, not 019.
+  if (character && IsNumberKind(valueKind_) && editText_ == u"0") editText_.clear();
+  if (IsPassword()) editText_.reserve(maximumLength_);
   if (character && editText_.size() < maximumLength_) editText_.push_back(*character);
   return true;
 }

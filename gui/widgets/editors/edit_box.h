@@ -19,6 +19,7 @@ class CEditBox final : public CLabelWidget {
   static constexpr char16_t kClassToken[] = u"CEditBox";
 
   explicit CEditBox(CElement* parent);
+  ~CEditBox() override;
 
   CTextLabel* GetLabel() const { return label_; }
   const std::u16string& GetEditText() const { return editText_; }
@@ -56,6 +57,7 @@ class CEditBox final : public CLabelWidget {
   bool TypeCharacter(BROWSER_ACTION action);
   std::optional<char16_t> FilterCharacter(BROWSER_ACTION action, char16_t character);
 
+  void ForgetEditText();
   void SetCommittedText(std::u16string text);
   void RestoreCommittedText();
   void ShowText();

@@ -5,6 +5,7 @@
 #include "gui/runtime/screen_output.h"
 #include "gui/runtime/upcalls.h"
 #include "gui/widgets/element_tree.h"
+#include "platform/base/allocation.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ void COnScreenKeyboardWindow::UpdateFromKeyboard(std::span<const uint32_t> pixel
   if (count == 0) return;
   std::vector<uint32_t> copy;
   if (pixels.empty()) {
-    copy.resize(count);
+    // The keyboard chooses its own size; without memory for its picture the window keeps the one it has.
+    if (!TryResize(copy, count)) return;
     uint32_t* buffer = copy.data();
     if (EFI_ERROR(keyboard->CopyPicture(keyboard, &buffer))) return;
     pixels = copy;

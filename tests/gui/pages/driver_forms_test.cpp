@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/browser/browser.h"
+#include "engine/ifr/forms_package.h"
 #include "engine/setup/setup_data.h"
 #include "engine/strings/languages.h"
 #include "engine/vars/save.h"
@@ -20,12 +21,14 @@
 #include "gui/pages/form_pages.h"
 #include "gui/pages/my_shelf.h"
 #include "gui/pages/search_page.h"
+#include "gui/pages/setup_start.h"
 #include "gui/pages/shell.h"
 #include "gui/runtime/application.h"
 #include "platform/base/device_path.h"
 #include "platform/base/format.h"
 #include "platform/base/variable.h"
 #include "post/boot/boot_options.h"
+#include "post/security/passwords.h"
 #include "tests/firmware/clock.h"
 #include "tests/firmware/hii_database.h"
 #include "tests/support/engine_setup.h"
@@ -309,5 +312,39 @@ TEST_F(DriverFormsTest, NumberedPromptsFollowTheLanguageAtOnce) {
   open();
   EXPECT_EQ(shown, prompts());
 }
+
+// A boot program that asks to show every form set there is. After a user's login nothing opens: setup holds the board's
+// forms, the boot order and the flash utility whichever form sets it is given, and that level does not enter it.
+class LoginSendForm : public SetupScreens, public testing::WithParamInterface<AccessLevel> {
+ protected:
+  LoginSendForm() {
+    PowerOn();
+    driver_.emplace(DriverForms(), kStrings, kDriverFormSet);
+    driver_->stores = {{u"Data", Bytes(10)}};
+    SetSystemAccessLevel(GetParam());
+  }
+  // Before the members go: SendForm returns only when setup ends.
+  ~LoginSendForm() override { EXPECT_TRUE(LeaveSetup()); }
+
+  std::optional<test::FormDriver> driver_;
+  std::optional<EFI_STATUS> status_;
+};
+
+TEST_P(LoginSendForm, OpensSetupOnlyForTheAdministrator) {
+  const bool opens = GetParam() == AccessLevel::kAdministrator;
+  sim::Start([this] {
+    std::vector<EFI_HII_HANDLE> handles = ListHiiHandles();
+    const auto* browser = LocateProtocol<EFI_FORM_BROWSER2_PROTOCOL>();
+    status_ = browser->SendForm(browser, handles.data(), handles.size(), nullptr, 0, nullptr, nullptr);
+  });
+  Settle();
+  EXPECT_EQ(PagesBuilt, opens);
+  EXPECT_EQ(std::ranges::count(PageList, driver_->HiiHandle(), &PageRecord::handle) != 0, opens);
+  // Setup is still running for the administrator.
+  EXPECT_EQ(status_, opens ? std::nullopt : std::optional(EFI_ACCESS_DENIED));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LoginSendForm, testing::Values(AccessLevel::kUser, AccessLevel::kAdministrator),
+                         [](const auto& info) { return info.param == AccessLevel::kUser ? "User" : "Administrator"; });
 
 }  // namespace

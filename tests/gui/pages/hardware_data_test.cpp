@@ -234,6 +234,48 @@ TEST_F(HardwareData, CurvesBecomeRegisters) {
   EXPECT_THAT(Registers(2, 0x11, 1), ElementsAre(0xFF));
 }
 
+// A preset's slope is limited before it is cut to a byte, as the user curve's is: 128 steps in one degree would
+// otherwise come out as a flat line, and 200 as a shallow one.
+TEST_F(HardwareData, SteepPresetSlopesAreProgrammedSteepest) {
+  StartBoard();
+  const FanChannel channel(*LocateProtocol<FanRegisterProtocol>(), 1);
+  channel.ProgramFanChannelLinear({50, 127}, 51);
+  EXPECT_THAT(Registers(0, 0x64, 1), ElementsAre(0x7F));
+  channel.ProgramFanChannelLinear({50, 127}, 50);
+  EXPECT_THAT(Registers(0, 0x64, 1), ElementsAre(0x7F));
+
+  // The second slope is steepest too, so the bend changes nothing.
+  channel.ProgramFanChannelThreePoint({30, 0}, {31, 200}, 32);
+  EXPECT_THAT(Registers(0, 0x64, 1), ElementsAre(0x7F));
+  EXPECT_THAT(Registers(2, 0x10, 2), ElementsAre(31, 0x80));
+  // A gentle first slope and a steep second one: the change is what the second adds to the first.
+  channel.ProgramFanChannelThreePoint({30, 50}, {50, 90}, 51);
+  EXPECT_THAT(Registers(0, 0x64, 1), ElementsAre(2 << 3));
+  EXPECT_THAT(Registers(2, 0x11, 1), ElementsAre((0x7F - (2 << 3)) | 0x80));
+}
+
+// Shifted presets and stored percentages stay within what the controller takes, rather than wrapping round.
+TEST_F(HardwareData, PresetShiftsAndPercentagesStopAtTheirLimits) {
+  StartBoard();
+  FanPresetVariable& presets = *FindCached<FanPresetVariable>();
+  presets.standard[0][0] = {{30, 50, 60, 70, 75}, {51, 128, 200, 255}};
+  presets.turboDecrement[0][0] = 40;
+  presets.silentIncrement[0][4] = 250;
+  FanVariable::Fan& cpu = FindCached<FanVariable>()->fans[0];
+  cpu.control = FanVariable::kPwm;
+  cpu.firstDuty[0] = 120;
+  LoadFanData();
+  const FanSettingRecord& record = FanWorkingRecords[0];
+  ASSERT_EQ(record.outputMode, FanOutputMode::kPwm);
+  EXPECT_EQ(record.curves[*FanCurveSlot(FanProfile::kTurbo)].temperature[0], 0u);
+  EXPECT_EQ(record.curves[*FanCurveSlot(FanProfile::kSilent)].temperature[4], 255u);
+  EXPECT_EQ(record.curves[*FanCurveSlot(FanProfile::kManual)].duty[1], 255u);
+  EXPECT_EQ(DutyFromPercent(101), 255u);
+
+  ApplyFanSettings(kFirstFanNumber, FanProfile::kTurbo, {}, FanOutputMode::kPwm, false);
+  EXPECT_THAT(Registers(0, 0x61, 1), ElementsAre(0));
+}
+
 // What the fan page does when the profile's button takes the focus: store the profile again and program it.
 TEST_F(HardwareData, AStoredPresetIsProgrammedFromItsBaseCurve) {
   StartBoard();

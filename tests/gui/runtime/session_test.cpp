@@ -7,9 +7,12 @@
 #include "gui/runtime/pointer_cursor.h"
 #include "gui/runtime/text_label.h"
 #include "gui/runtime/timer_manager.h"
+#include "platform/base/protocol.h"
 #include "tests/firmware/display.h"
 #include "tests/firmware/firmware.h"
+#include "tests/firmware/text_screen.h"
 #include "tests/support/gui_fixture.h"
+#include "textui/screen/console.h"
 
 namespace {
 
@@ -98,6 +101,21 @@ TEST_F(Session, EachVisitGivesBackAllTheMemoryThatItTook) {
   // The test's own machinery moves the heap by a few bytes; a visit that stays behind would take a screen's worth.
   EXPECT_THAT(std::vector(heap.begin() + 2, heap.end()), testing::Each(testing::Le(heap[1] + kSlack)));
   EXPECT_THAT(std::vector(pool.begin() + 1, pool.end()), testing::Each(pool[0]));
+}
+
+// Setup takes a mode 1024 pixels wide behind the text console, and a boot from setup lays the console out again.
+TEST_F(Session, TakingAnotherModeLeavesTheConsoleToBeLaidOutAgain) {
+  LeaveGui();
+  sim::Console().Install();
+  auto* graphics = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
+  for (const uint32_t mode : {1u, 0u}) {
+    ASSERT_EQ(graphics->SetMode(graphics, mode), EFI_SUCCESS);
+    SelectTextMode();
+    EnterGui();
+    EXPECT_EQ(ConsoleModeIsStale(), mode == 0) << "from mode " << mode;
+    LeaveGui();
+  }
+  EnterGui();
 }
 
 }  // namespace

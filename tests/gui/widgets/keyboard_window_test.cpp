@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/firmware/firmware.h"
 #include "tests/support/gui_fixture.h"
 
 namespace {
@@ -56,6 +57,31 @@ TEST_F(KeyboardWindowTest, APressOnTheKeysDoesNotMoveTheWindow) {
   Drag({keyboard.left + 20, keyboard.top + 20}, {keyboard.left + 220, keyboard.top + 120});
   EXPECT_EQ(Window()->GetScreenRect(), before);
   EXPECT_EQ(GetOnScreenKeyboardRect(), keyboard);
+}
+
+// The keyboard chooses its own size: when memory cannot hold a picture of it, a drawing into part of it is refused and
+// the window keeps the picture that it has.
+TEST_F(KeyboardWindowTest, APictureThatMemoryCannotHoldLeavesTheOneShown) {
+  const gfx::Rect keyboard = GetOnScreenKeyboardRect();
+  const auto picture = [] {
+    const gfx::Bitmap* found = nullptr;
+    const std::function<void(CElement*)> search = [&](CElement* element) {
+      if (element->GetImage()) found = element->GetImage();
+      for (CElement* child : element->Children()) search(child);
+    };
+    search(Window());
+    return found;
+  };
+  ASSERT_TRUE(picture());
+  const std::vector<gfx::Pixel> before(picture()->Pixels().begin(), picture()->Pixels().end());
+  sim::LimitLargestAllocation(size_t{4} * keyboard.Width() * keyboard.Height() / 2);
+  // A press redraws its key, a block smaller than the keyboard.
+  MoveTo({keyboard.left + 20, keyboard.top + 20});
+  ButtonDown();
+  Settle();
+  ASSERT_TRUE(picture());
+  EXPECT_TRUE(std::ranges::equal(picture()->Pixels(), before));
+  ButtonUp();
 }
 
 }  // namespace

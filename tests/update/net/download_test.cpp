@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "platform/base/byte_writer.h"
 #include "tests/firmware/disk.h"
+#include "tests/firmware/firmware.h"
 #include "tests/firmware/network.h"
+#include "tests/update/flash_setup.h"
 #include "update/net/download.h"
 
 namespace {
@@ -38,9 +41,9 @@ Bytes StoredArchive(std::string_view name, ByteView data, uint32_t crc) {
   return zip.Take();
 }
 
-TEST(DownloadFirmware, PutsTheUnpackedImageOnTheStickOnlyWhenItIsWhole) {
-  const Bytes image(3000, 0xC5);
-  const uint32_t crc = 0x325329F3;  // Of the image above.
+TEST(DownloadFirmware, PutsTheUnpackedImageOnTheStickOnlyWhenItIsWholeAndSigned) {
+  const Bytes image = SignedCapsule(Bytes(3000, 0xC5));
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, image.data(), static_cast<uInt>(image.size())));
   Server server;
   auto& network = sim::Network::Attach(server);
   auto& stick = sim::Disk::Attach(sim::UsbPath());
@@ -61,8 +64,41 @@ TEST(DownloadFirmware, PutsTheUnpackedImageOnTheStickOnlyWhenItIsWhole) {
   EXPECT_EQ(stick.Get(u"\\ZQ910X22.CAP"), image);
   EXPECT_TRUE(internal.List().empty());
 
+  // One whose signature does not hold leaves the good one there.
+  Bytes tampered = image;
+  tampered.back() ^= 1;
+  server.archive = StoredArchive("ZQ910X22.CAP", tampered,
+                                 static_cast<uint32_t>(crc32(0, tampered.data(), static_cast<uInt>(tampered.size()))));
+  FirmwareDownload bad;
+  ASSERT_EQ(DownloadFirmware(http, "update.brix.test", "/pub/x/f.zip", true, true, bad), EFI_SUCCESS);
+  EXPECT_EQ(bad.image, tampered);
+  EXPECT_EQ(stick.Get(u"\\ZQ910X22.CAP"), image);
+
   FirmwareDownload missing;
   EXPECT_EQ(DownloadFirmware(http, "update.brix.test", "/pub/x/g.zip", true, true, missing), EFI_NOT_FOUND);
+}
+
+// The server says how large the archive is, and the archive how large its image: memory short of either is
+// EFI_OUT_OF_RESOURCES, with nothing written to the stick.
+TEST(DownloadFirmware, WhatMemoryCannotHoldIsRefused) {
+  Server server;
+  auto& network = sim::Network::Attach(server);
+  auto& stick = sim::Disk::Attach(sim::UsbPath());
+  HttpClient http;
+  ASSERT_EQ(http.Connect(network.Handle(), nullptr, {{10, 0, 2, 15}}, {{255, 255, 255, 0}}, {{10, 0, 2, 80}}),
+            EFI_SUCCESS);
+  sim::LimitLargestAllocation(200000);
+
+  server.archive = Bytes(300000, 0x5A);
+  FirmwareDownload large;
+  EXPECT_EQ(DownloadFirmware(http, "update.brix.test", "/pub/x/f.zip", true, true, large), EFI_OUT_OF_RESOURCES);
+
+  // A small archive whose entry claims more than memory holds.
+  server.archive = StoredArchive("ZQ910X22.CAP", Bytes(100, 1), 0);
+  StoreUnsigned(MutableByteView(server.archive).subspan(22, 4), 300000);
+  FirmwareDownload claiming;
+  EXPECT_EQ(DownloadFirmware(http, "update.brix.test", "/pub/x/f.zip", true, true, claiming), EFI_OUT_OF_RESOURCES);
+  EXPECT_TRUE(stick.List().empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/firmware/firmware.h"
 #include "update/net/http_message.h"
 
 namespace {
@@ -44,6 +45,20 @@ TEST(HttpResponse, EndsAtOnceOnWhatItCannotTake) {
   HttpResponseReader endless;
   const std::string header(HttpResponseReader::kMaxHeader + 1, 'a');
   EXPECT_EQ(endless.Feed(View(header)), HttpResponseReader::State::Failed);
+}
+
+// The length is the server's to choose; memory may not hold it, which is a failure of its own and no halt.
+TEST(HttpResponse, ABodyThatMemoryCannotHoldFailsAtTheHeader) {
+  sim::LimitLargestAllocation(1 << 20);
+  HttpResponseReader reader;
+  EXPECT_EQ(reader.Feed(View("HTTP/1.1 200 OK\r\nContent-Length: 33554432\r\n\r\nab")),
+            HttpResponseReader::State::Failed);
+  EXPECT_TRUE(reader.ShortOfMemory());
+  EXPECT_EQ(reader.Received(), 0u);
+
+  HttpResponseReader small;
+  EXPECT_EQ(small.Feed(View("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nab")), HttpResponseReader::State::Complete);
+  EXPECT_FALSE(small.ShortOfMemory());
 }
 
 TEST(HttpResponse, CountsTheBodyAcrossSegments) {

@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include "platform/base/byte_writer.h"
+#include "tests/firmware/firmware.h"
 #include "update/net/zip_entry.h"
 
 namespace {
@@ -43,6 +44,16 @@ TEST(Unzip, UnpacksTheFirstEntry) {
   ASSERT_EQ(result.status, EFI_SUCCESS);
   EXPECT_EQ(result.entry.name, "ZQ910X22.CAP");
   EXPECT_EQ(result.entry.data, archive.data);
+}
+
+// The archive says how large its entry is; memory that cannot hold it is EFI_OUT_OF_RESOURCES, not a halt.
+TEST(Unzip, AnEntryThatMemoryCannotHoldIsRefused) {
+  Archive archive;
+  archive.data.resize(300000, 0x5A);
+  sim::LimitLargestAllocation(200000);
+  const UnzipResult result = UnzipFirstEntry(archive.Build());
+  EXPECT_EQ(result.status, EFI_OUT_OF_RESOURCES);
+  EXPECT_TRUE(result.entry.data.empty());
 }
 
 TEST(Unzip, RefusesFormsItCannotReadAndDamage) {
