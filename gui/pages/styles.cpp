@@ -132,7 +132,12 @@ std::u16string OneKeyALine(std::u16string_view legend) {
 ItemStyle ClockStyle() {
   return {{PROP_TEXT_COLOR, theme::kText},
           {PROP_HOVER_TEXT_COLOR, theme::kAccent},
-          {PROP_FOCUS_TEXT_COLOR, theme::kAccent}};
+          {PROP_FOCUS_TEXT_COLOR, theme::kAccent},
+          // Out of focus the panel is the top bar's own colour; with the focus it is marked like a row.
+          {PROP_FILL_COLOR, theme::kBackdrop},
+          {PROP_FRAME_COLOR, theme::kBackdrop},
+          {PROP_FOCUS_FILL_COLOR, theme::kFocusFill},
+          {PROP_FOCUS_FRAME_COLOR, theme::kAccent}};
 }
 
 ItemStyle RowButtonStyle(int32_t fontSize) {
@@ -144,6 +149,14 @@ ItemStyle RowButtonStyle(int32_t fontSize) {
                                          {PROP_HOVER_BACKGROUND_COLOR, theme::kRaised},
                                          {PROP_FOCUS_BACKGROUND_COLOR, theme::kFocusFill},
                                          {PROP_HOVER_FOCUS_BACKGROUND_COLOR, theme::kFocusFill}};
+}
+
+ItemStyle ChosenRowButtonStyle(int32_t fontSize) {
+  return RowButtonStyle(fontSize) + ItemStyle{{PROP_TEXT_COLOR, theme::kAccent},
+                                              {PROP_FOCUS_TEXT_COLOR, theme::kAccent},
+                                              {PROP_HOVER_TEXT_COLOR, theme::kAccent},
+                                              {PROP_HOVER_FOCUS_TEXT_COLOR, theme::kAccent},
+                                              {PROP_BACKGROUND_COLOR, theme::kRaised}};
 }
 
 ItemStyle EditBoxStyle(int32_t fontSize) { return FieldStyle(fontSize); }

@@ -22,6 +22,8 @@ ItemStyle DialogButtonStyle();
 ItemStyle ToolbarButtonStyle(uint16_t icon = 0, uint16_t activeIcon = 0);
 // A row of a list that acts when it is chosen.
 ItemStyle RowButtonStyle(int32_t fontSize);
+// A row button that is the chosen one of several, while the focus may be elsewhere.
+ItemStyle ChosenRowButtonStyle(int32_t fontSize);
 
 // An icon on the left of a button's text; the active one shows under the pointer and with the focus.
 ItemStyle IconStyle(int32_t size, uint16_t icon, uint16_t activeIcon);

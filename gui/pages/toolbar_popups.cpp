@@ -121,8 +121,14 @@ void OpenLanguagePopup(ItemDescriptor& button) { ShowPopupList(button, LanguageR
 void OpenLedSwitchPopup(ItemDescriptor& button) { ShowPopupList(button, LedList()); }
 
 void LedSwitchKey() {
+  // The key was pressed wherever the focus was, and the focus goes back there, not to the button that a click opens
+  // the list from: a focus left on the button would show no row and no help.
+  ItemDescriptor* focus = CurrentPageFocus;
   for (const ItemTree* page : {&ShellRoot, &DashboardRoot}) {
     if (!page->IsDisplayed()) continue;
-    if (ItemNode* button = page->Find(TOP_BAR_LED_BUTTON)) OpenLedSwitchPopup(button->descriptor);
+    ItemNode* button = page->Find(TOP_BAR_LED_BUTTON);
+    if (!button) continue;
+    OpenLedSwitchPopup(button->descriptor);
+    if (PopupRoot && focus && focus->node.IsInside(CurrentPageRoot)) PopupOwner = focus;
   }
 }

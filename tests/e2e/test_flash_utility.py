@@ -11,9 +11,23 @@ from tools.emulator.state import RECOVERY_OFFSET
 ACCENT = (0x1C, 0xEC, 0xFE)
 FOCUS = (0x15, 0x50, 0x5A)
 PANEL = (0x2B, 0x2C, 0x2D)
+RAISED = (0x39, 0x3B, 0x3D)
+
+
+def is_lit(colour):
+    """A button's fill while it has the focus: the accent, a shade darker on a dialog."""
+    return colour is not None and colour[0] < 64 and colour[1] > 180 and colour[2] > 200
+
 # Where the focus shows on the utility's drive list and on its file list.
 DRIVE_LIST = (960, 188)
 FILE_LIST = (960, 324)
+# The second drive, which is the stick when QEMU's kernel loader makes the first.
+STICK_ROW = (960, 210)
+# The utility's buttons, and the question for the update method.
+ONLINE_BUTTON = (60, 690)
+EXIT_BUTTON = (880, 690)
+STORAGE_CHOICE = (740, 345)
+NEXT_BUTTON = (740, 476)
 # The board's flash driver writes in chunks of this size.
 CHUNK = 64 * 1024
 
@@ -47,8 +61,25 @@ def open_the_utility_from_setup(machine):
     machine.wait_until_still()
 
 
+def open_the_utility_by_keys(machine):
+    """Setup's Tool page by its tab, the utility by Enter on its row, and "via Storage Device(s)" from the question for
+    the update method: Enter marks the choice and moves to Next, whose Enter takes it."""
+    machine.enter_setup()
+    machine.press_each(*["right"] * 5)  # Main to Tool, whose first row opens the utility
+    machine.wait_until(lambda: pixel(machine, (300, 133)) == FOCUS, "the utility's row")
+    machine.press("ret")
+    machine.wait_until(lambda: pixel(machine, (600, 400)) == PANEL, "the question for the update method")
+    machine.wait_until_still()
+    machine.press("ret")
+    machine.wait_until(lambda: pixel(machine, STORAGE_CHOICE) == RAISED and is_lit(pixel(machine, NEXT_BUTTON)),
+                       "the storage devices marked and Next focused")
+    machine.press("ret")
+    machine.wait_until(lambda: pixel(machine, (600, 400)) != PANEL, "the utility's page")
+    machine.wait_until_still()
+
+
 def open_the_stick(machine):
-    machine.press("down", "ret")  # the stick, then its files
+    machine.press("down", "ret")  # the stick, where the utility opens anyway, then its files
     machine.wait_until(lambda: pixel(machine, FILE_LIST) == FOCUS, "the file list")
 
 
@@ -119,7 +150,7 @@ def test_after_a_power_cut_in_a_write_the_recovery_copy_starts_the_utility_which
     # The utility comes up by itself, in a recovery boot that skips the question for the update method.
     machine = power_on()
     machine.wait_for_log("launcher: starting the recovery copy")
-    machine.wait_until(lambda: pixel(machine, DRIVE_LIST) == FOCUS, "the utility's drive list")
+    machine.wait_until(lambda: pixel(machine, STICK_ROW) == FOCUS, "the utility's drive list, on the stick")
     machine.wait_until_still()
     open_the_stick(machine)
     flash_the_focused_file(machine)
@@ -131,3 +162,36 @@ def test_after_a_power_cut_in_a_write_the_recovery_copy_starts_the_utility_which
     flash = state.flash.read_bytes()
     assert flash[:len(newer)] == newer
     assert flash[RECOVERY_OFFSET:] == factory[RECOVERY_OFFSET:]
+
+
+def test_by_keys_alone_an_empty_stick_traps_nothing_and_tab_reaches_every_button(state, power_on, tmp_path):
+    # A stick that screenshots were saved to: nothing on it to list.
+    state.stick.write("SHOT.BMP", b"BM" + bytes(100))
+    machine = power_on()
+    open_the_utility_by_keys(machine)
+    machine.screenshot(tmp_path / "opened.png")
+    # The empty volume of the kernel loader is listed first, but the utility opens on the stick.
+    assert pixel(machine, STICK_ROW) == FOCUS and pixel(machine, DRIVE_LIST) != FOCUS
+
+    # Its folder is empty: the focus stays on the drives, where the keys go on working.
+    machine.press("ret")
+    machine.wait_until_still()
+    machine.screenshot(tmp_path / "empty-folder.png")
+    assert pixel(machine, STICK_ROW) == FOCUS
+    machine.press("up")
+    machine.wait_until(lambda: pixel(machine, DRIVE_LIST) == FOCUS, "Up to the first drive")
+    machine.press("down")
+    machine.wait_until(lambda: pixel(machine, STICK_ROW) == FOCUS, "Down to the stick")
+
+    # Tab goes past the empty file list to the two buttons and round to the drives.
+    for point, what in [(ONLINE_BUTTON, "the online button"), (EXIT_BUTTON, "Exit")]:
+        machine.press("tab")
+        machine.wait_until(lambda: is_lit(pixel(machine, point)), what)
+    machine.press("tab")
+    machine.wait_until(lambda: pixel(machine, STICK_ROW) == FOCUS, "the drives again")
+    machine.screenshot(tmp_path / "drives-again.png")
+
+    machine.press("esc")
+    machine.wait_until(lambda: pixel(machine, (600, 400)) == PANEL, "the question whether to leave")
+    machine.press("ret")  # Yes: back in setup, on the row that opened the utility
+    machine.wait_until(lambda: pixel(machine, (300, 133)) == FOCUS, "the utility's row")

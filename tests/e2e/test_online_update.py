@@ -12,7 +12,7 @@ from pathlib import Path
 
 import pytest
 
-from tests.e2e.test_flash_utility import FOCUS, PANEL, newer_volume
+from tests.e2e.test_flash_utility import FOCUS, PANEL, RAISED, is_lit, newer_volume, pixel
 from tools import capsule, update_peer, volume
 from tools.capsule_zip import zip_of
 from tools.emulator import BUILD
@@ -397,3 +397,36 @@ def test_no_lease_and_a_silent_dns_end_in_connection_failed_in_bounded_time(stat
                if frame[12:14] == b"\x08\x00" and frame[23] == 17 and frame[36:38] == b"\x00\x35"]
     assert queries == [bytes([10, 0, 2, 3]), bytes([10, 0, 2, 2]), bytes([10, 0, 2, 2])]
     assert state.flash.read_bytes() == before
+
+
+def test_fixed_addresses_typed_by_keys_alone_reach_the_wire(state, power_on, tmp_path):
+    """Typed over each box's 0, from box to box by Tab, and on to OK by Tab from the last box."""
+    dump = tmp_path / "wire.pcap"
+    machine = power_on(extra=["-netdev", "user,id=net,restrict=on", "-device", "virtio-net-pci,netdev=net,romfile=",
+                              "-object", f"filter-dump,id=dump,netdev=net,file={dump}"])
+    open_online_update(machine, lambda point: pixel(machine, point))
+    # Fixed IP: Enter marks it and moves to Next, which opens its panel.
+    machine.press_each("down", "down")
+    machine.press("ret")
+    machine.wait_until(lambda: pixel(machine, (740, 249 + 200)) == RAISED and is_lit(pixel(machine, (560, 566))),
+                       "Fixed IP marked and Next focused")
+    machine.press("ret")
+    machine.wait_until(lambda: not is_lit(pixel(machine, (560, 566))), "the fixed-address panel")
+    machine.wait_until_still()
+    # A DNS server behind the gateway, since QEMU answers no ARP request for an address of its own network that it
+    # does not serve; three digits in each of its octets.
+    octets = "10.0.2.15 255.255.255.0 10.0.2.2 192.168.100.200".replace(" ", ".").split(".")
+    for octet in octets:
+        machine.type(octet)
+        machine.press("tab")
+    machine.wait_until(lambda: is_lit(pixel(machine, (500, 566))), "Back, after the last box")
+    machine.press("tab")
+    machine.wait_until(lambda: is_lit(pixel(machine, (650, 566))), "OK")
+    machine.screenshot(tmp_path / "typed.png")
+    machine.press("ret")
+    machine.wait_for_log("DNS Receive Fail", timeout=60)
+    machine.screenshot(tmp_path / "silent-dns.png")
+    # The first query leaves from the address typed and goes to the server typed, every digit of it.
+    queries = [(frame[26:30], frame[30:34]) for _, frame in frames(dump)
+               if frame[12:14] == b"\x08\x00" and frame[23] == 17 and frame[36:38] == b"\x00\x35"]
+    assert queries and queries[0] == (bytes([10, 0, 2, 15]), bytes([192, 168, 100, 200]))

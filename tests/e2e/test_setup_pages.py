@@ -570,3 +570,42 @@ def test_a_power_cut_during_a_save_leaves_a_machine_that_starts(state, power_on,
     assert sum(a != b for a, b in zip(original, after)) <= 1
     open_processor_page(machine, by_mouse=False)
     assert switch_is_on(machine) == (after == original)
+
+
+# The Main page's System Date and System Time rows, where the focus fill shows.
+DATE_ROW = (300, 421)
+TIME_ROW = (300, 461)
+FOCUS_FILL = (0x15, 0x50, 0x5A)
+# Where F4's list opens, under the toolbar's LED button.
+LED_LIST = (600, 62, 840, 140)
+
+
+def test_f4s_list_gives_the_focus_back_to_the_row_it_was_opened_from(state, power_on, tmp_path):
+    machine = power_on()
+    enter_setup(machine)
+    machine.press("down")
+    machine.wait_until(lambda: machine.screenshot().getpixel(DATE_ROW) == FOCUS_FILL, "System Date focused")
+    machine.settle_after(lambda: machine.press("f4"), LED_LIST)
+    machine.screenshot(tmp_path / "f4.png")
+    machine.settle_after(lambda: machine.press("esc"), LED_LIST)
+    machine.screenshot(tmp_path / "after-esc.png")
+    assert machine.screenshot().getpixel(DATE_ROW) == FOCUS_FILL
+    # The keys go on from there: one Down is the next row.
+    machine.press("down")
+    machine.wait_until(lambda: machine.screenshot().getpixel(TIME_ROW) == FOCUS_FILL, "System Time focused")
+
+
+# A corner of the top bar's clock, clear of its digits.
+CLOCK_CORNER = (22, 70)
+
+
+def test_tab_from_a_row_marks_the_clock_plainly_and_tab_goes_on(state, power_on, tmp_path):
+    machine = power_on()
+    enter_setup(machine)
+    machine.press("down")
+    machine.wait_until(lambda: machine.screenshot().getpixel(DATE_ROW) == FOCUS_FILL, "System Date focused")
+    clear = machine.screenshot().getpixel(CLOCK_CORNER)
+    machine.press("tab")
+    machine.wait_until(lambda: machine.screenshot().getpixel(CLOCK_CORNER) == FOCUS_FILL, "the clock marked")
+    machine.screenshot(tmp_path / "clock.png")
+    assert clear != FOCUS_FILL

@@ -31,8 +31,10 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsSupersetOf;
 
 constexpr size_t kChipSize = size_t{1} << 20;
 
@@ -88,6 +90,23 @@ class FlashUtility : public GuiFixture {
       found->descriptor.As<ListBinding>()->choose(found->descriptor, row);
     });
   }
+  // The lines that the page fills in itself, such as the path and the chosen file's data.
+  static std::vector<std::string> Texts() {
+    std::vector<std::string> texts;
+    DisplayedPage->ForEach([&](ItemNode& item) {
+      const auto* binding = item.descriptor.As<ItemBinding>();
+      if (binding && !binding->text.empty()) texts.push_back(Narrow(binding->text));
+    });
+    return texts;
+  }
+  static CElement* ListElement(size_t index) {
+    std::vector<ItemNode*> lists;
+    DisplayedPage->ForEach([&](ItemNode& item) {
+      if (item.descriptor.As<ListBinding>()) lists.push_back(&item);
+    });
+    return lists.at(index)->Element();
+  }
+  static CElement* Focused() { return GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused); }
   bool KeyboardLocked() {
     auto* console = LocateProtocol<EFI_CONSOLE_CONTROL_PROTOCOL>();
     bool locked = false;
@@ -130,10 +149,40 @@ TEST_F(FlashUtility, ListsTheDrivesAndTheImagesOnThem) {
   EXPECT_TRUE(told_.empty());
 }
 
+TEST_F(FlashUtility, OpensOnAVolumeWithSomethingToListAndNeverFocusesAnEmptyFolder) {
+  // The first volume holds only a picture, as a stick that screenshots were saved to does.
+  stick_.Put(u"\\SHOT.BMP", Bytes(5, 0));
+  sim::Disk& second = sim::Disk::Attach(sim::UsbPath(2));
+  second.Put(u"\\FW.CAP", Bytes(5, 0));
+  Open();
+  EXPECT_THAT(Lines(1), ElementsAre(HasSubstr("FW.CAP")));
+  EXPECT_EQ(FindList(0)->selected, 1u);
+  EXPECT_THAT(Texts(), Contains("File Path: fs1:\\"));
+
+  Choose(0, 0);
+  EXPECT_THAT(Texts(), Contains("File Path: fs0:\\"));
+  EXPECT_TRUE(Lines(1).empty());
+  EXPECT_EQ(Focused(), ListElement(0));
+  Choose(0, 1);
+  EXPECT_EQ(Focused(), ListElement(1));
+}
+
 TEST_F(FlashUtility, WritesAGoodImageAndResetsUnattended) {
   const Bytes capsule = SignedCapsule(image_);
   stick_.Put(u"\\NEW.CAP", capsule);
   Open();
+  // What the page says about the file while it is asked about, and once it is written.
+  std::vector<std::string> shownWhenAsked;
+  std::vector<std::string> shownAfterWrite;
+  LumoFlashPrompts& prompts = GetLumoFlashPrompts();
+  prompts.ask = [this, &shownWhenAsked, ask = prompts.ask](std::u16string_view title, std::u16string_view message) {
+    if (shownWhenAsked.empty()) shownWhenAsked = Texts();
+    return ask(title, message);
+  };
+  prompts.tell = [&shownAfterWrite, tell = prompts.tell](std::u16string_view title, std::u16string_view message) {
+    shownAfterWrite = Texts();
+    tell(title, message);
+  };
   const sim::Duration start = sim::Now();
   Choose(1, 0);
   ASSERT_TRUE(sim::RunUntilStopped());
@@ -145,6 +194,8 @@ TEST_F(FlashUtility, WritesAGoodImageAndResetsUnattended) {
                                       std::string(settings::kFirmwareVersion) +
                                       "\n  Date: " + std::string(settings::kFirmwareDate)));
   EXPECT_THAT(told_, ElementsAre(": Update successfully! System will be reset!"));
+  EXPECT_THAT(shownWhenAsked, Contains("NEW.CAP"));
+  EXPECT_THAT(shownAfterWrite, IsSupersetOf({"NEW.CAP", "File Path: fs0:\\NEW.CAP"}));
   EXPECT_EQ(sim::Observed().reset, EfiResetCold);
   EXPECT_TRUE(std::equal(image_.begin(), image_.end(), chip_.contents.begin()));
   // The board's main copy fills the lower half of the chip, erased after the image.

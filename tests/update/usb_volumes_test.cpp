@@ -32,7 +32,7 @@ TEST_F(UsbVolumesTest, NoFileSystemGivesEmptyLists) {
   EXPECT_FALSE(OpenFileByPath(UsbVolumes, u"fs0:\\x.cap", File::kRead));
 }
 
-TEST_F(UsbVolumesTest, NamesUsbVolumesByTheirOrdinalAndAllVolumesByNumber) {
+TEST_F(UsbVolumesTest, NamesEveryVolumeByItsNumberInEveryList) {
   sim::Disk::Attach(sim::SataPath()).capacity = size_t{500} << 20;
   sim::Disk& optical = sim::Disk::Attach(PathOf({UsbNode(1), MakeNode(CDROM_DEVICE_PATH{})}));
   sim::Disk& hubbed = sim::Disk::Attach(PathOf({UsbNode(2), UsbNode(3)}));
@@ -46,7 +46,7 @@ TEST_F(UsbVolumesTest, NamesUsbVolumesByTheirOrdinalAndAllVolumesByNumber) {
               ElementsAre(u"fs0:\\ [500 MB]", u"fs1:\\ [64 MB]", u"fs2:\\ [7629 MB]", u"fs3:\\"));
   EXPECT_THAT(UsbVolumes.usbToVolume, ElementsAre(2, 3));
   EXPECT_THAT(UsbVolumes.usbNames, ElementsAre(u"fs2:\\", u"fs3:\\"));
-  EXPECT_THAT(UsbVolumes.usbDisplayNames, ElementsAre(u"fs0:\\ [USB 7629 MB]", u"fs3:\\"));
+  EXPECT_THAT(UsbVolumes.usbDisplayNames, ElementsAre(u"fs2:\\ [USB 7629 MB]", u"fs3:\\"));
   EXPECT_EQ(optical.OpenFileCount(), 0u);
 
   EXPECT_EQ(FreeUsbVolumeList(), EFI_SUCCESS);

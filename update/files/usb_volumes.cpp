@@ -59,11 +59,11 @@ bool EnumerateUsbVolumes(UsbVolumeList& list) {
     const std::optional<uint64_t> megabytes = VolumeSizeInMegabytes(root);
     if (megabytes) list.volumeSizeNames[volume] = Format(u"fs%d:\\ [%d MB]", volume, *megabytes);
     if (!list.isUsb[volume]) continue;
-    // A USB volume is named by its place among the USB volumes, so that the first stick is always fs0.
-    const size_t ordinal = list.UsbCount();
+    // A USB volume keeps its volume number here too: the path that a file is saved to, and every other list, name it
+    // so, and one stick under two names would have the user look for the file on the wrong drive.
     list.usbToVolume.push_back(volume);
     list.usbNames.push_back(name);
-    list.usbDisplayNames.push_back(megabytes ? Format(u"fs%d:\\ [%s %d MB]", ordinal, u"USB", *megabytes) : name);
+    list.usbDisplayNames.push_back(megabytes ? Format(u"fs%d:\\ [%s %d MB]", volume, u"USB", *megabytes) : name);
   }
   return true;
 }

@@ -18,7 +18,7 @@ struct UsbVolumeList {
   // Of the USB volumes, counted from 0 in volume order.
   std::vector<size_t> usbToVolume;
   std::vector<std::u16string> usbNames;         // "fs3:\", by volume number
-  std::vector<std::u16string> usbDisplayNames;  // "fs0:\ [USB 7629 MB]", by USB ordinal
+  std::vector<std::u16string> usbDisplayNames;  // "fs3:\ [USB 7629 MB]", by USB ordinal
 
   size_t VolumeCount() const { return handles.size(); }
   size_t UsbCount() const { return usbToVolume.size(); }

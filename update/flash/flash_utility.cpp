@@ -62,6 +62,7 @@ enum : ItemId {
   kFileList,
   kImageBox,
   kImageHeading,
+  kImageName,
   kImageModel,
   kImageVersion,
   kImageDate,
@@ -155,10 +156,34 @@ void ShowRunningFirmwareInfo() {
 }
 
 void ClearImageInfo() {
-  for (ItemId line : {kImageModel, kImageVersion, kImageDate}) SetLine(line, u"");
+  for (ItemId line : {kImageName, kImageModel, kImageVersion, kImageDate}) SetLine(line, u"");
+}
+
+// ---- Volumes
+
+size_t CurrentVolume() {
+  const uint64_t volume = SplitVolumePath(Flash.LumoFlashPath);
+  return volume < UsbVolumes.VolumeCount() ? volume : 0;
+}
+
+bool HasListableEntries(size_t volume) {
+  const auto entries = ListDirectory(UsbVolumes, UsbVolumes.volumeNames[volume], kImageExtensions);
+  return entries && !entries->empty();
+}
+
+// The volume that the utility opens on. An empty volume listed first, such as the one a kernel loader makes, would
+// greet the user with an empty folder: the first volume with something to show is taken, else the first USB stick.
+size_t FirstUsefulVolume() {
+  for (size_t volume = 0; volume < UsbVolumes.VolumeCount(); ++volume) {
+    if (HasListableEntries(volume)) return volume;
+  }
+  return UsbVolumes.UsbCount() != 0 ? UsbVolumes.usbToVolume[0] : 0;
 }
 
 // ---- Lists
+
+// An empty list has no row to mark, so the focus in it would be invisible: it stays on the drives instead.
+ItemId FilesOrDrives() { return Flash.fileLines.empty() ? ItemId{kDriveList} : ItemId{kFileList}; }
 
 void ListFlashFiles() {
   std::optional<std::vector<DirectoryEntry>> entries = ListDirectory(UsbVolumes, Flash.LumoFlashPath, kImageExtensions);
@@ -168,9 +193,13 @@ void ListFlashFiles() {
   LumoFlashPage->MarkDirty(ITEM_DIRTY_WIDGETS);
 
   ItemNode* list = LumoFlashPage.Find(kFileList);
-  if (!list || !list->widget) return;
+  if (!list) return;
+  // Neither Tab nor a click may put the focus where no row could show it.
+  list->descriptor.state = Flash.fileLines.empty() ? WidgetState::kDisabled : WidgetState::kNormal;
+  list->MarkDirty(ITEM_DIRTY_STATE);
+  if (!list->widget) return;
   ShowPathLine(Flash.LumoFlashPath);
-  ShowMainPage(kFileList);
+  ShowMainPage(FilesOrDrives());
   ShowFlashProgressBar(false);
 }
 
@@ -241,17 +270,21 @@ void LockKeyboard() {
 void LumoFlashResetNotify(EFI_EVENT, void*) { gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr); }
 
 // Checks the file and writes it, asking first. When it is refused or not wanted, the page is shown again.
-void UpdateFromFile(const std::u16string& path) {
-  if (WantsEncryptionNotice() && !Ask(Text(STR_FLASH_NOTICE_TITLE), Text(STR_FLASH_NOTICE)))
-    return ShowMainPage(kFileList);
-  if (!Ask(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_READ_FILE))) return ShowMainPage(kFileList);
-
+void UpdateFromFile(const std::u16string& name) {
+  const std::u16string path = Flash.LumoFlashPath + name;
   PutCandidateAway();
+  // The file panel names the file from the moment it is chosen, so every question below is about a file one can see.
+  SetLine(kImageName, name);
+  RefreshPage();
+  if (WantsEncryptionNotice() && !Ask(Text(STR_FLASH_NOTICE_TITLE), Text(STR_FLASH_NOTICE)))
+    return ShowMainPage(FilesOrDrives());
+  if (!Ask(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_READ_FILE))) return ShowMainPage(FilesOrDrives());
+
   const File file = OpenFileByPath(UsbVolumes, path, File::kRead);
   if (!file) return;
   if (ReadWholeFile(file, Flash.image, kMostImageBytes) == 0) {
     Tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_READ_FAILED));
-    return ShowMainPage(kFileList);
+    return ShowMainPage(FilesOrDrives());
   }
 
   const EFI_STATUS status = LoadFlashDriverFromImage(Flash.image);
@@ -259,13 +292,13 @@ void UpdateFromFile(const std::u16string& path) {
   if (EFI_ERROR(status) && status != EFI_SECURITY_VIOLATION) {
     PutCandidateAway();
     Tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_UEFI_BIOS));
-    return ShowMainPage(kFileList);
+    return ShowMainPage(FilesOrDrives());
   }
   auto* driver = EFI_ERROR(status) ? nullptr : LocateProtocol<FlashDriverProtocol>();
   if (!driver || !CheckImageWithFlashDriver(Flash.image, *driver)) {
     PutCandidateAway();
     Tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_PROPER_BIOS));
-    return ShowMainPage(kFileList);
+    return ShowMainPage(FilesOrDrives());
   }
 
   const FlashDriverData& data = *driver->data;
@@ -274,20 +307,20 @@ void UpdateFromFile(const std::u16string& path) {
                                             data.model, data.versionMajor, data.versionMinor, data.date);
   if (!Ask(Text(STR_FLASH_CONFIRM_UPDATE), information.substr(0, kMostConfirmationCharacters))) {
     PutCandidateAway();
-    return ShowMainPage(kFileList);
+    return ShowMainPage(FilesOrDrives());
   }
 
-  ShowMainPage(kFileList);
+  ShowMainPage(FilesOrDrives());
   GetApplication().RunPaintPass();
-  SetLine(kPathLine, Format(u"%s%s%a-BRIX-%a%a.CAP", Text(STR_FLASH_FILE_PATH), Flash.LumoFlashPath, data.model,
-                            data.versionMajor, data.versionMinor));
+  // The path line shows what is being written: the file itself, not a name made of the image's model and version.
+  ShowPathLine(path);
   RefreshPage();
 
   std::u16string message;
   if (EFI_ERROR(FlashFirmwareImage(Flash.image, message))) {
     Tell(Text(STR_FLASH_FAILED), message);
     PutCandidateAway();
-    return ShowMainPage(kFileList);
+    return ShowMainPage(FilesOrDrives());
   }
   ResetAfterFlash();
 }
@@ -298,11 +331,11 @@ void SelectFlashFile(size_t row) {
   std::optional<std::vector<DirectoryEntry>> entries = ListDirectory(UsbVolumes, Flash.LumoFlashPath, kImageExtensions);
   if (!entries || row >= entries->size()) {
     ListFlashFiles();
-    return ShowMainPage(kFileList);
+    return ShowMainPage(FilesOrDrives());
   }
   const DirectoryEntry& entry = (*entries)[row];
   if (entry.isDirectory) return EnterFolder(entry.name);
-  UpdateFromFile(Flash.LumoFlashPath + entry.name);
+  UpdateFromFile(entry.name);
 }
 
 // ---- Leaving
@@ -328,20 +361,42 @@ void LumoFlashExitButton() {
 
 // ---- The update-method popup
 
-void StorageDevicesChoiceButton() {
-  if (Flash.method != UpdateMethod::kStorageDevices) {
-    Flash.method = UpdateMethod::kStorageDevices;
-    return;
+// The popup's choices, one under the other.
+constexpr int32_t kChoiceLeft = 262, kChoiceWidth = 500, kChoiceHeight = 40;
+constexpr int32_t kStorageChoiceTop = kDialogTop + 108, kInternetChoiceTop = kDialogTop + 164;
+
+ItemStyle MethodChoiceStyle(int32_t top, bool chosen) {
+  return At(kChoiceLeft, top, kChoiceWidth, kChoiceHeight) + (chosen ? ChosenRowButtonStyle(16) : RowButtonStyle(16));
+}
+
+// A first Enter on a choice marks it and moves on to Next, so the key visibly does something and Next shows what it
+// will do; a second Enter on the choice, or Enter on Next, takes it.
+void SelectUpdateMethod(UpdateMethod method) {
+  Flash.method = method;
+  const struct {
+    ItemId id;
+    UpdateMethod method;
+    int32_t top;
+  } choices[] = {{kStorageChoice, UpdateMethod::kStorageDevices, kStorageChoiceTop},
+                 {kInternetChoice, UpdateMethod::kInternet, kInternetChoiceTop}};
+  for (const auto& choice : choices) {
+    ItemNode* item = UpdateMethodPopup.Find(choice.id);
+    if (!item) continue;
+    ApplyItemProperties(*item, MethodChoiceStyle(choice.top, choice.method == method));
+    BindItemWidget(*item);
   }
+  RefreshItems(UpdateMethodPopup);
+  if (ItemNode* next = UpdateMethodPopup.Find(kNextButton)) FocusItem(*next);
+}
+
+void StorageDevicesChoiceButton() {
+  if (Flash.method != UpdateMethod::kStorageDevices) return SelectUpdateMethod(UpdateMethod::kStorageDevices);
   Flash.method = UpdateMethod::kNone;
   ShowMainPage(Flash.hasVolumes ? ItemId{kDriveList} : ItemId{0});
 }
 
 void OnlineUpdateButton() {
-  if (Flash.method != UpdateMethod::kInternet) {
-    Flash.method = UpdateMethod::kInternet;
-    return;
-  }
+  if (Flash.method != UpdateMethod::kInternet) return SelectUpdateMethod(UpdateMethod::kInternet);
   if (!CheckNetworkStackEnabled()) return;
   Flash.method = UpdateMethod::kNone;
   OpenOnlineUpdate();
@@ -361,8 +416,8 @@ void CloseUpdateMethodPopup() {
 void BuildOnlineUpdateEntry() {
   constexpr int32_t kBandHeight = 300;
   constexpr int32_t kTop = kDialogTop;
-  constexpr int32_t kLeft = 262;
-  constexpr int32_t kWidth = 500;
+  constexpr int32_t kLeft = kChoiceLeft;
+  constexpr int32_t kWidth = kChoiceWidth;
   UpdateMethodPopup = BuildDialogFrame(CloseUpdateMethodPopup, kBandHeight);
   std::vector<ItemTemplateRow> rows = {
       {kPopupTitle, kNoParent, WIDGET_TEXT, ItemBinding{STR_FLASH_UPDATE_TITLE},
@@ -371,10 +426,10 @@ void BuildOnlineUpdateEntry() {
        At(kLeft, kTop + 56, kWidth, 24) + TextStyle(15, theme::kTextMuted)},
       {kPopupSeparator, kNoParent, WIDGET_SEPARATOR, {}, At(kLeft, kTop + 92, kWidth, 1)},
       {kStorageChoice, kNoParent, WIDGET_BUTTON, ItemBinding{STR_FLASH_VIA_STORAGE, StorageDevicesChoiceButton},
-       At(kLeft, kTop + 108, kWidth, 40) + RowButtonStyle(16)},
+       MethodChoiceStyle(kStorageChoiceTop, false)},
       {kInternetIcon, kNoParent, WIDGET_IMAGE, {}, At(kLeft, kTop + 156, kWidth, 1) + Fill(theme::kBorder)},
       {kInternetChoice, kNoParent, WIDGET_BUTTON, ItemBinding{STR_FLASH_VIA_INTERNET, OnlineUpdateButton},
-       At(kLeft, kTop + 164, kWidth, 40) + RowButtonStyle(16)},
+       MethodChoiceStyle(kInternetChoiceTop, false)},
       {kNextButton, kNoParent, WIDGET_BUTTON, ItemBinding{STR_FLASH_NEXT, UpdateMethodNextButton},
        At(kLeft + kWidth - 130, kTop + 240, 130, 35) + DialogButtonStyle()},
   };
@@ -394,7 +449,10 @@ void BuildLumoFlashPages() {
   // Two columns under a title bar: what the firmware is and what the chosen file holds on the left, where the files
   // are on the right, and the progress of a write across the bottom.
   constexpr int32_t kLeft = 32, kLeftWidth = 320, kRight = 376, kRightWidth = 616, kInset = 16;
-  const auto fillDrives = [](ListBinding& list) { list.options = UsbVolumes.volumeSizeNames; };
+  const auto fillDrives = [](ListBinding& list) {
+    list.options = UsbVolumes.volumeSizeNames;
+    list.selected = CurrentVolume();
+  };
   const auto fillFiles = [](ListBinding& list) {
     list.options = Flash.fileLines;
     if (list.selected >= list.options.size()) list.selected = 0;
@@ -416,9 +474,10 @@ void BuildLumoFlashPages() {
 
       {kImageBox, kPage, WIDGET_PAGE, {}, Panel(kLeft, 228, kLeftWidth, 132)},
       {kImageHeading, kImageBox, WIDGET_TEXT, ItemBinding{STR_FLASH_FILE}, PanelHeading(kInset, 12, 288)},
-      {kImageModel, kImageBox, WIDGET_TEXT, ItemBinding{}, PanelLine(kInset, 46, 288)},
-      {kImageVersion, kImageBox, WIDGET_TEXT, ItemBinding{}, PanelLine(kInset, 72, 288)},
-      {kImageDate, kImageBox, WIDGET_TEXT, ItemBinding{}, PanelLine(kInset, 98, 288)},
+      {kImageName, kImageBox, WIDGET_TEXT, ItemBinding{}, PanelLine(kInset, 40, 288)},
+      {kImageModel, kImageBox, WIDGET_TEXT, ItemBinding{}, PanelLine(kInset, 62, 288)},
+      {kImageVersion, kImageBox, WIDGET_TEXT, ItemBinding{}, PanelLine(kInset, 84, 288)},
+      {kImageDate, kImageBox, WIDGET_TEXT, ItemBinding{}, PanelLine(kInset, 106, 288)},
 
       {kHelpBox, kPage, WIDGET_PAGE, {}, Panel(kLeft, 376, kLeftWidth, 184)},
       {kHelpHeading, kHelpBox, WIDGET_TEXT, ItemBinding{STR_FLASH_HELP}, PanelHeading(kInset, 12, 288)},
@@ -560,7 +619,7 @@ EFI_STATUS StartLumoFlash() {
   Flash.onlineOffered = control.onlineUpdate != 0;
   Flash.logoHidden = control.plainLayout != 0;
   Flash.method = UpdateMethod::kNone;
-  Flash.LumoFlashPath = u"fs0:\\";
+  Flash.LumoFlashPath = Flash.hasVolumes ? UsbVolumes.volumeNames[FirstUsefulVolume()] : u"fs0:\\";
 
   BuildLumoFlashPages();
   ShowPathLine(Flash.LumoFlashPath);

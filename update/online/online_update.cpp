@@ -1,5 +1,7 @@
 #include "update/online/online_update.h"
 
+#include <algorithm>
+
 #include "engine/strings/hii_strings.h"
 #include "generated/strings.h"
 #include "gui/binding/item_template.h"
@@ -134,9 +136,34 @@ void HideOnlineUpdateItem(ItemId id) {
   if (ItemNode* item = OnlineUpdatePage.Find(id); item && item->Element()) item->Element()->SetVisible(false);
 }
 
+// The connection types, one under the other on their panel.
+struct ConnectionRow {
+  ItemId id;
+  Connection connection;
+  int32_t top;
+};
+constexpr ConnectionRow kConnectionRows[] = {{kDhcpButton, Connection::kDhcp, 92},
+                                             {kPppoeButton, Connection::kPppoe, 140},
+                                             {kFixedButton, Connection::kFixed, 188}};
+
+ItemStyle ConnectionRowStyle(int32_t top, bool chosen) {
+  return At(0, top, 500, 40) + (chosen ? ChosenRowButtonStyle(16) : RowButtonStyle(16));
+}
+
+// The chosen type stays marked while the focus is on Next, which then says what it will do.
+void MarkConnectionChoice() {
+  for (const ConnectionRow& row : kConnectionRows) {
+    ItemNode* item = OnlineUpdatePage.Find(row.id);
+    if (!item) continue;
+    ApplyItemProperties(*item, ConnectionRowStyle(row.top, row.connection == Online.choice));
+    BindItemWidget(*item);
+  }
+}
+
 void ShowOnlyConnectionPanel() {
   Online.panel = kConnectionPanel;
   Online.choice = Connection::kNone;
+  MarkConnectionChoice();
   ItemNode* dhcp = OnlineUpdatePage.Find(kDhcpButton);
   ShowPage(OnlineUpdatePage, dhcp && dhcp->widget ? &dhcp->descriptor : nullptr);
   for (ItemId panel : {kPppoePanel, kFixedPanel, kFirmwarePanel, kResultPanel}) HideOnlineUpdateItem(panel);
@@ -472,7 +499,11 @@ void ConnectAndCheck() {
 
 void Choose(Connection connection) {
   if (Online.choice != connection) {
+    // A first Enter marks the type and moves on to Next, so that the key visibly does something.
     Online.choice = connection;
+    MarkConnectionChoice();
+    RefreshItems(OnlineUpdatePage);
+    if (ItemNode* next = OnlineUpdatePage.Find(kConnectionNext)) FocusItem(*next);
     return;
   }
   Online.choice = Connection::kNone;
@@ -546,11 +577,12 @@ void BuildOnlineUpdatePage() {
       {kConnectionPrompt, kConnectionPanel, WIDGET_TEXT, ItemBinding{STR_ONLINE_SELECT_TYPE}, Prompt(38)},
       {kConnectionSeparator, kConnectionPanel, WIDGET_SEPARATOR, {}, At(0, 72, 500, 1)},
       {kDhcpButton, kConnectionPanel, WIDGET_BUTTON, ItemBinding{STR_ONLINE_DHCP, [] { Choose(Connection::kDhcp); }},
-       At(0, 92, 500, 40) + RowButtonStyle(16)},
+       ConnectionRowStyle(kConnectionRows[0].top, false)},
       {kPppoeButton, kConnectionPanel, WIDGET_BUTTON, ItemBinding{STR_ONLINE_PPPOE, [] { Choose(Connection::kPppoe); }},
-       At(0, 140, 500, 40) + RowButtonStyle(16)},
+       ConnectionRowStyle(kConnectionRows[1].top, false)},
       {kFixedButton, kConnectionPanel, WIDGET_BUTTON,
-       ItemBinding{STR_ONLINE_FIXED_IP, [] { Choose(Connection::kFixed); }}, At(0, 188, 500, 40) + RowButtonStyle(16)},
+       ItemBinding{STR_ONLINE_FIXED_IP, [] { Choose(Connection::kFixed); }},
+       ConnectionRowStyle(kConnectionRows[2].top, false)},
       {kConnectionNext, kConnectionPanel, WIDGET_BUTTON, ItemBinding{STR_FLASH_NEXT, ConnectTypeEnterKey},
        Button(220, 300)},
       {kConnectionCancel, kConnectionPanel, WIDGET_BUTTON, ItemBinding{STR_ONLINE_CANCEL, CloseOnlineUpdatePage},
@@ -596,24 +628,28 @@ void BuildOnlineUpdatePage() {
       {kResultMessage, kResultPanel, WIDGET_TEXT, ItemBinding{}, TextStyle(15) + Wrapped(0, 60, 500)},
       {kResultOk, kResultPanel, WIDGET_BUTTON, ItemBinding{STR_ONLINE_OK, CloseConnectionForm}, Button(370, 300)},
   };
-  // Four lines of four octets, separated by dots.
+  // Four lines of four octets, separated by dots. They come before the panel's buttons, since the keys move the focus
+  // in the order that the items were made, and from the last box they go on to Back and OK.
   constexpr EFI_STRING_ID kLabels[] = {STR_ONLINE_IP_ADDRESS, STR_ONLINE_SUBNET_MASK, STR_ONLINE_GATEWAY,
                                        STR_ONLINE_DNS_SERVER};
+  std::vector<ItemTemplateRow> octetRows;
   for (int line = 0; line < 4; ++line) {
     const int32_t y = 92 + line * 48;
-    rows.push_back({static_cast<ItemId>(kFixedLabels + line), kFixedPanel, WIDGET_TEXT, ItemBinding{kLabels[line]},
-                    Label(0, y + 2, 200)});
+    octetRows.push_back({static_cast<ItemId>(kFixedLabels + line), kFixedPanel, WIDGET_TEXT, ItemBinding{kLabels[line]},
+                         Label(0, y + 2, 200)});
     for (int octet = 0; octet < 4; ++octet) {
       const size_t index = static_cast<size_t>(line * 4 + octet);
       const bool leading = octet == 0 && line != 1;
-      rows.push_back({static_cast<ItemId>(kOctets + index), kFixedPanel, WIDGET_EDIT_BOX,
-                      OctetBinding{.octet = &Online.octets[index], .leading = leading},
-                      At(210 + octet * 72, y, 56, 34) + EditBoxStyle(15)});
+      octetRows.push_back({static_cast<ItemId>(kOctets + index), kFixedPanel, WIDGET_EDIT_BOX,
+                           OctetBinding{.octet = &Online.octets[index], .leading = leading},
+                           At(210 + octet * 72, y, 56, 34) + EditBoxStyle(15)});
       if (octet < 3)
-        rows.push_back({static_cast<ItemId>(kDots + line * 3 + octet), kFixedPanel, WIDGET_TEXT,
-                        ItemBinding{STR_ONLINE_DOT}, Label(268 + octet * 72, y + 2, 12)});
+        octetRows.push_back({static_cast<ItemId>(kDots + line * 3 + octet), kFixedPanel, WIDGET_TEXT,
+                             ItemBinding{STR_ONLINE_DOT}, Label(268 + octet * 72, y + 2, 12)});
     }
   }
+  const auto back = std::ranges::find_if(rows, [](const ItemTemplateRow& row) { return row.id == kFixedBack; });
+  rows.insert(back, octetRows.begin(), octetRows.end());
   std::unique_ptr<ItemNode> page = BuildDialogFrame(CloseOnlineUpdatePage, kHeight + 40);
   for (const ItemTemplateRow& row : rows) {
     ItemNode* parent = row.parent == kNoParent ? page.get() : FindItemById(*page, row.parent);

@@ -163,6 +163,18 @@ void CPageContainer::AdoptFocusAndSelect() {
   GetElement()->UpdateSelection();
 }
 
+bool CPageContainer::TabToNextField() {
+  CElement* page = GetElement();
+  CElement* focused = GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused);
+  // A part of the page stands in for its fields as a whole, so the search starts at the field itself.
+  if (!IsInside(focused, page)) return CycleFocus(Direction::kForward);
+  for (CElement* element = focused; element && element != page; element = element->GetParent()) {
+    if (CElement* next = CElement::FindFocusable(element->GetNextSibling())) return GiveFocusTo(next);
+  }
+  CElement* first = CElement::FindFocusable(host_->GetFirstChild());
+  return first != focused && GiveFocusTo(first);
+}
+
 void CPageContainer::NavigateCycling(uint32_t code) {
   const Direction direction =
       code == NOTIFY_KEY_LEFT || code == NOTIFY_KEY_UP ? Direction::kBackward : Direction::kForward;
@@ -218,7 +230,15 @@ void CPageContainer::OnNotify(WIDGET_NOTIFY code) {
       if (!Cycles() && (code == NOTIFY_KEY_UP || code == NOTIFY_KEY_DOWN)) return;
       Cycles() ? NavigateCycling(code) : NavigateSideways(code);
       return;
-    case NOTIFY_KEY_TAB: Cycles() ? element->PostNotification(code) : NavigateSideways(code); return;
+    case NOTIFY_KEY_TAB:
+      if (!Cycles()) return NavigateSideways(code);
+      // A page at the top has nobody to pass Tab to: it walks its own fields.
+      if (IsRootElement(OwnedAncestor(element))) {
+        TabToNextField();
+        return;
+      }
+      element->PostNotification(code);
+      return;
     case NOTIFY_FOCUS_IN: Cycles() ? AdoptFocusAndSelect() : AdoptFocus(); return;
     case NOTIFY_LIST_CLOSED:
       element->Invalidate();
@@ -242,8 +262,8 @@ void CPopupPageContainer::OnNotify(WIDGET_NOTIFY code) {
     case NOTIFY_KEY_LEFT:
     case NOTIFY_KEY_UP: CycleFocus(Direction::kBackward); return;
     case NOTIFY_KEY_RIGHT:
-    case NOTIFY_KEY_DOWN:
-    case NOTIFY_KEY_TAB: CycleFocus(Direction::kForward); return;
+    case NOTIFY_KEY_DOWN: CycleFocus(Direction::kForward); return;
+    case NOTIFY_KEY_TAB: TabToNextField(); return;
     case NOTIFY_FOCUS_IN: AdoptFocusAndSelect(); return;
     default: return;
   }

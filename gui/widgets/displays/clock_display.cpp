@@ -61,6 +61,8 @@ void CClockDisplay::ApplyProperties(PropertyList properties) {
     break;
   }
   for (CTextLabel* label : {time_, date_, weekday_}) label->SetFont(style_.font);
+  // A colour of the text alone is easily missed: with a fill for the focus, the clock shows it as a panel.
+  SetPanelPainted(style_.fill[Look::kFocused] != 0);
   Refresh();
   LayOutLabels();
   UpdateVisualState();
@@ -91,6 +93,7 @@ void CClockDisplay::LayOutLabels() {
 }
 
 void CClockDisplay::UpdateVisualState() {
+  CWidget::UpdateVisualState();
   gfx::Color color = style_.text.normal;
   if (hovered_) {
     color = style_.text.hover;

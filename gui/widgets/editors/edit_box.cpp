@@ -244,6 +244,8 @@ bool CEditBox::TypeCharacter(BROWSER_ACTION action) {
   if (replaces) ForgetEditText();
   MarkEdited();
   const std::optional<char16_t> character = FilterCharacter(action, key);
+  // A lone 0 in a number box is a value that nobody typed: 192 typed into it reads 192, not 019.
+  if (character && IsNumberKind(valueKind_) && editText_ == u"0") editText_.clear();
   if (IsPassword()) editText_.reserve(maximumLength_);
   if (character && editText_.size() < maximumLength_) editText_.push_back(*character);
   return true;

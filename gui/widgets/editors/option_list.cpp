@@ -191,7 +191,12 @@ bool COptionList::HandleKey(BROWSER_ACTION action) {
                      action == BROWSER_ACTION_HOME || action == BROWSER_ACTION_END || action == BROWSER_ACTION_PLUS ||
                      action == BROWSER_ACTION_MINUS || action == BROWSER_ACTION_ESCAPE;
   if (!known) return false;
-  if (rows_.empty()) return true;
+  if (rows_.empty()) {
+    // Nothing to move through or choose: the keys belong to the page around, and Esc still leaves.
+    if (action != BROWSER_ACTION_ESCAPE) return false;
+    Cancel();
+    return true;
+  }
   highlighted_ = std::min(highlighted_, rows_.size() - 1);
   const size_t last = rows_.size() - 1;
   switch (action) {

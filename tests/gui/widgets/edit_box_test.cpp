@@ -71,6 +71,21 @@ TEST_F(EditBox, ARangeSnapsDownToItsStepAndRefusesWhatLiesOutside) {
   EXPECT_EQ(Shown(), u"195");
 }
 
+TEST_F(EditBox, TypingIntoANumberBoxThatHoldsOnlyZeroReplacesTheZero) {
+  const struct {
+    uint64_t start;
+    std::u16string_view typed;
+    std::u16string_view shown;
+  } cases[] = {{0, u"192", u"192"}, {0, u"0", u"0"}, {0, u"07", u"7"}, {1, u"92", u"192"}, {0, u"\b5", u"5"}};
+  for (const auto& test : cases) {
+    box_ = MakeBox({.content = NumericRangeContent{.minimum = 0, .maximum = 255, .step = 1},
+                    .kind = VALUE_UINT8,
+                    .value = uint64_t{test.start}});
+    Type(test.typed);
+    EXPECT_EQ(Shown(), test.shown) << "typing " << testing::PrintToString(std::u16string(test.typed));
+  }
+}
+
 TEST_F(EditBox, AHexadecimalBoxTakesOnlyHexadecimalDigits) {
   box_ = MakeBox(
       {.properties = kCommitsOnLeave,

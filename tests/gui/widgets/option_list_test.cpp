@@ -77,13 +77,15 @@ TEST_F(OptionList, EscapeAndAClickElsewhereCancel) {
   EXPECT_EQ(*Reported(EVENT_ACTIVATE)[0].Number(), 4u);
 }
 
-TEST_F(OptionList, AListWithoutOptionsTakesItsKeysAndDoesNothing) {
+TEST_F(OptionList, AListWithoutOptionsLeavesMovingToThePageAndStillCancels) {
   COptionList* list = MakeList(0);
-  for (const BROWSER_ACTION key : {BROWSER_ACTION_SELECT, BROWSER_ACTION_DOWN, BROWSER_ACTION_END, BROWSER_ACTION_PLUS,
-                                   BROWSER_ACTION_PAGE_DOWN}) {
-    EXPECT_TRUE(list->HandleKey(key));
+  for (const BROWSER_ACTION key : {BROWSER_ACTION_SELECT, BROWSER_ACTION_UP, BROWSER_ACTION_DOWN, BROWSER_ACTION_HOME,
+                                   BROWSER_ACTION_END, BROWSER_ACTION_PLUS, BROWSER_ACTION_PAGE_DOWN}) {
+    EXPECT_FALSE(list->HandleKey(key)) << key;
   }
   EXPECT_TRUE(events_.empty());
+  EXPECT_TRUE(list->HandleKey(BROWSER_ACTION_ESCAPE));
+  EXPECT_EQ(Reported(EVENT_CANCEL).size(), 1u);
 }
 
 }  // namespace
