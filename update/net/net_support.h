@@ -73,11 +73,12 @@ class FlagEvent {
   volatile bool raised_ = false;
 };
 
-// Passes after a number of seconds from its start.
+// Passes after a number of seconds from its start. One whose timer could not be made has passed at once: a wait on a
+// silent peer that nothing bounds would never end.
 class Deadline {
  public:
   explicit Deadline(uint64_t seconds) : started_(event_.StartTimer(TimerRelative, Seconds(seconds), &Pass, this)) {}
-  bool Passed() const { return passed_; }
+  bool Passed() const { return passed_ || EFI_ERROR(started_); }
   // Whether its timer could be made.
   EFI_STATUS Started() const { return started_; }
 

@@ -98,6 +98,27 @@ TEST(DnsClient, ASilentServerTimesOut) {
   EXPECT_EQ(dns.DNS_GetIPbyName("bad..name", address), EFI_INVALID_PARAMETER);
 }
 
+// A wait whose timer cannot be made ends at once instead of waiting for ever on a peer that never answers.
+TEST(DnsClient, AndHttpGiveUpAtOnceWhenTheirTimersCannotBeMade) {
+  Servers servers;
+  servers.dnsAnswers = false;
+  servers.webAnswers = false;
+  auto& network = sim::Network::Attach(servers);
+  DnsClient dns;
+  ASSERT_EQ(dns.Connect(network.Handle(), nullptr, kStation, kMask, kDnsServer), EFI_SUCCESS);
+  static const auto create = gBS->CreateEvent;
+  gBS->CreateEvent = [](uint32_t type, EFI_TPL tpl, EFI_EVENT_NOTIFY notify, void* context, EFI_EVENT* event) {
+    return type & EVT_TIMER ? EFI_OUT_OF_RESOURCES : create(type, tpl, notify, context, event);
+  };
+  const auto start = sim::Now();
+  EFI_IPv4_ADDRESS address{};
+  EXPECT_EQ(dns.DNS_GetIPbyName("update.brix.test", address), EFI_TIMEOUT);
+  HttpClient http;
+  EXPECT_TRUE(EFI_ERROR(http.Connect(network.Handle(), nullptr, kStation, kMask, kWebServer)));
+  gBS->CreateEvent = create;
+  EXPECT_LT(sim::Now() - start, 1s);
+}
+
 TEST(HttpClient, FetchesFilesAndReconnectsAfterAnIdleClose) {
   Servers servers;
   auto& network = sim::Network::Attach(servers);
