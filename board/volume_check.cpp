@@ -13,6 +13,9 @@ constexpr uint8_t kFileChecksumPresent = 0x40;
 // What a file without a checksum of its data has in its place.
 constexpr uint8_t kNoFileChecksum = 0xAA;
 constexpr uint8_t kFileDataValid = 0x04;
+// A large file's header goes on with a 64-bit size, and its 24-bit size is then 0.
+constexpr uint8_t kLargeFile = 0x01;
+constexpr size_t kLargeFileHeaderSize = sizeof(EFI_FFS_FILE_HEADER) + sizeof(uint64_t);
 constexpr size_t kFileAlignment = 8;
 constexpr size_t kFileChecksumByte = 17;
 constexpr size_t kStateByte = 23;
@@ -50,14 +53,28 @@ std::optional<size_t> FirstFileOffset(ByteView volume, const EFI_FIRMWARE_VOLUME
 
 // A file is written header first, then its data, and its state last; the state's bits are inverted on flash that
 // erases to ones, and the highest bit set says how far the file got.
-bool IsWholeFile(ByteView file, uint8_t attributes, uint8_t erased) {
+bool IsWholeFile(ByteView file, size_t headerSize, uint8_t attributes, uint8_t erased) {
   const uint8_t state = file[kStateByte] ^ erased;
   if (std::bit_floor(state) != kFileDataValid) return false;
   // The header's sum leaves out the two bytes that are written after it.
-  const ByteView header = file.first(sizeof(EFI_FFS_FILE_HEADER));
+  const ByteView header = file.first(headerSize);
   if (static_cast<uint8_t>(Sum8(header) - file[kFileChecksumByte] - file[kStateByte]) != 0) return false;
   if (!(attributes & kFileChecksumPresent)) return file[kFileChecksumByte] == kNoFileChecksum;
   return static_cast<uint8_t>(Sum8(file.subspan(header.size())) + file[kFileChecksumByte]) == 0;
+}
+
+struct FileExtent {
+  size_t headerSize;
+  size_t size;
+};
+
+// The header's length and the whole file's, or nothing when the header does not fit in `rest`.
+std::optional<FileExtent> ReadFileExtent(ByteView rest, const EFI_FFS_FILE_HEADER& file) {
+  if (!(file.Attributes & kLargeFile)) return FileExtent{sizeof file, file.Size};
+  const auto size = ReadAt<uint64_t>(rest, sizeof file);
+  // A size whose upper half is set lies beyond any volume rather than being taken for its lower half.
+  if (!size || *size > rest.size()) return std::nullopt;
+  return FileExtent{kLargeFileHeaderSize, static_cast<size_t>(*size)};
 }
 
 }  // namespace
@@ -79,10 +96,11 @@ bool IsWholeVolume(ByteView bytes) {
     const ByteView rest = volume.subspan(offset);
     if (IsErased(rest.first(sizeof(EFI_FFS_FILE_HEADER)), erased)) break;
     const auto file = ReadAt<EFI_FFS_FILE_HEADER>(rest);
-    const size_t size = file->Size;
-    if (size < sizeof *file || size > rest.size() || !IsWholeFile(rest.first(size), file->Attributes, erased))
+    const std::optional<FileExtent> extent = ReadFileExtent(rest, *file);
+    if (!extent || extent->size < extent->headerSize || extent->size > rest.size() ||
+        !IsWholeFile(rest.first(extent->size), extent->headerSize, file->Attributes, erased))
       return false;
-    offset += AlignUp(size, kFileAlignment);
+    offset += AlignUp(extent->size, kFileAlignment);
   }
   // A write that stopped would have left there what the flash held before.
   return IsErased(volume.subspan(std::min(offset, volume.size())), erased);

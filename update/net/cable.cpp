@@ -131,7 +131,14 @@ EFI_STATUS CableInit(EFI_HANDLE controller, EFI_IP4_IPCONFIG_DATA& ipConfig) {
     dhcp->Configure(dhcp, nullptr);
     return status;
   }
+  // Without its timer the wait would have no end on a network without a server.
   const Deadline deadline(kLeaseSeconds);
+  if (EFI_ERROR(deadline.Started())) {
+    DebugPrint("Cable_Init create event fail -%r!\n", deadline.Started());
+    dhcp->Stop(dhcp);
+    dhcp->Configure(dhcp, nullptr);
+    return deadline.Started();
+  }
   while (!done.Raised()) {
     if (deadline.Passed()) {
       DebugPrint("Cable_Init timeout fail -%r!\n", EFI_TIMEOUT);

@@ -23,12 +23,13 @@
 #include "platform/hardware/hardware.h"
 #include "platform/protocols/post_manager.h"
 
-// There is neither an engine below the runtime nor a page above it.
+// There is neither an engine nor a text console below the runtime, nor a page above it.
 BROWSER_ACTION HookMapKeyToAction(const TextKeyRecord&) { return BROWSER_ACTION_NONE; }
 bool PackageChangesPending() { return false; }
 EFI_STATUS ApplyPendingPackageChanges() { return EFI_NOT_FOUND; }
 bool RefreshEventsPending() { return false; }
 void ApplyRefreshEvents() {}
+void NoteDisplayResolutionChanged() {}
 void ShowShellAfterReload() {}
 void RunDeferredPageWork() {}
 void RefreshKeyboardPictureItem() {}

@@ -237,6 +237,22 @@ TEST(Cable, NoServerIsATimeoutWithNothingFilledInWhateverTheCalendarClockDoes) {
   }
 }
 
+TEST(Cable, ATimerThatCannotBeMadeEndsTheWaitAtOnce) {
+  Servers servers;
+  auto& network = sim::Network::Attach(servers);
+  static const auto create = gBS->CreateEvent;
+  gBS->CreateEvent = [](uint32_t type, EFI_TPL tpl, EFI_EVENT_NOTIFY notify, void* context, EFI_EVENT* event) {
+    return type & EVT_TIMER ? EFI_OUT_OF_RESOURCES : create(type, tpl, notify, context, event);
+  };
+  EFI_IP4_IPCONFIG_DATA config{};
+  const auto start = sim::Now();
+  EXPECT_EQ(CableInit(network.Handle(), config), EFI_OUT_OF_RESOURCES);
+  gBS->CreateEvent = create;
+  EXPECT_LT(sim::Now() - start, 1s);
+  EXPECT_EQ(config.RouteTable, nullptr);
+  EXPECT_EQ(network.LiveChildren(), 0u);
+}
+
 }  // namespace
 
 namespace {
