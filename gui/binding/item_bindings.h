@@ -121,6 +121,7 @@ struct FormLink {
   uint16_t parentPageNumber = 0;
   uint16_t rememberedPageNumber = 0;  // of a tab: the page opened last under it
   ItemActivationHandler handler{};
+  ItemPresenceHandler focus{};  // the link took or lost the focus
 };
 
 // Identifies a question from one boot to the next.

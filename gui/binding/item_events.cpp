@@ -135,7 +135,8 @@ struct EventRouter {
   }
 
   void operator()(FormLink& link) const {
-    if (Is(EVENT_ACTIVATE)) link.handler(descriptor);
+    if (Is(EVENT_ACTIVATE)) return link.handler(descriptor);
+    if (Is(EVENT_FOCUS_GAINED) || Is(EVENT_FOCUS_LOST)) Call(link.focus, descriptor, Is(EVENT_FOCUS_GAINED));
   }
 
   void operator()(QuestionBinding& question) const {

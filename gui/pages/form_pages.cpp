@@ -6,6 +6,7 @@
 
 #include "engine/setup/setup_forms.h"
 #include "engine/strings/hii_strings.h"
+#include "generated/strings.h"
 #include "gui/binding/control_items.h"
 #include "gui/binding/form_navigation.h"
 #include "gui/binding/item_widgets.h"
@@ -53,6 +54,11 @@ void GoBackForm() {
   GoToFormPage(favourites ? favourites->number : GetPageInfo(CurrentFormPageNumber)->parent);
 }
 
+// The path row shows where the form is, which says nothing of what Enter on it does.
+void ShowBackButtonHelp(ItemDescriptor&, bool focused) {
+  SetShellHelpText(focused ? LoadDriverString(STR_BACK_BUTTON_HELP) : std::u16string());
+}
+
 bool CanGoBack() {
   if (!CurrentFormPage) return false;
   return (MyShelfMode && MyShelfDepth == 1) || !IsTopLevelParent(GetPageInfo(CurrentFormPageNumber)->parent);
@@ -61,7 +67,9 @@ bool CanGoBack() {
 void BuildRows(ItemNode& page, const PageRecord& record) {
   ItemNode& list = FormListOf(page);
   FreeChildItems(list);
-  if (!IsTopLevelParent(record.parent)) BuildSubtitleItems(list, {.pageNumber = record.number, .handler = GoBackForm});
+  if (!IsTopLevelParent(record.parent)) {
+    BuildSubtitleItems(list, {.pageNumber = record.number, .handler = GoBackForm, .focus = ShowBackButtonHelp});
+  }
   // Expanding a list may call a driver, so the controls are taken first.
   BindingOf(page).controls = record.controls;
   for (const ControlRecord* control : BindingOf(page).controls) {
