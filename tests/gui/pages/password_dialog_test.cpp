@@ -156,6 +156,12 @@ void ClickDialogButton(DIALOG_ITEM button) {
 std::vector<Closing> Closings() {
   return {
       {"Ok", [] { ClickDialogButton(DIALOG_OK); }},
+      // A confirmation that differs: the password is refused and the dialog gives way to "retry".
+      {"OkRefused",
+       [] {
+         GuiUser::Type(u"!");
+         ClickDialogButton(DIALOG_OK);
+       }},
       {"Cancel", [] { ClickDialogButton(DIALOG_CANCEL); }},
       {"Esc", [] { GuiUser::Press(SCAN_ESC); }},
       {"OkThenBootOverride", [] { ClickDialogButton(DIALOG_OK); }, true},
