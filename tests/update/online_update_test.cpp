@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "board/entries.h"
 #include "board/forms/stores.h"
 #include "engine/strings/hii_protocols.h"
@@ -331,6 +334,46 @@ TEST_F(OnlineUpdate, OkTakesAnAddressThatIsStillBeingTyped) {
   EXPECT_EQ(*first, 10);
   // No controller here takes a configuration of its own, and OK says so.
   ASSERT_TRUE(sim::RunUntil([&] { return Shows(u"Connection Failed."); }));
+}
+
+TEST_F(OnlineUpdate, EveryMovingKeyGoesOnFromTheLastAddressBoxToTheButtons) {
+  Post([] { StartLumoFlash(); });
+  Post([] { OpenOnlineUpdate(); });
+  Activate(STR_ONLINE_FIXED_IP);
+  Activate(STR_ONLINE_FIXED_IP);
+  Settle();
+  std::vector<CElement*> octets;
+  std::vector<CElement*> backs;
+  DisplayedPage->ForEach([&](ItemNode& item) {
+    if (item.descriptor.As<OctetBinding>()) octets.push_back(item.Element());
+    if (auto* binding = item.descriptor.As<ItemBinding>(); binding && binding->token == STR_ONLINE_BACK)
+      backs.push_back(item.Element());
+  });
+  ASSERT_EQ(octets.size(), 16u);
+  // Other panels have a Back of their own: this one is the boxes' neighbour.
+  const auto found = std::ranges::find_if(
+      backs, [&](CElement* button) { return button && button->GetParent() == octets.back()->GetParent(); });
+  ASSERT_NE(found, backs.end());
+  CElement* back = *found;
+  const auto focused = [] { return GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused); };
+  // Tab through the boxes from the first to the last of the sixteen.
+  for (size_t box = 1; box < octets.size(); ++box) Press(u'\t');
+  Settle();
+  ASSERT_EQ(focused(), octets.back());
+
+  const struct {
+    const char* name;
+    std::function<void()> press;
+  } keys[] = {{"Down", [] { Press(SCAN_DOWN); }}, {"Right", [] { Press(SCAN_RIGHT); }}, {"Tab", [] { Press(u'\t'); }}};
+  for (const auto& key : keys) {
+    key.press();
+    Settle();
+    EXPECT_EQ(focused(), back) << key.name;
+    // Up goes back to the last box for the next key.
+    Press(SCAN_UP);
+    Settle();
+    ASSERT_EQ(focused(), octets.back()) << key.name;
+  }
 }
 
 TEST_F(OnlineUpdate, AMissingFileLeavesTheFlashAlone) {
