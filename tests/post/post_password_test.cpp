@@ -186,7 +186,7 @@ class FlashBoot : public PostPassword, public testing::WithParamInterface<EFI_BO
   }
 };
 
-// As when another driver asks to show its forms after a user's login.
+// Whatever brings the graphical setup up at that level: SendForm and the setup keys no longer do.
 TEST_P(FlashBoot, OpensAtTheUserLevel) {
   StorePasswords(u"Pass1", u"Admin");
   StartDrivers();
