@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "platform/uefi/firmware_volume.h"
+#include "platform/base/firmware_file.h"
 
 namespace board {
 namespace {
@@ -13,9 +13,6 @@ constexpr uint8_t kFileChecksumPresent = 0x40;
 // What a file without a checksum of its data has in its place.
 constexpr uint8_t kNoFileChecksum = 0xAA;
 constexpr uint8_t kFileDataValid = 0x04;
-// A large file's header goes on with a 64-bit size, and its 24-bit size is then 0.
-constexpr uint8_t kLargeFile = 0x01;
-constexpr size_t kLargeFileHeaderSize = sizeof(EFI_FFS_FILE_HEADER) + sizeof(uint64_t);
 constexpr size_t kFileAlignment = 8;
 constexpr size_t kFileChecksumByte = 17;
 constexpr size_t kStateByte = 23;
@@ -63,20 +60,6 @@ bool IsWholeFile(ByteView file, size_t headerSize, uint8_t attributes, uint8_t e
   return static_cast<uint8_t>(Sum8(file.subspan(header.size())) + file[kFileChecksumByte]) == 0;
 }
 
-struct FileExtent {
-  size_t headerSize;
-  size_t size;
-};
-
-// The header's length and the whole file's, or nothing when the header does not fit in `rest`.
-std::optional<FileExtent> ReadFileExtent(ByteView rest, const EFI_FFS_FILE_HEADER& file) {
-  if (!(file.Attributes & kLargeFile)) return FileExtent{sizeof file, file.Size};
-  const auto size = ReadAt<uint64_t>(rest, sizeof file);
-  // A size whose upper half is set lies beyond any volume rather than being taken for its lower half.
-  if (!size || *size > rest.size()) return std::nullopt;
-  return FileExtent{kLargeFileHeaderSize, static_cast<size_t>(*size)};
-}
-
 }  // namespace
 
 bool IsWholeVolume(ByteView bytes) {
@@ -96,10 +79,8 @@ bool IsWholeVolume(ByteView bytes) {
     const ByteView rest = volume.subspan(offset);
     if (IsErased(rest.first(sizeof(EFI_FFS_FILE_HEADER)), erased)) break;
     const auto file = ReadAt<EFI_FFS_FILE_HEADER>(rest);
-    const std::optional<FileExtent> extent = ReadFileExtent(rest, *file);
-    if (!extent || extent->size < extent->headerSize || extent->size > rest.size() ||
-        !IsWholeFile(rest.first(extent->size), extent->headerSize, file->Attributes, erased))
-      return false;
+    const std::optional<FfsFileExtent> extent = ReadFfsFileExtent(rest);
+    if (!extent || !IsWholeFile(rest.first(extent->size), extent->headerSize, file->Attributes, erased)) return false;
     offset += AlignUp(extent->size, kFileAlignment);
   }
   // A write that stopped would have left there what the flash held before.

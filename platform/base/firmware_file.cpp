@@ -31,3 +31,18 @@ std::optional<Bytes> ReadImageFileSection(EFI_HANDLE image, EFI_SECTION_TYPE typ
   if (!file) return std::nullopt;
   return ReadVolumeSection(loaded->DeviceHandle, file->FvFileName, type, instance);
 }
+
+std::optional<FfsFileExtent> ReadFfsFileExtent(ByteView data) {
+  constexpr uint8_t kLargeFile = 0x01;
+  const auto header = ReadAt<EFI_FFS_FILE_HEADER>(data);
+  if (!header) return std::nullopt;
+  FfsFileExtent file{sizeof *header, header->Size};
+  if (header->Attributes & kLargeFile) {
+    const auto size = ReadAt<uint64_t>(data, sizeof *header);
+    // A size whose upper half is set lies beyond any volume rather than being taken for its lower half.
+    if (!size || *size > data.size()) return std::nullopt;
+    file = {sizeof *header + sizeof(uint64_t), static_cast<size_t>(*size)};
+  }
+  if (file.size < file.headerSize || file.size > data.size()) return std::nullopt;
+  return file;
+}

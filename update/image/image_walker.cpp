@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/base/allocation.h"
+#include "platform/base/firmware_file.h"
 #include "platform/base/pool.h"
 #include "platform/base/protocol.h"
 #include "platform/base/status.h"
@@ -13,9 +14,6 @@ namespace {
 
 constexpr size_t kVolumeSearchStep = 4096;
 constexpr size_t kFileHeaderSize = sizeof(EFI_FFS_FILE_HEADER);
-// A large file's header goes on with a 64-bit size, and its 24-bit size is then 0.
-constexpr size_t kLargeFileHeaderSize = kFileHeaderSize + sizeof(uint64_t);
-constexpr uint8_t kLargeFile = 0x01;
 constexpr uint8_t kErasedState = 0xFF;
 constexpr uint32_t kExtendedSizeMark = 0xFFFFFF;
 constexpr size_t kCompressionHeaderSize = 9;  // UncompressedLength at 4, CompressionType at 8
@@ -34,17 +32,10 @@ struct FileExtent {
 };
 
 std::optional<FileExtent> ReadFileExtent(ByteView data) {
+  const std::optional<FfsFileExtent> extent = ReadFfsFileExtent(data);
+  if (!extent) return std::nullopt;
   const auto header = ReadAt<EFI_FFS_FILE_HEADER>(data);
-  if (!header) return std::nullopt;
-  FileExtent file{header->Type, static_cast<uint8_t>(header->State), kFileHeaderSize, header->Size};
-  if (header->Attributes & kLargeFile) {
-    const auto size = ReadAt<uint64_t>(data, kFileHeaderSize);
-    if (!size || *size > data.size()) return std::nullopt;
-    file.headerSize = kLargeFileHeaderSize;
-    file.size = static_cast<size_t>(*size);
-  }
-  if (file.size < file.headerSize || file.size > data.size()) return std::nullopt;
-  return file;
+  return FileExtent{header->Type, static_cast<uint8_t>(header->State), extent->headerSize, extent->size};
 }
 
 // Where the first file of a volume lies, or nothing when the header contradicts itself.
