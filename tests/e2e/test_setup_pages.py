@@ -609,3 +609,52 @@ def test_tab_from_a_row_marks_the_clock_plainly_and_tab_goes_on(state, power_on,
     machine.wait_until(lambda: machine.screenshot().getpixel(CLOCK_CORNER) == FOCUS_FILL, "the clock marked")
     machine.screenshot(tmp_path / "clock.png")
     assert clear != FOCUS_FILL
+
+
+# On the Advanced page and the forms it opens: the first row, which is the path row on a nested form, and the row under
+# it, which is the form's first question there and Storage on the Advanced page; the help line under the page.
+FIRST_ROW = (300, 133)
+SECOND_ROW = (300, 169)
+HELP_LINE = (50, 590, 830, 616)
+# The rows and the help line, without the clock and the sensors.
+PAGE_AND_HELP = (16, 82, 830, 620)
+
+
+def test_the_path_row_of_a_nested_form_has_a_help_line_of_its_own_and_leads_back(state, power_on, tmp_path):
+    machine = power_on()
+    enter_setup(machine)
+    machine.press_each("right", "right", box=LABELS)
+    advanced = wait_for_tab(machine, ADVANCED_TAB).crop(LABELS).tobytes()
+
+    # Processor: the focus starts on the path row, and the help line says what Enter on it does.
+    machine.press_each("enter", box=LABELS)
+    processor = machine.wait_until_still(PAGE_AND_HELP)
+    processor.save(tmp_path / "path-row.png")
+    assert processor.getpixel(FIRST_ROW) == FOCUS_FILL and processor.getpixel(SECOND_ROW) != FOCUS_FILL
+    assert has_text(processor, HELP_LINE), "the path row's help line is empty"
+    path_help = processor.crop(HELP_LINE).tobytes()
+
+    # The help line follows the focus to the first question and back.
+    machine.press("down")
+    machine.wait_for_screen(lambda image: image.getpixel(SECOND_ROW) == FOCUS_FILL, "the first question focused")
+    question = machine.wait_until_still(PAGE_AND_HELP)
+    question.save(tmp_path / "question.png")
+    assert has_text(question, HELP_LINE) and question.crop(HELP_LINE).tobytes() != path_help
+    machine.press("up")
+    machine.wait_for_screen(lambda image: image.getpixel(FIRST_ROW) == FOCUS_FILL, "the path row focused again")
+    assert machine.wait_until_still(PAGE_AND_HELP).crop(HELP_LINE).tobytes() == path_help
+
+    # Enter on the path row is the way back, to the Advanced page as it was.
+    machine.press("enter")
+    machine.wait_for_screen(lambda image: image.crop(LABELS).tobytes() == advanced, "the Advanced page again")
+
+    # Storage's path row reads the same words, so they are the row's own and not the help of the row that opened the
+    # form; Esc goes back too, to the row that opened it.
+    machine.press_each("down", "enter", box=LABELS)
+    storage = machine.wait_until_still(PAGE_AND_HELP)
+    assert storage.getpixel(FIRST_ROW) == FOCUS_FILL
+    assert storage.crop(HELP_LINE).tobytes() == path_help
+    machine.press("esc")
+    machine.wait_for_screen(lambda image: image.getpixel(SECOND_ROW) == FOCUS_FILL and
+                            image.getpixel(FIRST_ROW) != FOCUS_FILL, "the Advanced page with Storage focused")
+    assert machine.wait_until_still(PAGE_AND_HELP).crop(HELP_LINE).tobytes() != path_help
