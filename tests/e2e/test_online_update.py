@@ -138,10 +138,14 @@ def test_a_wrong_password_is_refused_by_the_guest(state, power_on, tmp_path, pee
         peer.kill()
 
 
-def open_online_update(machine, pixel):
+def open_online_update(machine, pixel, by_keys=False):
     """From power-on through setup's Tool page and the flash utility's question to the connection panel."""
     machine.enter_setup()
-    machine.click(485, 92)  # the Tool tab, whose first row opens the utility
+    # The Tool tab, whose first row opens the utility: five tabs right of Main, where setup opens.
+    if by_keys:
+        machine.press_each(*["right"] * 5)
+    else:
+        machine.click(485, 92)
     machine.wait_until(lambda: pixel((300, 133)) == FOCUS, "the utility's row")
     machine.press("ret")
     # The utility asks first how to update: the Internet, which the first press selects and the second opens.
@@ -404,7 +408,7 @@ def test_fixed_addresses_typed_by_keys_alone_reach_the_wire(state, power_on, tmp
     dump = tmp_path / "wire.pcap"
     machine = power_on(extra=["-netdev", "user,id=net,restrict=on", "-device", "virtio-net-pci,netdev=net,romfile=",
                               "-object", f"filter-dump,id=dump,netdev=net,file={dump}"])
-    open_online_update(machine, lambda point: pixel(machine, point))
+    open_online_update(machine, lambda point: pixel(machine, point), by_keys=True)
     # Fixed IP: Enter marks it and moves to Next, which opens its panel.
     machine.press_each("down", "down")
     machine.press("ret")
