@@ -261,6 +261,36 @@ def test_without_a_stick_the_profile_dialog_says_so(state, power_on):
     wait_for_dialog(machine, shown=False)
 
 
+# The profile dialog's drive row and its Exit button, and where the Tool page's row that opens it shows the focus.
+PROFILE_DRIVE_ROW, PROFILE_EXIT = (680, 247), (921, 670)
+USER_PROFILE_ROW, ROW_FOCUS = (300, 169), (0x15, 0x50, 0x5A)
+
+
+def is_lit(colour):
+    """A button's fill while it has the focus: the accent, a shade darker on a dialog."""
+    return colour[0] < 64 and colour[1] > 180 and colour[2] > 200
+
+
+def test_by_keys_alone_a_stick_without_profiles_shows_the_focus_and_lets_it_go(state, power_on):
+    # A stick that screenshots were saved to: no profile on it to list.
+    state.stick.write("SHOT.BMP", b"BM" + bytes(100))
+    machine = power_on()
+    machine.enter_setup()
+    machine.press_each(*["right"] * 5)  # Main to Tool
+    machine.press("down")
+    machine.wait_until(lambda: machine.screenshot().getpixel(USER_PROFILE_ROW) == ROW_FOCUS, "the User Profile row")
+    machine.press("ret")
+    wait_for_dialog(machine)
+    # The folder is empty, so the focus starts on the drive, where it shows; Tab skips the folder.
+    machine.wait_until(lambda: machine.screenshot().getpixel(PROFILE_DRIVE_ROW) == ROW_FOCUS, "the drive focused")
+    machine.press("tab")
+    machine.wait_until(lambda: is_lit(machine.screenshot().getpixel(PROFILE_EXIT)), "Exit")
+    machine.press("tab")
+    machine.wait_until(lambda: machine.screenshot().getpixel(PROFILE_DRIVE_ROW) == ROW_FOCUS, "the drive again")
+    leave_user_profile(machine)
+    machine.wait_until(lambda: machine.screenshot().getpixel(USER_PROFILE_ROW) == ROW_FOCUS, "the User Profile row")
+
+
 MY_SHELF_GUID = "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"
 FIRST_TREE_ENTRY, DELETE_ALL = (578, 119), (814, 640)  # the entry's add zone, at its right end
 FAVOURITE_ROWS = (700, 118, 701, 440)  # the texts of the favourites list

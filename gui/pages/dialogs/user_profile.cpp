@@ -223,6 +223,10 @@ std::unique_ptr<ItemNode> BuildUserProfileDialog() {
       {kUnnamed, kNoParent, WIDGET_BUTTON, ItemBinding{STR_FLASH_EXIT, [] { CloseFor(ProfileAction::kLeave); }},
        At(kDesignWidth - kLeft - 140, 640, 140, 44) + DialogButtonStyle()},
   });
+  // An empty folder has no row to mark, so the focus in it would be invisible: neither Tab nor a click puts it there.
+  if (ItemNode* files = FindItemById(*dialog, PROFILE_FILES); files && State.entries.empty()) {
+    files->descriptor.state = WidgetState::kDisabled;
+  }
   dialog->hidesKeyboard = true;
   return dialog;
 }
@@ -282,7 +286,9 @@ EFI_STATUS LaunchUserProfile(ProfileCallback callback) {
   for (;;) {
     State.action = ProfileAction::kNone;
     std::unique_ptr<ItemNode> dialog = BuildUserProfileDialog();
-    ItemNode* const list = FindItemById(*dialog, State.onFiles ? PROFILE_FILES : PROFILE_DRIVES);
+    // The focus starts on the drives while the folder is empty, where the keys show it moving.
+    const bool onFiles = State.onFiles && !State.entries.empty();
+    ItemNode* const list = FindItemById(*dialog, onFiles ? PROFILE_FILES : PROFILE_DRIVES);
     dialog->descriptor.As<PageBinding>()->focusDefault = [list](ItemDescriptor&) { FocusItem(*list); };
     RunModalDialog(std::move(dialog));
     if (!CarryOut(State.action, State.chosen)) break;
