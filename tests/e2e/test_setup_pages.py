@@ -609,6 +609,9 @@ def test_tab_from_a_row_marks_the_clock_plainly_and_tab_goes_on(state, power_on,
     machine.wait_until(lambda: machine.screenshot().getpixel(CLOCK_CORNER) == FOCUS_FILL, "the clock marked")
     machine.screenshot(tmp_path / "clock.png")
     assert clear != FOCUS_FILL
+    # The clock lets Tab go on, and its mark goes with the focus.
+    machine.press("tab")
+    machine.wait_until(lambda: machine.screenshot().getpixel(CLOCK_CORNER) == clear, "the clock's mark to go")
 
 
 # On the Advanced page and the forms it opens: the first row, which is the path row on a nested form, and the row under
