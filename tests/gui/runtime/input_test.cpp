@@ -117,14 +117,20 @@ class ExitLater final : public CElementListener {
 
 // Setup may end on a key that came with others behind it: those are for the boot, a loader or the text prompt, and
 // the loop takes none of them, whether the key ends it at once, through work that runs later in the pass, or from a
-// dialog that it opened.
+// dialog that it opened, or starts a loader from its handler, as Boot Override does.
 TEST_F(Input, TheKeysBehindTheOneThatEndsTheLoopStayQueued) {
+  std::u16string read;
   const std::pair<const char16_t*, std::function<void()>> endings[] = {
       {u"\rxy", [] { GetApplication().RequestExit(); }},
       {u"\rxy", [] { new ExitLater; }},
       {u"\rnxy",
        [] {
          GetApplication().RunModal();
+         GetApplication().RequestExit();
+       }},
+      {u"\rxy",
+       [&read] {
+         read = KeysLeftForTheNextReader();
          GetApplication().RequestExit();
        }},
   };
@@ -139,7 +145,8 @@ TEST_F(Input, TheKeysBehindTheOneThatEndsTheLoopStayQueued) {
     };
     sim::Keys().Type(typed);
     ASSERT_TRUE(sim::RunUntilStopped());
-    EXPECT_EQ(KeysLeftForTheNextReader(), u"xy");
+    read += KeysLeftForTheNextReader();
+    EXPECT_EQ(std::exchange(read, {}), u"xy");
     LeaveGui();
     EnterGui();
     a_ = AddProbe(Root(), "a", {0, 0, 100, 100});
