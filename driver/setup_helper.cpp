@@ -87,6 +87,11 @@ uint64_t ShowNoticeBox(EFI_HII_HANDLE handle, uint16_t title, uint16_t text, cha
   return 0;
 }
 
+EFI_STATUS LaunchUserProfileInSetup(ProfileCallback callback) {
+  // The same for the profile dialog, and for the box that says that no drive is there.
+  return IsGuiRunning() ? LaunchUserProfile(callback) : EFI_NOT_READY;
+}
+
 constexpr BrixSetupHelperProtocol kSetupHelper = {
     .GetVariableCache = GetVariableCache,
     .WriteSetupVariable = WriteSetupVariable,
@@ -96,7 +101,7 @@ constexpr BrixSetupHelperProtocol kSetupHelper = {
     .GetEditState = []() -> uint64_t { return EditKeyState; },
     .Reserved = [] { return EFI_SUCCESS; },
     .ShowNoticeBox = ShowNoticeBox,
-    .LaunchUserProfile = LaunchUserProfile,
+    .LaunchUserProfile = LaunchUserProfileInSetup,
     .LoadSetupDefaults = [] { ApplyDefaultValues(StdDefaultsCache, nullptr); },
 };
 

@@ -83,6 +83,7 @@ struct BrixSetupHelperProtocol {
   EFI_STATUS (*Reserved)();
   // Shows a text above an edit box. `input` has room for `maxLength` characters and a terminator.
   uint64_t (*ShowNoticeBox)(EFI_HII_HANDLE handle, uint16_t title, uint16_t text, char16_t* input, uint64_t maxLength);
+  // EFI_NOT_READY outside the graphical setup, where nothing could show the dialog.
   EFI_STATUS (*LaunchUserProfile)(ProfileCallback callback);
   void (*LoadSetupDefaults)();
 };

@@ -245,8 +245,8 @@ TEST_F(SetupHelperTest, VariablesAddedMeanwhileAreInTheNextTable) {
   }
 }
 
-// Outside the graphical setup nothing would draw the box, and nothing could close it.
-TEST_F(SetupHelperTest, ANoticeBoxOutsideSetupIsRefused) {
+// Outside the graphical setup nothing would draw these dialogs, and nothing could close them.
+TEST_F(SetupHelperTest, DialogsOutsideSetupAreRefused) {
   EnterSetup();
   InstallSetupHelperProtocol();
   const auto* helper = LocateProtocol<BrixSetupHelperProtocol>();
@@ -257,6 +257,18 @@ TEST_F(SetupHelperTest, ANoticeBoxOutsideSetupIsRefused) {
   ASSERT_TRUE(sim::RunUntilStopped(std::chrono::seconds(5)));
   EXPECT_EQ(result, 0u);
   EXPECT_EQ(std::u16string(input), u"kept");
+
+  static bool called = false;
+  EFI_STATUS status = EFI_SUCCESS;
+  sim::Start([&] {
+    status = helper->LaunchUserProfile([](ProfileMode, uint64_t*, void**) {
+      called = true;
+      return ProfileResult::kDone;
+    });
+  });
+  ASSERT_TRUE(sim::RunUntilStopped(std::chrono::seconds(5)));
+  EXPECT_EQ(status, EFI_NOT_READY);
+  EXPECT_FALSE(called);
 }
 
 }  // namespace
