@@ -6,9 +6,11 @@
 #include <variant>
 #include <vector>
 
+#include "engine/strings/languages.h"
 #include "generated/pictures.h"
 #include "gui/binding/item_values.h"
 #include "gui/pages/dashboard.h"
+#include "gui/runtime/compositor.h"
 #include "gui/widgets/displays/animated_image.h"
 #include "platform/base/protocol.h"
 #include "platform/base/text.h"
@@ -112,6 +114,35 @@ TEST_F(DashboardTest, LoadedDefaultsShowTheMemoryProfilesOff) {
   Press(u'\r');
   EXPECT_THAT(Texts(), Not(Contains("DDR4-3200 CL16")));
   EXPECT_THAT(Texts(), Contains("Disabled"));
+}
+
+// F6's curve, dragged by a point of the manual profile: its bubble's second line is the longer one in most languages,
+// and at a fixed width it wrapped and left its number alone on a third line.
+TEST_F(DashboardTest, TheFanCurvesDragBubbleHoldsItsTwoLinesInEveryLanguage) {
+  constexpr gfx::Point kManual{667, 590};
+  constexpr gfx::Point kSecondPoint{582, 377};
+  Press(SCAN_F6);
+  Click(kManual);
+  gfx::Point at = kSecondPoint;
+  const auto bubbleHeight = [&at](const char* language) {
+    DisplayLanguage = language;
+    MoveTo(at);
+    ButtonDown();
+    at.y += at.y == kSecondPoint.y ? -20 : 20;
+    MoveTo(at);
+    Settle();
+    const CElement& bubble = *GetCompositor().GetTooltipElement();
+    const int32_t height = bubble.IsVisible() ? bubble.GetHeight() : 0;
+    ButtonUp();
+    Settle();
+    return height;
+  };
+  const int32_t english = bubbleHeight("en-US");
+  ASSERT_GT(english, 0);
+  for (const char* language : {"fr-FR", "es-ES", "ru-RU", "de-DE", "ja-JP"}) {
+    EXPECT_EQ(bubbleHeight(language), english) << language;
+  }
+  Screenshot("fan-curve-bubble");
 }
 
 }  // namespace
