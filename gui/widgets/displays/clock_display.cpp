@@ -17,6 +17,8 @@ constexpr int32_t kDateFontSize = 12;
 constexpr int32_t kButtonSize = 18;
 constexpr int32_t kButtonX = 152;
 constexpr int32_t kRefreshTicks = 1;
+// The date and the weekday keep clear of the frame that the focus draws around the clock.
+constexpr int32_t kColumnInset = 4;
 
 // A clock that the platform cannot read, or that holds no date, gives nothing to show.
 std::optional<EFI_TIME> ReadClock() {
@@ -87,9 +89,10 @@ void CClockDisplay::LayOutLabels() {
     SetPosition(element, {x, y});
   };
   const int32_t column = ScaleX(70);
-  place(date_, column, ScaleY(15), 0, ScaleY(height / 4 - ScaleY(15) / 2 + 4));
+  const int32_t inset = ScaleX(kColumnInset);
+  place(date_, column - inset, ScaleY(15), inset, ScaleY(height / 4 - ScaleY(15) / 2 + 4));
   place(time_, ScaleX(82), ScaleY(36), column, ScaleY(height / 2 - ScaleY(36) / 2 - 2));
-  place(weekday_, column, ScaleY(15), 0, ScaleY(height / 4 + height / 2 - ScaleY(15) / 2));
+  place(weekday_, column - inset, ScaleY(15), inset, ScaleY(height / 4 + height / 2 - ScaleY(15) / 2));
 }
 
 void CClockDisplay::UpdateVisualState() {
