@@ -12,9 +12,11 @@
 #include "gui/pages/dashboard.h"
 #include "gui/runtime/compositor.h"
 #include "gui/widgets/displays/animated_image.h"
+#include "gui/widgets/displays/clock_display.h"
 #include "platform/base/protocol.h"
 #include "platform/base/text.h"
 #include "platform/protocols/board_feature.h"
+#include "platform/uefi/services.h"
 #include "tests/support/gui_fixture.h"
 
 namespace {
@@ -143,6 +145,27 @@ TEST_F(DashboardTest, TheFanCurvesDragBubbleHoldsItsTwoLinesInEveryLanguage) {
     EXPECT_EQ(bubbleHeight(language), english) << language;
   }
   Screenshot("fan-curve-bubble");
+}
+
+// The top bar's clock in Russian on a Monday, whose name is the longest of the weekdays: it is shown whole, and the
+// time beside it too.
+TEST_F(DashboardTest, TheClockShowsALongWeekdayWhole) {
+  EFI_TIME monday{.Year = 2026, .Month = 12, .Day = 28, .Hour = 15, .Minute = 58};
+  ASSERT_EQ(gRT->SetTime(&monday), EFI_SUCCESS);
+  DisplayLanguage = "ru-RU";
+  Wait(1500ms);
+  CClockDisplay* clock = nullptr;
+  DashboardRoot->ForEach([&](ItemNode& item) {
+    if (item.type == WIDGET_CLOCK) clock = static_cast<CClockDisplay*>(item.widget);
+  });
+  ASSERT_NE(clock, nullptr);
+  const CTextLabel* weekday = clock->GetWeekdayLabel();
+  ASSERT_EQ(weekday->GetText(), u"Понедельник");
+  EXPECT_LE(weekday->GetTextWidth(), weekday->GetElement()->GetWidth());
+  const CElement* time = clock->GetTimeLabel()->GetElement();
+  EXPECT_GE(time->GetX(), weekday->GetElement()->GetX() + weekday->GetElement()->GetWidth());
+  EXPECT_LE(time->GetX() + clock->GetTimeLabel()->GetTextWidth(), clock->GetElement()->GetWidth());
+  Screenshot("clock-long-weekday");
 }
 
 }  // namespace
