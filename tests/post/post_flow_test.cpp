@@ -94,6 +94,15 @@ class PostFlow : public PostMachine {
     test->startsBeforeSetup_ = test->loaderStarts_;
   }
 
+  // Runs the power-on until the machine stops, noting in startsBeforeSetup_ how many loaders had started when setup
+  // was left.
+  void RunPowerOnNotingSetupExit() {
+    Event setupLeft;
+    ASSERT_EQ(setupLeft.NotifyOnProtocol(SETUP_FROM_POST_EXIT_SIGNAL_GUID, NoteSetupLeft, this), EFI_SUCCESS);
+    PowerOn();
+    ASSERT_TRUE(sim::RunUntilStopped());
+  }
+
   std::vector<Start> starts_;
   std::optional<size_t> startsBeforeSetup_;
   // What the programs of the options return to the firmware.
@@ -174,10 +183,7 @@ TEST_F(PostFlow, AnOperatingSystemsRequestOpensSetupBeforeTheBoot) {
   AttachBootDisk();
   WriteVariableAs({u"OsIndications", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, uint64_t{1});
   WriteVariableAs({u"Timeout", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, uint16_t{0});
-  Event setupLeft;
-  ASSERT_EQ(setupLeft.NotifyOnProtocol(SETUP_FROM_POST_EXIT_SIGNAL_GUID, NoteSetupLeft, this), EFI_SUCCESS);
-  PowerOn();
-  ASSERT_TRUE(sim::RunUntilStopped());
+  RunPowerOnNotingSetupExit();
   EXPECT_EQ(startsBeforeSetup_, 0u);
   EXPECT_EQ(loaderStarts_, 1u);
   EXPECT_EQ(PageList.at(BootFlowStartPage).formId, kStartFormId);
@@ -189,10 +195,7 @@ TEST_F(PostFlow, ARecoveryBootOpensSetupBeforeTheBoot) {
   sim::SetBootMode(BOOT_IN_RECOVERY_MODE);
   AttachBootDisk();
   WriteVariableAs({u"Timeout", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, uint16_t{3});
-  Event setupLeft;
-  ASSERT_EQ(setupLeft.NotifyOnProtocol(SETUP_FROM_POST_EXIT_SIGNAL_GUID, NoteSetupLeft, this), EFI_SUCCESS);
-  PowerOn();
-  ASSERT_TRUE(sim::RunUntilStopped());
+  RunPowerOnNotingSetupExit();
   EXPECT_EQ(startsBeforeSetup_, 0u);
   EXPECT_EQ(loaderStarts_, 1u);
 }
@@ -333,10 +336,7 @@ TEST_P(PostNotice, GoesToSetupBeforeTheBootWhenItsGateLetsIt) {
   WriteVariableAs(cmos, kNonVolatileRuntime, CmosFailFlags{.failed = 1, .noticePending = 1});
   ASSERT_EQ(InstallProtocol(&Notice::protocol), EFI_SUCCESS);
   ASSERT_EQ(InstallProtocol(&Notice::gate), EFI_SUCCESS);
-  Event setupLeft;
-  ASSERT_EQ(setupLeft.NotifyOnProtocol(SETUP_FROM_POST_EXIT_SIGNAL_GUID, NoteSetupLeft, this), EFI_SUCCESS);
-  PowerOn();
-  ASSERT_TRUE(sim::RunUntilStopped());
+  RunPowerOnNotingSetupExit();
   EXPECT_EQ(loaderStarts_, 1u);
   EXPECT_EQ(Notice::prepared, 1u);
   EXPECT_EQ(Notice::shown, GetParam() ? 1u : 0u);

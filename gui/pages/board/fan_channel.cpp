@@ -35,13 +35,20 @@ void FanChannel::SetFanChannelFixed() const {
 }
 
 void FanChannel::ProgramFanChannelThreePoint(FanPoint start, FanPoint bend, uint8_t fullSpeedTemperature) const {
-  const uint8_t firstSlope = LimitedSlope(start, bend);
+  const FanPoint fullSpeed{fullSpeedTemperature, kFullDuty};
+  uint8_t firstSlope = LimitedSlope(start, bend);
+  uint8_t secondSlope = LimitedSlope(bend, fullSpeed);
+  // The change at the bend only adds: a curve that flattens would wrap round to a steeper one. It becomes one slope,
+  // as the user's curve does.
+  if (firstSlope > secondSlope && fullSpeedTemperature > start.temperature) {
+    firstSlope = secondSlope = LimitedSlope(start, fullSpeed);
+  }
   Write(registers_.slopeChange, 0);
   Write(registers_.stopBelow, kHighBit);
   WriteEnds(start, fullSpeedTemperature);
   Write(registers_.slope, firstSlope);
   Write(registers_.hysteresis, 0);
-  WriteBend(bend.temperature, LimitedSlope(bend, {fullSpeedTemperature, kFullDuty}) - firstSlope);
+  WriteBend(bend.temperature, secondSlope - firstSlope);
   Load();
 }
 

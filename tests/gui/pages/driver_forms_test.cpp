@@ -31,6 +31,7 @@
 #include "post/security/passwords.h"
 #include "tests/firmware/clock.h"
 #include "tests/firmware/hii_database.h"
+#include "tests/gui/pages/form_page_support.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/forms_builder.h"
 #include "tests/support/gui_fixture.h"
@@ -90,19 +91,7 @@ class DriverFormsTest : public SetupScreens {
   }
 
   // Shows the driver's form in the shell.
-  void OpenDriverForm() {
-    const auto page = std::ranges::find_if(PageList, [this](const PageRecord& record) {
-      return record.IsLive() && record.handle == driver_->HiiHandle();
-    });
-    ASSERT_NE(page, PageList.end());
-    const uint16_t number = page->number;
-    Post([number] {
-      ShowAdvancedShell();
-      GoToFormPage(number);
-    });
-    ASSERT_EQ(CurrentFormPageNumber, number);
-    ASSERT_TRUE(CurrentFormPage);
-  }
+  void OpenDriverForm() { test::OpenPageInShell(test::FindDriverPage(driver_->HiiHandle())); }
 
   static const ControlRecord& ControlOf(EFI_QUESTION_ID question) {
     const auto& controls = GetPageInfo(CurrentFormPageNumber)->controls;

@@ -252,6 +252,11 @@ TEST_F(HardwareData, SteepPresetSlopesAreProgrammedSteepest) {
   channel.ProgramFanChannelThreePoint({30, 50}, {50, 90}, 51);
   EXPECT_THAT(Registers(0, 0x64, 1), ElementsAre(2 << 3));
   EXPECT_THAT(Registers(2, 0x11, 1), ElementsAre((0x7F - (2 << 3)) | 0x80));
+  // A steep first slope and a gentle second one (8 steps to the degree, then 1.3) become the one slope from start to
+  // full speed, 200 steps over 100 degrees, with no change at the bend.
+  channel.ProgramFanChannelThreePoint({30, 55}, {40, 135}, 130);
+  EXPECT_THAT(Registers(0, 0x64, 1), ElementsAre(2 << 3));
+  EXPECT_THAT(Registers(2, 0x10, 2), ElementsAre(40, 0x80));
 }
 
 // Shifted presets and stored percentages stay within what the controller takes, rather than wrapping round.

@@ -12,6 +12,7 @@
 #include "gui/binding/page_display.h"
 #include "gui/pages/dashboard.h"
 #include "gui/pages/shell.h"
+#include "tests/gui/pages/form_page_support.h"
 #include "tests/support/gui_fixture.h"
 
 namespace {
@@ -26,16 +27,7 @@ class HelpLineTest : public SetupScreens {
     EnterSetup();
   }
 
-  static void OpenForm(uint16_t formId) {
-    const PageRecord* page = FindSetupFormPage(formId);
-    ASSERT_TRUE(page);
-    const uint16_t number = page->number;
-    Post([number] {
-      ShowAdvancedShell();
-      GoToFormPage(number);
-    });
-    ASSERT_EQ(CurrentFormId, formId);
-  }
+  static void OpenForm(uint16_t formId) { test::OpenPageInShell(FindSetupFormPage(formId)); }
 
   static std::u16string HelpLine() {
     const WidgetValue text = GetItemText(ShellRoot.Find(SHELL_HELP_LINE)->descriptor);

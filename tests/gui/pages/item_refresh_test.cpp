@@ -12,6 +12,7 @@
 #include "gui/pages/dashboard.h"
 #include "gui/pages/form_pages.h"
 #include "gui/pages/shell.h"
+#include "tests/gui/pages/form_page_support.h"
 #include "tests/support/forms_builder.h"
 #include "tests/support/gui_fixture.h"
 
@@ -54,18 +55,7 @@ class ItemRefreshTest : public SetupScreens {
     EnterSetup();
   }
 
-  void OpenReadingsForm() {
-    const auto page = std::ranges::find_if(PageList, [this](const PageRecord& record) {
-      return record.IsLive() && record.handle == driver_->HiiHandle();
-    });
-    ASSERT_NE(page, PageList.end());
-    const uint16_t number = page->number;
-    Post([number] {
-      ShowAdvancedShell();
-      GoToFormPage(number);
-    });
-    ASSERT_EQ(CurrentFormPageNumber, number);
-  }
+  void OpenReadingsForm() { test::OpenPageInShell(test::FindDriverPage(driver_->HiiHandle())); }
 
   // What the page shows for the question.
   static uint64_t Shown(EFI_QUESTION_ID question) {

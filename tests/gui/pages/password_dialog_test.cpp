@@ -26,6 +26,7 @@
 #include "post/boot/boot_options.h"
 #include "tests/firmware/disk.h"
 #include "tests/firmware/images.h"
+#include "tests/gui/pages/form_page_support.h"
 #include "tests/support/gui_fixture.h"
 
 // The allocator's hooks, which the address sanitizer of the host build provides.
@@ -189,16 +190,7 @@ class PasswordDialogTrace : public SetupScreens, public testing::WithParamInterf
     ASSERT_EQ(ScanBootOptions(), EFI_SUCCESS);
   }
 
-  static void OpenFormPage(uint16_t formId) {
-    const auto page = std::ranges::find_if(
-        PageList, [&](const PageRecord& record) { return record.IsLive() && record.formId == formId; });
-    ASSERT_NE(page, PageList.end());
-    const uint16_t number = page->number;
-    Post([number] {
-      ShowAdvancedShell();
-      GoToFormPage(number);
-    });
-  }
+  static void OpenFormPage(uint16_t formId) { test::OpenPageInShell(FindSetupFormPage(formId)); }
 
   // The first control of the current form page that `wanted` accepts.
   static const ControlRecord* FindControl(const std::function<bool(const ControlRecord&)>& wanted) {
