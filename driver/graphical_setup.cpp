@@ -1,6 +1,5 @@
 #include "driver/graphical_setup.h"
 
-#include "driver/setup_helper.h"
 #include "engine/browser/browser.h"
 #include "engine/hooks/hooks.h"
 #include "engine/post_state.h"
@@ -109,10 +108,8 @@ EFI_STATUS RunGraphicalSetup() {
   ReleaseSetupPages();
   ShutdownGui();
 
-  if (std::exchange(PagesBuilt, false)) {
-    BrowserTeardown(EFI_SUCCESS);
-    WithdrawSharedVariableCache();
-  }
+  // Freeing the values also empties the table that board drivers were handed of them.
+  if (std::exchange(PagesBuilt, false)) BrowserTeardown(EFI_SUCCESS);
   if (ResetRequired) ResetAfterSetup();
   return EFI_SUCCESS;
 }

@@ -16,32 +16,33 @@
 
 namespace {
 
-// The engine's tables in the layouts that board drivers know. The entries point at the live values.
-std::vector<CachedVariable> sharedCache;
-Bytes sharedVariableList;
+// The variable list in the layout that board drivers know. Like the cache's table, each list keeps its place for the
+// driver's life, as a driver may hold it; one for each number of variables that was asked for.
+std::vector<Bytes> sharedVariableLists;
 
-CachedVariable Share(uint32_t index) {
-  if (index >= CurrentValueCache.size() || CurrentValueCache[index].empty()) return {};
-  return {CurrentValueCache[index].data(), CurrentValueCache[index].size()};
-}
-
-EFI_STATUS GetVariableCache(VariableCacheTables* tables) {
-  if (!tables) return EFI_INVALID_PARAMETER;
+const uint32_t* ShareVariableList() {
   const auto count = static_cast<uint32_t>(SetupVariableList.size());
   // Padded so that the records are aligned.
   const size_t firstRecord = AlignUp((count + 1) * sizeof(uint32_t), alignof(StoredVariableRecord));
   ByteWriter list;
   list.U32(count);
-  sharedCache.resize(count);
   for (uint32_t index = 0; index < count; ++index) {
     list.U32(static_cast<uint32_t>(firstRecord + index * sizeof(StoredVariableRecord)));
-    sharedCache[index] = Share(index);
   }
   list.Bytes(Bytes(firstRecord - list.Size()));
   for (const SetupVariableRecord& record : SetupVariableList) list.Write(ToStoredRecord(record));
 
-  sharedVariableList.assign(list.View().begin(), list.View().end());
-  *tables = {sharedCache.data(), reinterpret_cast<const uint32_t*>(sharedVariableList.data())};
+  auto shared =
+      std::ranges::find_if(sharedVariableLists, [&](const Bytes& kept) { return kept.size() == list.Size(); });
+  if (shared == sharedVariableLists.end()) shared = sharedVariableLists.emplace(shared, list.Size());
+  // Of the same size, so in the same place.
+  std::ranges::copy(list.View(), shared->begin());
+  return reinterpret_cast<const uint32_t*>(shared->data());
+}
+
+EFI_STATUS GetVariableCache(VariableCacheTables* tables) {
+  if (!tables) return EFI_INVALID_PARAMETER;
+  *tables = {ShareVariableCache(), ShareVariableList()};
   return EFI_SUCCESS;
 }
 
@@ -72,7 +73,7 @@ EFI_STATUS FindCachedVariable(const char16_t* name, const EFI_GUID* guid, void**
   if (CurrentValueCache.empty()) return EFI_NOT_READY;
   const std::optional<uint32_t> index = FindSetupVariable(name, *guid);
   if (!index) return EFI_NOT_FOUND;
-  const CachedVariable variable = Share(*index);
+  const CachedVariable variable = SharedCacheEntry(*index);
   // A variable that storage lacks has no value to point at.
   if (!variable.data) return EFI_NOT_FOUND;
   *data = variable.data;
@@ -86,6 +87,11 @@ uint64_t ShowNoticeBox(EFI_HII_HANDLE handle, uint16_t title, uint16_t text, cha
   return 0;
 }
 
+EFI_STATUS LaunchUserProfileInSetup(ProfileCallback callback) {
+  // The same for the profile dialog, and for the box that says that no drive is there.
+  return IsGuiRunning() ? LaunchUserProfile(callback) : EFI_NOT_READY;
+}
+
 constexpr BrixSetupHelperProtocol kSetupHelper = {
     .GetVariableCache = GetVariableCache,
     .WriteSetupVariable = WriteSetupVariable,
@@ -95,15 +101,11 @@ constexpr BrixSetupHelperProtocol kSetupHelper = {
     .GetEditState = []() -> uint64_t { return EditKeyState; },
     .Reserved = [] { return EFI_SUCCESS; },
     .ShowNoticeBox = ShowNoticeBox,
-    .LaunchUserProfile = LaunchUserProfile,
+    .LaunchUserProfile = LaunchUserProfileInSetup,
     .LoadSetupDefaults = [] { ApplyDefaultValues(StdDefaultsCache, nullptr); },
 };
 
 }  // namespace
-
-void WithdrawSharedVariableCache() {
-  for (CachedVariable& variable : sharedCache) variable = {};
-}
 
 void InstallSetupHelperProtocol() {
   if (!HandleProtocol<BrixSetupHelperProtocol>(gImageHandle)) InstallProtocol(gImageHandle, &kSetupHelper);

@@ -3,6 +3,3 @@
 
 // Handles HOOK_SETUP_ENTERED_LATE. Installs the protocol once, and announces it every time.
 void InstallSetupHelperProtocol();
-
-// After the cache is freed: the table that GetVariableCache handed out points at nothing any more.
-void WithdrawSharedVariableCache();

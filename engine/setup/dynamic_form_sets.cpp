@@ -68,8 +68,13 @@ EFI_STATUS RegisterPackageNotifications() {
   for (auto type :
        {EFI_HII_DATABASE_NOTIFY_NEW_PACK, EFI_HII_DATABASE_NOTIFY_REMOVE_PACK, EFI_HII_DATABASE_NOTIFY_ADD_PACK}) {
     EFI_HANDLE registration = nullptr;
-    RETURN_IF_ERROR(HiiDatabase->RegisterPackageNotify(HiiDatabase, EFI_HII_PACKAGE_FORMS, nullptr, OnFormPackageNotify,
-                                                       type, &registration));
+    const EFI_STATUS status = HiiDatabase->RegisterPackageNotify(HiiDatabase, EFI_HII_PACKAGE_FORMS, nullptr,
+                                                                 OnFormPackageNotify, type, &registration);
+    // A setup that fails to start is not torn down, and watches that stayed would queue every change of the boot.
+    if (EFI_ERROR(status)) {
+      UnregisterPackageNotifications();
+      return status;
+    }
     registrations.push_back(registration);
   }
   return EFI_SUCCESS;

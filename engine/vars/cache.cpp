@@ -1,6 +1,7 @@
 #include "engine/vars/cache.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "engine/browser/text_setup.h"
@@ -37,14 +38,76 @@ bool IsBookkeeping(uint32_t index) {
          kDriverBookkeeping.Contains(index);
 }
 
-VariableCacheEntry* LoadedEntry(VariableCache& cache, uint32_t index) {
-  if (index >= cache.size() || index >= SetupVariableList.size()) return nullptr;
-  if (cache[index].empty()) cache[index] = SetupVarRead(index);
-  return &cache[index];
+// What board drivers are handed of the CurrentValueCache, and what it points at.
+struct SharedValues {
+  // Each array keeps its place for the driver's life, as a driver may hold it; one for each number of variables that
+  // was asked for.
+  std::vector<std::vector<CachedVariable>> tables;
+  // From a request for the arrays until the values are freed: only then do writes update them.
+  bool live = false;
+  // Buffers that entries of the CurrentValueCache had to leave, which a driver may still read.
+  std::vector<VariableCacheEntry> retired;
+};
+
+SharedValues Shared;
+
+void Publish(const VariableCache& cache, uint32_t index) {
+  if (&cache != &CurrentValueCache || !Shared.live) return;
+  const CachedVariable entry = SharedCacheEntry(index);
+  for (std::vector<CachedVariable>& table : Shared.tables) {
+    if (index < table.size()) table[index] = entry;
+  }
 }
 
-// Board drivers keep pointers into the cache, so an entry stays where it is unless it has to grow.
-void Replace(VariableCacheEntry& entry, ByteView value) { entry.assign(value.begin(), value.end()); }
+// Puts `grown` in the place of entry `index`. A driver may point at the buffer of a value being edited, so that one is
+// kept; the buffers of the other caches are nobody else's.
+void Move(VariableCache& cache, uint32_t index, VariableCacheEntry grown) {
+  VariableCacheEntry& entry = cache[index];
+  if (&cache == &CurrentValueCache && entry.capacity() > 0) Shared.retired.push_back(std::move(entry));
+  entry = std::move(grown);
+}
+
+// `value` may lie in the entry itself.
+void CopyInto(VariableCacheEntry& entry, size_t offset, ByteView value) {
+  if (!value.empty()) std::memmove(entry.data() + offset, value.data(), value.size());
+}
+
+// Entry `index` becomes `size` bytes long, its own bytes kept and new ones zero, and then holds `value` at `offset`.
+// It stays where it is unless it has to grow.
+void Store(VariableCache& cache, uint32_t index, size_t size, size_t offset, ByteView value) {
+  VariableCacheEntry& entry = cache[index];
+  if (size > entry.capacity()) {
+    VariableCacheEntry grown(size);
+    std::copy_n(entry.data(), std::min(entry.size(), size), grown.data());
+    CopyInto(grown, offset, value);
+    Move(cache, index, std::move(grown));
+  } else {
+    // Before the entry is cut, or after it is lengthened, while `value` is still where it was.
+    const bool shrinks = size < entry.size();
+    if (shrinks) CopyInto(entry, offset, value);
+    entry.resize(size);
+    if (!shrinks) CopyInto(entry, offset, value);
+  }
+  Publish(cache, index);
+}
+
+// Entries beyond `count` are dropped; those of the CurrentValueCache are retired like any other buffer they leave.
+void Resize(VariableCache& cache, size_t count) {
+  const auto before = static_cast<uint32_t>(cache.size());
+  for (auto index = static_cast<uint32_t>(count); index < before; ++index) Move(cache, index, {});
+  cache.resize(count);
+  for (auto index = static_cast<uint32_t>(count); index < before; ++index) Publish(cache, index);
+}
+
+VariableCacheEntry* LoadedEntry(VariableCache& cache, uint32_t index) {
+  if (index >= cache.size() || index >= SetupVariableList.size()) return nullptr;
+  if (cache[index].empty()) {
+    Bytes stored = SetupVarRead(index);
+    ReplaceCacheEntry(cache, index, stored);
+    Wipe(stored);
+  }
+  return &cache[index];
+}
 
 void ConvertLanguageValueForRead(const VariableCacheEntry& entry, MutableByteView value) {
   const auto language = std::ranges::find(LanguageList, AsciiFromBytes(entry), &LanguageEntry::code);
@@ -62,7 +125,7 @@ EFI_STATUS ConvertSpecialValueForWrite(uint32_t index, size_t offset, uint16_t c
   } else {
     return EFI_INVALID_PARAMETER;
   }
-  Replace(CurrentValueCache[index], whole);
+  ReplaceCacheEntry(CurrentValueCache, index, whole);
   return EFI_SUCCESS;
 }
 
@@ -74,16 +137,16 @@ bool HoldsAlready(uint32_t index, size_t offset, ByteView value) {
   return RangeFits(offset, value.size(), CurrentValueCache[index].size()) && std::ranges::equal(held, value);
 }
 
-// Makes `stored` the values being edited, in the entries of the old `cache`. The CurrentValueCache was out of sight
-// while `stored` was read.
+// Makes `stored` the values being edited, in the entries of the old `cache`, where drivers may point. The
+// CurrentValueCache was out of sight while `stored` was read.
 void FillCurrentValueCache(VariableCache cache, VariableCache stored, const VariableCache* fallback) {
-  cache.resize(stored.size());
+  CurrentValueCache = std::move(cache);
+  Resize(CurrentValueCache, stored.size());
   for (uint32_t index = 0; index < stored.size(); ++index) {
     if (stored[index].empty() && fallback && index < fallback->size()) stored[index] = (*fallback)[index];
     if (IsOrderVariable(index)) upcall::MarkDisabledOrderEntries(index, stored[index]);
-    Replace(cache[index], stored[index]);
+    ReplaceCacheEntry(CurrentValueCache, index, stored[index]);
   }
-  CurrentValueCache = std::move(cache);
   const size_t loaded =
       std::ranges::count_if(CurrentValueCache, [](const VariableCacheEntry& entry) { return !entry.empty(); });
   DebugPrint("setup: values of %d of %d variables loaded\n", loaded, CurrentValueCache.size());
@@ -105,9 +168,12 @@ EFI_STATUS WriteCacheRange(VariableCache& cache, uint32_t index, size_t offset, 
   VariableCacheEntry* entry = value.empty() ? nullptr : LoadedEntry(cache, index);
   if (!entry) return EFI_INVALID_PARAMETER;
   const size_t least = entry->empty() ? SetupVariableList[index].size : entry->size();
-  entry->resize(std::max(least, offset + value.size()));
-  std::memmove(entry->data() + offset, value.data(), value.size());
+  Store(cache, index, std::max(least, offset + value.size()), offset, value);
   return EFI_SUCCESS;
+}
+
+void ReplaceCacheEntry(VariableCache& cache, uint32_t index, ByteView value) {
+  if (index < cache.size()) Store(cache, index, value.size(), 0, value);
 }
 
 EFI_STATUS SetupVarCacheRead(uint32_t index, size_t offset, MutableByteView value, bool useDefaults) {
@@ -164,11 +230,13 @@ Bytes SetupVarReadCachedOrStored(uint32_t index) {
 
 void SetupVarCacheReload(uint32_t index) {
   if (CurrentValueCache.empty()) SetupVarCacheLoad();
-  if (index < CurrentValueCache.size()) ReloadCacheEntry(CurrentValueCache[index], index);
+  ReloadCacheEntry(CurrentValueCache, index);
 }
 
-void ReloadCacheEntry(VariableCacheEntry& entry, uint32_t index) {
-  if (const Bytes stored = SetupVarRead(index); !stored.empty()) Replace(entry, stored);
+void ReloadCacheEntry(VariableCache& cache, uint32_t index) {
+  Bytes stored = SetupVarRead(index);
+  if (!stored.empty()) ReplaceCacheEntry(cache, index, stored);
+  Wipe(stored);
 }
 
 std::optional<uint32_t> FindChangeFlagVariable() {
@@ -198,7 +266,7 @@ VariableCache SetupVarSnapshotLoad() {
   if (StorageSnapshot.size() != SetupVariableList.size() || PostStatus < PostPhase::kGraphicalSetup) {
     StorageSnapshot = SetupVarReadAll();
   } else if (StorageSnapshot.size() > SETUP_VAR_ADDED_PAGE_COUNT) {
-    ReloadCacheEntry(StorageSnapshot[SETUP_VAR_ADDED_PAGE_COUNT], SETUP_VAR_ADDED_PAGE_COUNT);
+    ReloadCacheEntry(StorageSnapshot, SETUP_VAR_ADDED_PAGE_COUNT);
   }
   return StorageSnapshot;
 }
@@ -228,13 +296,33 @@ EFI_STATUS SetupVarCacheLoadFrom(VariableCache stored, const VariableCache* fall
 }
 
 void SetupVarCacheFree() {
-  // Other drivers' passwords lie here as they were typed.
+  for (std::vector<CachedVariable>& table : Shared.tables) std::ranges::fill(table, CachedVariable{});
+  Shared.live = false;
+  // Other drivers' passwords lie here as they were typed, and in the buffers that their entries outgrew.
   for (VariableCacheEntry& entry : CurrentValueCache) Wipe(entry);
+  for (VariableCacheEntry& entry : Shared.retired) Wipe(entry);
   CurrentValueCache = VariableCache();
+  Shared.retired = {};
 }
 
 void ResizeVariableCaches() {
   for (VariableCache* cache : {&CurrentValueCache, &StdDefaultsCache, &MfgDefaultsCache}) {
-    if (!cache->empty()) cache->resize(SetupVariableList.size());
+    if (!cache->empty()) Resize(*cache, SetupVariableList.size());
   }
+}
+
+CachedVariable* ShareVariableCache() {
+  const size_t count = SetupVariableList.size();
+  auto table = std::ranges::find_if(Shared.tables, [count](const auto& table) { return table.size() == count; });
+  if (table == Shared.tables.end()) table = Shared.tables.emplace(table, count);
+  Shared.live = true;
+  for (std::vector<CachedVariable>& each : Shared.tables) {
+    for (uint32_t index = 0; index < each.size(); ++index) each[index] = SharedCacheEntry(index);
+  }
+  return table->data();
+}
+
+CachedVariable SharedCacheEntry(uint32_t index) {
+  if (index >= CurrentValueCache.size() || CurrentValueCache[index].empty()) return {};
+  return {CurrentValueCache[index].data(), CurrentValueCache[index].size()};
 }

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/protocols/setup_helper.h"
 #include "platform/uefi/types.h"
 
 // The positions that the built-in setup data gives its first variables.
@@ -85,6 +86,10 @@ bool UsesVariableServices(uint32_t index);
 // Raw bytes of any cache. An empty entry is loaded first. Reads give zeros beyond the end, writes grow the entry.
 EFI_STATUS ReadCacheRange(VariableCache& cache, uint32_t index, size_t offset, std::span<uint8_t> value);
 EFI_STATUS WriteCacheRange(VariableCache& cache, uint32_t index, size_t offset, std::span<const uint8_t> value);
+// Makes `value` the whole of entry `index`. Every write that replaces or resizes an entry goes through here or
+// WriteCacheRange, never through the entry itself, so that what board drivers were handed of the CurrentValueCache
+// follows it (see ShareVariableCache). Bytes may still be changed in place.
+void ReplaceCacheEntry(VariableCache& cache, uint32_t index, std::span<const uint8_t> value);
 
 // Values as questions see them: the language as a position in the LanguageList, and a write to one position of the
 // boot, driver or legacy device order as a move within that order.
@@ -102,7 +107,7 @@ std::vector<uint8_t> SetupVarCacheCopy(uint32_t index, size_t size = 0);
 std::vector<uint8_t> SetupVarReadCachedOrStored(uint32_t index);
 void SetupVarCacheReload(uint32_t index);
 // Keeps the entry when the variable cannot be read.
-void ReloadCacheEntry(VariableCacheEntry& entry, uint32_t index);
+void ReloadCacheEntry(VariableCache& cache, uint32_t index);
 
 // The variable whose first 16 bits tell the board that a save needs a reset.
 std::optional<uint32_t> FindChangeFlagVariable();
@@ -114,6 +119,7 @@ void RefreshHddSecurityVariable();
 EFI_STATUS SetupVarCacheLoad(const VariableCache* fallback = nullptr);
 // The same from `stored`, a reading of SetupVarReadAll with no write since: storage is not read again.
 EFI_STATUS SetupVarCacheLoadFrom(VariableCache stored, const VariableCache* fallback);
+// Wipes the values, and everything that board drivers were handed of them.
 void SetupVarCacheFree();
 // Fits the caches that exist to the SetupVariableList. New entries are loaded when first used.
 void ResizeVariableCaches();
@@ -123,3 +129,14 @@ VariableCache SetupVarReadAll();
 // A copy of every variable as storage held it. While the graphical setup runs, storage is read only once for this.
 VariableCache SetupVarSnapshotLoad();
 void SetupVarSnapshotFree();
+
+// The CurrentValueCache as board drivers see it: one {data, size} for each variable of the SetupVariableList, and
+// {null, 0} for an empty entry. Drivers may keep these pointers, so while the values live:
+// - the array returned stays where it is while the number of variables holds, and every write that moves or resizes
+//   an entry updates it at once; a form set that adds variables gives a longer array on the next call, and an older
+//   array goes on following the entries that it has;
+// - a buffer that an entry leaves because it had to grow is kept, with what it held then, until the values are freed.
+// Freeing the values wipes those buffers and empties every array handed out, until it is asked for again.
+CachedVariable* ShareVariableCache();
+// Entry `index` of the CurrentValueCache in the same form.
+CachedVariable SharedCacheEntry(uint32_t index);

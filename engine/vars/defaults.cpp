@@ -82,8 +82,8 @@ void CreatePasswordRecord() {
   Bytes record = SetupVarCacheCopy(SETUP_VAR_PASSWORDS);
   record.resize(kPasswordRecordSize);
   SetupVarWrite(SETUP_VAR_PASSWORDS, record);
-  ReloadCacheEntry(StdDefaultsCache[SETUP_VAR_PASSWORDS], SETUP_VAR_PASSWORDS);
-  ReloadCacheEntry(MfgDefaultsCache[SETUP_VAR_PASSWORDS], SETUP_VAR_PASSWORDS);
+  ReloadCacheEntry(StdDefaultsCache, SETUP_VAR_PASSWORDS);
+  ReloadCacheEntry(MfgDefaultsCache, SETUP_VAR_PASSWORDS);
 }
 
 }  // namespace
@@ -125,7 +125,7 @@ void ExtendCachesForFormSet(EFI_HII_HANDLE handle, size_t previousCount) {
     const Bytes stored = SetupVarRead(index);
     startsFromDefaults[index] = stored.empty() || SetupVariableList[index].Has(VARIABLE_FLAG_PRIVATE);
     for (VariableCache* cache : {&CurrentValueCache, &StdDefaultsCache, &MfgDefaultsCache}) {
-      if (!cache->empty()) (*cache)[index] = stored;
+      if (!cache->empty()) ReplaceCacheEntry(*cache, index, stored);
     }
   }
   ForEachControlWithDefault([&](const ControlRecord& control) {

@@ -56,8 +56,9 @@ void CopyDefault(const ControlRecord& control, const VariableCache& defaults) {
     WriteCacheRange(CurrentValueCache, index, offset, ByteView(defaults[index]).subspan(offset, width));
     return;
   }
-  CurrentValueCache[index] = defaults[index];
-  if (index == SETUP_VAR_LEGACY_DEV_ORDER) upcall::SortLegacyOrderByBootOrder(CurrentValueCache[index]);
+  Bytes order = defaults[index];
+  if (index == SETUP_VAR_LEGACY_DEV_ORDER) upcall::SortLegacyOrderByBootOrder(order);
+  ReplaceCacheEntry(CurrentValueCache, index, order);
 }
 
 void ApplyControlDefault(const ControlRecord& control, const VariableCache& defaults) {
@@ -79,7 +80,14 @@ bool LosesAChange(uint32_t index, EFI_STATUS status) {
 }
 
 bool SaveVariable(uint32_t index) {
-  if (IsOrderVariable(index)) return !EFI_ERROR(upcall::SaveOrder(index, CurrentValueCache[index]));
+  if (IsOrderVariable(index)) {
+    // Saving the legacy device order lays it out again as it is stored, which the cache then holds.
+    const Bytes cached = CurrentValueCache[index];
+    Bytes order = cached;
+    const EFI_STATUS status = upcall::SaveOrder(index, order);
+    if (order != cached) ReplaceCacheEntry(CurrentValueCache, index, order);
+    return !EFI_ERROR(status);
+  }
   // A copy, because the owning driver may change the cache while it takes the value.
   Bytes value = CurrentValueCache[index];
   const bool lost = !value.empty() && LosesAChange(index, SetupVarWrite(index, value));

@@ -96,7 +96,7 @@ EFI_STATUS SaveUserDefaults() {
   if (EFI_ERROR(status)) {
     ShowSaveFailure();
   } else {
-    CurrentValueCache[SETUP_VAR_USER_DEFAULTS] = snapshot;
+    ReplaceCacheEntry(CurrentValueCache, SETUP_VAR_USER_DEFAULTS, snapshot);
   }
   return status;
 }

@@ -28,6 +28,7 @@ void CApplication::Run() {
     GetListenerQueue().RunScheduled();
     RefCounted::DestroyRetired();
     if (pointerDevice_) pointerDevice_->EndPass();
+    if (!exit_) DropPiledUpRepeats();
   } while (!exit_);
 }
 
@@ -38,6 +39,8 @@ void CApplication::RunModal() {
     DrawAndPoll();
     GetListenerQueue().RunScheduled();
     RefCounted::DestroyRetired(oldestUnknownToCallers);
+    // A single pass belongs to work whose end may end setup; its repeats are dropped by the loop around it.
+    if (!modalExit_ && !exit_ && !singlePass_) DropPiledUpRepeats();
     if (singlePass_) modalExit_ = true;
   } while (!modalExit_);
 }

@@ -115,6 +115,7 @@ class CApplication {
   bool DrawAndPoll();
   void ForEachKeyListener(const std::function<void(CKeyListener&)>& action);
   bool ReadVendorKey(TextKeyRecord& key);
+  void DropPiledUpRepeats();
   void DispatchKey();
   void DispatchPointer(PointerHandler handler);
   void DispatchPointerState(PointerState state);
@@ -129,7 +130,8 @@ class CApplication {
   VendorKeyProtocol* vendorKeys_ = nullptr;
   EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* standardKeys_ = nullptr;
   TextKeyRecord lastKey_ = {};
-  std::optional<TextKeyRecord> pendingKey_;  // read behind the repeats of the last key, for the next pass
+  std::optional<TextKeyRecord> pendingKey_;     // read behind the repeats of the last key, for the next pass
+  std::optional<TextKeyRecord> repeatsToDrop_;  // the key read in this pass, whose queued repeats go at its end
   std::array<CKeyListener*, 5> keyListeners_ = {};
 
   std::optional<CPointerDevice> pointerDevice_;

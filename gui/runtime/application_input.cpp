@@ -45,6 +45,7 @@ void CApplication::DetachInput() {
   standardKeys_ = nullptr;
   lastKey_ = {};
   pendingKey_.reset();
+  repeatsToDrop_.reset();
 }
 
 // ---- Keyboard
@@ -62,15 +63,7 @@ bool CApplication::PollKeyboard() {
       return false;
     }
     lastKey_ = key;
-    // A held key repeats faster than a slow pass answers it. Its repeats that piled up meanwhile are dropped, so that
-    // the screen stops when it is let go; the first other key waits for the next pass, and those behind it stay queued.
-    TextKeyRecord next;
-    while (ReadVendorKey(next)) {
-      if (!IsSameKey(next, key) || IsTypedCharacter(key)) {
-        pendingKey_ = next;
-        break;
-      }
-    }
+    repeatsToDrop_ = key;
   } else {
     EFI_KEY_DATA key;
     if (!standardKeys_ || EFI_ERROR(standardKeys_->ReadKeyStrokeEx(standardKeys_, &key))) return false;
@@ -79,6 +72,22 @@ bool CApplication::PollKeyboard() {
   TimeInputToFrame(ReadTimeStampCounter());
   DispatchKey();
   return true;
+}
+
+// A held key repeats faster than a slow pass answers it. Its repeats that piled up meanwhile are dropped, so that the
+// screen stops when it is let go; the first other key waits for the next pass, and those behind it stay queued. This
+// runs at the end of a pass and never when the loop is about to end: a key read here can no longer be given back, and
+// the one behind "Save & Exit" belongs to whatever reads the keyboard after setup.
+void CApplication::DropPiledUpRepeats() {
+  const std::optional<TextKeyRecord> key = std::exchange(repeatsToDrop_, std::nullopt);
+  if (!key || !vendorKeys_ || pendingKey_) return;
+  TextKeyRecord next;
+  while (ReadVendorKey(next)) {
+    if (!IsSameKey(next, *key) || IsTypedCharacter(*key)) {
+      pendingKey_ = next;
+      return;
+    }
+  }
 }
 
 void CApplication::DispatchKey() {

@@ -35,7 +35,10 @@ struct CachedVariable {
   uint64_t size;
 };
 
-// Entry i of the cache belongs to record i of the list. Valid until a form set is added or a variable changes its size.
+// Entry i of the cache belongs to record i of the list. Both stay where they are, and the cache's entries follow every
+// write, moved or resized, for as long as setup holds its values; a variable that storage lacks is {null, 0}. A form
+// set that setup adds meanwhile may add variables: they are only in the tables of a later call. When setup ends, every
+// entry becomes {null, 0} until the tables are asked for again.
 struct VariableCacheTables {
   CachedVariable* cache;
   // A count, then the offset of each StoredVariableRecord from the start of the list.
@@ -71,14 +74,16 @@ struct BrixSetupHelperProtocol {
   void* (*ReadSetupVariable)(uint32_t index, uint64_t* size);
   // Returns the button chosen, or kMessageBoxFailed.
   uint8_t (*ShowTokenMessageBox)(const MessageBoxDescriptor* descriptor, uint8_t style);
-  // `data` points into the cache itself: what is written through it is stored by the next save. It is good until setup
-  // ends, or until the variable grows; ask again rather than keep it. EFI_NOT_READY while setup holds no values,
-  // EFI_NOT_FOUND for a variable that setup does not know or that storage lacks.
+  // `data` points into the cache itself: what is written through it is stored by the next save. It stays readable until
+  // setup ends, but a variable that grows moves to a new place and leaves `data` with a copy of what it held before;
+  // ask again, or follow the variable's entry in the tables of GetVariableCache. EFI_NOT_READY while setup holds no
+  // values, EFI_NOT_FOUND for a variable that setup does not know or that storage lacks.
   EFI_STATUS (*FindCachedVariable)(const char16_t* name, const EFI_GUID* guid, void** data, uint64_t* size);
   uint64_t (*GetEditState)();
   EFI_STATUS (*Reserved)();
   // Shows a text above an edit box. `input` has room for `maxLength` characters and a terminator.
   uint64_t (*ShowNoticeBox)(EFI_HII_HANDLE handle, uint16_t title, uint16_t text, char16_t* input, uint64_t maxLength);
+  // EFI_NOT_READY outside the graphical setup, where nothing could show the dialog.
   EFI_STATUS (*LaunchUserProfile)(ProfileCallback callback);
   void (*LoadSetupDefaults)();
 };

@@ -59,7 +59,7 @@ EFI_STATUS RemoveOption(std::vector<BootOptionRecord>& options, uint16_t number,
   options.erase(option);
   std::erase(order, number);
   order.resize(std::min(order.size(), options.size()));
-  CurrentValueCache[orderVariable] = EncodeOrder(order);
+  ReplaceCacheEntry(CurrentValueCache, orderVariable, EncodeOrder(order));
   return SetupVarCacheWriteNumber(countVariable, 0, sizeof(uint16_t), options.size());
 }
 

@@ -239,6 +239,16 @@ def test_f8_boots_the_chosen_device(state, power_on, boot_disk, keys, entry):
     assert int(started[1], 16) == options[entry]
 
 
+def test_letters_typed_behind_the_boot_menus_choice_reach_the_loader(state, power_on, boot_disk):
+    machine = power_on(disks=[boot_disk()])
+    open_boot_menu(machine)
+    # In one burst, so that the letters are queued behind Enter when the menu reads it.
+    machine.press("enter+a+b")
+    machine.wait_for_log(r"loader: started as Boot")
+    machine.wait_for_log(r"loader: key a")
+    machine.wait_for_log(r"loader: key b")
+
+
 # The Exit page's rows, and Fast Boot's box on the Boot page, whose text says what it holds.
 EXIT_TAB = (537, 92)
 SAVE_AND_RESET_ROW = (125, 133)

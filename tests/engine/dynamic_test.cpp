@@ -4,6 +4,8 @@
 #include "engine/browser/callbacks.h"
 #include "engine/browser/questions.h"
 #include "engine/setup/dynamic_form_sets.h"
+#include "engine/setup/merge.h"
+#include "engine/strings/hii_protocols.h"
 #include "engine/vars/cache.h"
 #include "tests/engine/engine_fixture.h"
 
@@ -81,6 +83,31 @@ TEST_F(DynamicFormSetTest, ACallbackAddsUpdatesAndRemovesAFormSet) {
   EXPECT_EQ(DynamicPageCount(), before);
   EXPECT_EQ(LivePagesOf(removed), 0u);
   EXPECT_FALSE(FindControl(removed, 1));
+}
+
+// The database runs out of room for the second of the three watches. The entry fails, and no watch is left behind
+// into the boot, where each driver's new package list would be queued for a setup that is not running.
+TEST_F(DynamicFormSetTest, AnEntryThatCannotWatchEveryChangeLeavesNoWatch) {
+  ASSERT_EQ(test::StartDriver(), EFI_SUCCESS);
+  ASSERT_EQ(LocateHiiProtocols(), EFI_SUCCESS);
+  static EFI_HII_DATABASE_PROTOCOL* database;
+  static EFI_HII_DATABASE_PROTOCOL full;
+  static int room;
+  database = HiiDatabase;
+  full = *database;
+  room = 1;
+  full.RegisterPackageNotify = [](EFI_HII_DATABASE_PROTOCOL::Self, uint8_t packageType, const EFI_GUID* packageGuid,
+                                  EFI_HII_DATABASE_NOTIFY notify, EFI_HII_DATABASE_NOTIFY_TYPE type,
+                                  EFI_HANDLE* registration) {
+    if (room-- == 0) return EFI_OUT_OF_RESOURCES;
+    return database->RegisterPackageNotify(database, packageType, packageGuid, notify, type, registration);
+  };
+  HiiDatabase = &full;
+  EXPECT_EQ(BuildSetupData(), EFI_OUT_OF_RESOURCES);
+  HiiDatabase = database;
+
+  const test::FormDriver added(FormSetWithQuestions(kAddedFormSet, {1}), kStrings, kAddedFormSet);
+  EXPECT_FALSE(PackageChangesPending());
 }
 
 }  // namespace

@@ -166,6 +166,7 @@ std::vector<Closing> Closings() {
       {"Cancel", [] { ClickDialogButton(DIALOG_CANCEL); }},
       {"Esc", [] { GuiUser::Press(SCAN_ESC); }},
       {"OkThenBootOverride", [] { ClickDialogButton(DIALOG_OK); }, true},
+      {"SetupEnds", [] { GetApplication().RequestExit(); }},
   };
 }
 

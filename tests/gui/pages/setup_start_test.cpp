@@ -130,6 +130,18 @@ TEST_F(SetupStartTest, EachEntryOpensTheShellOnItsStartTabAgain) {
   EXPECT_TRUE(ShowsTheShellOnItsStartTab());
 }
 
+// F10 and Enter typed at once with the keys meant for what comes after setup: those are still queued when it ends.
+TEST_F(SetupStartTest, TheKeysTypedBehindTheSaveStayForTheBoot) {
+  sim::Start([] { RunSetup(); });
+  Settle();
+  Press(SCAN_F10);
+  sim::Keys().Type(u"\rab");
+  ASSERT_TRUE(sim::RunUntilStopped());
+  std::u16string left;
+  for (EFI_INPUT_KEY key; !EFI_ERROR(gST->ConIn->ReadKeyStroke(gST->ConIn, &key));) left += key.UnicodeChar;
+  EXPECT_EQ(left, u"ab");
+}
+
 // Every other key that does something in the shell or on the dashboard, read while there is no shell yet; the shell
 // then shows as it always does.
 class KeyBeforeTheShell : public SetupStartTest, public testing::WithParamInterface<EFI_SCAN_CODE> {};

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "gui/runtime/compositor.h"
+#include "gui/runtime/element_listener.h"
 #include "gui/runtime/input_dispatcher.h"
 #include "gui/runtime/kinetic_scroller.h"
 #include "gui/runtime/resize_tracker.h"
@@ -92,6 +93,64 @@ TEST_F(Input, KeysClimbFromTheFocusAndPiledUpRepeatsAreDropped) {
   log_.clear();
   Press(SCAN_ESC);
   EXPECT_THAT(log_, ElementsAre("inner key 13"));
+}
+
+// What the next reader of the console gets once the loop has ended.
+std::u16string KeysLeftForTheNextReader() {
+  std::u16string keys;
+  EFI_INPUT_KEY key;
+  while (!EFI_ERROR(gST->ConIn->ReadKeyStroke(gST->ConIn, &key))) keys += key.UnicodeChar;
+  return keys;
+}
+
+class ExitLater final : public CElementListener {
+ public:
+  ExitLater() {
+    AddRef();
+    Schedule();
+  }
+  void Run() override {
+    Release();
+    GetApplication().RequestExit();
+  }
+};
+
+// Setup may end on a key that came with others behind it: those are for the boot, a loader or the text prompt, and
+// the loop takes none of them, whether the key ends it at once, through work that runs later in the pass, or from a
+// dialog that it opened, or starts a loader from its handler, as Boot Override does.
+TEST_F(Input, TheKeysBehindTheOneThatEndsTheLoopStayQueued) {
+  std::u16string read;
+  const std::pair<const char16_t*, std::function<void()>> endings[] = {
+      {u"\rxy", [] { GetApplication().RequestExit(); }},
+      {u"\rxy", [] { new ExitLater; }},
+      {u"\rnxy",
+       [] {
+         GetApplication().RunModal();
+         GetApplication().RequestExit();
+       }},
+      {u"\rxy",
+       [&read] {
+         read = KeysLeftForTheNextReader();
+         GetApplication().RequestExit();
+       }},
+  };
+  for (const auto& [typed, ending] : endings) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(typed)));
+    app_.FocusFirst();
+    a_->usesKeys = true;
+    a_->reaction = [&, ending](const std::string& event) {
+      const char16_t key = app_.GetLastKey().unicodeChar;
+      if (key == u'\r' && event.starts_with("key")) ending();
+      if (key == u'n' && event.starts_with("key")) app_.RequestModalExit();
+    };
+    sim::Keys().Type(typed);
+    ASSERT_TRUE(sim::RunUntilStopped());
+    read += KeysLeftForTheNextReader();
+    EXPECT_EQ(std::exchange(read, {}), u"xy");
+    LeaveGui();
+    EnterGui();
+    a_ = AddProbe(Root(), "a", {0, 0, 100, 100});
+  }
 }
 
 TEST_F(Input, TheFocusOrderFollowsItsEdits) {
