@@ -65,6 +65,8 @@ struct ListBinding {
   std::function<void(ListBinding&)> fill{};
   std::function<void(ItemDescriptor&, size_t row)> choose{};
   ItemActivationHandler cancel{};  // Esc; without it the popup closes
+  // The row that the list marks while it has the focus, before anything is chosen.
+  std::function<void(ItemDescriptor&, size_t row)> lit{};
   std::vector<std::u16string> options{};
   size_t selected = 0;     // the chosen row, stored before `choose` runs
   std::u16string title{};  // a drop-down shows it in place of the chosen option

@@ -81,6 +81,11 @@ struct EventRouter {
 
   void operator()(ListBinding& list) const {
     if (Is(EVENT_CANCEL)) return list.cancel ? list.cancel(descriptor) : ClosePopupPage();
+    if (Is(EVENT_ROW_LIT)) {
+      const uint64_t* lit = event.Number();
+      if (lit && *lit < list.options.size()) Call(list.lit, descriptor, static_cast<size_t>(*lit));
+      return;
+    }
     const uint64_t* row = CommittedNumber();
     if (!row || *row >= list.options.size()) return;
     list.selected = *row;

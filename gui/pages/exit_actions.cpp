@@ -14,6 +14,7 @@
 #include "gui/pages/dashboard.h"
 #include "gui/pages/dialogs/password_dialog.h"
 #include "gui/pages/front_page.h"
+#include "gui/pages/my_shelf.h"
 #include "gui/pages/save_summary.h"
 #include "gui/pages/setup_start.h"
 #include "gui/pages/shell.h"
@@ -45,8 +46,19 @@ void SaveAndLeave(bool reset) {
   GetApplication().RequestExit();
 }
 
+// What the user arranged beside the questions: the start page's tiles and the favourites, which every save keeps, or
+// a reset after it would lose them. Both are tried, so that a full store keeps what fits; a failure is told as a
+// setting's is.
+bool SaveArrangements() {
+  const EFI_STATUS layout = SaveFrontPageLayout();
+  const EFI_STATUS favourites = SaveMyShelf();
+  if (!EFI_ERROR(layout) && !EFI_ERROR(favourites)) return true;
+  ShowSaveFailure();
+  return false;
+}
+
 void SaveAndStay() {
-  if (SaveAllChangesNoConfirm()) {
+  if (SaveAllChangesNoConfirm() && SaveArrangements()) {
     KeepDisplayLanguage();
     StickyResetRequired = true;
   }
@@ -104,12 +116,7 @@ bool SaveSetup() {
     SaveDashboardTuningLevel();
     SaveDashboardBootOrder();
   }
-  if (!SaveAllChangesNoConfirm()) return false;
-  if (EFI_ERROR(SaveFrontPageLayout())) {
-    ShowSaveFailure();
-    return false;
-  }
-  return true;
+  return SaveAllChangesNoConfirm() && SaveArrangements();
 }
 
 void ConfirmDialogOk(CONFIRM_ACTION action) {

@@ -10,7 +10,6 @@
 #include "gui/pages/change_log.h"
 #include "gui/pages/dialogs/dialog_frame.h"
 #include "gui/pages/exit_actions.h"
-#include "gui/pages/my_shelf.h"
 #include "gui/runtime/application.h"
 
 namespace {
@@ -39,11 +38,8 @@ void BuildSummaryPage(EFI_STRING_ID title, EFI_STRING_ID legend, std::vector<std
 void SaveSummaryOk() {
   const std::vector<std::u16string> changes = BuildSettingChangeLog(ChangeLogReader::kEventLog);
   if (!SaveSetup()) return GoToPreviousPage();
-  // Both are tried, so that a full store keeps what fits. A failure is told as a setting's is, and the reset waits:
-  // the favourites are still here for another save.
-  const EFI_STATUS logged = WriteEventLog(changes);
-  const EFI_STATUS shelved = SaveMyShelf();
-  if (EFI_ERROR(logged) || EFI_ERROR(shelved)) {
+  // A failure is told as a setting's is, and the reset waits, so that another save can store the log.
+  if (EFI_ERROR(WriteEventLog(changes))) {
     ShowSaveFailure();
     return GoToPreviousPage();
   }

@@ -4,9 +4,10 @@
 
 namespace line_breaks {
 
-// Closing punctuation, small kana and the prolonged sound mark belong to the character before them.
+// Closing punctuation, small kana, the prolonged sound mark and the signs that follow a number (% ° ℃) belong to the
+// character before them.
 bool MayStartLine(char32_t character);
-// Opening punctuation belongs to the character after it.
+// Opening punctuation and the sign of a currency belong to the character after them.
 bool MayEndLine(char32_t character);
 // Whether a line may end between two characters that are not blanks. Latin, Cyrillic, Greek and Korean words only
 // end at blanks; a run of katakana is one word.

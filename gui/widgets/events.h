@@ -23,6 +23,7 @@ enum WIDGET_EVENT : uint32_t {
   EVENT_FOCUS_CHANGED = 30,  // focusedItem is set.
   EVENT_EDIT_KEY = 31,       // A key is about to change an edit box.
   EVENT_TEXT_CLICK = 32,
+  EVENT_ROW_LIT = 33,  // An option list marks another row, by a key or as it takes the focus; the value is its index.
 };
 
 inline constexpr uint64_t kTileFocusLost = 3;

@@ -2,6 +2,8 @@
 
 import subprocess
 import sys
+import tomllib
+from pathlib import Path
 
 import pytest
 
@@ -47,3 +49,13 @@ def test_redrawing_a_picture_leaves_the_header_alone(tmp_path):
     assert second_time == first_time and second_set != first_set
     header = (tmp_path / "pictures.h").read_text()
     assert "kPictureFan0 = 0x072D;" in header and "kPictureUsbStick = 0x1000;" in header
+
+
+def test_a_switch_names_its_halves_as_the_lighting_list_names_its_rows():
+    # One thing, one word: a user who reads "ON" in the F4 list and on the NIMB button expects it on a switch too.
+    texts = tomllib.loads((Path(__file__).parents[2] / "resources/strings/pages.toml").read_text(encoding="utf-8"))
+    for language in LANGUAGES:
+        for half in ("ON", "OFF"):
+            row = texts[f"STR_LED_{half}"][language]
+            assert texts[f"STR_SWITCH_{half}_CAPITALS"][language] == row, language
+            assert texts[f"STR_SWITCH_{half}"][language].upper() == row, language

@@ -167,6 +167,29 @@ TEST_F(FlashUtility, OpensOnAVolumeWithSomethingToListAndNeverFocusesAnEmptyFold
   EXPECT_EQ(Focused(), ListElement(1));
 }
 
+// What Enter would read is in view before it is pressed: the file panel follows the file list's mark, and a folder
+// names no file.
+TEST_F(FlashUtility, TheFilePanelNamesTheFileThatTheListMarks) {
+  stick_.Put(u"\\A.CAP", Bytes(5, 0));
+  stick_.Put(u"\\B.CAP", Bytes(5, 0));
+  stick_.MakeFolder(u"\\BIOS");
+  Open();
+  Choose(0, 0);
+  ASSERT_EQ(Focused(), ListElement(1));
+  const std::vector<std::string> rows = Lines(1);
+  ASSERT_EQ(rows.size(), 3u);
+  for (size_t row = 0; row < rows.size(); ++row) {
+    if (row > 0) Press(SCAN_DOWN);
+    const bool folder = rows[row].find("<DIR>") != std::string::npos;
+    EXPECT_EQ(std::ranges::count(Texts(), "A.CAP"), !folder && rows[row].ends_with("A.CAP") ? 1 : 0) << row;
+    EXPECT_EQ(std::ranges::count(Texts(), "B.CAP"), !folder && rows[row].ends_with("B.CAP") ? 1 : 0) << row;
+  }
+  // Another folder's rows are not the file that was marked.
+  Choose(1, 2);
+  EXPECT_THAT(Lines(1), ElementsAre(HasSubstr("..")));
+  EXPECT_EQ(std::ranges::count(Texts(), "A.CAP") + std::ranges::count(Texts(), "B.CAP"), 0);
+}
+
 TEST_F(FlashUtility, WritesAGoodImageAndResetsUnattended) {
   const Bytes capsule = SignedCapsule(image_);
   stick_.Put(u"\\NEW.CAP", capsule);

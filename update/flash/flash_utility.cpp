@@ -102,6 +102,7 @@ struct LumoFlashState {
   bool hasVolumes = true;
   std::u16string LumoFlashPath = u"fs0:\\";
   std::vector<std::u16string> fileLines;  // of the folder at `LumoFlashPath`
+  std::vector<std::u16string> fileNames;  // by row of `fileLines`; empty for a folder
   UpdateMethod method = UpdateMethod::kNone;
   bool onlineOffered = false;
   bool logoHidden = false;
@@ -189,7 +190,13 @@ void ListFlashFiles() {
   std::optional<std::vector<DirectoryEntry>> entries = ListDirectory(UsbVolumes, Flash.LumoFlashPath, kImageExtensions);
   if (!entries) return;
   Flash.fileLines.clear();
-  for (const DirectoryEntry& entry : *entries) Flash.fileLines.push_back(DescribeDirectoryEntry(entry));
+  Flash.fileNames.clear();
+  for (const DirectoryEntry& entry : *entries) {
+    Flash.fileLines.push_back(DescribeDirectoryEntry(entry));
+    Flash.fileNames.push_back(entry.isDirectory ? std::u16string() : entry.name);
+  }
+  // A file of the folder that was left is no longer the one in view.
+  if (Flash.image.empty()) SetLine(kImageName, u"");
   LumoFlashPage->MarkDirty(ITEM_DIRTY_WIDGETS);
 
   ItemNode* list = LumoFlashPage.Find(kFileList);
@@ -201,6 +208,14 @@ void ListFlashFiles() {
   ShowPathLine(Flash.LumoFlashPath);
   ShowMainPage(FilesOrDrives());
   ShowFlashProgressBar(false);
+}
+
+// The file panel names the file that the list marks, before Enter is pressed on it, so that what Enter would read is
+// in view. While a file is being checked or written the panel stays with that file.
+void ShowMarkedFile(size_t row) {
+  if (!Flash.image.empty() || row >= Flash.fileNames.size()) return;
+  SetLine(kImageName, Flash.fileNames[row]);
+  RefreshPage();
 }
 
 void ExitLumoFlash();
@@ -499,7 +514,8 @@ void BuildLumoFlashPages() {
       {kFileList, kPage, WIDGET_OPTION_LIST,
        ListBinding{.fill = fillFiles,
                    .choose = [](ItemDescriptor&, size_t row) { SelectFlashFile(row); },
-                   .cancel = ExitLumoFlash},
+                   .cancel = ExitLumoFlash,
+                   .lit = [](ItemDescriptor&, size_t row) { ShowMarkedFile(row); }},
        At(kRight, 310, kRightWidth, 250) + OptionListStyle() + ItemStyle{{PROP_FONT_GUID, kMonoFontFile}}},
 
       {kStatusLine, kPage, WIDGET_TEXT, ItemBinding{}, At(kLeft, 584, 960, 24) + TextStyle(15)},

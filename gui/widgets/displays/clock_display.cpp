@@ -1,5 +1,7 @@
 #include "gui/widgets/displays/clock_display.h"
 
+#include <algorithm>
+
 #include "engine/strings/hii_strings.h"
 #include "generated/strings.h"
 #include "gui/runtime/screen_output.h"
@@ -17,6 +19,8 @@ constexpr int32_t kDateFontSize = 12;
 constexpr int32_t kButtonSize = 18;
 constexpr int32_t kButtonX = 152;
 constexpr int32_t kRefreshTicks = 1;
+// The date and the weekday keep clear of the frame that the focus draws around the clock.
+constexpr int32_t kColumnInset = 4;
 
 // A clock that the platform cannot read, or that holds no date, gives nothing to show.
 std::optional<EFI_TIME> ReadClock() {
@@ -76,6 +80,8 @@ void CClockDisplay::Refresh() {
   time_->SetText(TimeToText(*now, VALUE_HOUR_MINUTE));
   const uint8_t day = DayOfWeek(*now) % 7;
   weekday_->SetText(FindHiiString(DriverHiiHandle, STR_SUNDAY + day).value_or(kWeekdays[day]));
+  // A longer weekday may need a wider column.
+  LayOutLabels();
 }
 
 // The date above and the weekday below in a column on the left; the large time beside them.
@@ -86,10 +92,14 @@ void CClockDisplay::LayOutLabels() {
     SetSize(element, width, labelHeight);
     SetPosition(element, {x, y});
   };
-  const int32_t column = ScaleX(70);
-  place(date_, column, ScaleY(15), 0, ScaleY(height / 4 - ScaleY(15) / 2 + 4));
+  const int32_t inset = ScaleX(kColumnInset);
+  // The column takes what its longer text needs, so that a long weekday ("Понедельник") is not cut short; the time
+  // then stands further right, which the clock's width allows.
+  const int32_t texts = std::max(date_->GetTextWidth(), weekday_->GetTextWidth());
+  const int32_t column = std::max(ScaleX(70), inset + texts + ScaleX(2));
+  place(date_, column - inset, ScaleY(15), inset, ScaleY(height / 4 - ScaleY(15) / 2 + 4));
   place(time_, ScaleX(82), ScaleY(36), column, ScaleY(height / 2 - ScaleY(36) / 2 - 2));
-  place(weekday_, column, ScaleY(15), 0, ScaleY(height / 4 + height / 2 - ScaleY(15) / 2));
+  place(weekday_, column - inset, ScaleY(15), inset, ScaleY(height / 4 + height / 2 - ScaleY(15) / 2));
 }
 
 void CClockDisplay::UpdateVisualState() {

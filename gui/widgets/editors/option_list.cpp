@@ -165,9 +165,15 @@ void COptionList::Light(COptionItem* row) {
 void COptionList::Highlight(size_t row) {
   if (row >= rows_.size()) return;
   if (highlighted_ < rows_.size() && highlighted_ != row) rows_[highlighted_]->OnBlur();
+  const bool moved = highlighted_ != row;
   highlighted_ = row;
   Light(rows_[row]);
   if (const auto request = RequestToReveal(row)) ScrollChildIntoView(*request);
+  if (moved && focused_) ReportLitRow();
+}
+
+void COptionList::ReportLitRow() {
+  if (GetElement()->IsFocusable() && highlighted_ < rows_.size()) Report({EVENT_ROW_LIT, uint64_t{highlighted_}});
 }
 
 std::optional<ScrollRequest> COptionList::RequestToReveal(size_t row) const {
@@ -274,6 +280,7 @@ void COptionList::OnButtonUpElsewhere(const PointerEvent&) {
 void COptionList::OnFocus() {
   CWidget::OnFocus();
   if (highlighted_ < rows_.size()) Light(rows_[highlighted_]);
+  ReportLitRow();
 }
 
 void COptionList::OnBlur() {

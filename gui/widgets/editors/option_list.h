@@ -38,6 +38,8 @@ class COptionList final : public CWidget {
 
   void Light(COptionItem* row);
   void Highlight(size_t row);
+  // Tells the owner which row is marked, so that it can say what the row holds.
+  void ReportLitRow();
   std::optional<ScrollRequest> RequestToReveal(size_t row) const;
   void PageUp();
   void PageDown();

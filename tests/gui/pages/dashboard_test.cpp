@@ -6,13 +6,17 @@
 #include <variant>
 #include <vector>
 
+#include "engine/strings/languages.h"
 #include "generated/pictures.h"
 #include "gui/binding/item_values.h"
 #include "gui/pages/dashboard.h"
+#include "gui/runtime/compositor.h"
 #include "gui/widgets/displays/animated_image.h"
+#include "gui/widgets/displays/clock_display.h"
 #include "platform/base/protocol.h"
 #include "platform/base/text.h"
 #include "platform/protocols/board_feature.h"
+#include "platform/uefi/services.h"
 #include "tests/support/gui_fixture.h"
 
 namespace {
@@ -112,6 +116,56 @@ TEST_F(DashboardTest, LoadedDefaultsShowTheMemoryProfilesOff) {
   Press(u'\r');
   EXPECT_THAT(Texts(), Not(Contains("DDR4-3200 CL16")));
   EXPECT_THAT(Texts(), Contains("Disabled"));
+}
+
+// F6's curve, dragged by a point of the manual profile: its bubble's second line is the longer one in most languages,
+// and at a fixed width it wrapped and left its number alone on a third line.
+TEST_F(DashboardTest, TheFanCurvesDragBubbleHoldsItsTwoLinesInEveryLanguage) {
+  constexpr gfx::Point kManual{667, 590};
+  constexpr gfx::Point kSecondPoint{582, 377};
+  Press(SCAN_F6);
+  Click(kManual);
+  gfx::Point at = kSecondPoint;
+  const auto bubbleHeight = [&at](const char* language) {
+    DisplayLanguage = language;
+    MoveTo(at);
+    ButtonDown();
+    at.y += at.y == kSecondPoint.y ? -20 : 20;
+    MoveTo(at);
+    Settle();
+    const CElement& bubble = *GetCompositor().GetTooltipElement();
+    const int32_t height = bubble.IsVisible() ? bubble.GetHeight() : 0;
+    ButtonUp();
+    Settle();
+    return height;
+  };
+  const int32_t english = bubbleHeight("en-US");
+  ASSERT_GT(english, 0);
+  for (const char* language : {"fr-FR", "es-ES", "ru-RU", "de-DE", "ja-JP"}) {
+    EXPECT_EQ(bubbleHeight(language), english) << language;
+  }
+  Screenshot("fan-curve-bubble");
+}
+
+// The top bar's clock in Russian on a Monday, whose name is the longest of the weekdays: it is shown whole, and the
+// time beside it too.
+TEST_F(DashboardTest, TheClockShowsALongWeekdayWhole) {
+  EFI_TIME monday{.Year = 2026, .Month = 12, .Day = 28, .Hour = 15, .Minute = 58};
+  ASSERT_EQ(gRT->SetTime(&monday), EFI_SUCCESS);
+  DisplayLanguage = "ru-RU";
+  Wait(1500ms);
+  CClockDisplay* clock = nullptr;
+  DashboardRoot->ForEach([&](ItemNode& item) {
+    if (item.type == WIDGET_CLOCK) clock = static_cast<CClockDisplay*>(item.widget);
+  });
+  ASSERT_NE(clock, nullptr);
+  const CTextLabel* weekday = clock->GetWeekdayLabel();
+  ASSERT_EQ(weekday->GetText(), u"Понедельник");
+  EXPECT_LE(weekday->GetTextWidth(), weekday->GetElement()->GetWidth());
+  const CElement* time = clock->GetTimeLabel()->GetElement();
+  EXPECT_GE(time->GetX(), weekday->GetElement()->GetX() + weekday->GetElement()->GetWidth());
+  EXPECT_LE(time->GetX() + clock->GetTimeLabel()->GetTextWidth(), clock->GetElement()->GetWidth());
+  Screenshot("clock-long-weekday");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "gui/binding/item_values.h"
 #include "gui/binding/page_display.h"
 #include "gui/pages/change_log.h"
+#include "gui/pages/exit_actions.h"
 #include "gui/pages/my_shelf.h"
 #include "gui/runtime/application.h"
 #include "platform/base/text.h"
@@ -101,5 +102,20 @@ TEST_F(SaveSummaryTest, AVariableThatCannotBeStoredIsReportedAndKeptForTheNextSa
   LoadMyShelf();
   EXPECT_EQ(MyShelfFavouriteCount(), favourites);
 }
+
+// The exit page's saves keep the favourites and the start page's tiles as the summary's OK does: a reset after any of
+// them would lose what is only in memory.
+class ExitPageSave : public SaveSummaryTest, public testing::WithParamInterface<CONFIRM_ACTION> {};
+
+TEST_P(ExitPageSave, StoresTheFavouritesAndTheTiles) {
+  ASSERT_FALSE(IsStored(u"MyShf"));
+  ASSERT_FALSE(IsStored(u"FPLayoutOrder"));
+  Post([] { ConfirmDialogOk(GetParam()); });
+  EXPECT_TRUE(IsStored(u"MyShf"));
+  EXPECT_TRUE(IsStored(u"FPLayoutOrder"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, ExitPageSave,
+                         testing::Values(CONFIRM_SAVE_CHANGES, CONFIRM_SAVE_AND_EXIT, CONFIRM_SAVE_AND_RESET));
 
 }  // namespace

@@ -49,8 +49,9 @@ TEST_F(Text, LinesBreakBetweenWordsWhereTheyCan) {
   EXPECT_EQ(CountCharsInWidth(u"ab cd", label_->TextPaint(), Width(u"ab c")), 4u);
 }
 
-// Chinese and Japanese lines break between characters, but never start with closing punctuation, a small kana or the
-// prolonged sound mark, never end with opening punctuation, and keep a katakana word whole.
+// Chinese and Japanese lines break between characters, but never start with closing punctuation (guillemets and the
+// small forms among it), a small kana, the prolonged sound mark, the wave dash or a sign that follows a number, never
+// end with opening punctuation or a currency's sign, and keep a katakana word whole.
 TEST_F(Text, LinesWithoutBlanksBreakByTheRulesOfTheirScripts) {
   const struct {
     std::u16string_view text;
@@ -63,6 +64,9 @@ TEST_F(Text, LinesWithoutBlanksBreakByTheRulesOfTheirScripts) {
       {u"設定「詳細」", u"設定「", 2},       {u"ON（既定）です", u"ON（", 2},
       {u"フルスピード", u"フルスピ", 3},     {u"ー長い", u"", 1},
       {u"팬 속도 경고", u"팬 속도 경", 5},   {u"abc)", u"abc", 2},
+      {u"設定«詳細»です", u"設定«詳細", 4},  {u"設定«詳細»", u"設定«", 2},
+      {u"設定一〜二", u"設定一", 2},         {u"温度は五十℃", u"温度は五十", 4},
+      {u"価格は￥５０", u"価格は￥", 3},     {u"請稍候﹐下載中", u"請稍候", 2},
   };
   for (const auto& [text, fits, length] : cases) {
     EXPECT_EQ(CountLineChars(text, label_->TextPaint(), Width(fits)), length) << testing::PrintToString(text);

@@ -62,6 +62,34 @@ TEST_F(DisplayTest, ClockShowsTheDateTheMinuteAndTheWeekdayAndOpensOnAClick) {
   EXPECT_EQ(activations, 1);
 }
 
+// With the focus the clock is a framed panel, as the top bar styles it; its texts stay inside the frame.
+TEST_F(DisplayTest, TheFocusFrameAroundTheClockLeavesItsTextsClear) {
+  EFI_TIME time{.Year = 2026, .Month = 12, .Day = 29, .Hour = 15, .Minute = 58};
+  ASSERT_EQ(gRT->SetTime(&time), EFI_SUCCESS);
+  constexpr gfx::Color kText = gfx::kWhite;
+  auto* clock = MakeShown<CClockDisplay>(WIDGET_CLOCK, {{PROP_X, 18},
+                                                        {PROP_Y, 38},
+                                                        {PROP_WIDTH, 170},
+                                                        {PROP_HEIGHT, 36},
+                                                        {PROP_TEXT_COLOR, kText},
+                                                        {PROP_FOCUS_TEXT_COLOR, kText},
+                                                        {PROP_FILL_COLOR, 0xFF2B2C2D},
+                                                        {PROP_FRAME_COLOR, 0xFF2B2C2D},
+                                                        {PROP_FOCUS_FILL_COLOR, 0xFF15505A},
+                                                        {PROP_FOCUS_FRAME_COLOR, 0xFF00FF00}});
+  GetApplication().AddFocusable(clock->GetElement(), true);
+  GetApplication().SetFocus(clock->GetElement());
+  Settle();
+  Screenshot("clock-focused");
+  // The frame's column, and the two inside it, hold no pixel of the date or the weekday.
+  int32_t frame = 18;
+  while (frame < 30 && ScreenPixel(frame, 38 + 18) == 0xFF2B2C2D) ++frame;
+  ASSERT_LT(frame, 30);
+  for (int32_t y = 38; y < 38 + 36; ++y) {
+    for (int32_t x = frame; x < frame + 3; ++x) EXPECT_NE(ScreenPixel(x, y), kText) << x << "," << y;
+  }
+}
+
 TEST_F(DisplayTest, SpinnerCountsDownItsPicturesAndKeepsItsFrameWhenStopped) {
   auto* spinner =
       MakeShown<CBusySpinner>(WIDGET_BUSY_SPINNER, {{PROP_X, 10}, {PROP_Y, 10}, {PROP_WIDTH, 64}, {PROP_HEIGHT, 64}});

@@ -65,6 +65,16 @@ TEST_F(OptionList, TenRowsShowAndTheKeysScrollTheRest) {
   EXPECT_EQ(*Reported(EVENT_ACTIVATE)[0].Number(), 19u);
 }
 
+// The owner can say what the marked row holds before anything is chosen: each move of the mark is told once.
+TEST_F(OptionList, ItTellsItsOwnerOfEachRowThatItMarks) {
+  MakeList(3);
+  for (const EFI_SCAN_CODE key : {SCAN_DOWN, SCAN_DOWN, SCAN_DOWN, SCAN_HOME, SCAN_HOME, SCAN_END}) Press(key);
+  std::vector<uint64_t> marked;
+  for (const WidgetEvent& event : Reported(EVENT_ROW_LIT)) marked.push_back(*event.Number());
+  EXPECT_THAT(marked, ElementsAre(0u, 1u, 2u, 0u, 2u));
+  EXPECT_TRUE(Reported(EVENT_ACTIVATE).empty());
+}
+
 TEST_F(OptionList, EscapeAndAClickElsewhereCancel) {
   COptionList* list = MakeList(5);
   Press(SCAN_DOWN);
