@@ -8,15 +8,19 @@
 
 #include "driver/setup_helper.h"
 #include "engine/browser/browser.h"
+#include "engine/hooks/hooks.h"
 #include "engine/setup/dynamic_form_sets.h"
 #include "engine/vars/cache.h"
 #include "engine/vars/defaults.h"
 #include "engine/vars/save.h"
 #include "platform/base/byte_writer.h"
+#include "platform/base/event.h"
 #include "platform/base/format.h"
 #include "platform/base/protocol.h"
+#include "platform/base/text.h"
 #include "platform/protocols/board_variables.h"
 #include "platform/protocols/setup_helper.h"
+#include "platform/protocols/setup_signals.h"
 #include "post/boot/boot_options.h"
 #include "post/boot/boot_order.h"
 #include "tests/engine/engine_fixture.h"
@@ -31,6 +35,7 @@ namespace {
 using SetupHelperTest = EngineTest;
 
 constexpr VariableId kBootOrder{u"BootOrder", EFI_GLOBAL_VARIABLE};
+constexpr VariableId kDefaultBootOrder{u"DefaultBootOrder", "45CF35F6-0D6E-4D04-856A-0370A5B16F53"_guid};
 
 void WriteBootOption(uint16_t number) {
   const Bytes end = {0x7F, 0xFF, 4, 0};
@@ -110,12 +115,79 @@ TEST_F(SetupHelperTest, FindsOnlyValuesThatSetupHolds) {
   EXPECT_EQ(data, untouched);
 }
 
+// Other drivers look their variables up by name and GUID, and two devices of one driver declare the same store: the
+// lookup matches both exactly and takes the first record. A second start of setup keeps the one interface and
+// announces it again.
+TEST_F(SetupHelperTest, FindsTheFirstRecordOfExactlyThatNameAndGuid) {
+  EnterSetup();
+  static int announced = 0;
+  Event ready;
+  ASSERT_EQ(ready.NotifyOnProtocol(SETUP_HELPER_READY_SIGNAL_GUID, [](EFI_EVENT, void*) { ++announced; }), EFI_SUCCESS);
+  HookSetupEnteredLate();
+  HookSetupEnteredLate();
+  EXPECT_EQ(LocateHandles<BrixSetupHelperProtocol>().size(), 1u);
+  EXPECT_EQ(announced, 2);
+  const auto* helper = LocateProtocol<BrixSetupHelperProtocol>();
+  ASSERT_TRUE(helper);
+
+  constexpr EFI_GUID kStore = "0D3C6A1E-5B27-4C88-9E41-7F2A6B8C9D10"_guid;
+  test::Ifr forms;
+  forms.FormSet(kStore, 1).VarStore(1, kStore, "Data", 4).Form(1, 2);
+  forms.Checkbox({.prompt = 3, .id = 1, .store = 1, .offset = 0}).End().End();
+  const std::vector<std::u16string> texts = {u"Form set", u"Form", u"Question"};
+  test::FormDriver first(forms, texts, "6B1E2C3D-4A5F-4E60-8172-93A4B5C6D7E8"_guid);
+  test::FormDriver second(forms, texts, "6B1E2C3D-4A5F-4E60-8172-93A4B5C6D7E9"_guid);
+  first.stores = {{u"Data", Bytes{1, 0, 0, 0}}};
+  second.stores = {{u"Data", Bytes{2, 0, 0, 0}}};
+  ASSERT_EQ(ApplyPendingPackageChanges(), EFI_SUCCESS);
+  std::vector<uint32_t> declared;
+  for (uint32_t index = 0; index < SetupVariableList.size(); ++index) {
+    if (SetupVariableList[index].name == u"Data" && SetupVariableList[index].guid == kStore) declared.push_back(index);
+  }
+  ASSERT_EQ(declared.size(), 2u);
+
+  const VariableId& setup = SetupVariable::kId;
+  struct Lookup {
+    const char16_t* name;
+    EFI_GUID guid;
+    std::optional<uint32_t> found;
+  };
+  const Lookup lookups[] = {
+      {setup.name, setup.guid, SETUP_VAR_SETUP},
+      {u"setup", setup.guid, std::nullopt},
+      {setup.name, kStore, std::nullopt},
+      {u"Data", kStore, declared[0]},
+      {u"Dat", kStore, std::nullopt},
+      {u"Data", setup.guid, std::nullopt},
+  };
+  for (const Lookup& lookup : lookups) {
+    SCOPED_TRACE(Narrow(lookup.name));
+    void* data = nullptr;
+    uint64_t size = 0;
+    const EFI_STATUS status = helper->FindCachedVariable(lookup.name, &lookup.guid, &data, &size);
+    if (!lookup.found) {
+      EXPECT_EQ(status, EFI_NOT_FOUND);
+      EXPECT_FALSE(data);
+      continue;
+    }
+    ASSERT_EQ(status, EFI_SUCCESS);
+    // The cache's own bytes, not a copy of them.
+    EXPECT_EQ(data, CurrentValueCache[*lookup.found].data());
+    EXPECT_EQ(size, CurrentValueCache[*lookup.found].size());
+  }
+  void* data = nullptr;
+  uint64_t size = 0;
+  ASSERT_EQ(helper->FindCachedVariable(u"Data", &kStore, &data, &size), EFI_SUCCESS);
+  EXPECT_TRUE(std::ranges::equal(ByteView(static_cast<const uint8_t*>(data), size), Bytes{1, 0, 0, 0}));
+}
+
 // Board drivers keep what the protocol hands out, so a value that moves must leave nothing behind that they cannot
 // read, and the table must follow it at once, with its new size.
 TEST_F(SetupHelperTest, TheTableFollowsEntriesThatMoveAndWhatTheyLeftStaysReadable) {
   PowerOnBoard();
   for (uint16_t number : {1, 2, 3}) WriteBootOption(number);
   ASSERT_EQ(WriteVariable(kBootOrder, kNonVolatileRuntime, Order({1})), EFI_SUCCESS);
+  ASSERT_EQ(WriteVariable(kDefaultBootOrder, kNonVolatileRuntime, Order({3, 2, 1, 9})), EFI_SUCCESS);
   ASSERT_EQ(StartDriver(), EFI_SUCCESS);
   ASSERT_EQ(ScanBootOptions(), EFI_SUCCESS);
   ASSERT_EQ(LoadSetupDataAndCaches(), EFI_SUCCESS);
@@ -140,6 +212,9 @@ TEST_F(SetupHelperTest, TheTableFollowsEntriesThatMoveAndWhatTheyLeftStaysReadab
          ASSERT_EQ(SetupVarCacheWrite(SETUP_VAR_SETUP, end, Bytes(8, 0x5A)), EFI_SUCCESS);
        },
        true},
+      // The board's default order still names an option that has gone since it was written.
+      {"the defaults of a boot order longer than it", SETUP_VAR_BOOT_ORDER,
+       [] { ApplyDefaultValues(StdDefaultsCache, nullptr); }, true},
       // The order holds one place for each option, and two more were found since the values were loaded.
       {"a move in the boot order", SETUP_VAR_BOOT_ORDER,
        [] {
