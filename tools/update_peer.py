@@ -57,27 +57,24 @@ echo "peer: ready ($auth)"
 while true; do sleep 3600; done
 """
 
-DNSMASQ = f"""# Every interface but loopback, so that names are also answered over the dial-up sessions, whose interfaces come later.
-except-interface=lo
-# Offers at once: no ping of the address first.
-no-ping
+# The one lease there is, offered at once (no ping of the address first), with this guest as the gateway.
+DHCP_LEASE = f"""no-ping
 dhcp-authoritative
 no-resolv
 no-hosts
 dhcp-range=10.0.2.15,10.0.2.15,255.255.255.0,1h
 dhcp-option=3,{ADDRESS}
-dhcp-option=6,{ADDRESS}
-{''.join(f'address=/{name}/{ADDRESS}' + chr(10) for name in SERVER_NAMES)}"""
+"""
+NAMES_ANSWERED_HERE = "".join(f"address=/{name}/{ADDRESS}\n" for name in SERVER_NAMES)
+
+DNSMASQ = f"""# Every interface but loopback, so that names are also answered over the dial-up sessions, whose interfaces come later.
+except-interface=lo
+{DHCP_LEASE}dhcp-option=6,{ADDRESS}
+{NAMES_ANSWERED_HERE}"""
 
 # DHCP alone, naming the DNS server at its own address; and that server, which answers there only.
 DNSMASQ_DHCP = f"""port=0
-no-ping
-dhcp-authoritative
-no-resolv
-no-hosts
-dhcp-range=10.0.2.15,10.0.2.15,255.255.255.0,1h
-dhcp-option=3,{ADDRESS}
-dhcp-option=6,{DNS_ELSEWHERE}
+{DHCP_LEASE}dhcp-option=6,{DNS_ELSEWHERE}
 """
 
 DNSMASQ_DNS = f"""listen-address={DNS_ELSEWHERE}
@@ -85,7 +82,7 @@ bind-interfaces
 pid-file=/run/dnsmasq-dns.pid
 no-resolv
 no-hosts
-{''.join(f'address=/{name}/{ADDRESS}' + chr(10) for name in SERVER_NAMES)}"""
+{NAMES_ANSWERED_HERE}"""
 
 PPPD_OPTIONS = f"""nodefaultroute
 noipdefault
