@@ -72,7 +72,10 @@ void ProbeDialUp() {
   const std::vector<EFI_HANDLE> nics = LocateHandles(EFI_MANAGED_NETWORK_SERVICE_BINDING_GUID);
   if (nics.empty()) return;
   PppoeClient pppoe;
-  EFI_STATUS status = pppoe.PPPOEEnvironmentInit(nics[0], "brix", "secret");
+  PPPOE_CONFIG_DATA config{};
+  std::ranges::copy(std::string_view("brix"), config.Login_Name);
+  std::ranges::copy(std::string_view("secret"), config.Login_Password);
+  EFI_STATUS status = pppoe.PPPOEEnvironmentInit(nics[0], config);
   if (!EFI_ERROR(status)) status = pppoe.Discovery();
   DebugPrint("pppoe discovery: %r\n", status);
   if (EFI_ERROR(status)) return;
