@@ -289,18 +289,21 @@ def test_a_refused_dial_up_leaves_the_flash_alone_and_the_next_one_updates(state
         peer.kill()
 
 
-@pytest.mark.parametrize("connection", ["dhcp", "pppoe"])
+@pytest.mark.parametrize("connection", ["dhcp", "pppoe", "pppoe-own-service"])
 def test_an_update_works_on_an_ordinary_network(state, power_on, tmp_path, peer_build, connection):
-    """A lease whose DNS server is not the built-in fallback, or a concentrator that offers no named service; after
-    a dial-up update the session is ended before the reset."""
+    """A lease whose DNS server is not the built-in fallback, a concentrator that offers no named service, or one
+    that offers only its own behind a path that drops what does not fit the session without a word; after a dial-up
+    update the session is ended before the reset."""
     newer = newer_volume()
     files = {"pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx":
              b"<version> 9999\r\n<release-date> 01/02/2027\r\n<path> \\pub\\x\\f.zip\r\n",
              "pub/x/f.zip": zip_of("ZQ910X99.CAP", capsule.capsule(newer, capsule.key_path("development")))}
     if connection == "dhcp":
         peer, link = start_peer(tmp_path, files=files, dns_elsewhere=True)
-    else:
+    elif connection == "pppoe":
         peer, link = start_peer(tmp_path, files=files, service="")
+    else:
+        peer, link = start_peer(tmp_path, files=files, service="ISP1", black_hole=True)
     dump = tmp_path / "wire.pcap"
     try:
         machine = power_on(extra=link + ["-object", f"filter-dump,id=dump,netdev=net,file={dump}"])
