@@ -475,12 +475,12 @@ TEST_P(PostFlowWhereSetupIsRefused, WaitsForAKeyBeforeTheOrderIsTriedAgain) {
   EXPECT_FALSE(sim::Stopped());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Roads, PostFlowWhereSetupIsRefused,
-    testing::Values(RefusedSetup{"UsersLoginWithTheOsRequest", true, BootFlowCode::kFirmwareUi, false},
-                    RefusedSetup{"UsersLoginWithAnUpdate", true, BootFlowCode::kNormal, true},
-                    RefusedSetup{"NoScreenForSetup", false, BootFlowCode::kNormal, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Roads, PostFlowWhereSetupIsRefused,
+                         testing::Values(RefusedSetup{"UsersLoginWithTheOsRequest", true, BootFlowCode::kFirmwareUi,
+                                                      false},
+                                         RefusedSetup{"UsersLoginWithAnUpdate", true, BootFlowCode::kNormal, true},
+                                         RefusedSetup{"NoScreenForSetup", false, BootFlowCode::kNormal, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A setup that cannot open, because there is no screen for it, and is asked for again and again. Without a wait a
 // flow that never boots would ask for ever.

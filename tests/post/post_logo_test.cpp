@@ -223,8 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         MonitorCase{QuietBoot::kLogo, {500, 300}, {{1920, 1080}}, {1920, 1080}, {710, 262, 500, 300}}));
 // A small logo too large for the screen is not drawn, and takes no rows from the text screen: the sign-on starts at its
 // top, rather than being pushed off the screen below a logo that is not there.
-class PostTextScreenWithALargeLogo : public PostLogo,
-                                     public testing::WithParamInterface<sim::GraphicsAdapter::Size> {};
+class PostTextScreenWithALargeLogo : public PostLogo, public testing::WithParamInterface<sim::GraphicsAdapter::Size> {};
 
 TEST_P(PostTextScreenWithALargeLogo, KeepsTheSignOnAtTheTop) {
   PutPicture(kTextScreenLogoFile, GetParam());
@@ -251,10 +250,11 @@ TEST_F(PostLogoOnAWideMonitor, ALoaderThatTheBoardsPolicyStartsFindsTheConsoleLa
   ASSERT_EQ(board::DisplayEntry(gImageHandle, gST), EFI_SUCCESS);
   SetQuietBoot(kNative);
   std::optional<bool> fit;
-  sim::Disk::Attach(sim::SataPath(1)).Put(u"\\EFI\\Vendor\\Boot\\bootmgfw.efi", sim::MakeImage({.entry = [&](EFI_HANDLE) {
-    fit = sim::Console().laidOutFor == std::pair(sim::Display().Width(), sim::Display().Height());
-    return EFI_SUCCESS;
-  }}));
+  sim::Disk::Attach(sim::SataPath(1))
+      .Put(u"\\EFI\\Vendor\\Boot\\bootmgfw.efi", sim::MakeImage({.entry = [&](EFI_HANDLE) {
+             fit = sim::Console().laidOutFor == std::pair(sim::Display().Width(), sim::Display().Height());
+             return EFI_SUCCESS;
+           }}));
   sim::BoardPolicies& policies = sim::Policies();
   policies.loaderRequest = {OsLoaderRequest::kStartLoader, 0, {}};
   std::ranges::copy(std::u16string_view(u"Vendor"), policies.loaderRequest.folder);
