@@ -118,12 +118,8 @@ void PrepareUefiBoot() {
   if (LogoResolution.width && LogoResolution.height && LogoResolution != GetScreenResolution()) {
     SetClosestGraphicsMode(LogoResolution);
   }
-  // The display may have changed its mode behind the console's back, here or in a hook. A loader writes its text
-  // through the console, which must be laid out for the mode that the loader finds.
-  if (ConsoleModeIsStale()) {
-    SelectTextMode();
-    ShowCursor(false);
-  }
+  // The display may have changed its mode here or in a hook.
+  LayOutConsoleForImage();
   SignalProtocolGuid(BOOT_IMAGE_START_SIGNAL_GUID);
   WatchShellStart();
 }
@@ -213,6 +209,12 @@ EFI_STATUS LaunchOnEachVolume(const EFI_GUID& protocol, ByteView file) {
 }
 
 }  // namespace
+
+void LayOutConsoleForImage() {
+  if (!ConsoleModeIsStale()) return;
+  SelectTextMode();
+  ShowCursor(false);
+}
 
 EFI_STATUS LaunchBootOption(const EFI_DEVICE_PATH_PROTOCOL* path, std::span<uint8_t> loadOptions, bool report) {
   const PostPhase earlier = std::exchange(PostStatus, PostPhase::kBooting);

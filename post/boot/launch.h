@@ -13,6 +13,10 @@ EFI_STATUS LaunchBootOption(const EFI_DEVICE_PATH_PROTOCOL* path, std::span<uint
 EFI_STATUS BootOptionByNumber(uint16_t number, std::span<const uint16_t> rest = {});
 EFI_STATUS BootMenuEntryLaunch(size_t entry);
 
+// The display may have changed its mode behind the console's back. A loader writes its text through the console, which
+// must be laid out for the mode that the loader finds: this sets the console's mode again where it is stale.
+void LayOutConsoleForImage();
+
 // These try every volume until one launch succeeds.
 EFI_STATUS BootFirmwareVolumeFile(const EFI_GUID& file);
 EFI_STATUS BootFilePathOnAnyFileSystem(std::u16string_view path);

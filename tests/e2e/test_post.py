@@ -314,6 +314,20 @@ def test_with_nothing_to_boot_a_users_login_waits_for_a_key_between_tries(state,
     assert not machine.find_in_log(r"boot: nothing booted")
 
 
+def test_without_a_display_a_failed_order_waits_for_a_key_before_it_is_tried_again(state, power_on, boot_disk):
+    """Without a display there is no setup to fall into when the order has failed. The boot says that nothing booted
+    and waits for a key, rather than starting the loader again at once."""
+    state.variables.set("Timeout", struct.pack("<H", 1))
+    machine = power_on(disks=[boot_disk()], display=None)
+    started(machine)
+    machine.press("esc")  # The loader returns, and nothing else boots.
+    machine.wait_for_log(r"boot: nothing booted, waiting for a key")
+    assert not machine.find_in_log(r"loader: started")
+    machine.press("spc")
+    started(machine)
+    machine.power_off()
+
+
 def test_an_operating_systems_request_opens_setup_before_the_boot_once(state, power_on, boot_disk):
     """OVMF leaves the request to setup, with its own list of what it supports already locked. Setup opens at the
     board's main page, in the advanced mode, rather than on the dashboard."""
