@@ -135,7 +135,8 @@ void BuildPasswordDialog() {
 
 void OpenPasswordDialog(const ControlRecord& question) {
   // Rather than a change that the save would lose.
-  if (IsLockedPasswordQuestion(question)) return ShowConfirmDialog(STR_WARNING, STR_PASSWORDS_NEED_RESTART, CONFIRM_NOTICE);
+  if (IsLockedPasswordQuestion(question))
+    return ShowConfirmDialog(STR_WARNING, STR_PASSWORDS_NEED_RESTART, CONFIRM_NOTICE);
   PasswordQuestion = question;
   RetryPasswordDialog();
 }

@@ -49,8 +49,7 @@ EFI_STATUS DriverEntry(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   const EFI_STATUS read = gRT->GetVariable(kPasswords.name, &kPasswords.guid, &attributes, &size, record);
   Log("eraser: read %r, attributes %x\n", read, attributes);
   uint8_t zeros[kRecordSize] = {};
-  Log("eraser: overwrite %r\n",
-      gRT->SetVariable(kPasswords.name, &kPasswords.guid, attributes, sizeof zeros, zeros));
+  Log("eraser: overwrite %r\n", gRT->SetVariable(kPasswords.name, &kPasswords.guid, attributes, sizeof zeros, zeros));
   Log("eraser: delete %r\n", gRT->SetVariable(kPasswords.name, &kPasswords.guid, 0, 0, nullptr));
   return EFI_SUCCESS;
 }
