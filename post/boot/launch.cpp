@@ -25,6 +25,7 @@
 #include "post/screens/post_messages.h"
 #include "post/screens/post_screen.h"
 #include "post/security/hdd_security.h"
+#include "post/security/password_lock.h"
 #include "textui/input/application_tpl.h"
 #include "textui/screen/console.h"
 
@@ -217,6 +218,8 @@ void LayOutConsoleForImage() {
 }
 
 EFI_STATUS LaunchBootOption(const EFI_DEVICE_PATH_PROTOCOL* path, std::span<uint8_t> loadOptions, bool report) {
+  // Whatever starts from here on was not brought by the firmware.
+  LockPasswordRecord();
   const PostPhase earlier = std::exchange(PostStatus, PostPhase::kBooting);
   ScopeExit restorePhase([earlier] { PostStatus = earlier; });
   RETURN_IF_ERROR(SignalEventGroup(EFI_EVENT_GROUP_READY_TO_BOOT));

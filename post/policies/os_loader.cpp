@@ -12,6 +12,7 @@
 #include "platform/protocols/post_signals.h"
 #include "platform/uefi/storage.h"
 #include "post/boot/launch.h"
+#include "post/security/password_lock.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ EFI_STATUS StartLoaderOn(EFI_HANDLE handle, const std::u16string& path) {
   }
   // The quiet boot's mode was set earlier in the same hook.
   LayOutConsoleForImage();
+  LockPasswordRecord();
   SignalProtocolGuid(BOOT_IMAGE_START_SIGNAL_GUID);
   return gBS->StartImage(image, nullptr, nullptr);
 }

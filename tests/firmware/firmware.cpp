@@ -13,6 +13,7 @@
 #include "tests/firmware/clock.h"
 #include "tests/firmware/images.h"
 #include "tests/firmware/services.h"
+#include "tests/firmware/variables.h"
 
 namespace sim {
 namespace {
@@ -126,6 +127,7 @@ void PowerOn() {
 
   static constexpr EFI_STATUS_CODE_RUNTIME_PROTOCOL kStatusCodes{ReportStatusCode};
   InstallProtocol(&kStatusCodes);
+  InstallVariablePolicy();
   PublishHobs();
   InstallHiiDatabase();
   InstallHiiFont();
