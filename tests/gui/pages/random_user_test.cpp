@@ -385,6 +385,8 @@ void RandomUser::WanderAndLeaveWithoutSaving(uint64_t count) {
     compare("after Esc and the discard");
     watch = {StoredNow()};
   }
+  // The last inputs may have ended setup too, and no entry after them compares.
+  if (sim::Stopped() && !watch.saving) compare("setup ended without a save");
   beforeEntry_ = nullptr;
   sim::Variables().beforeWrite = nullptr;
 }
