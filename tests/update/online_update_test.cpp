@@ -24,6 +24,7 @@
 #include "tests/firmware/disk.h"
 #include "tests/firmware/flash_chip.h"
 #include "tests/firmware/images.h"
+#include "tests/firmware/keyboard.h"
 #include "tests/firmware/network.h"
 #include "tests/support/firmware_images.h"
 #include "tests/support/gui_fixture.h"
@@ -67,6 +68,7 @@ struct UpdateServer : sim::NetworkPeer {
   std::vector<EFI_IPv4_ADDRESS> leaseDns;
   std::optional<EFI_IPv4_ADDRESS> dnsAt;
   std::vector<uint8_t> askedDns;  // the last byte of each query's destination
+  std::function<void(const std::string& path)> onRequest;
 
   std::optional<sim::Lease> OfferLease(ByteView) override {
     return sim::Lease{{{10, 0, 2, 15}}, {{255, 255, 255, 0}}, {{10, 0, 2, 2}}, leaseDns};
@@ -86,6 +88,7 @@ struct UpdateServer : sim::NetworkPeer {
     const std::string request(data.begin(), data.end());
     requests.push_back(request.substr(0, request.find("\r\n")));
     const std::string path = request.substr(4, request.find(' ', 4) - 4);
+    if (onRequest) onRequest(path);
     const auto file = files.find(path);
     if (file == files.end()) {
       const std::string_view missing = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
@@ -110,6 +113,7 @@ class OnlineUpdate : public GuiFixture {
         .ask =
             [this](std::u16string_view title, std::u16string_view message) {
               asked_.push_back(Narrow(title) + ": " + Narrow(message));
+              keysWaitingWhenAsked_.push_back(!sim::Keys().Empty());
               return true;
             },
         .tell =
@@ -171,6 +175,7 @@ class OnlineUpdate : public GuiFixture {
   sim::FlashChip& chip_ = sim::FlashChip::Attach(Bytes(kChipSize, 0x11), kChipSize);
   sim::Disk& stick_ = sim::Disk::Attach(sim::UsbPath());
   std::vector<std::string> asked_;
+  std::vector<bool> keysWaitingWhenAsked_;
   std::vector<std::string> told_;
 };
 
@@ -256,12 +261,17 @@ TEST_F(OnlineUpdate, DownloadsANewerImageAndFlashesIt) {
   ASSERT_TRUE(sim::RunUntil([&] { return Shows(u"f.zip"); }));
   // The server closes the idle connection while the user reads.
   network_.CloseConnections();
+  // An impatient Enter while the archive arrives is no answer to the question that follows.
+  server_.onRequest = [](const std::string& path) {
+    if (path == "/pub/x/f.zip") sim::Keys().Press(u'\r');
+  };
   Activate(STR_ONLINE_OK, kFirmwarePanelOk);
   ASSERT_TRUE(sim::RunUntilStopped());
   EXPECT_EQ(sim::Observed().reset, EfiResetCold);
   EXPECT_EQ(server_.requests.back(), "GET /pub/x/f.zip HTTP/1.1");
   ASSERT_FALSE(asked_.empty());
   EXPECT_THAT(asked_.back(), HasSubstr("Download successfully!"));
+  EXPECT_FALSE(keysWaitingWhenAsked_.back());
   EXPECT_TRUE(stick_.Get(u"\\ZQ910X99.CAP"));
   EXPECT_TRUE(std::equal(image.begin(), image.end(), chip_.contents.begin()));
   // The utility's page showed what the download is while it asked.

@@ -432,6 +432,8 @@ void ShowDownloadProgress(bool open) {
     Online.progressTimer.StartTimer(TimerPeriodic, kProgressPeriod, DownloadProgressCallback, nullptr);
   } else {
     Online.progressTimer.Close();
+    // No key or click was handled underneath the box; none is handed to the pages and questions after it.
+    GetApplication().DropTypedAhead();
     ShowProgressDialog(3, Text(STR_ONLINE_PROGRESS_TITLE), Text(STR_ONLINE_PROGRESS_MESSAGE), 0);
   }
 }
@@ -473,7 +475,7 @@ void DownloadAndFlash() {
   const std::u16string information =
       Format(u"%s\n%s\n  Model: %a\n  Ver. %a%a\n  Date: %a", Text(STR_ONLINE_DOWNLOADED), Text(STR_FLASH_INFORMATION),
              data.model, data.versionMajor, data.versionMinor, data.date);
-  if (!GetLumoFlashPrompts().ask(Text(STR_FLASH_CONFIRM_UPDATE), information)) {
+  if (!AskToFlash(Text(STR_FLASH_CONFIRM_UPDATE), information)) {
     PutCandidateAway();
     return ShowPage(CurrentPageRoot);
   }
