@@ -40,6 +40,7 @@ constexpr size_t kChipSize = size_t{1} << 20;
 // The OK buttons of the PPPoE, fixed-address, new-firmware and result panels come in this order.
 constexpr size_t kFixedPanelOk = 1;
 constexpr size_t kFirmwarePanelOk = 2;
+constexpr size_t kResultPanelOk = 3;
 constexpr VariableId kNetworkStackVar{u"NetworkStackVar", "D1405D16-7AFC-4695-BB12-41459D3695A2"_guid};
 
 // A ZIP archive of one entry, in stored DEFLATE blocks.
@@ -208,6 +209,30 @@ TEST_F(OnlineUpdate, SaysWhenTheFirmwareIsUpToDate) {
   EXPECT_EQ(OnlineButtonToken(), STR_FLASH_ONLINE);
   EXPECT_TRUE(Shows(u"BIOS version is already up to date!"));
   EXPECT_EQ(server_.requests.at(0), "GET /pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx HTTP/1.1");
+}
+
+TEST_F(OnlineUpdate, AnAnswerThatIsNoIndexSaysTheIndexCouldNotBeRead) {
+  const std::string path = "/pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx";
+  Bytes noise(3000);
+  for (size_t at = 0; at < noise.size(); ++at) noise[at] = static_cast<uint8_t>(at * 7919 >> 3);
+  const struct {
+    const char* name;
+    Bytes body;
+  } cases[] = {
+      {"a login page", Text("<html><body><form action=/login>Room number: <input name=room></form></body></html>")},
+      {"random bytes", noise},
+      {"a version without its path", Text("<version> 9999\r\n<release-date> 01/02/2027\r\n")},
+  };
+  for (const auto& row : cases) {
+    server_.files[path] = row.body;
+    ConnectByDhcp();
+    ASSERT_TRUE(sim::RunUntil([&] { return Shows(u"File not found!") || Shows(u":)"); })) << row.name;
+    EXPECT_TRUE(Shows(u"File not found!")) << row.name;
+    EXPECT_FALSE(Shows(u"BIOS version is already up to date!")) << row.name;
+    EXPECT_EQ(OnlineButtonToken(), STR_FLASH_OFFLINE) << row.name;
+    Activate(STR_ONLINE_OK, kResultPanelOk);
+    Settle();
+  }
 }
 
 TEST_F(OnlineUpdate, AsksTheLeasesDnsServersBeforeTheFallback) {
