@@ -98,8 +98,9 @@ void CApplication::DropTypedAhead() {
   for (int read = 0; read < kMostReports; ++read) {
     TextKeyRecord key;
     EFI_KEY_DATA data;
-    const bool dropped = vendorKeys_ ? !EFI_ERROR(vendorKeys_->ReadKey(vendorKeys_, &key))
-                                     : standardKeys_ && !EFI_ERROR(standardKeys_->ReadKeyStrokeEx(standardKeys_, &data));
+    const bool dropped = vendorKeys_
+                             ? !EFI_ERROR(vendorKeys_->ReadKey(vendorKeys_, &key))
+                             : standardKeys_ && !EFI_ERROR(standardKeys_->ReadKeyStrokeEx(standardKeys_, &data));
     if (!dropped) break;
   }
   if (!pointerDevice_) return;

@@ -371,6 +371,39 @@ TEST_F(OnlineUpdate, OkTakesAnAddressThatIsStillBeingTyped) {
   ASSERT_TRUE(sim::RunUntil([&] { return Shows(u"Connection Failed."); }));
 }
 
+TEST_F(OnlineUpdate, AddressesAreTypedWithDotsAndANumberBeyondItsBoxIsItsLimit) {
+  Post([] { StartLumoFlash(); });
+  Post([] { OpenOnlineUpdate(); });
+  Activate(STR_ONLINE_FIXED_IP);
+  Activate(STR_ONLINE_FIXED_IP);
+  Settle();
+  std::vector<CElement*> boxes;
+  std::vector<uint8_t*> octets;
+  DisplayedPage->ForEach([&](ItemNode& item) {
+    if (auto* octet = item.descriptor.As<OctetBinding>()) {
+      boxes.push_back(item.Element());
+      octets.push_back(octet->octet);
+    }
+  });
+  ASSERT_EQ(boxes.size(), 16u);
+  const auto focused = [] { return GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused); };
+  // Shift+Tab in the first box stays there: before it lie the buttons of the hidden panels.
+  Press(u'\t', EFI_LEFT_SHIFT_PRESSED);
+  EXPECT_EQ(focused(), boxes[0]);
+  // 250 is beyond the first box's 223, and 300 beyond 255.
+  Type(u"\b250.300.1.2");
+  EXPECT_EQ(focused(), boxes[3]);
+  Press(u'\t', EFI_LEFT_SHIFT_PRESSED);
+  EXPECT_EQ(focused(), boxes[2]);
+  Type(u"\b9");
+  Activate(STR_ONLINE_OK, kFixedPanelOk);
+  ASSERT_TRUE(sim::RunUntil([&] { return Shows(u"Connection Failed."); }));
+  EXPECT_EQ(*octets[0], 223);
+  EXPECT_EQ(*octets[1], 255);
+  EXPECT_EQ(*octets[2], 9);
+  EXPECT_EQ(*octets[3], 2);
+}
+
 TEST_F(OnlineUpdate, EveryMovingKeyGoesOnFromTheLastAddressBoxToTheButtons) {
   Post([] { StartLumoFlash(); });
   Post([] { OpenOnlineUpdate(); });

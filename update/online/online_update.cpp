@@ -644,7 +644,7 @@ void BuildOnlineUpdatePage() {
       const bool leading = octet == 0 && line != 1;
       octetRows.push_back({static_cast<ItemId>(kOctets + index), kFixedPanel, WIDGET_EDIT_BOX,
                            OctetBinding{.octet = &Online.octets[index], .leading = leading},
-                           At(210 + octet * 72, y, 56, 34) + EditBoxStyle(15)});
+                           At(210 + octet * 72, y, 56, 34) + EditBoxStyle(15) + ItemStyle{{PROP_ADDRESS_FIELD, true}}});
       if (octet < 3)
         octetRows.push_back({static_cast<ItemId>(kDots + line * 3 + octet), kFixedPanel, WIDGET_TEXT,
                              ItemBinding{STR_ONLINE_DOT}, Label(268 + octet * 72, y + 2, 12)});

@@ -61,9 +61,8 @@ struct Servers : sim::NetworkPeer {
     const std::string path = request.substr(4, request.find(' ', 4) - 4);
     const auto file = files.find(path);
     if (file == files.end()) return {CopyOf(ElementBytes(std::string_view("HTTP/1.1 404 Not Found\r\n\r\n")))};
-    const std::string response =
-        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(file->second.size()) + "\r\n" + extraHeader + "\r\n" +
-        file->second;
+    const std::string response = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(file->second.size()) + "\r\n" +
+                                 extraHeader + "\r\n" + file->second;
     if (cutAfter < response.size()) return {Bytes(response.begin(), response.begin() + cutAfter), true};
     return {Bytes(response.begin(), response.end()), false, trickle};
   }
