@@ -119,6 +119,9 @@ enum WIDGET_PROPERTY : uint32_t {
 
   // Edit boxes.
   PROP_COMMIT_ON_LEAVE = 355,
+  // One number of a dotted address: "." goes on to the next box and Shift+Tab back to the one before, as people type
+  // addresses, and a number beyond the range is taken as its bound.
+  PROP_ADDRESS_FIELD = 356,
 
   // Captioned images.
   PROP_IMAGE_TEXT_X = 403,

@@ -381,6 +381,52 @@ def test_a_missing_cut_or_damaged_download_leaves_the_flash_alone_and_the_next_o
         peer.kill()
 
 
+# Sends the header and half the archive at once, and the rest only after a pause: time for an impatient key.
+ARCHIVE_AFTER_A_PAUSE = rb"""#!/bin/sh
+size=$(wc -c < /srv/pub/x/f.zip)
+printf 'HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n' $size
+head -c $((size / 2)) /srv/pub/x/f.zip
+sleep 8
+tail -c +$((size / 2 + 1)) /srv/pub/x/f.zip
+"""
+
+
+def test_enter_pressed_during_a_slow_download_leaves_the_question_waiting(state, power_on, tmp_path, peer_build):
+    newer = newer_volume()
+    files = {"pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx":
+             b"<version> 9999\r\n<release-date> 01/02/2027\r\n<path> \\cgi-bin\\f.zip\r\n",
+             "pub/x/f.zip": zip_of("ZQ910X99.CAP", capsule.capsule(newer, capsule.key_path("development"))),
+             "cgi-bin/f.zip": ARCHIVE_AFTER_A_PAUSE}
+    peer, link = start_peer(tmp_path, files=files)
+    before = state.flash.read_bytes()
+    try:
+        machine = power_on(extra=link)
+        pixel = lambda point: machine.screenshot().getpixel(point)
+        open_online_update(machine, pixel)
+        machine.press("ret", "ret")  # DHCP
+        machine.wait_for_log("Day=", timeout=120)  # the index has arrived
+        machine.wait_until_still()
+        machine.press("ret")  # OK: download
+        machine.wait_for_log("HTTPptr->zipRomSize|Download_File", timeout=60)
+        # Impatient, while the second half of the archive is still on its way.
+        machine.press("ret", "ret")
+        machine.screenshot(save_as=tmp_path / "downloading.png")
+        machine.wait_for_log("HTTPptr->zipRomSize", timeout=120)
+        # A box over the page, and no longer the progress box, whose bar is white where it has not filled.
+        machine.wait_until(lambda: pixel((600, 400)) == PANEL and pixel((650, 465)) != (255, 255, 255),
+                           "the question whether to flash the download", timeout=120)
+        machine.wait_until_still()
+        machine.screenshot(save_as=tmp_path / "question.png")
+        # The question waits for its own answer.
+        assert state.flash.read_bytes() == before
+        assert "RESET" not in machine.qmp.events
+        machine.press("ret")  # Yes, now that it can be read
+        machine.wait_for_reset()
+        assert state.flash.read_bytes()[:len(newer)] == newer
+    finally:
+        peer.kill()
+
+
 def test_no_lease_and_a_silent_dns_end_in_connection_failed_in_bounded_time(state, power_on, tmp_path):
     """Without a DHCP server, then with fixed addresses whose DNS server and the fallback stay silent."""
     before = state.flash.read_bytes()

@@ -320,7 +320,7 @@ void UpdateFromFile(const std::u16string& name) {
   ShowImageInfo(data);
   const std::u16string information = Format(u"%s\n  Model: %a\n  Ver. %a%a\n  Date: %a", Text(STR_FLASH_INFORMATION),
                                             data.model, data.versionMajor, data.versionMinor, data.date);
-  if (!Ask(Text(STR_FLASH_CONFIRM_UPDATE), information.substr(0, kMostConfirmationCharacters))) {
+  if (!AskToFlash(Text(STR_FLASH_CONFIRM_UPDATE), information.substr(0, kMostConfirmationCharacters))) {
     PutCandidateAway();
     return ShowMainPage(FilesOrDrives());
   }
@@ -550,6 +550,8 @@ void FlashPendingCapsule() {
     }
   }
   PutCandidateAway();
+  // Keys pressed while the capsule was checked are not meant for the notice or for the page behind it.
+  GetApplication().DropTypedAhead();
   Tell(u"", Text(STR_FLASH_CAPSULE_FAILED));
   ShowMainPage();
 }
@@ -582,6 +584,11 @@ LumoFlashPrompts& GetLumoFlashPrompts() {
   return prompts;
 }
 
+bool AskToFlash(std::u16string_view title, std::u16string_view message) {
+  GetApplication().DropTypedAhead();
+  return GetLumoFlashPrompts().ask(title, message);
+}
+
 EFI_STATUS FlashFirmwareImage(ByteView image, std::u16string& message) {
   auto* driver = LocateProtocol<FlashDriverProtocol>();
   if (!driver || !driver->data || !driver->data->counter || !driver->data->mode) {
@@ -598,6 +605,8 @@ EFI_STATUS FlashFirmwareImage(ByteView image, std::u16string& message) {
   driver->data->imageSize = image.size();
   const uint32_t result = driver->Flash(image.data(), FlashProgressCallback, kFlashWholeImage);
   Flash.counter = nullptr;
+  // Nothing handled keys or clicks during the write; what piled up would act on the notice and the page after it.
+  GetApplication().DropTypedAhead();
   if (result != 0) {
     RestoreHelpBox();
     message = Format(u"%a", driver->data->message);

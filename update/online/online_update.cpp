@@ -447,6 +447,8 @@ void ShowDownloadProgress(bool open) {
     Online.progressTimer.StartTimer(TimerPeriodic, kProgressPeriod, DownloadProgressCallback, nullptr);
   } else {
     Online.progressTimer.Close();
+    // No key or click was handled underneath the box; none is handed to the pages and questions after it.
+    GetApplication().DropTypedAhead();
     ShowProgressDialog(3, Text(STR_ONLINE_PROGRESS_TITLE), Text(STR_ONLINE_PROGRESS_MESSAGE), 0);
   }
 }
@@ -488,7 +490,7 @@ void DownloadAndFlash() {
   const std::u16string information =
       Format(u"%s\n%s\n  Model: %a\n  Ver. %a%a\n  Date: %a", Text(STR_ONLINE_DOWNLOADED), Text(STR_FLASH_INFORMATION),
              data.model, data.versionMajor, data.versionMinor, data.date);
-  if (!GetLumoFlashPrompts().ask(Text(STR_FLASH_CONFIRM_UPDATE), information)) {
+  if (!AskToFlash(Text(STR_FLASH_CONFIRM_UPDATE), information)) {
     PutCandidateAway();
     return ShowPage(CurrentPageRoot);
   }
@@ -657,7 +659,7 @@ void BuildOnlineUpdatePage() {
       const bool leading = octet == 0 && line != 1;
       octetRows.push_back({static_cast<ItemId>(kOctets + index), kFixedPanel, WIDGET_EDIT_BOX,
                            OctetBinding{.octet = &Online.octets[index], .leading = leading},
-                           At(210 + octet * 72, y, 56, 34) + EditBoxStyle(15)});
+                           At(210 + octet * 72, y, 56, 34) + EditBoxStyle(15) + ItemStyle{{PROP_ADDRESS_FIELD, true}}});
       if (octet < 3)
         octetRows.push_back({static_cast<ItemId>(kDots + line * 3 + octet), kFixedPanel, WIDGET_TEXT,
                              ItemBinding{STR_ONLINE_DOT}, Label(268 + octet * 72, y + 2, 12)});

@@ -37,6 +37,7 @@ void CEditBox::ApplyProperties(PropertyList properties) {
   for (const ItemProperty& property : properties) {
     ApplyFieldProperty(label_, property);
     if (property.id == PROP_COMMIT_ON_LEAVE) commitsOnLeave_ = true;
+    if (property.id == PROP_ADDRESS_FIELD) addressField_ = true;
   }
   ApplyFont(label_, style_);
   SetTextColor(label_, style_.text.normal);
@@ -107,12 +108,14 @@ bool CEditBox::HandleKey(BROWSER_ACTION action) {
     case BROWSER_ACTION_RIGHT:
     case BROWSER_ACTION_UP:
     case BROWSER_ACTION_DOWN:
-    case BROWSER_ACTION_NEXT_FIELD:
+    case BROWSER_ACTION_NEXT_FIELD: return CWidget::HandleKey(action);
     // Shift+Tab arrives with the Tab character, which belongs in no text.
-    case BROWSER_ACTION_PREVIOUS_FIELD: return CWidget::HandleKey(action);
+    case BROWSER_ACTION_PREVIOUS_FIELD: return addressField_ ? FocusPreviousAddressField() : CWidget::HandleKey(action);
     case BROWSER_ACTION_SELECT: return Commit();
     default: break;
   }
+  if (addressField_ && GetKeyScanCode() == 0 && GetKeyChar() == u'.')
+    return CWidget::HandleKey(BROWSER_ACTION_NEXT_FIELD);
   bool handled = false;
   switch (action) {
     case BROWSER_ACTION_PLUS:
@@ -123,6 +126,15 @@ bool CEditBox::HandleKey(BROWSER_ACTION action) {
   }
   if (handled) ShowText();
   return handled;
+}
+
+// Only to a box of the same address: before the first one lie the buttons of the panels that are not shown.
+bool CEditBox::FocusPreviousAddressField() {
+  CElement* previous = GetApplication().FindFocusNeighbour(FocusNeighbour::kPrevious);
+  const CEditBox* box = OwnerAs<CEditBox>(previous);
+  if (!box || !box->addressField_) return true;
+  GetApplication().SetFocus(previous);
+  return true;
 }
 
 bool CEditBox::Commit() {
@@ -154,7 +166,13 @@ bool CEditBox::Commit() {
 }
 
 void CEditBox::CommitNumber() {
-  const std::optional<uint64_t> number = ParseNumber(editText_);
+  std::optional<uint64_t> number = ParseNumber(editText_);
+  // 300 typed into a box of an address means as much of it as the box can take.
+  if (number && range_ && addressField_ && !range_->Contains(*number)) {
+    number = range_->Clamp(*number);
+    editText_ = NumberToText(*number, valueKind_, display_);
+    ShowText();
+  }
   if (!number || editText_.size() < minimumLength_ || (range_ && !range_->Contains(*number))) {
     RestoreCommittedText();
     ShowText();

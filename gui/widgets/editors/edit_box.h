@@ -47,6 +47,7 @@ class CEditBox final : public CLabelWidget {
   bool IsFull() const { return editText_.size() >= maximumLength_; }
   std::optional<uint64_t> ParseNumber(std::u16string_view text) const;
 
+  bool FocusPreviousAddressField();
   bool Commit();
   void CommitNumber();
   void MarkEdited();
@@ -73,4 +74,5 @@ class CEditBox final : public CLabelWidget {
   bool commitsOnLeave_ = false;
   bool edited_ = false;
   bool reportsPasswordOnEnter_ = false;
+  bool addressField_ = false;
 };
