@@ -13,6 +13,10 @@ bool OfferingEnd = false;
 
 bool IsRootElement(const CElement* element) { return element == GetRootControl().GetElement(); }
 
+bool IsTab(uint32_t code) { return code == NOTIFY_KEY_TAB || code == NOTIFY_KEY_BACK_TAB; }
+// Shift+Tab walks the same order as Tab, the other way.
+Direction TabDirection(uint32_t code) { return code == NOTIFY_KEY_BACK_TAB ? Direction::kBackward : Direction::kForward; }
+
 // A page that fades out is drawn until it has gone, but it is on its way out: the arrows must not lead into it, as
 // they would while the page that replaces it slides in beside it.
 CElement* UnlessFadingOut(CElement* found) {
@@ -114,7 +118,8 @@ void CPageContainer::OnRetired() {
 
 bool CPageContainer::MoveFocusByKey(BROWSER_ACTION action) {
   CApplication& application = GetApplication();
-  const bool backward = action == BROWSER_ACTION_LEFT || action == BROWSER_ACTION_UP;
+  const bool backward =
+      action == BROWSER_ACTION_LEFT || action == BROWSER_ACTION_UP || action == BROWSER_ACTION_PREVIOUS_FIELD;
   CElement* found = application.FindFocusNeighbour(backward ? FocusNeighbour::kPrevious : FocusNeighbour::kNext);
   if (!found) found = application.FindFocusNeighbour(backward ? FocusNeighbour::kLast : FocusNeighbour::kFirst);
   return GiveFocusTo(found);
@@ -138,6 +143,7 @@ bool CPageContainer::HandleKey(BROWSER_ACTION action) {
     case BROWSER_ACTION_RIGHT:
     case BROWSER_ACTION_DOWN:
     case BROWSER_ACTION_NEXT_FIELD:
+    case BROWSER_ACTION_PREVIOUS_FIELD:
       if (MoveFocusByKey(action)) return true;
       break;
     case BROWSER_ACTION_HOME: GetApplication().FocusFirst(); return true;
@@ -163,15 +169,19 @@ void CPageContainer::AdoptFocusAndSelect() {
   GetElement()->UpdateSelection();
 }
 
-bool CPageContainer::TabToNextField() {
+bool CPageContainer::TabToNextField(Direction direction) {
   CElement* page = GetElement();
   CElement* focused = GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused);
   // A part of the page stands in for its fields as a whole, so the search starts at the field itself.
-  if (!IsInside(focused, page)) return CycleFocus(Direction::kForward);
+  if (!IsInside(focused, page)) return CycleFocus(direction);
+  const bool forward = direction == Direction::kForward;
   for (CElement* element = focused; element && element != page; element = element->GetParent()) {
-    if (CElement* next = CElement::FindFocusable(element->GetNextSibling())) return GiveFocusTo(next);
+    CElement* next = forward ? CElement::FindFocusable(element->GetNextSibling())
+                             : CElement::FindFocusableBackward(element->GetPreviousSibling());
+    if (next) return GiveFocusTo(next);
   }
-  CElement* first = CElement::FindFocusable(host_->GetFirstChild());
+  CElement* first = forward ? CElement::FindFocusable(host_->GetFirstChild())
+                            : CElement::FindFocusableBackward(host_->GetLastChild());
   return first != focused && GiveFocusTo(first);
 }
 
@@ -190,8 +200,8 @@ void CPageContainer::NavigateCycling(uint32_t code) {
 }
 
 void CPageContainer::NavigateSideways(uint32_t code) {
-  if (code == NOTIFY_KEY_TAB) {
-    CycleFocus(Direction::kForward);
+  if (IsTab(code)) {
+    CycleFocus(TabDirection(code));
     return;
   }
   const Direction direction = code == NOTIFY_KEY_LEFT ? Direction::kBackward : Direction::kForward;
@@ -231,10 +241,11 @@ void CPageContainer::OnNotify(WIDGET_NOTIFY code) {
       Cycles() ? NavigateCycling(code) : NavigateSideways(code);
       return;
     case NOTIFY_KEY_TAB:
+    case NOTIFY_KEY_BACK_TAB:
       if (!Cycles()) return NavigateSideways(code);
       // A page at the top has nobody to pass Tab to: it walks its own fields.
       if (IsRootElement(OwnedAncestor(element))) {
-        TabToNextField();
+        TabToNextField(TabDirection(code));
         return;
       }
       element->PostNotification(code);
@@ -263,7 +274,8 @@ void CPopupPageContainer::OnNotify(WIDGET_NOTIFY code) {
     case NOTIFY_KEY_UP: CycleFocus(Direction::kBackward); return;
     case NOTIFY_KEY_RIGHT:
     case NOTIFY_KEY_DOWN: CycleFocus(Direction::kForward); return;
-    case NOTIFY_KEY_TAB: TabToNextField(); return;
+    case NOTIFY_KEY_TAB:
+    case NOTIFY_KEY_BACK_TAB: TabToNextField(TabDirection(code)); return;
     case NOTIFY_FOCUS_IN: AdoptFocusAndSelect(); return;
     default: return;
   }
@@ -301,7 +313,8 @@ void CBrixSetupPageContainer::OnNotify(WIDGET_NOTIFY code) {
   switch (code) {
     case NOTIFY_KEY_LEFT: PassToTabBar(BROWSER_ACTION_LEFT); return;
     case NOTIFY_KEY_RIGHT: PassToTabBar(BROWSER_ACTION_RIGHT); return;
-    case NOTIFY_KEY_TAB: GetElement()->PostNotification(code); return;
+    case NOTIFY_KEY_TAB:
+    case NOTIFY_KEY_BACK_TAB: GetElement()->PostNotification(code); return;
     case NOTIFY_FOCUS_IN:
       AdoptFocusAndSelect();
       ReportFocusedItem();

@@ -27,8 +27,9 @@ class CPageContainer : public CContainer {
  protected:
   bool IsAttachedPage() const;
   void AdoptFocusAndSelect();
-  // Tab: to the next field in the order of the page, into and out of the parts of it, and from the last to the first.
-  bool TabToNextField();
+  // Tab: to the next field in the order of the page, into and out of the parts of it, and from the last to the first;
+  // Shift+Tab the same way back.
+  bool TabToNextField(Direction direction);
   TimerHandle StartNoticeTimer(const ItemProperty& period);
 
  private:

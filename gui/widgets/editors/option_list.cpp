@@ -191,7 +191,7 @@ std::optional<ScrollRequest> COptionList::RequestToReveal(size_t row) const {
 }
 
 bool COptionList::HandleKey(BROWSER_ACTION action) {
-  if (action == BROWSER_ACTION_NEXT_FIELD) return CWidget::HandleKey(action);
+  if (action == BROWSER_ACTION_NEXT_FIELD || action == BROWSER_ACTION_PREVIOUS_FIELD) return CWidget::HandleKey(action);
   const bool known = action == BROWSER_ACTION_SELECT || action == BROWSER_ACTION_UP || action == BROWSER_ACTION_DOWN ||
                      action == BROWSER_ACTION_PAGE_UP || action == BROWSER_ACTION_PAGE_DOWN ||
                      action == BROWSER_ACTION_HOME || action == BROWSER_ACTION_END || action == BROWSER_ACTION_PLUS ||
