@@ -1,5 +1,8 @@
 #include "gui/widgets/containers/page_container.h"
 
+#include <cstdlib>
+#include <vector>
+
 #include "gui/runtime/root_control.h"
 #include "gui/widgets/containers/horizontal_list.h"
 
@@ -268,7 +271,55 @@ void CPopupPageContainer::ApplyProperties(PropertyList properties) {
   }
 }
 
+namespace {
+
+void CollectFields(const CElement* parent, std::vector<CElement*>& fields) {
+  for (CElement* child : parent->Children()) {
+    if (!child->IsVisible()) continue;
+    if (child->GetOwner() && child->IsFocusable() && child->IsEnabled()) {
+      fields.push_back(child);
+    } else {
+      CollectFields(child, fields);
+    }
+  }
+}
+
+int32_t Middle(const CElement* element) { return element->GetScreenX() + element->GetWidth() / 2; }
+
+}  // namespace
+
+CElement* CPopupPageContainer::FindInNextRow(Direction direction) const {
+  CElement* focused = GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused);
+  if (!IsInside(focused, GetElement())) return nullptr;
+  std::vector<CElement*> fields;
+  CollectFields(GetElement(), fields);
+  const bool down = direction == Direction::kForward;
+  const int32_t top = focused->GetScreenY();
+  // The rows by their tops: the nearest one that way, else the one farthest the other way.
+  std::optional<int32_t> next, wrapped;
+  for (const CElement* field : fields) {
+    const int32_t y = field->GetScreenY();
+    if (y == top) continue;
+    if (down == (y > top) && (!next || down == (y < *next))) next = y;
+    if (!wrapped || down == (y < *wrapped)) wrapped = y;
+  }
+  const std::optional<int32_t> row = next ? next : wrapped;
+  if (!row) return nullptr;
+  CElement* nearest = nullptr;
+  for (CElement* field : fields) {
+    if (field->GetScreenY() != *row) continue;
+    if (!nearest || std::abs(Middle(field) - Middle(focused)) < std::abs(Middle(nearest) - Middle(focused))) {
+      nearest = field;
+    }
+  }
+  return nearest;
+}
+
 void CPopupPageContainer::OnNotify(WIDGET_NOTIFY code) {
+  if (GetNavigationMode() == NAVIGATE_BY_ROWS && (code == NOTIFY_KEY_UP || code == NOTIFY_KEY_DOWN)) {
+    const Direction direction = code == NOTIFY_KEY_UP ? Direction::kBackward : Direction::kForward;
+    if (GiveFocusTo(FindInNextRow(direction))) return;
+  }
   switch (code) {
     case NOTIFY_KEY_LEFT:
     case NOTIFY_KEY_UP: CycleFocus(Direction::kBackward); return;

@@ -31,6 +31,7 @@ class CPageContainer : public CContainer {
   // Shift+Tab the same way back.
   bool TabToNextField(Direction direction);
   TimerHandle StartNoticeTimer(const ItemProperty& period);
+  NAVIGATION_MODE GetNavigationMode() const { return mode_; }
 
  private:
   static constexpr uint32_t kTransitionMs = 400;
@@ -60,6 +61,9 @@ class CPopupPageContainer final : public CPageContainer {
   void OnNotify(WIDGET_NOTIFY code) override;
 
  private:
+  // The field of the next row that way nearest under or over the focused one.
+  CElement* FindInNextRow(Direction direction) const;
+
   TimerHandle secondTimer_;
 };
 
