@@ -14,7 +14,9 @@ EFI_STATUS BootOptionByNumber(uint16_t number, std::span<const uint16_t> rest = 
 EFI_STATUS BootMenuEntryLaunch(size_t entry);
 
 // Whether the image verification, Secure Boot's, refused to load the image.
-inline bool IsRefusedImage(EFI_STATUS status) { return status == EFI_SECURITY_VIOLATION || status == EFI_ACCESS_DENIED; }
+inline bool IsRefusedImage(EFI_STATUS status) {
+  return status == EFI_SECURITY_VIOLATION || status == EFI_ACCESS_DENIED;
+}
 
 // These try every volume until one launch succeeds. A refused image on any volume gives its status.
 EFI_STATUS BootFirmwareVolumeFile(const EFI_GUID& file);

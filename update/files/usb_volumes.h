@@ -13,7 +13,7 @@ struct UsbVolumeList {
   // In the order in which the firmware lists them; N of fsN: is an index into it.
   std::vector<EFI_HANDLE> handles;
   std::vector<bool> isUsb;
-  std::vector<std::u16string> volumeNames;      // "fs3:\"
+  std::vector<std::u16string> volumeNames;  // "fs3:\"
   // For the user: "fs3:\ [USB 7629 MB]", "fs0:\ [7629 MB]" for another kind, or the plain name without a size.
   std::vector<std::u16string> volumeSizeNames;
   // Of the USB volumes, counted from 0 in volume order.

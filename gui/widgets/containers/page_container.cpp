@@ -18,7 +18,9 @@ bool IsRootElement(const CElement* element) { return element == GetRootControl()
 
 bool IsTab(uint32_t code) { return code == NOTIFY_KEY_TAB || code == NOTIFY_KEY_BACK_TAB; }
 // Shift+Tab walks the same order as Tab, the other way.
-Direction TabDirection(uint32_t code) { return code == NOTIFY_KEY_BACK_TAB ? Direction::kBackward : Direction::kForward; }
+Direction TabDirection(uint32_t code) {
+  return code == NOTIFY_KEY_BACK_TAB ? Direction::kBackward : Direction::kForward;
+}
 
 // A page that fades out is drawn until it has gone, but it is on its way out: the arrows must not lead into it, as
 // they would while the page that replaces it slides in beside it.

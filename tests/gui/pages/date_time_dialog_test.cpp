@@ -66,9 +66,9 @@ TEST_F(DateTimeDialogTest, UpAndDownGoByRowsAndTheSidewaysKeysAlongThem) {
     EFI_SCAN_CODE key;
     CElement* to;
   } cases[] = {
-      {0, SCAN_DOWN, fields[3]}, {1, SCAN_DOWN, fields[4]}, {2, SCAN_DOWN, fields[5]}, {5, SCAN_UP, fields[2]},
-      {3, SCAN_DOWN, save},      {0, SCAN_UP, save},        {1, SCAN_RIGHT, fields[2]}, {2, SCAN_RIGHT, fields[3]},
-      {3, SCAN_LEFT, fields[2]},
+      {0, SCAN_DOWN, fields[3]},  {1, SCAN_DOWN, fields[4]},  {2, SCAN_DOWN, fields[5]},
+      {5, SCAN_UP, fields[2]},    {3, SCAN_DOWN, save},       {0, SCAN_UP, save},
+      {1, SCAN_RIGHT, fields[2]}, {2, SCAN_RIGHT, fields[3]}, {3, SCAN_LEFT, fields[2]},
   };
   for (const auto& [from, key, to] : cases) {
     Post([field = fields[from]] { GetApplication().SetFocus(field); });
