@@ -277,6 +277,9 @@ enum NAVIGATION_MODE : uint8_t {
   NAVIGATE_STOP_AT_ENDS = 6,       // Left and Right stop at the ends, Up and Down do nothing.
   NAVIGATE_TRANSPARENT = 7,        // Every notification goes to the parent.
   NAVIGATE_BY_TAB = 8,             // The same as NAVIGATE_SIDEWAYS.
+  // In a dialog: Up and Down go to the nearest field of the row above or below, round from the last row to the first;
+  // Left and Right walk the fields in order.
+  NAVIGATE_BY_ROWS = 9,
 };
 
 enum TILE_MODE : uint8_t {

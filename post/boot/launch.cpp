@@ -197,14 +197,18 @@ EFI_STATUS LaunchAsBootCurrent(BootOptionRecord option) {
   return status;
 }
 
-// A launch may connect or remove devices, so the volumes are listed anew for each try.
+// A launch may connect or remove devices, so the volumes are listed anew for each try. An image that the verification
+// refused on one volume is what the caller hears of, not the volumes after it that do not hold the file.
 EFI_STATUS LaunchOnEachVolume(const EFI_GUID& protocol, ByteView file) {
   EFI_STATUS status = EFI_UNSUPPORTED;
+  EFI_STATUS failure = EFI_UNSUPPORTED;
   for (size_t index = 0; EFI_ERROR(status); ++index) {
     const std::vector<EFI_HANDLE> volumes = LocateHandles(protocol);
-    if (index >= volumes.size()) break;
+    if (index >= volumes.size()) return failure;
     const ByteView volume = DevicePathOfHandle(volumes[index]);
-    if (!volume.empty()) status = LaunchBootOption(AsDevicePath(JoinDevicePaths(volume, file)), {}, false);
+    if (volume.empty()) continue;
+    status = LaunchBootOption(AsDevicePath(JoinDevicePaths(volume, file)), {}, false);
+    if (!IsRefusedImage(failure)) failure = status;
   }
   return status;
 }

@@ -17,6 +17,11 @@ EFI_STATUS BootMenuEntryLaunch(size_t entry);
 // must be laid out for the mode that the loader finds: this sets the console's mode again where it is stale.
 void LayOutConsoleForImage();
 
-// These try every volume until one launch succeeds.
+// Whether the image verification, Secure Boot's, refused to load the image.
+inline bool IsRefusedImage(EFI_STATUS status) {
+  return status == EFI_SECURITY_VIOLATION || status == EFI_ACCESS_DENIED;
+}
+
+// These try every volume until one launch succeeds. A refused image on any volume gives its status.
 EFI_STATUS BootFirmwareVolumeFile(const EFI_GUID& file);
 EFI_STATUS BootFilePathOnAnyFileSystem(std::u16string_view path);

@@ -137,7 +137,8 @@ TEST_F(FlashUtility, ListsTheDrivesAndTheImagesOnThem) {
   stick_.Put(u"\\BIOS\\B.cap", Bytes(5, 0));
   Open();
 
-  EXPECT_THAT(Lines(0), ElementsAre("fs0:\\ [64 MB]"));
+  // The stick under the name that F12 and the profiles give it.
+  EXPECT_THAT(Lines(0), ElementsAre("fs0:\\ [USB 64 MB]"));
   const std::vector<std::string> root = Lines(1);
   ASSERT_EQ(root.size(), 2u);
   EXPECT_THAT(root[0], HasSubstr("        9437184        FW.CAP"));
@@ -467,8 +468,11 @@ TEST_F(FlashUtility, AsksForTheUpdateMethodWhenTheBoardOffersTheOnlineUpdate) {
                   EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS, control);
   Open();
   EXPECT_EQ(FindList(0), nullptr);  // the popup, over the page
+  EXPECT_FALSE(GetApplication().IsExitRequested());
+  // Esc cancels the update altogether: back to what started the utility, here nothing, without a question.
   Post([] { DisplayedPage->descriptor.As<PageBinding>()->cancel(DisplayedPage->descriptor); });
-  EXPECT_NE(FindList(0), nullptr);
+  EXPECT_TRUE(GetApplication().IsExitRequested());
+  EXPECT_TRUE(asked_.empty());
   EXPECT_EQ(ReadVariableAs<uint8_t>({kEnterLumoUpdateName, kEnterLumoUpdateGuid}), 0);
 }
 

@@ -355,8 +355,8 @@ void SelectFlashFile(size_t row) {
 
 // ---- Leaving
 
-void ExitLumoFlash() {
-  if (!Ask(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_LEAVE))) return ShowPage(CurrentPageRoot);
+// Back to the page that started the utility.
+void LeaveLumoFlash() {
   PutCandidateAway();
   // A recovery boot, and a flash-update boot, have no setup to go back to.
   if (IsRecoveryBoot() || IsFlashUpdateBoot()) {
@@ -368,6 +368,11 @@ void ExitLumoFlash() {
   Flash.method = UpdateMethod::kNone;
   if (!CurrentPageRoot) return GetApplication().RequestExit();
   ShowPage(CurrentPageRoot, CurrentPageFocus);
+}
+
+void ExitLumoFlash() {
+  if (!Ask(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_LEAVE))) return ShowPage(CurrentPageRoot);
+  LeaveLumoFlash();
 }
 
 void LumoFlashExitButton() {
@@ -422,11 +427,9 @@ void UpdateMethodNextButton() {
   if (Flash.method == UpdateMethod::kInternet) OnlineUpdateButton();
 }
 
-// Esc: the utility as it is, with its files.
-void CloseUpdateMethodPopup() {
-  Flash.method = UpdateMethod::kNone;
-  ShowMainPage(Flash.hasVolumes ? ItemId{kDriveList} : ItemId{0});
-}
+// Esc cancels the question, and with it the update that it began: back where the user came from, as Cancel does in
+// any other dialog. Nothing has been chosen, so there is nothing to ask about leaving.
+void CloseUpdateMethodPopup() { LeaveLumoFlash(); }
 
 void BuildOnlineUpdateEntry() {
   constexpr int32_t kBandHeight = 300;

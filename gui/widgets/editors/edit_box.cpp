@@ -50,8 +50,10 @@ void CEditBox::SetValueKind(WIDGET_VALUE_KIND kind) {
   range_.reset();
   minimumLength_ = 0;
   maximumLength_ = 0;
+  shownDigits_ = 0;
   if (const auto* numeric = std::get_if<NumericRangeContent>(&content_); numeric && IsNumberKind(kind)) {
     display_ = numeric->display;
+    shownDigits_ = numeric->shownDigits;
     range_.emplace(*numeric, kind);
     const uint16_t minimumDigits = CountDigits(numeric->minimum, display_, kind);
     const uint16_t maximumDigits = CountDigits(numeric->maximum, display_, kind);
@@ -68,7 +70,11 @@ void CEditBox::SetValueKind(WIDGET_VALUE_KIND kind) {
 void CEditBox::SetValue(WidgetValue value) {
   CWidget::SetValue(std::move(value));
   ForgetEditText();
-  if (HasValue(value_)) SetCommittedText(ValueToText(value_, valueKind_, display_).value_or(u""));
+  if (const uint64_t* number = std::get_if<uint64_t>(&value_); number && IsNumberKind(valueKind_)) {
+    SetCommittedText(NumberText(*number));
+  } else if (HasValue(value_)) {
+    SetCommittedText(ValueToText(value_, valueKind_, display_).value_or(u""));
+  }
   ShowText();
   const gfx::Point padding = GetPadding();
   const CElement* labelElement = label_->GetElement();
@@ -184,7 +190,7 @@ void CEditBox::CommitNumber() {
     const uint64_t snapped = range_->SnapToStep(value);
     if (snapped != value) {
       value = snapped;
-      const std::u16string text = NumberToText(value, valueKind_, display_);
+      const std::u16string text = NumberText(value);
       if (text.size() <= maximumLength_) {
         editText_ = text;
         committedText_ = text;
@@ -196,6 +202,12 @@ void CEditBox::CommitNumber() {
   const std::u16string edited = editText_;
   if (committed && GetElement()->IsFocusable()) Report({EVENT_ACTIVATE, *committed});
   committedText_ = edited;
+}
+
+std::u16string CEditBox::NumberText(uint64_t value) const {
+  std::u16string text = NumberToText(value, valueKind_, display_);
+  if (text.size() < shownDigits_ && !text.starts_with(u'-')) text.insert(0, shownDigits_ - text.size(), u'0');
+  return text;
 }
 
 bool CEditBox::HandlePlusOrMinus(BROWSER_ACTION action) {
@@ -222,7 +234,7 @@ void CEditBox::StepNumber(BROWSER_ACTION action) {
   if (!number) return;
   uint64_t value = *number;
   if (range_) value = action == BROWSER_ACTION_PLUS ? range_->StepUp(value) : range_->StepDown(value);
-  const std::u16string text = NumberToText(value, valueKind_, display_);
+  const std::u16string text = NumberText(value);
   if (text.size() <= maximumLength_) {
     committedText_ = text;
     editText_ = text;
