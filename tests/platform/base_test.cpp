@@ -8,8 +8,10 @@
 #include "platform/base/byte_reader.h"
 #include "platform/base/debug.h"
 #include "platform/base/device_path.h"
+#include "platform/base/driver_heap.h"
 #include "platform/base/event.h"
 #include "platform/base/file.h"
+#include "platform/base/heap_usage.h"
 #include "platform/base/protocol.h"
 #include "platform/base/small_blocks.h"
 #include "platform/base/text.h"
@@ -95,6 +97,27 @@ TEST_F(Services, TimerWaitsForItsPriorityAndEndsWithItsOwner) {
   ASSERT_TRUE(sim::RunUntilStopped());
   sim::Run(1s);
   EXPECT_EQ(ticks, 4);
+}
+
+// A new chunk of small blocks comes from the pool inside the heap's lock, and notifications allocate as well.
+void TakeHeapBlocks(EFI_EVENT, void* blocks) {
+  auto& taken = *static_cast<std::vector<void*>*>(blocks);
+  for (size_t i = 0; i <= SmallBlocks::kChunkSize / SmallBlocks::kLargest; ++i)
+    taken.push_back(driver_heap::Allocate(SmallBlocks::kLargest - i));
+  taken.push_back(driver_heap::Allocate(SmallBlocks::kChunkSize));
+}
+
+TEST_F(Services, DriverHeapAsksThePoolOnlyWhereThatIsAllowed) {
+  std::vector<void*> blocks;
+  TakeHeapBlocks(nullptr, &blocks);
+  Event timer;
+  timer.StartTimer(TimerRelative, Milliseconds(1), TakeHeapBlocks, &blocks, TPL_NOTIFY);
+  sim::Advance(20ms);
+  ASSERT_EQ(blocks.size(), 2 * (SmallBlocks::kChunkSize / SmallBlocks::kLargest + 2));
+  EXPECT_THAT(blocks, testing::Not(testing::Contains(nullptr)));
+  EXPECT_EQ(driver_heap::SizeOf(blocks.back()), SmallBlocks::kChunkSize);
+  for (void* block : blocks) driver_heap::Free(block);
+  EXPECT_EQ(DriverHeapUsage.bytesInUse, 0u);
 }
 
 TEST_F(Services, VariablesOfTheWrongSize) {
