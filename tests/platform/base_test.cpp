@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "platform/base/byte_reader.h"
@@ -19,6 +21,7 @@
 #include "tests/firmware/clock.h"
 #include "tests/firmware/disk.h"
 #include "tests/firmware/firmware.h"
+#include "tests/firmware/images.h"
 
 namespace {
 
@@ -97,6 +100,47 @@ TEST_F(Services, TimerWaitsForItsPriorityAndEndsWithItsOwner) {
   ASSERT_TRUE(sim::RunUntilStopped());
   sim::Run(1s);
   EXPECT_EQ(ticks, 4);
+}
+
+// The levels that the standard allows the boot services at. A call above its level ends the test that makes it.
+TEST_F(Services, AServiceCalledAboveItsTaskPriorityEndsTheTest) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Event timer;
+  ASSERT_EQ(timer.Create(EVT_TIMER), EFI_SUCCESS);
+  EFI_EVENT event = timer.Get();
+  const std::tuple<const char*, EFI_TPL, std::function<void()>> cases[] = {
+      {"AllocatePool", TPL_HIGH_LEVEL, [] { gBS->AllocatePool(EfiLoaderData, 8, nullptr); }},
+      {"RaiseTPL to a lower priority", TPL_HIGH_LEVEL, [] { driver_heap::Allocate(8); }},
+      {"CreateEvent", TPL_HIGH_LEVEL, [] { Event().Create(EVT_TIMER); }},
+      {"CloseEvent", TPL_HIGH_LEVEL, [&] { gBS->CloseEvent(event); }},
+      {"SetTimer", TPL_HIGH_LEVEL, [&] { gBS->SetTimer(event, TimerCancel, 0); }},
+      {"CheckEvent", TPL_HIGH_LEVEL, [&] { gBS->CheckEvent(event); }},
+      {"WaitForEvent", TPL_CALLBACK, [&] { gBS->WaitForEvent(1, &event, nullptr); }},
+      {"InstallProtocolInterface", TPL_HIGH_LEVEL, [] { SignalProtocolGuid(EFI_GLOBAL_VARIABLE); }},
+      {"lookup", TPL_HIGH_LEVEL, [] { LocateAllHandles(); }},
+      {"OpenProtocol", TPL_HIGH_LEVEL, [] { HandleProtocol<EFI_LOADED_IMAGE_PROTOCOL>(gImageHandle); }},
+      {"LoadImage", TPL_NOTIFY,
+       [] {
+         const Bytes image = sim::MakeImage({});
+         EFI_HANDLE handle = nullptr;
+         gBS->LoadImage(false, gImageHandle, nullptr, image.data(), image.size(), &handle);
+       }},
+      {"UnloadImage", TPL_NOTIFY, [] { gBS->UnloadImage(gImageHandle); }},
+      {"GetNextVariableName", TPL_NOTIFY, [] { ListVariables(); }},
+      {"SetVariable", TPL_NOTIFY,
+       [] {
+         WriteVariableAs<uint8_t>({u"Name", EFI_GLOBAL_VARIABLE}, kNonVolatileBootOnly, 1);
+       }},
+  };
+  for (const auto& [service, tpl, call] : cases) {
+    EXPECT_DEATH(
+        {
+          const ScopedTpl raised(tpl);
+          call();
+        },
+        service)
+        << "at " << tpl;
+  }
 }
 
 // A new chunk of small blocks comes from the pool inside the heap's lock, and notifications allocate as well.
