@@ -30,9 +30,9 @@ void* TakeChunk() {
 // Constant-initialised: static constructors allocate before the rest of them have run.
 constinit SmallBlocks Blocks(TakeChunk);
 
-// Timer events allocate too, so the lists change only where no event can come in between. A new chunk comes from the
-// pool inside the lock, and the pool may be asked only up to TPL_NOTIFY: that level keeps out every notification that
-// could allocate, and so is the most that malloc may be called at, as for the pool itself.
+// Timer events allocate too, so the lists change only where no notification can come in between: at TPL_NOTIFY, the
+// highest level that one runs at. It is also the highest at which the pool may be asked for the next chunk, so malloc,
+// like AllocatePool, may be called up to that level and no higher.
 class ListsLock {
  public:
   ListsLock() : previous_(gBS->RaiseTPL(TPL_NOTIFY)) {}
@@ -83,6 +83,6 @@ void Free(void* block) {
   Blocks.Give(HeaderOf(block), header.size + sizeof(BlockHeader));
 }
 
-size_t SizeOf(const void* block) { return HeaderOf(const_cast<void*>(block))->size; }
+size_t SizeOf(const void* block) { return (static_cast<const BlockHeader*>(block) - 1)->size; }
 
 }  // namespace driver_heap
