@@ -39,6 +39,7 @@ EFI_STATUS GetVariable(const char16_t* name, const EFI_GUID* guid, uint32_t* att
 }
 
 EFI_STATUS GetNextVariableName(size_t* size, char16_t* name, EFI_GUID* guid) {
+  RequireTplAtMost(TPL_CALLBACK, "GetNextVariableName");
   if (!size || !name || !guid) return EFI_INVALID_PARAMETER;
   auto& variables = Variables().variables;
   auto next = variables.begin();
@@ -81,6 +82,7 @@ EFI_STATUS SetVariable(const char16_t* name, const EFI_GUID* guid, uint32_t attr
 }
 
 EFI_STATUS QueryVariableInfo(uint32_t, uint64_t* storageSize, uint64_t* remainingSize, uint64_t* maximumVariableSize) {
+  RequireTplAtMost(TPL_CALLBACK, "QueryVariableInfo");
   *storageSize = Variables().capacity;
   *remainingSize = *storageSize - std::min<uint64_t>(*storageSize, FlashInUse());
   *maximumVariableSize = Variables().maximumVariableSize;
