@@ -84,17 +84,6 @@ class LockedPasswords : public SetupScreens {
     ASSERT_EQ(loaderStarts_, 1u) << "the loader did not start";
   }
 
-  static std::vector<std::string> Texts() {
-    std::vector<std::string> texts;
-    if (!DisplayedPage) return texts;
-    DisplayedPage->ForEach([&](ItemNode& item) {
-      const WidgetValue value = GetItemText(item.descriptor);
-      const auto* text = std::get_if<std::u16string>(&value);
-      if (text && !text->empty()) texts.push_back(Narrow(*text));
-    });
-    return texts;
-  }
-
   size_t loaderStarts_ = 0;
   Bytes stored_;
 };
@@ -116,10 +105,10 @@ TEST_F(LockedPasswords, ChoosingAPasswordAfterABootSaysThatItChangesAfterARestar
     ASSERT_TRUE(question) << "the security page shows the question";
     EXPECT_TRUE(question->Element() && question->Element()->IsVisible() && question->Element()->IsEnabled());
     Post([question] { ActivateControlPart(*question, {}); });
-    EXPECT_THAT(Texts(), Contains(notice));
-    EXPECT_THAT(Texts(), Not(Contains(newPassword)));
+    EXPECT_THAT(test::DisplayedTexts(), Contains(notice));
+    EXPECT_THAT(test::DisplayedTexts(), Not(Contains(newPassword)));
     Press(u'\r');
-    EXPECT_THAT(Texts(), Not(Contains(notice))) << "Ok closes the notice";
+    EXPECT_THAT(test::DisplayedTexts(), Not(Contains(notice))) << "Ok closes the notice";
     EXPECT_EQ(CurrentFormPage, securityPage);
   }
 
@@ -145,7 +134,7 @@ TEST_F(LockedPasswords, ASaveThatCannotKeepTheBootLogoSaysSo) {
   });
   Press(SCAN_F10);
   Press(u'\r');
-  EXPECT_THAT(Texts(), Contains(kIncomplete));
+  EXPECT_THAT(test::DisplayedTexts(), Contains(kIncomplete));
   Press(u'\r');
   EXPECT_FALSE(GetApplication().IsExitRequested());
   EXPECT_EQ(ReadVariable(kPasswords), stored_);
