@@ -14,7 +14,6 @@
 #include "textui/app/text_frame.h"
 #include "textui/popups/message_box.h"
 #include "textui/popups/popup_edit.h"
-#include "textui/popups/post_popups.h"
 
 EFI_STATUS PasswordControl::Initialize(const ControlRecord& control) {
   RETURN_IF_ERROR(TextControlBase::Initialize(control));
@@ -94,10 +93,10 @@ std::optional<SecretText> PasswordControl::AskForNewPassword(bool hasPassword) c
 }
 
 void PasswordControl::RunPasswordChange() {
+  // Rather than a change that the save would lose.
   if (IsLockedPasswordQuestion(record)) {
-    uint8_t selection = 0;
-    RunTextMessageBox(LoadDriverString(STR_WARNING).c_str(), LoadDriverString(STR_PASSWORDS_NEED_RESTART).c_str(),
-                      MESSAGE_BOX_OK, &selection);
+    ShowDescriptorMessageBox({.title = STR_WARNING, .handle = kOwnPackageList, .message = STR_PASSWORDS_NEED_RESTART},
+                             MESSAGE_BOX_OK);
     return;
   }
   const bool hasPassword = PasswordControlHasValue();

@@ -8,7 +8,7 @@ import zlib
 
 import pytest
 
-from tests.e2e.test_setup_pages import is_shell
+from tests.e2e.test_setup_pages import DIALOG_TITLE, LABELS, MAIN_TAB, STILL_BOX, has_text, is_shell, open_tab
 from tests.support.board_pictures import flat_jpeg, with_pictures
 from tools.emulator import BUILD
 from tools.emulator.disk import DEFAULT_LOADER
@@ -280,6 +280,37 @@ def test_a_program_on_a_stick_cannot_erase_the_passwords(state, power_on):
     machine.wait_for_screen(lambda screen: PASSWORD_BLUE in colours(screen), "the password box")
     machine.type("admin\n")  # the administrator's is taken as well
     machine.wait_for_log(r"eraser: overwrite EFI_WRITE_PROTECTED")
+
+
+# Below the dialog's title and its text, where the password dialog has its entries.
+DIALOG_ENTRIES = (200, 340, 830, 500)
+
+
+def test_setup_after_a_program_came_back_says_that_passwords_change_after_a_restart(state, power_on):
+    """The program on the stick returns, and the boot goes on into setup, with the administrator's password. The
+    password record is locked until the next power-on: the password question says so instead of asking."""
+    record = password_record(administrator="Admin")
+    state.variables.set(PASSWORDS[0], record, guid=PASSWORDS[1], attributes=NON_VOLATILE_BOOT_ONLY)
+    state.stick.write(DEFAULT_LOADER, (BUILD / "tests/password_eraser.efi").read_bytes())
+    with power_on() as machine:
+        machine.wait_for_log(r"eraser: delete EFI_WRITE_PROTECTED")
+        machine.wait_for_screen(lambda screen: PASSWORD_BLUE in colours(screen), "the password box")
+        machine.type("admin\n")
+        machine.wait_until(machine.in_setup, "setup")
+        machine.press("f7")
+        machine.wait_until(machine.in_advanced_mode, "the advanced mode")
+        machine.wait_until_still(STILL_BOX)
+        # Main, then its last row, Security, then its first password.
+        open_tab(machine, MAIN_TAB)
+        machine.press_each("end", "enter", "down", box=LABELS)
+        machine.press("enter")
+        machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "a dialog")
+        screen = machine.wait_until_still(STILL_BOX)
+        screen.save(state.folder / "passwords-need-restart.png")
+        assert not has_text(screen, DIALOG_ENTRIES), "the password dialog opened"
+        machine.press("enter")
+        machine.wait_for_screen(is_shell, "the notice to close")
+    assert state.variables.get(PASSWORDS[0], guid=PASSWORDS[1]) == record
 
 
 def test_a_program_that_shows_forms_after_the_administrators_password_gets_the_whole_setup(state, power_on):

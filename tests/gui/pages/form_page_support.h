@@ -5,11 +5,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "engine/setup/setup_data.h"
 #include "gui/binding/form_navigation.h"
+#include "gui/binding/item_values.h"
+#include "gui/binding/page_display.h"
 #include "gui/binding/upcalls.h"
 #include "gui/pages/dashboard.h"
+#include "platform/base/text.h"
 #include "tests/support/gui_fixture.h"
 
 namespace test {
@@ -31,6 +37,18 @@ inline void OpenPageInShell(const PageRecord* page) {
   });
   ASSERT_EQ(CurrentFormPageNumber, number);
   ASSERT_TRUE(CurrentFormPage);
+}
+
+// The texts of the page or dialog on show.
+inline std::vector<std::string> DisplayedTexts() {
+  std::vector<std::string> texts;
+  if (!DisplayedPage) return texts;
+  DisplayedPage->ForEach([&](ItemNode& item) {
+    const WidgetValue value = GetItemText(item.descriptor);
+    const auto* text = std::get_if<std::u16string>(&value);
+    if (text && !text->empty()) texts.push_back(Narrow(*text));
+  });
+  return texts;
 }
 
 }  // namespace test
