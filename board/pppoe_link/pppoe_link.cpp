@@ -19,7 +19,9 @@ namespace {
 
 constexpr size_t kMaxLinks = 4;
 constexpr size_t kQueue = 8;
-constexpr EFI_TPL kLinkTpl = TPL_NOTIFY;
+// The controller's members may be called only at TPL_CALLBACK or below, and the managed network calls them at
+// TPL_CALLBACK, from its poll timer as from its own members: at that level none of their callers can come in between.
+constexpr EFI_TPL kLinkTpl = TPL_CALLBACK;
 // How long a send waits for the controller to give the buffer back: a frame still out, then the new one.
 constexpr int kPollsForLastFrame = 100;
 constexpr int kPollsForNewFrame = 1000;

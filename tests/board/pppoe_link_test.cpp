@@ -4,7 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "board/entries.h"
 #include "board/pppoe_link/pppoe_frames.h"
+#include "platform/base/event.h"
+#include "platform/base/protocol.h"
+#include "tests/firmware/simple_network.h"
 
 namespace board::pppoe {
 namespace {
@@ -203,6 +207,49 @@ TEST(PppoeLink, AnswersArpRequestsWithTheServer) {
   EXPECT_FALSE(AnswerArp(kSession, ArpRequest({10, 64, 64, 2}, {10, 0, 2, 2}, 2)));  // a reply
   const std::vector<uint8_t> request = ArpRequest({10, 64, 64, 2}, {10, 0, 2, 2});
   EXPECT_FALSE(AnswerArp(kSession, std::span(request).first(kArpFrame - 1)));
+}
+
+// The link on a controller, as the managed network uses it: from its timer and its own calls, at TPL_CALLBACK.
+TEST(PppoeLink, CarriesIpv4ThroughTheControllerAtTheManagedNetworksLevel) {
+  sim::SimpleNetwork& controller = sim::SimpleNetwork::Install();
+  ASSERT_EQ(PppoeLinkEntry(gImageHandle, gST), EFI_SUCCESS);
+  static const BrixPppoeData open = kSession;
+  ASSERT_EQ(InstallProtocol(&open), EFI_SUCCESS);
+  auto* snp = HandleProtocol<EFI_SIMPLE_NETWORK_PROTOCOL>(controller.Handle());
+  ScopedTpl callback(TPL_CALLBACK);
+
+  // A plain IPv4 frame to the server leaves in a session frame, and its buffer comes back to its sender.
+  std::vector<uint8_t> frame = {0x52, 0x54, 0x00, 0xAB, 0xCD, 0xEF, 0x52, 0x54, 0x00, 0x12, 0x34, 0x56, 0x08, 0x00};
+  const std::vector<uint8_t> packet = Packet(60);
+  frame.insert(frame.end(), packet.begin(), packet.end());
+  ASSERT_EQ(snp->Transmit(snp, 0, frame.size(), frame.data(), nullptr, nullptr, nullptr), EFI_SUCCESS);
+  std::vector<uint8_t> wrapped(kMaxFrame);
+  wrapped.resize(WrapIpv4(kSession, packet, wrapped));
+  ASSERT_EQ(controller.sent.size(), 1u);
+  EXPECT_EQ(controller.sent.front(), wrapped);
+  uint32_t interrupts = 0;
+  void* done = nullptr;
+  ASSERT_EQ(snp->GetStatus(snp, &interrupts, &done), EFI_SUCCESS);
+  EXPECT_EQ(done, frame.data());
+  ASSERT_EQ(snp->GetStatus(snp, nullptr, &done), EFI_SUCCESS);
+  EXPECT_EQ(done, nullptr);
+
+  // The server's answer arrives in the session and is handed on unwrapped.
+  std::vector<uint8_t> answer = wrapped;
+  std::copy_n(kSession.ClientAddress, 6, answer.begin());
+  std::copy_n(kSession.ServerAddress, 6, answer.begin() + 6);
+  controller.arriving.push_back(answer);
+  std::vector<uint8_t> received(kMaxFrame);
+  size_t size = received.size(), headerSize = 0;
+  uint16_t type = 0;
+  ASSERT_EQ(snp->Receive(snp, &headerSize, &size, received.data(), nullptr, nullptr, &type), EFI_SUCCESS);
+  received.resize(size);
+  std::vector<uint8_t> expected = {0x52, 0x54, 0x00, 0x12, 0x34, 0x56, 0x52, 0x54, 0x00, 0xAB, 0xCD, 0xEF, 0x08, 0x00};
+  expected.insert(expected.end(), packet.begin(), packet.end());
+  EXPECT_EQ(received, expected);
+  EXPECT_EQ(headerSize, 14u);
+  EXPECT_EQ(type, kIpv4Type);
+  EXPECT_EQ(snp->Receive(snp, nullptr, &size, received.data(), nullptr, nullptr, nullptr), EFI_NOT_READY);
 }
 
 }  // namespace
