@@ -106,6 +106,7 @@ void BuildDateTimeDialog() {
 void OpenDateTimeDialog() {
   State.live = true;
   ReadClock();
+  RememberCurrentPageFocus();
   BuildDateTimeDialog();
   ShowPage(DateTimeDialogRoot);
 }

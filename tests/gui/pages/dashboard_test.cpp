@@ -9,6 +9,10 @@
 #include "engine/strings/languages.h"
 #include "generated/pictures.h"
 #include "gui/binding/item_values.h"
+#include "gui/runtime/application.h"
+#include "generated/strings.h"
+#include "gui/pages/shell.h"
+#include "gui/binding/page_display.h"
 #include "gui/pages/dashboard.h"
 #include "gui/runtime/compositor.h"
 #include "gui/widgets/displays/animated_image.h"
@@ -54,6 +58,21 @@ class DashboardTest : public SetupScreens {
   }
 
   // The picture on top, and the one that it covers while a transition runs.
+  // The button with a text of the driver's own, or with no token the clock.
+  static ItemNode& ItemOf(const ItemTree& page, EFI_STRING_ID token) {
+    ItemNode* found = nullptr;
+    page->ForEach([&](ItemNode& item) {
+      const auto* binding = item.descriptor.As<ItemBinding>();
+      if (found) return;
+      if (token ? item.type == WIDGET_BUTTON && binding && binding->token == token : item.type == WIDGET_CLOCK) {
+        found = &item;
+      }
+    });
+    EXPECT_TRUE(found) << token;
+    return *found;
+  }
+  static const CElement* Focused() { return GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused); }
+
   static CElement* NewLayer(const CAnimatedImage* picture) {
     return picture->GetElement()->GetFirstChild()->GetFirstChild();
   }
@@ -166,6 +185,45 @@ TEST_F(DashboardTest, TheClockShowsALongWeekdayWhole) {
   EXPECT_GE(time->GetX(), weekday->GetElement()->GetX() + weekday->GetElement()->GetWidth());
   EXPECT_LE(time->GetX() + clock->GetTimeLabel()->GetTextWidth(), clock->GetElement()->GetWidth());
   Screenshot("clock-long-weekday");
+}
+
+// What a popup or page was opened from, by its button or by a key pressed there, has the focus again when it closes;
+// the clock had it, so that the next Enter opened the date and time.
+TEST_F(DashboardTest, TheFocusGoesBackToWhatOpenedAPopupOrAPage) {
+  struct Case {
+    const char* what;
+    bool inShell;
+    EFI_STRING_ID opener;  // 0: the clock
+    EFI_SCAN_CODE key;     // SCAN_NULL: Enter on the opener
+    bool choose = false;   // a row of the list is chosen, rather than Esc pressed
+  };
+  const Case cases[] = {
+      {"the language list", false, STR_LANGUAGE_BUTTON, SCAN_NULL},
+      {"the LED list", false, STR_LED_BUTTON, SCAN_NULL},
+      {"a choice of the LED list", false, STR_LED_BUTTON, SCAN_NULL, true},
+      {"the boot menu's button", false, STR_DASH_BOOT_MENU, SCAN_NULL},
+      {"F8", false, STR_DASH_DEFAULTS, SCAN_F8},
+      {"the fan page's button", false, STR_DASH_FAN_CONTROL, SCAN_NULL},
+      {"F6", false, STR_DASH_SAVE_AND_EXIT, SCAN_F6},
+      {"a choice of the language list", false, STR_LANGUAGE_BUTTON, SCAN_NULL, true},
+      {"the clock in the shell", true, 0, SCAN_NULL},
+  };
+  for (const Case& test : cases) {
+    if (test.inShell) Post(ShowAdvancedShell);
+    ItemNode& opener = ItemOf(test.inShell ? ShellRoot : DashboardRoot, test.opener);
+    Post([&opener] { ASSERT_TRUE(FocusItem(opener)); });
+    const ItemNode* shown = DisplayedPage;
+    test.key == SCAN_NULL ? Press(u'\r') : Press(test.key);
+    ASSERT_NE(DisplayedPage, shown) << test.what << " opened nothing";
+    if (test.choose) {
+      Press(SCAN_DOWN);
+      Press(u'\r');
+    } else {
+      Press(SCAN_ESC);
+    }
+    ASSERT_EQ(DisplayedPage, shown) << test.what;
+    EXPECT_EQ(Focused(), opener.Element()) << test.what;
+  }
 }
 
 }  // namespace
