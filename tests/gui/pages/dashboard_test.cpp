@@ -9,6 +9,10 @@
 #include "engine/strings/languages.h"
 #include "generated/pictures.h"
 #include "gui/binding/item_values.h"
+#include "engine/vars/cache.h"
+#include "post/boot/boot_order.h"
+#include "gui/pages/board/hardware_data.h"
+#include "gui/pages/boot_pages.h"
 #include "gui/runtime/application.h"
 #include "generated/strings.h"
 #include "gui/pages/shell.h"
@@ -223,6 +227,63 @@ TEST_F(DashboardTest, TheFocusGoesBackToWhatOpenedAPopupOrAPage) {
     }
     ASSERT_EQ(DisplayedPage, shown) << test.what;
     EXPECT_EQ(Focused(), opener.Element()) << test.what;
+  }
+}
+
+// A language or LED chosen from the top bar shows the page again in that language with the level that the user
+// stepped and the boot order that they dragged, which are what the next save stores. The page used to be synchronised
+// with the stored settings, so it showed the old ones while the dragged order was saved all the same.
+TEST_F(DashboardTest, AChoiceInATopBarListKeepsTheSteppedLevelAndTheDraggedOrder) {
+  ASSERT_TRUE(LeaveSetup());
+  AddBootOptions();
+  EnterSetup();
+  const ItemNode* box = nullptr;
+  DashboardRoot->ForEach([&](ItemNode& item) {
+    if (item.type == WIDGET_BOX) box = &item;
+  });
+  ASSERT_TRUE(box);
+  const auto shownOrder = [box] {
+    std::vector<uint16_t> order;
+    for (const CElement* row = box->widget->GetContentElement()->GetFirstChild(); row; row = row->GetNextSibling()) {
+      for (const auto& entry : box->children) {
+        if (entry->Element() == row) order.push_back(entry->descriptor.tag);
+      }
+    }
+    return order;
+  };
+  ASSERT_GE(shownOrder().size(), 2u) << "the board boots from two options at least";
+
+  struct Case {
+    const char* what;
+    EFI_STRING_ID opener;
+    const char* level;
+  };
+  for (const Case& test : {Case{"LED", STR_LED_BUTTON, "BRIX Optimal"}, Case{"language", STR_LANGUAGE_BUTTON, nullptr}}) {
+    const OptionOrder cached = DecodeOrder(CurrentValueCache[SETUP_VAR_BOOT_ORDER]);
+    const std::vector<uint16_t> start = shownOrder();
+    Click(TuningPictures()[1]->GetElement());
+    const gfx::Point grip = Center(box->widget->GetContentElement()->GetFirstChild());
+    Drag(grip, {grip.x, grip.y + 30});
+    const std::vector<uint16_t> dragged = shownOrder();
+    ASSERT_NE(dragged, start) << test.what;
+    const std::vector<std::string> texts = Texts();
+
+    Post([&] { FocusItem(ItemOf(DashboardRoot, test.opener)); });
+    Press(u'\r');
+    Press(SCAN_DOWN);
+    Press(u'\r');
+    ASSERT_TRUE(DashboardRoot.IsDisplayed()) << test.what;
+    EXPECT_EQ(shownOrder(), dragged) << test.what;
+    if (test.level) {
+      EXPECT_THAT(Texts(), Contains(test.level)) << test.what;
+    } else {
+      EXPECT_NE(Texts(), texts) << "the page in the new language";
+    }
+    const uint8_t stepped = TuningLevelGetter().value_or(0xFF);
+    Post(ShowAdvancedShell);
+    EXPECT_NE(TuningLevelGetter().value_or(0xFF), stepped) << test.what << ": the stepped level is stored";
+    EXPECT_EQ(DecodeOrder(CurrentValueCache[SETUP_VAR_BOOT_ORDER]), MergeBootOrder(cached, dragged)) << test.what;
+    Post(RefreshDashboard);
   }
 }
 

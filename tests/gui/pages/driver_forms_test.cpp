@@ -74,17 +74,6 @@ class DriverFormsTest : public SetupScreens {
     EnterSetup();
   }
 
-  // Two boot options, which the power-on flow would have found.
-  static void AddBootOptions() {
-    const Bytes path = AddDevicePathNode({}, MakeNode(MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP, ElementBytes(u"\\os.efi")));
-    for (const uint16_t number : {1, 2}) {
-      WriteVariable({Format(u"Boot%04X", number).c_str(), EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime,
-                    test::LoadOption(LOAD_OPTION_ACTIVE, Format(u"OS %d", number), path, u""));
-    }
-    WriteVariableAs({u"BootOrder", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, std::array<uint16_t, 2>{1, 2});
-    ASSERT_EQ(ScanBootOptions(), EFI_SUCCESS);
-  }
-
   void AddDriver() {
     driver_.emplace(DriverForms(), kStrings, kDriverFormSet);
     driver_->stores = {{u"Data", Bytes(10)}};
