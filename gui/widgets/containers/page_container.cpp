@@ -168,10 +168,11 @@ bool CPageContainer::TabToNextField() {
   CElement* focused = GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused);
   // A part of the page stands in for its fields as a whole, so the search starts at the field itself.
   if (!IsInside(focused, page)) return CycleFocus(Direction::kForward);
+  // Every round visits every field: a group is entered at its first, not at the one that had the focus last.
   for (CElement* element = focused; element && element != page; element = element->GetParent()) {
-    if (CElement* next = CElement::FindFocusable(element->GetNextSibling())) return GiveFocusTo(next);
+    if (CElement* next = CElement::FindFocusableInOrder(element->GetNextSibling())) return GiveFocusTo(next);
   }
-  CElement* first = CElement::FindFocusable(host_->GetFirstChild());
+  CElement* first = CElement::FindFocusableInOrder(host_->GetFirstChild());
   return first != focused && GiveFocusTo(first);
 }
 

@@ -287,4 +287,23 @@ TEST_F(DashboardTest, AChoiceInATopBarListKeepsTheSteppedLevelAndTheDraggedOrder
   }
 }
 
+// Tab walks every element of the page, each group element by element, and every round the same way: the groups used
+// to be entered at the element that had the focus last, their last one after the first round.
+TEST_F(DashboardTest, EveryRoundOfTabVisitsEveryElement) {
+  const auto round = [] {
+    std::vector<const CElement*> visited;
+    const CElement* first = Focused();
+    for (int press = 0; press < 200; ++press) {
+      Press(u'\t');
+      if (Focused() == first) break;
+      visited.push_back(Focused());
+    }
+    return visited;
+  };
+  const std::vector<const CElement*> first = round();
+  ASSERT_GT(first.size(), 10u);
+  EXPECT_EQ(round(), first);
+  EXPECT_EQ(round(), first);
+}
+
 }  // namespace
