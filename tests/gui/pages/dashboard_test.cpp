@@ -7,17 +7,16 @@
 #include <vector>
 
 #include "engine/strings/languages.h"
-#include "generated/pictures.h"
-#include "gui/binding/item_values.h"
 #include "engine/vars/cache.h"
-#include "post/boot/boot_order.h"
+#include "generated/pictures.h"
+#include "generated/strings.h"
+#include "gui/binding/item_values.h"
+#include "gui/binding/page_display.h"
 #include "gui/pages/board/hardware_data.h"
 #include "gui/pages/boot_pages.h"
-#include "gui/runtime/application.h"
-#include "generated/strings.h"
-#include "gui/pages/shell.h"
-#include "gui/binding/page_display.h"
 #include "gui/pages/dashboard.h"
+#include "gui/pages/shell.h"
+#include "gui/runtime/application.h"
 #include "gui/runtime/compositor.h"
 #include "gui/widgets/displays/animated_image.h"
 #include "gui/widgets/displays/clock_display.h"
@@ -25,6 +24,7 @@
 #include "platform/base/text.h"
 #include "platform/protocols/board_feature.h"
 #include "platform/uefi/services.h"
+#include "post/boot/boot_order.h"
 #include "tests/support/gui_fixture.h"
 
 namespace {
@@ -258,7 +258,8 @@ TEST_F(DashboardTest, AChoiceInATopBarListKeepsTheSteppedLevelAndTheDraggedOrder
     EFI_STRING_ID opener;
     const char* level;
   };
-  for (const Case& test : {Case{"LED", STR_LED_BUTTON, "BRIX Optimal"}, Case{"language", STR_LANGUAGE_BUTTON, nullptr}}) {
+  for (const Case& test :
+       {Case{"LED", STR_LED_BUTTON, "BRIX Optimal"}, Case{"language", STR_LANGUAGE_BUTTON, nullptr}}) {
     const OptionOrder cached = DecodeOrder(CurrentValueCache[SETUP_VAR_BOOT_ORDER]);
     const std::vector<uint16_t> start = shownOrder();
     Click(TuningPictures()[1]->GetElement());
