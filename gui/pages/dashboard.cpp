@@ -645,21 +645,14 @@ void InitDashboard() {
 
 void RefreshDashboard() {
   if (!DashboardRoot) return;
-  BuildDashboardBootList();
   SyncTuningLevel();
   LoadTuningLevelSelector();
-  FillInformation();
   LoadFanData();
-  ReloadItems(DashboardRoot);
-  DashboardRoot->MarkDirty(ITEM_DIRTY_CONTENT);
-  CurrentPageRoot = DashboardRoot;
-  CurrentPageFocus = nullptr;
-  ShowPage(DashboardRoot);
+  State.profileSource = ProfileSource::kBoard;
+  ShowDashboardAgain(nullptr);
   RefreshAllReadings();
   StartTemperatureHistory();
   AnimateDashboardFans(true);
-  ShowTuningLevel();
-  ShowFeatureState(ProfileSource::kBoard);
   State.thumbnail = {};
   UpdateDashboardFanThumbnail();
 }
