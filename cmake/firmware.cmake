@@ -71,9 +71,10 @@ brix_volume(${PROJECT_BINARY_DIR}/brix.fv)
 # stored, in standard compression or LZMA-compressed, as other boards deliver theirs; the reference board starts all
 # but the LZMA one.
 set(BRIX_CAPSULE_LAYOUT plain CACHE STRING "How BRIX.CAP holds the volume: plain, stored, standard or lzma")
-brix_generate(capsule OUTPUT ${PROJECT_BINARY_DIR}/BRIX.CAP DEPENDS ${PROJECT_BINARY_DIR}/brix.fv
+# The build fails when the firmware's built-in key would not verify the image it makes.
+brix_generate(capsule OUTPUT ${PROJECT_BINARY_DIR}/BRIX.CAP DEPENDS ${PROJECT_BINARY_DIR}/brix.fv ${BRIX_GENERATED}/update_key.h
               ARGUMENTS build ${PROJECT_BINARY_DIR}/brix.fv ${PROJECT_BINARY_DIR}/BRIX.CAP --key ${BRIX_UPDATE_KEY}
-                        --nest ${BRIX_CAPSULE_LAYOUT})
+                        --nest ${BRIX_CAPSULE_LAYOUT} --embedded ${BRIX_GENERATED}/update_key.h)
 add_custom_target(capsule ALL DEPENDS ${PROJECT_BINARY_DIR}/BRIX.CAP)
 
 # Programs that end-to-end tests put on a disk or into a volume: tests/e2e/images/NAME.cpp becomes tests/NAME.efi.

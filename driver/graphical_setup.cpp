@@ -81,7 +81,10 @@ void RunGuiApplication() {
   // Run would forget the request, and then show nothing for ever.
   if (GetApplication().IsExitRequested()) return;
 
-  // Prompts and changes of mode have had the screen since the last frame.
+  // Prompts and changes of mode have had the screen since the last frame. The setup password, asked for while the
+  // pages are built, sets the text console's mode, which nothing else puts back when setup was asked for by a program
+  // that a boot started.
+  GetScreenOutput().RestoreMode();
   GetCompositor().GetScreenElement()->AddDirtyRegion();
   TimeSetupKeyToFrame(std::exchange(SetupKeyCounter, 0));
   GetApplication().Run();

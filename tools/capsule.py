@@ -15,6 +15,7 @@ images), or the path of an integrator's private key in PEM.
 import argparse
 import lzma
 import os
+import re
 import struct
 import subprocess
 import tempfile
@@ -47,12 +48,27 @@ def key_path(setting):
     cache = Path(os.environ.get("XDG_CACHE_HOME") or Path.home() / ".cache")
     path = cache / "brix-setup" / "keys" / "development.pem"
     if not path.exists():
-        path.parent.mkdir(parents=True, exist_ok=True)
-        made = path.with_suffix(".new")
-        openssl("genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", made)
-        made.chmod(0o600)
-        made.rename(path)
+        make_key_once(path)
     return path
+
+
+def make_key_once(path):
+    """Makes the key pair at `path` unless another build does so first. Two first builds can run at once (two clones
+    share the cache): each makes its own key under a name of its own, and only one of them can give it the shared
+    name, which never changes afterwards. The other takes that key, so every firmware embeds the key that signs."""
+    path.parent.mkdir(parents=True, exist_ok=True)
+    handle, made = tempfile.mkstemp(dir=path.parent, prefix=".development.", suffix=".pem")
+    os.close(handle)
+    made = Path(made)
+    try:
+        made.chmod(0o600)
+        openssl("genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", made)
+        try:
+            os.link(made, path)  # fails when the name is taken: never replaces a key that may be embedded already
+        except FileExistsError:
+            pass
+    finally:
+        made.unlink()
 
 
 def openssl(*arguments, data=None):
@@ -65,6 +81,37 @@ def public_der(private):
 
 def sign(private, data):
     return openssl("dgst", "-sha256", "-sign", private, data=data)
+
+
+def verify(public, data, signature):
+    """Whether `signature` over `data` holds for the DER public key."""
+    with tempfile.TemporaryDirectory() as folder:
+        (Path(folder) / "key.der").write_bytes(public)
+        (Path(folder) / "signature").write_bytes(signature)
+        result = subprocess.run(["openssl", "dgst", "-sha256", "-verify", Path(folder) / "key.der", "-keyform", "DER",
+                                 "-signature", Path(folder) / "signature"], input=data, capture_output=True)
+        return result.returncode == 0
+
+
+def embedded_key(header):
+    """The public key that a header made by `key` gives the firmware."""
+    text = Path(header).read_text()
+    match = re.search(r"kUpdatePublicKeyDer\{([^}]*)\}", text)
+    if not match:
+        raise ValueError(f"{header} holds no public key")
+    return bytes(int(value, 16) for value in re.findall(r"0x([0-9A-Fa-f]{2})", match.group(1)))
+
+
+def check_signed_by(made, public):
+    """Refuses an update image that the firmware, whose public key is `public`, would refuse as not its own."""
+    if not public:
+        return  # such a firmware takes unsigned images
+    _, _, _, _, offset = HEADER.unpack_from(made)
+    magic, size = SIGNATURE.unpack_from(made, HEADER.size)
+    signature = made[HEADER.size + SIGNATURE.size:][:size]
+    if magic != SIGNATURE_MAGIC or not verify(public, made[:HEADER.size] + made[offset:], signature):
+        raise SystemExit("The key that signs the update image is not the one built into the firmware: the firmware "
+                         "would refuse every image it is given. Build again from a clean build folder.")
 
 
 def byte_array(name, data):
@@ -189,6 +236,8 @@ def main():
     build.add_argument("--nest", choices=["plain", "stored", "standard", "lzma"], default="plain",
                        help="put the volume into another one, as it stands or compressed")
     build.add_argument("--bare", action="store_true", help="no capsule header, and so no signature")
+    build.add_argument("--embedded", type=Path, help="the key header of the firmware in the volume: the image must "
+                       "carry a signature that its key verifies")
     arguments = parser.parse_args()
 
     if arguments.command == "key":
@@ -201,6 +250,8 @@ def main():
         if arguments.nest != "plain":
             image = nested(image, arguments.nest)
         output = image if arguments.bare else capsule(image, key_path(arguments.key))
+        if arguments.embedded and not arguments.bare:
+            check_signed_by(output, embedded_key(arguments.embedded))
         write_if_changed(arguments.output, output)
 
 

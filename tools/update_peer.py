@@ -3,9 +3,12 @@
 It runs dnsmasq (DHCP, and DNS for the update server's names), busybox's HTTP server over a folder of files, and
 pppoe-server with pppd, which asks for PAP or CHAP. The PC reaches it only through a QEMU socket link.
 
-Two variants stand for ordinary networks: with `service=""` the concentrator offers no named service (pppoe-server
-without -S), and with `dns_elsewhere` the lease names a DNS server at an address of its own, while the address of the
-other services answers no DNS queries.
+Variants stand for ordinary networks: with `service=""` the concentrator offers no named service (pppoe-server
+without -S), and with another name only that one; with `dns_elsewhere` the lease names a DNS server at an address of
+its own, while the address of the other services answers no DNS queries. With `black_hole` the path of the dial-up is
+narrower than its sender believes and says nothing about it, as where "fragmentation needed" messages are filtered:
+the sessions run in the kernel and their interface takes 1500-byte packets, which the 1492 bytes of the session and
+of the PC's receive buffers cannot hold, so they are dropped on the way without a word.
 
     python3 -m tools.update_peer build        makes build/peer/vmlinuz and build/peer/initrd
 """
@@ -40,9 +43,9 @@ mkdir -p /proc /sys /dev; mount -t proc proc /proc; mount -t sysfs sys /sys; mou
 mkdir -p /dev/pts /run /var/run /tmp /var/lib/misc; mount -t devpts devpts /dev/pts
 for module in {' '.join(MODULES)}; do modprobe $module; done
 ip link set lo up; ip addr add {ADDRESS}/24 dev eth0; ip link set eth0 up
-auth=pap; secret={LOGIN[1]}; service=BIOS; dns=here
+auth=pap; secret={LOGIN[1]}; service=BIOS; dns=here; path=open
 for word in $(cat /proc/cmdline); do case $word in auth=*) auth=${{word#auth=}};; secret=*) secret=${{word#secret=}};;
-  service=*) service=${{word#service=}};; dns=*) dns=${{word#dns=}};; esac; done
+  service=*) service=${{word#service=}};; dns=*) dns=${{word#dns=}};; path=*) path=${{word#path=}};; esac; done
 echo "require-$auth" >> /etc/ppp/pppoe-server-options
 echo "{LOGIN[0]} * $secret *" > /etc/ppp/pap-secrets; cp /etc/ppp/pap-secrets /etc/ppp/chap-secrets
 if [ "$dns" = elsewhere ]; then
@@ -52,7 +55,11 @@ else
   dnsmasq --conf-file=/etc/dnsmasq.conf
 fi
 httpd -p 80 -h /srv
-pppoe-server -I eth0 ${{service:+-S $service}} -C peer -L {SESSION[0]} -R {SESSION[1]} -N 4
+kernel=
+if [ "$path" = black-hole ]; then
+  kernel=-k; printf '#!/bin/sh\nip link set "$1" mtu 1500\n' > /etc/ppp/ip-up; chmod 755 /etc/ppp/ip-up
+fi
+pppoe-server -I eth0 $kernel ${{service:+-S $service}} -C peer -L {SESSION[0]} -R {SESSION[1]} -N 4
 echo "peer: ready ($auth)"
 while true; do sleep 3600; done
 """
@@ -221,7 +228,8 @@ def newc(files):
     return out.getvalue()
 
 
-def command(*, link, serial, folder, auth="pap", secret=LOGIN[1], files=None, service="BIOS", dns_elsewhere=False):
+def command(*, link, serial, folder, auth="pap", secret=LOGIN[1], files=None, service="BIOS", dns_elsewhere=False,
+            black_hole=False):
     """QEMU's arguments for the peer, serving the network link on the socket file `link`. `files` ({path: bytes}) are
     served over HTTP from the root, those under cgi-bin/ as programs; the initrd that carries them is made in
     `folder`. `service` is the only PPPoE service offered, or none when empty."""
@@ -231,7 +239,8 @@ def command(*, link, serial, folder, auth="pap", secret=LOGIN[1], files=None, se
     return ["qemu-system-x86_64", "-machine", "q35", "-m", "256", "-display", "none", "-no-reboot",
             "-kernel", OUTPUT / "vmlinuz", "-initrd", initrd,
             "-append", f"console=ttyS0 quiet panic=-1 auth={auth} secret={secret} service={service} "
-                       f"dns={'elsewhere' if dns_elsewhere else 'here'}", "-serial", f"file:{serial}",
+                       f"dns={'elsewhere' if dns_elsewhere else 'here'} path={'black-hole' if black_hole else 'open'}",
+            "-serial", f"file:{serial}",
             "-netdev", stream("peer", link, server=True), "-device", "virtio-net-pci,netdev=peer,romfile="]
 
 

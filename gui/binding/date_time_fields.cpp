@@ -30,10 +30,11 @@ uint16_t ReadDateTimeField(const EFI_TIME& time, DateTimeField field) {
 NumericRangeContent DateTimeFieldRange(const EFI_TIME& time, DateTimeField field) {
   switch (field) {
     case DateTimeField::kYear: return {kFirstTypedYear, kLastTypedYear, 1};
-    case DateTimeField::kMonth: return {1, kMonths, 1};
-    case DateTimeField::kDay: return {1, LastDay(time), 1};
-    case DateTimeField::kHour: return {0, kLastHour, 1};
-    default: return {0, kLastMinute, 1};
+    // The rest read as a clock and a calendar do, with two digits each: 20 : 46 : 04.
+    case DateTimeField::kMonth: return {.minimum = 1, .maximum = kMonths, .step = 1, .shownDigits = 2};
+    case DateTimeField::kDay: return {.minimum = 1, .maximum = LastDay(time), .step = 1, .shownDigits = 2};
+    case DateTimeField::kHour: return {.minimum = 0, .maximum = kLastHour, .step = 1, .shownDigits = 2};
+    default: return {.minimum = 0, .maximum = kLastMinute, .step = 1, .shownDigits = 2};
   }
 }
 

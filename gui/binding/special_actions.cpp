@@ -34,9 +34,9 @@ bool BootFileOfStore(const SetupVariableRecord& store) {
   if (AskedToResetFirst()) return true;
   if (BootFlowUnsupported) return false;
 
-  bool started = false;
-  RunOutsideGui([&] { started = BootStoreFile(store); });
-  if (!started) ShowConfirmDialog(MSGBOX_SECURE_BOOT_SHELL, CONFIRM_NOTICE);
+  EFI_STATUS status = EFI_SUCCESS;
+  RunOutsideGui([&] { status = BootStoreFile(store); });
+  if (EFI_ERROR(status)) ShowConfirmDialog(StoreFileFailureNotice(status), CONFIRM_NOTICE);
   return true;
 }
 

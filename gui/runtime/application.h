@@ -96,6 +96,11 @@ class CApplication {
   bool PollPointer();
   void RunPeriodicTimers();
 
+  // Drops the keys and pointer reports that piled up while nothing handled them, as during work that only draws. A
+  // question asked after such work is then answered by what is pressed once it is on the screen, never by a key that
+  // was typed before: an impatient Enter must not say yes to something that nobody has read.
+  void DropTypedAhead();
+
  private:
   struct Subscription {
     CEventSubscriber* subscriber = nullptr;

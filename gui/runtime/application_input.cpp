@@ -90,6 +90,35 @@ void CApplication::DropPiledUpRepeats() {
   }
 }
 
+void CApplication::DropTypedAhead() {
+  // Bounded, in case a device reports for ever.
+  constexpr int kMostReports = 4096;
+  pendingKey_.reset();
+  repeatsToDrop_.reset();
+  for (int read = 0; read < kMostReports; ++read) {
+    TextKeyRecord key;
+    EFI_KEY_DATA data;
+    const bool dropped = vendorKeys_
+                             ? !EFI_ERROR(vendorKeys_->ReadKey(vendorKeys_, &key))
+                             : standardKeys_ && !EFI_ERROR(standardKeys_->ReadKeyStrokeEx(standardKeys_, &data));
+    if (!dropped) break;
+  }
+  if (!pointerDevice_) return;
+  std::optional<PointerReport> last;
+  for (int read = 0; read < kMostReports; ++read) {
+    const std::optional<PointerReport> report = pointerDevice_->GetState();
+    if (!report) break;
+    last = report;
+  }
+  if (!last) return;
+  // The pointer stays where it went, and a button still held counts as held, so letting go of it clicks nothing.
+  GetInputDispatcher().ReleaseWithoutClick();
+  pointerPosition_ = last->position;
+  if (CElement* cursor = GetCompositor().GetPointerCursorElement()) cursor->SetPosition(pointerPosition_);
+  primaryHeld_ = last->state == PointerState::kPrimary;
+  secondaryHeld_ = last->state == PointerState::kSecondary;
+}
+
 void CApplication::DispatchKey() {
   const TextKeyRecord key = lastKey_;
   const BROWSER_ACTION action = HookMapKeyToAction(key);

@@ -92,6 +92,10 @@ CElement* CElement::FindFocusableInOrder(CElement* start) {
   return SearchFocusable(start, &CElement::GetNextSibling, &CElement::GetFirstChild, 0, Remembered::kSkipped);
 }
 
+CElement* CElement::FindFocusableBackwardInOrder(CElement* start) {
+  return SearchFocusable(start, &CElement::GetPreviousSibling, &CElement::GetLastChild, 0, Remembered::kSkipped);
+}
+
 CElement* CElement::FindFocusableBackward(CElement* start) {
   return SearchFocusable(start, &CElement::GetPreviousSibling, &CElement::GetLastChild, 0);
 }

@@ -51,6 +51,16 @@ constexpr char32_t kNoLineStart[] = {
     // full-width ！％），．：；？］｝｠, the half-width ｡｣､･ｰﾞﾟ and the full-width ￠
     0xFF01, 0xFF05, 0xFF09, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF3D, 0xFF5D, 0xFF60, 0xFF61, 0xFF63, 0xFF64,
     0xFF65, 0xFF70, 0xFF9E, 0xFF9F, 0xFFE0};
+// The closing punctuation of a word, phrase or sentence: commas, stops, closing brackets and quotes.
+constexpr char32_t kClosing[] = {
+    u')', u']', u'}', u',', u'.', u':', u';', u'?', u'!',
+    // »’”、。〉》」』】〕〗〙〛
+    0x00BB, 0x2019, 0x201D, 0x3001, 0x3002, 0x3009, 0x300B, 0x300D, 0x300F, 0x3011, 0x3015, 0x3017, 0x3019, 0x301B,
+    // the small forms ﹐﹑﹒﹔﹕﹖﹗﹚﹜﹞
+    0xFE50, 0xFE51, 0xFE52, 0xFE54, 0xFE55, 0xFE56, 0xFE57, 0xFE5A, 0xFE5C, 0xFE5E,
+    // full-width ！），．：；？］｝ and the half-width ｡｣､
+    0xFF01, 0xFF09, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF3D, 0xFF5D, 0xFF61, 0xFF63, 0xFF64};
+
 // The small katakana of the Ainu extension and the small half-width katakana.
 constexpr Range kSmallKana[] = {{0x31F0, 0x31FF}, {0xFF67, 0xFF6F}};
 
@@ -73,11 +83,17 @@ bool MayStartLine(char32_t character) {
 
 bool MayEndLine(char32_t character) { return std::ranges::find(kNoLineEnd, character) == std::end(kNoLineEnd); }
 
-bool MayBreakBetween(char32_t before, char32_t after) {
+bool MayBreakBetween(char32_t before, char32_t after, char32_t next) {
   const bool unspaced =
       InRanges(before, kUnspaced) || InRanges(after, kUnspaced) || before >= 0x20000 || after >= 0x20000;
   if (!unspaced || !MayStartLine(after) || !MayEndLine(before)) return false;
+  if (std::ranges::find(kClosing, next) != std::end(kClosing) && InRanges(after, kUnspaced)) return false;
   return !(InRanges(before, kKatakana) && InRanges(after, kKatakana));
+}
+
+bool BindsToNextWord(char32_t firstLetter, size_t letters) {
+  constexpr Range kCyrillic = {0x0400, 0x04FF};
+  return letters > 0 && letters <= 2 && InRanges(firstLetter, std::span(&kCyrillic, 1));
 }
 
 }  // namespace line_breaks

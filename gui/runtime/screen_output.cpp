@@ -63,8 +63,12 @@ void CScreenOutput::SaveScreen() {
 void CScreenOutput::RestoreScreen() {
   if (!graphics_) return;
   // A boot option that returned may have left another mode behind.
-  if (CurrentBounds(*graphics_) != gfx::Rect{0, 0, width_, height_}) SelectGraphicsMode1024(graphics_);
+  RestoreMode();
   Transfer(graphics_, EfiBltBufferToVideo, saved_, saved_.Bounds().Intersected(CurrentBounds(*graphics_)));
+}
+
+void CScreenOutput::RestoreMode() {
+  if (graphics_ && CurrentBounds(*graphics_) != gfx::Rect{0, 0, width_, height_}) SelectGraphicsMode1024(graphics_);
 }
 
 void CScreenOutput::BlitRects(std::span<const gfx::Rect> rects, const gfx::Bitmap& frame) {

@@ -33,6 +33,8 @@ class CScreenOutput {
   // These bracket whatever else draws on the screen, such as a boot option that returns.
   void SaveScreen();
   void RestoreScreen();
+  // Puts back the mode that it was attached in, when a prompt or a boot option has set another.
+  void RestoreMode();
 
   void BlitRects(std::span<const gfx::Rect> rects, const gfx::Bitmap& frame);
   void Clear();

@@ -90,21 +90,38 @@ size_t CountLineChars(std::u16string_view text, const gfx::Paint& paint, float w
   // Where a word that is longer than the line is cut at the latest without starting a line with a closing mark.
   size_t cut = 0;
   char32_t previous = u' ';
+  // The letters of the word so far, punctuation left out.
+  char32_t firstLetter = 0;
+  size_t letters = 0;
+  // The first blank after a bound word, where the line ends only when no other blank can end it.
+  size_t boundBlank = 0;
   for (std::u16string_view rest = text; !rest.empty();) {
     const size_t start = text.size() - rest.size();
     const char32_t character = TakeGlyph(rest);
     const size_t end = text.size() - rest.size();
     if (start > 0 && !IsBlank(character) && !IsBlank(previous)) {
-      if (line_breaks::MayBreakBetween(previous, character)) wordStart = start;
+      std::u16string_view ahead = rest;
+      const char32_t next = ahead.empty() ? 0 : TakeGlyph(ahead);
+      if (line_breaks::MayBreakBetween(previous, character, next)) wordStart = start;
       if (line_breaks::MayStartLine(character) && line_breaks::MayEndLine(previous)) cut = start;
     }
     previous = character;
     pen.Advance(gfx::MarkForm(character, text, start));
-    if (IsBlank(character)) wordStart = end;
+    if (IsBlank(character)) {
+      if (line_breaks::BindsToNextWord(firstLetter, letters)) {
+        if (boundBlank == 0) boundBlank = end;
+      } else {
+        wordStart = end;
+      }
+      letters = 0;
+    } else if (line_breaks::MayStartLine(character) && line_breaks::MayEndLine(character) && letters++ == 0) {
+      firstLetter = character;
+    }
     if (pen.Position() <= limit) continue;
 
     if (IsBlank(character)) return end + (std::ranges::find_if_not(rest, IsBlank) - rest.begin());
     if (wordStart != 0) return wordStart;
+    if (boundBlank != 0) return boundBlank;
     if (start == 0) return end;
     return cut != 0 ? cut : start;
   }

@@ -119,6 +119,9 @@ enum WIDGET_PROPERTY : uint32_t {
 
   // Edit boxes.
   PROP_COMMIT_ON_LEAVE = 355,
+  // One number of a dotted address: "." goes on to the next box and Shift+Tab back to the one before, as people type
+  // addresses, and a number beyond the range is taken as its bound.
+  PROP_ADDRESS_FIELD = 356,
 
   // Captioned images.
   PROP_IMAGE_TEXT_X = 403,
@@ -274,6 +277,9 @@ enum NAVIGATION_MODE : uint8_t {
   NAVIGATE_STOP_AT_ENDS = 6,       // Left and Right stop at the ends, Up and Down do nothing.
   NAVIGATE_TRANSPARENT = 7,        // Every notification goes to the parent.
   NAVIGATE_BY_TAB = 8,             // The same as NAVIGATE_SIDEWAYS.
+  // In a dialog: Up and Down go to the nearest field of the row above or below, round from the last row to the first;
+  // Left and Right walk the fields in order.
+  NAVIGATE_BY_ROWS = 9,
 };
 
 enum TILE_MODE : uint8_t {

@@ -78,6 +78,8 @@ struct NumericRangeContent {
   uint64_t maximum = 0;
   uint64_t step = 0;
   NumberDisplay display = NumberDisplay::kSigned;
+  // Shown with leading zeros up to this many digits, as a clock's minutes are.
+  uint8_t shownDigits = 0;
 };
 
 using WidgetContent = std::variant<std::monostate, TextRangeContent, OptionListContent, NumericRangeContent>;

@@ -12,8 +12,9 @@ struct BrixDnsContext;
 struct BrixHttpContext;
 
 // Dial-up's configuration record. The update flow allocates it zero-filled and writes the login, NUL-terminated,
-// at most 40 characters each; PPPOEInit completes the discovery and link values. Another component may read it, so
-// its layout is fixed.
+// at most 40 characters each, and the DNS servers that IP control starts from; PPPOEInit completes the discovery
+// and link values, which the service keeps live. Another component may read it, so its layout is fixed; its byte
+// pointers point into the service's own buffers and are cleared when the service stops.
 struct PPPOE_CONFIG_DATA {
   const uint8_t* ServiceName;
   uint32_t ServiceNameLength;
@@ -62,7 +63,9 @@ struct BrixPppoeProtocol {
   EFI_HANDLE ImageHandle;
   EFI_HANDLE Handle;
   EFI_STATUS (*DeviceHandle)(BrixPppoeProtocol* self, size_t* count, EFI_HANDLE** handles);
-  // Copies the login out of `config`, which the caller may wipe once the service is stopped, and fills in the rest.
+  // Copies the login out of `config` and fills in the rest. The service keeps the record up to date as discovery
+  // and the link go on (the concentrator chosen, the resends, the PPP protocol under way) until it is stopped, so
+  // the caller keeps it until then; the password in it may be wiped at once.
   EFI_STATUS(*PPPOEInit)
   (BrixPppoeProtocol* self, EFI_HANDLE controller, PPPOEService** service, PPPOE_CONFIG_DATA* config);
   EFI_STATUS (*Discovery)(BrixPppoeProtocol* self, PPPOEService* service);

@@ -25,6 +25,7 @@
 #include "post/screens/post_messages.h"
 #include "post/screens/post_screen.h"
 #include "post/security/hdd_security.h"
+#include "post/security/password_lock.h"
 #include "textui/input/application_tpl.h"
 #include "textui/screen/console.h"
 
@@ -118,12 +119,8 @@ void PrepareUefiBoot() {
   if (LogoResolution.width && LogoResolution.height && LogoResolution != GetScreenResolution()) {
     SetClosestGraphicsMode(LogoResolution);
   }
-  // The display may have changed its mode behind the console's back, here or in a hook. A loader writes its text
-  // through the console, which must be laid out for the mode that the loader finds.
-  if (ConsoleModeIsStale()) {
-    SelectTextMode();
-    ShowCursor(false);
-  }
+  // The display may have changed its mode here or in a hook.
+  LayOutConsoleForImage();
   SignalProtocolGuid(BOOT_IMAGE_START_SIGNAL_GUID);
   WatchShellStart();
 }
@@ -200,21 +197,33 @@ EFI_STATUS LaunchAsBootCurrent(BootOptionRecord option) {
   return status;
 }
 
-// A launch may connect or remove devices, so the volumes are listed anew for each try.
+// A launch may connect or remove devices, so the volumes are listed anew for each try. An image that the verification
+// refused on one volume is what the caller hears of, not the volumes after it that do not hold the file.
 EFI_STATUS LaunchOnEachVolume(const EFI_GUID& protocol, ByteView file) {
   EFI_STATUS status = EFI_UNSUPPORTED;
+  EFI_STATUS failure = EFI_UNSUPPORTED;
   for (size_t index = 0; EFI_ERROR(status); ++index) {
     const std::vector<EFI_HANDLE> volumes = LocateHandles(protocol);
-    if (index >= volumes.size()) break;
+    if (index >= volumes.size()) return failure;
     const ByteView volume = DevicePathOfHandle(volumes[index]);
-    if (!volume.empty()) status = LaunchBootOption(AsDevicePath(JoinDevicePaths(volume, file)), {}, false);
+    if (volume.empty()) continue;
+    status = LaunchBootOption(AsDevicePath(JoinDevicePaths(volume, file)), {}, false);
+    if (!IsRefusedImage(failure)) failure = status;
   }
   return status;
 }
 
 }  // namespace
 
+void LayOutConsoleForImage() {
+  if (!ConsoleModeIsStale()) return;
+  SelectTextMode();
+  ShowCursor(false);
+}
+
 EFI_STATUS LaunchBootOption(const EFI_DEVICE_PATH_PROTOCOL* path, std::span<uint8_t> loadOptions, bool report) {
+  // Whatever starts from here on was not brought by the firmware.
+  LockPasswordRecord();
   const PostPhase earlier = std::exchange(PostStatus, PostPhase::kBooting);
   ScopeExit restorePhase([earlier] { PostStatus = earlier; });
   RETURN_IF_ERROR(SignalEventGroup(EFI_EVENT_GROUP_READY_TO_BOOT));

@@ -13,6 +13,15 @@ EFI_STATUS LaunchBootOption(const EFI_DEVICE_PATH_PROTOCOL* path, std::span<uint
 EFI_STATUS BootOptionByNumber(uint16_t number, std::span<const uint16_t> rest = {});
 EFI_STATUS BootMenuEntryLaunch(size_t entry);
 
-// These try every volume until one launch succeeds.
+// The display may have changed its mode behind the console's back. A loader writes its text through the console, which
+// must be laid out for the mode that the loader finds: this sets the console's mode again where it is stale.
+void LayOutConsoleForImage();
+
+// Whether the image verification, Secure Boot's, refused to load the image.
+inline bool IsRefusedImage(EFI_STATUS status) {
+  return status == EFI_SECURITY_VIOLATION || status == EFI_ACCESS_DENIED;
+}
+
+// These try every volume until one launch succeeds. A refused image on any volume gives its status.
 EFI_STATUS BootFirmwareVolumeFile(const EFI_GUID& file);
 EFI_STATUS BootFilePathOnAnyFileSystem(std::u16string_view path);

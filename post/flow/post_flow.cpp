@@ -176,31 +176,20 @@ void SayNothingToBoot() {
   gST->ConOut->OutputString(gST->ConOut, LoadDriverString(STR_NO_BOOT_OPTION).c_str());
 }
 
-// Says so and waits for a key, so that a boot that cannot succeed never spins. True when the key asks for setup. Any
-// other key is taken here and only ends the wait.
-bool WaitForKeyAfterNothingBooted() {
-  DebugPrint("boot: nothing booted, waiting for a key\n");
-  SayNothingToBoot();
-  WaitUntilKeyIsPending();
-  HookPollPostKeys();
-  DropPendingKeys();
-  CurrentBootFlow = BootFlowCode::kNormal;
-  return EnterSetupRequested;
-}
-
-// True when the user has asked for setup.
-bool ReportNothingToBoot() {
-  for (EFI_STATUS verdict = RunBootFlowAfterBootFailure(); verdict == EFI_NOT_STARTED;) {
-    if (WaitForKeyAfterNothingBooted()) return true;
-    verdict = RunBootFlowAfterBootFailure();
-  }
-  return false;
+// True when setup was asked for and did not open: a user's login may not enter it, and the graphical setup needs a
+// screen and a pointer. The request is dropped, so that a key can make it again.
+bool SetupWasRefused() {
+  const bool requested = EnterSetupRequested;
+  if (!EFI_ERROR(EnterSetupIfRequested()) || !requested) return false;
+  EnterSetupRequested = false;
+  return true;
 }
 
 class BootSequence {
  public:
   // Gives a status when a fast boot has had its one attempt. Otherwise nothing has booted, and setup is next.
   std::optional<EFI_STATUS> Run() {
+    waitOwed_ = true;
     CreateFirstBootSettings();
     PostStatus = PostPhase::kBooting;
     HookBeforeBoot();
@@ -218,12 +207,13 @@ class BootSequence {
       const std::span<const uint16_t> rest = std::span(order).subspan(position++);
       if (!IsBootable(rest.front())) continue;
       const EFI_STATUS status = BootOptionByNumber(rest.front(), rest);
+      waitOwed_ = true;
       if (!std::exchange(attempted_, true)) SignalProtocolGuid(FIRST_BOOT_ATTEMPT_SIGNAL_GUID);
       if (IsFastBoot()) return status;
       if (position == order.size() && RunBootFlowAfterBootFailure() == EFI_NOT_STARTED) {
         // The flow's page may not exist, and then nothing has asked for setup.
         HookPollPostKeys();
-        if (EnterSetupRequested || WaitForKeyAfterNothingBooted()) return std::nullopt;
+        if (EnterSetupRequested || AwaitKeyAfterNothingBooted()) return std::nullopt;
         position = 0;
       }
     }
@@ -234,12 +224,41 @@ class BootSequence {
     }
     // A user's login may not enter setup, so the boot is tried again, but only after a key.
     if (EFI_LEGACY_BIOS_PROTOCOL* bios = LocateLegacyBios()) bios->LegacyBoot(bios, nullptr, 0, nullptr);
-    WaitForKeyAfterNothingBooted();
+    AwaitKeyAfterNothingBooted();
     return std::nullopt;
   }
 
+  // Says so and waits for a key, so that a boot that cannot succeed never spins. True when the key asks for setup. Any
+  // other key is taken here and only ends the wait.
+  bool AwaitKeyAfterNothingBooted() {
+    DebugPrint("boot: nothing booted, waiting for a key\n");
+    SayNothingToBoot();
+    WaitUntilKeyIsPending();
+    HookPollPostKeys();
+    DropPendingKeys();
+    CurrentBootFlow = BootFlowCode::kNormal;
+    waitOwed_ = false;
+    return EnterSetupRequested;
+  }
+
+  // After setup was refused: the order is not tried again before a key, unless the round ended with one. True when
+  // the key asks for setup.
+  bool AwaitKeyIfOwed() { return waitOwed_ && AwaitKeyAfterNothingBooted(); }
+
  private:
+  // True when the user has asked for setup.
+  bool ReportNothingToBoot() {
+    for (EFI_STATUS verdict = RunBootFlowAfterBootFailure(); verdict == EFI_NOT_STARTED;) {
+      if (AwaitKeyAfterNothingBooted()) return true;
+      verdict = RunBootFlowAfterBootFailure();
+    }
+    return false;
+  }
+
   bool attempted_ = false;
+  // Nothing has booted since the last key that the sequence waited for. Before the first round nothing is owed: the
+  // wait for hot keys has just ended.
+  bool waitOwed_ = false;
 };
 
 }  // namespace
@@ -265,7 +284,11 @@ EFI_STATUS RunPostFlow() {
     return EFI_UNSUPPORTED;
   }
   for (BootSequence boot;;) {
-    EnterSetupIfRequested();
+    // Where setup cannot open, the next round would only repeat this one: the same boots, or, in a flow that keeps
+    // the system in setup, nothing at all.
+    if (SetupWasRefused() && (BootFlowUnsupported ? boot.AwaitKeyAfterNothingBooted() : boot.AwaitKeyIfOwed())) {
+      continue;
+    }
     if (BootFlowUnsupported) {
       EnterSetupRequested = true;
     } else if (const std::optional<EFI_STATUS> status = boot.Run()) {

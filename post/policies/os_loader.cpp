@@ -11,6 +11,8 @@
 #include "platform/protocols/boot_policies.h"
 #include "platform/protocols/post_signals.h"
 #include "platform/uefi/storage.h"
+#include "post/boot/launch.h"
+#include "post/security/password_lock.h"
 
 namespace {
 
@@ -48,6 +50,9 @@ EFI_STATUS StartLoaderOn(EFI_HANDLE handle, const std::u16string& path) {
     if (image) gBS->UnloadImage(image);
     return status;
   }
+  // The quiet boot's mode was set earlier in the same hook.
+  LayOutConsoleForImage();
+  LockPasswordRecord();
   SignalProtocolGuid(BOOT_IMAGE_START_SIGNAL_GUID);
   return gBS->StartImage(image, nullptr, nullptr);
 }

@@ -50,8 +50,8 @@ void ScaleIntoLogoBox(gfx::Bitmap& picture) {
   picture = std::move(*scaled);
 }
 
-// The half of DisplayLogoImage after decoding.
-void DisplayLogoPicture(gfx::Bitmap picture, Placement placement, int64_t x, int64_t y, bool fit) {
+// The half of DisplayLogoImage after decoding. False when the picture was too large to be drawn.
+bool DisplayLogoPicture(gfx::Bitmap picture, Placement placement, int64_t x, int64_t y, bool fit) {
   if (fit && !LogoScaledMode && !FitsScreen(picture)) SetClosestGraphicsMode(SizeOf(picture));
   LogoResolution = GetScreenResolution();
 
@@ -59,9 +59,10 @@ void DisplayLogoPicture(gfx::Bitmap picture, Placement placement, int64_t x, int
     ScaleIntoLogoBox(picture);
     if (placement == Placement::kCenterTop) y = LogoTop(LogoResolution.height, picture.Height());
   } else if (!FitsScreen(picture)) {
-    return;
+    return false;
   }
   DrawBltImage(picture, placement, x, y);
+  return true;
 }
 
 // By the stored variable: the cache may hold an edit that was never saved.
@@ -149,8 +150,9 @@ EFI_STATUS DisplayLogoImage(std::span<const uint8_t> file, Placement placement, 
   LocateGraphicsOutput();
   std::optional<gfx::Bitmap> picture = GraphicsOutput ? DecodeLogo(file) : std::nullopt;
   if (!picture) return EFI_UNSUPPORTED;
-  if (size) *size = SizeOf(*picture);
-  DisplayLogoPicture(std::move(*picture), placement, x, y, fit);
+  const Resolution decoded = SizeOf(*picture);
+  const bool drawn = DisplayLogoPicture(std::move(*picture), placement, x, y, fit);
+  if (size) *size = drawn ? decoded : Resolution{};
   return EFI_SUCCESS;
 }
 

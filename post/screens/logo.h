@@ -23,8 +23,8 @@ constexpr int32_t LogoTop(int32_t screenHeight, int32_t logoHeight) {
 
 void TrackLogoBounds(const gfx::Rect& drawn);
 
-// Draws a BMP or JPEG file. With `fit`, a picture too large for the screen changes the mode. `size` receives the size
-// of the picture in its file.
+// Draws a BMP or JPEG file. With `fit`, a picture too large for the screen changes the mode; one that still does not
+// fit is not drawn. `size` receives the size of the picture in its file, or nothing (0 by 0) when it was not drawn.
 EFI_STATUS DisplayLogoImage(std::span<const uint8_t> file, Placement placement, int64_t x, int64_t y, bool fit,
                             Resolution* size = nullptr);
 

@@ -32,7 +32,7 @@ void FitLayoutToConsole(bool maySwitchMode) {
   SetTextLayout({std::min(console.columns, ScreenColumns), std::min(console.rows, ScreenRows)});
 }
 
-// Returns the text rows that it covers.
+// Returns the text rows that it covers: none when it was too large to be drawn, so that the sign-on still shows.
 size_t DrawTextScreenLogo() {
   if (!GraphicsOutput) return 0;
   const std::vector<uint8_t> file = ReadFirmwareFileRawSection(kTextScreenLogoFile);

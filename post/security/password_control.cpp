@@ -10,9 +10,11 @@
 #include "platform/base/status.h"
 #include "post/security/hdd_security.h"
 #include "post/security/password_encoding.h"
+#include "post/security/password_lock.h"
 #include "textui/app/text_frame.h"
 #include "textui/popups/message_box.h"
 #include "textui/popups/popup_edit.h"
+#include "textui/popups/post_popups.h"
 
 EFI_STATUS PasswordControl::Initialize(const ControlRecord& control) {
   RETURN_IF_ERROR(TextControlBase::Initialize(control));
@@ -92,6 +94,12 @@ std::optional<SecretText> PasswordControl::AskForNewPassword(bool hasPassword) c
 }
 
 void PasswordControl::RunPasswordChange() {
+  if (IsLockedPasswordQuestion(record)) {
+    uint8_t selection = 0;
+    RunTextMessageBox(LoadDriverString(STR_WARNING).c_str(), LoadDriverString(STR_PASSWORDS_NEED_RESTART).c_str(),
+                      MESSAGE_BOX_OK, &selection);
+    return;
+  }
   const bool hasPassword = PasswordControlHasValue();
   if (hasPassword) {
     const std::optional<SecretText> current = PromptPasswordPopup(STR_ENTER_CURRENT_PASSWORD);

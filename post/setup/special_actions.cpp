@@ -33,11 +33,11 @@ bool BootFileFromSetup(const SetupVariableRecord& store) {
   if (BootFlowUnsupported) return false;
   SavedScreen screen = SaveScreenBuffer();
   ClearConsole(kWhiteOnBlack);
-  const bool booted = BootStoreFile(store);
+  const EFI_STATUS status = BootStoreFile(store);
   ApplyTextLayout();
-  if (booted) return true;
+  if (!EFI_ERROR(status)) return true;
   RestoreScreenBuffer(std::move(screen));
-  ShowDescriptorMessageBox(MSGBOX_SECURE_BOOT_SHELL, MESSAGE_BOX_OK);
+  ShowDescriptorMessageBox(StoreFileFailureNotice(status), MESSAGE_BOX_OK);
   return false;
 }
 

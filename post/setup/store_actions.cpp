@@ -28,16 +28,30 @@ bool HasStoreFile(const SetupVariableRecord& store) {
          ((store.attributes & SPECIAL_FLAG_BOOT_FILE_PATHS) && !store.name.empty());
 }
 
-bool BootStoreFile(const SetupVariableRecord& store) {
-  if ((store.attributes & SPECIAL_FLAG_BOOT_VOLUME_FILE) && !EFI_ERROR(BootFirmwareVolumeFile(store.guid))) return true;
-  if (!(store.attributes & SPECIAL_FLAG_BOOT_FILE_PATHS)) return false;
+EFI_STATUS BootStoreFile(const SetupVariableRecord& store) {
+  EFI_STATUS failure = EFI_NOT_FOUND;
+  // A refusal says more than the paths tried after it that hold nothing.
+  const auto tried = [&failure](EFI_STATUS status) {
+    if (IsRefusedImage(failure)) return !EFI_ERROR(status);
+    failure = status == EFI_UNSUPPORTED ? EFI_NOT_FOUND : status;
+    return !EFI_ERROR(status);
+  };
+  if ((store.attributes & SPECIAL_FLAG_BOOT_VOLUME_FILE) && tried(BootFirmwareVolumeFile(store.guid))) {
+    return EFI_SUCCESS;
+  }
+  if (!(store.attributes & SPECIAL_FLAG_BOOT_FILE_PATHS)) return failure;
 
   for (std::u16string_view paths = store.name; !paths.empty();) {
     const std::u16string_view path = paths.substr(0, paths.find(u'|'));
-    if (!EFI_ERROR(BootFilePathOnAnyFileSystem(path))) return true;
+    if (tried(BootFilePathOnAnyFileSystem(path))) return EFI_SUCCESS;
     paths.remove_prefix(std::min(path.size() + 1, paths.size()));
   }
-  return false;
+  return failure;
+}
+
+MESSAGE_BOX_ID StoreFileFailureNotice(EFI_STATUS status) {
+  if (IsRefusedImage(status)) return MSGBOX_SECURE_BOOT_SHELL;
+  return status == EFI_NOT_FOUND ? MSGBOX_SHELL_NOT_FOUND : MSGBOX_SHELL_NOT_STARTED;
 }
 
 void SelectHddSecurityDrive(size_t drive) {

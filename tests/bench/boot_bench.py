@@ -7,6 +7,7 @@ import statistics
 import tempfile
 import time
 
+from tests.support.aims import Aims
 from tools.emulator import BUILD, FatDisk, Machine, State
 from tools.emulator.disk import DEFAULT_LOADER
 
@@ -43,4 +44,6 @@ bare = statistics.median(bare for bare, _ in rounds)
 ours = statistics.median(ours for _, ours in rounds)
 ratio = statistics.median(ours / bare for bare, ours in rounds)
 print(f"bare OVMF {bare:.2f} s, Brix Setup {ours:.2f} s (medians of {ROUNDS} rounds)")
-print(f"power-on to loader, timeout 0: {ratio:.2f} times bare OVMF (aim: at most {AIM})")
+aims = Aims()
+aims.check(f"power-on to loader, timeout 0: {ratio:.2f} times bare OVMF", ratio, AIM)
+aims.finish()

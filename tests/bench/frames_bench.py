@@ -3,6 +3,7 @@
 import re
 import tempfile
 
+from tests.support.aims import Aims
 from tests.support.gui_stage import stage_volume
 from tools.emulator import Machine, State
 
@@ -19,5 +20,12 @@ with tempfile.TemporaryDirectory() as folder:
 
 frame = times.pop("bare frame")
 print(f"one frame: {frame / 1000:.1f} ms")
+aims = Aims()
 for what, micros in times.items():
-    print(f"{what}: {micros / frame:.2f} frames" + (f" (aim: at most {AIMS[what]})" if what in AIMS else ""))
+    if what in AIMS:
+        aims.check(f"{what}: {micros / frame:.2f} frames", micros / frame, AIMS[what])
+    else:
+        print(f"{what}: {micros / frame:.2f} frames")
+for what in AIMS.keys() - times.keys():
+    aims.check(f"{what}: not timed", float("inf"), AIMS[what])
+aims.finish()

@@ -6,6 +6,7 @@ import statistics
 import tempfile
 import time
 
+from tests.support.aims import Aims
 from tools.emulator import Machine, State
 
 ROUNDS = 12
@@ -52,5 +53,7 @@ def setup(folder):
 
 with tempfile.TemporaryDirectory() as ovmf_folder, tempfile.TemporaryDirectory() as setup_folder:
     ovmf, ours = ovmf_menu(ovmf_folder), setup(setup_folder)
-print(f"key to first changed pixel: OVMF's menu {ovmf * 1000:.0f} ms, setup {ours * 1000:.0f} ms: "
-      f"{ours / ovmf:.2f} times (aim: at most {AIM})")
+aims = Aims()
+aims.check(f"key to first changed pixel: OVMF's menu {ovmf * 1000:.0f} ms, setup {ours * 1000:.0f} ms: "
+           f"{ours / ovmf:.2f} times", ours / ovmf, AIM)
+aims.finish()

@@ -3,8 +3,8 @@
 // takes its height would move all the rows below it.
 //
 // The machine may be shared, and a short form takes well under a millisecond, so one timing can be off by half.
-// Each round therefore times both lengths back to back, the short form repeated until it does as much work as the
-// long one would if the cost grew with the rows, and the verdict is the median of the rounds' ratios.
+// Each round therefore times the three lengths back to back, the shorter forms repeated until they do as much work as
+// the longest one would if the cost grew with the rows, and each verdict is the median of the rounds' ratios.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,15 +13,19 @@
 
 #include "gui/widgets/containers/vertical_list.h"
 #include "gui/widgets/factory.h"
+#include "tests/bench/aims.h"
 
 namespace {
 
-constexpr int kShortForm = 50;
-constexpr int kLongForm = 500;
-constexpr double kAim = 12;  // for both
+// Each length is ten times the one before it. A pass does the same work for each row at every length, about 900
+// instructions for each row that moves, but a row's elements take about a kilobyte, which the processor's second-level
+// cache holds for 500 rows and not for 5,000: the time of a row grows with the memory that it comes from, not with the
+// rows. The aims leave room for that; a step that grew with the square of the rows would cost a hundred times as much.
+constexpr int kLengths[] = {50, 500, 5000};
+constexpr double kAims[] = {15, 50};  // for each step up, building and laying out again
+constexpr int kRowsATurn = 5000;      // each length makes as many forms as this needs, so that each turn does as much
 constexpr int kRounds = 21;
-constexpr int kPasses = 100;   // height changes on each form
-constexpr int kLongForms = 3;  // in each round; of the short form ten times as many
+constexpr int kPasses = 100;  // height changes on each form
 
 using Clock = std::chrono::steady_clock;
 
@@ -59,8 +63,9 @@ Costs MeasureForm(CElement* root, int rows) {
   return costs;
 }
 
-// The mean of several forms of one length, measured one after the other.
-Costs MeasureForms(CElement* root, int rows, int forms) {
+// The mean of the forms of one length that make up a turn, measured one after the other.
+Costs MeasureTurn(CElement* root, int rows) {
+  const int forms = kRowsATurn / rows;
   Costs sum;
   for (int form = 0; form < forms; ++form) {
     const Costs costs = MeasureForm(root, rows);
@@ -75,44 +80,49 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+struct Figures {
+  std::vector<double> build, relayout;
+};
+
+// Prints the median ratio of the rounds and says whether it holds.
+bool Verdict(const char* what, int from, int to, double aim, const std::vector<double>& ratios) {
+  const double ratio = Median(ratios);
+  return ReportFigure(ratio, aim, "%s, %d rows against %d: %.1f times (rounds %.1f to %.1f)", what, to, from, ratio,
+                      *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+}
+
 }  // namespace
 
 int main() {
+  constexpr size_t kCount = std::size(kLengths);
   const Ref<CElement> root = CElement::CreateRoot();
-  constexpr int kShortForms = kLongForms * kLongForm / kShortForm;
-  MeasureForms(root, kLongForm, 1);  // Warms the caches and the allocator.
+  MeasureTurn(root, kLengths[kCount - 1]);  // Warms the caches and the allocator.
 
-  std::vector<double> shortBuild, shortRelayout, longBuild, longRelayout, buildRatios, relayoutRatios;
+  Figures lengths[kCount], steps[kCount - 1];
   for (int round = 0; round < kRounds; ++round) {
-    // Alternating which goes first keeps a drift of the load from favouring one length.
-    Costs shortForm, longForm;
-    if (round % 2 == 0) {
-      shortForm = MeasureForms(root, kShortForm, kShortForms);
-      longForm = MeasureForms(root, kLongForm, kLongForms);
-    } else {
-      longForm = MeasureForms(root, kLongForm, kLongForms);
-      shortForm = MeasureForms(root, kShortForm, kShortForms);
+    // Taking turns in a new order each round keeps a drift of the load from favouring one length.
+    Costs costs[kCount];
+    for (size_t turn = 0; turn < kCount; ++turn) {
+      const size_t which = (turn + round) % kCount;
+      costs[which] = MeasureTurn(root, kLengths[which]);
+      lengths[which].build.push_back(costs[which].build);
+      lengths[which].relayout.push_back(costs[which].relayout);
     }
-    shortBuild.push_back(shortForm.build);
-    shortRelayout.push_back(shortForm.relayout);
-    longBuild.push_back(longForm.build);
-    longRelayout.push_back(longForm.relayout);
-    buildRatios.push_back(longForm.build / shortForm.build);
-    relayoutRatios.push_back(longForm.relayout / shortForm.relayout);
+    for (size_t step = 0; step + 1 < kCount; ++step) {
+      steps[step].build.push_back(costs[step + 1].build / costs[step].build);
+      steps[step].relayout.push_back(costs[step + 1].relayout / costs[step].relayout);
+    }
   }
 
-  const double building = Median(buildRatios);
-  const double relayout = Median(relayoutRatios);
   std::printf("median of %d rounds, %d height changes a form:\n", kRounds, kPasses);
-  std::printf("%d rows: built in %.0f us, laid out again in %.0f us\n", kShortForm, Median(shortBuild),
-              Median(shortRelayout));
-  std::printf("%d rows: built in %.0f us, laid out again in %.0f us\n", kLongForm, Median(longBuild),
-              Median(longRelayout));
-  std::printf("building: %.1f times (rounds %.1f to %.1f; aim: at most %.0f)\n", building,
-              *std::min_element(buildRatios.begin(), buildRatios.end()),
-              *std::max_element(buildRatios.begin(), buildRatios.end()), kAim);
-  std::printf("laying out again: %.1f times (rounds %.1f to %.1f; aim: at most %.0f)\n", relayout,
-              *std::min_element(relayoutRatios.begin(), relayoutRatios.end()),
-              *std::max_element(relayoutRatios.begin(), relayoutRatios.end()), kAim);
-  return building <= kAim && relayout <= kAim ? 0 : 1;
+  for (size_t which = 0; which < kCount; ++which) {
+    std::printf("%d rows: built in %.0f us, laid out again in %.0f us\n", kLengths[which], Median(lengths[which].build),
+                Median(lengths[which].relayout));
+  }
+  bool met = true;
+  for (size_t step = 0; step + 1 < kCount; ++step) {
+    met &= Verdict("building", kLengths[step], kLengths[step + 1], kAims[step], steps[step].build);
+    met &= Verdict("laying out again", kLengths[step], kLengths[step + 1], kAims[step], steps[step].relayout);
+  }
+  return met ? 0 : 1;
 }

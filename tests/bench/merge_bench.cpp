@@ -11,6 +11,7 @@
 #include "engine/setup/merge.h"
 #include "engine/setup/setup_data.h"
 #include "engine/vars/defaults.h"
+#include "tests/bench/aims.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/forms_builder.h"
 
@@ -60,8 +61,7 @@ bool Compare(Work work, const char* what) {
   const double ratio = large / small;
   std::printf("%s, the board's forms alone: %.0f us\n", what, board);
   std::printf("%s, 200 more questions: %.0f us; 2000 more questions: %.0f us\n", what, small, large);
-  std::printf("%s, 2000 against 200: %.1f times (aim: at most %.0f)\n", what, ratio, kAllowedRatio);
-  return ratio <= kAllowedRatio;
+  return ReportFigure(ratio, kAllowedRatio, "%s, 2000 against 200: %.1f times", what, ratio);
 }
 
 }  // namespace

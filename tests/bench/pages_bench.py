@@ -8,14 +8,17 @@ import tempfile
 import time
 import uuid
 
+from tests.support.aims import Aims
 from tools.emulator import Machine, State
 
 RUNS = 3
 BENCH_SWITCH = "BrixBench", uuid.UUID("0691a711-0a8f-4f03-8032-de0333dd790f")
 NON_VOLATILE_BOOT_ONLY = 3
 # In frames, each against the bare frame that the driver timed right after it; memory in MiB, its growth in KiB.
+# The caches of pictures and strings still hold about a kilobyte more after the first round of tabs; one block of the
+# smallest size class kept by each tab change would come to over 6 KiB.
 AIMS = {"DEL to the first whole frame": 100, "F7 to the advanced mode": 10, "focus move": 1, "opening a tab": 10,
-        "opening a submenu": 10, "animation frame": 2, "peak heap in setup": 96, "heap growth over 200 tab changes": 0}
+        "opening a submenu": 10, "animation frame": 2, "peak heap in setup": 96, "heap growth over 200 tab changes": 4}
 # Where the tabs are: MyShelf, Main, Tuning, Advanced, Monitor, Boot, Tool and Exit.
 TABS = [(56, 92), (127, 92), (192, 92), (275, 92), (362, 92), (430, 92), (485, 92), (537, 92)]
 # The labels of the Main tab: unlike the values column, they do not tick with the clock.
@@ -105,7 +108,10 @@ def one_run(changes):
 
 
 runs = [one_run(changes=25 * len(TABS) if run == 0 else 0) for run in range(RUNS)]
+aims = Aims()
 for what, aim in AIMS.items():
     values = [figures[what] for figures in runs if what in figures]
     unit = {"peak heap in setup": " MiB", "heap growth over 200 tab changes": " KiB"}.get(what, " frames")
-    print(f"{what}: " + ", ".join(f"{value:.2f}" for value in values) + f"{unit} (aim: at most {aim})")
+    # Each run is held to the aim, as each is printed.
+    aims.check(f"{what}: " + ", ".join(f"{value:.2f}" for value in values) + unit, max(values), aim)
+aims.finish()

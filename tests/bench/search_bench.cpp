@@ -16,6 +16,7 @@
 #include "gui/binding/page_display.h"
 #include "gui/pages/search_page.h"
 #include "post/boot/boot_options.h"
+#include "tests/bench/aims.h"
 #include "tests/firmware/clock.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/forms_builder.h"
@@ -80,10 +81,10 @@ int main() {
   }
   std::ranges::sort(ratios);
   const double ratio = ratios[ratios.size() / 2];
-  std::printf("searching, 2000 against 200: %.1f times (aim: at most %.0f)\n", ratio, kAllowedRatio);
+  const bool met = ReportFigure(ratio, kAllowedRatio, "searching, 2000 against 200: %.1f times", ratio);
   sim::RunUntil([] {
     GetApplication().RequestExit();
     return sim::Stopped();
   });
-  return ratio <= kAllowedRatio ? 0 : 1;
+  return met ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/pppoe_link/pppoe_frames.h"
@@ -104,6 +106,77 @@ TEST(PppoeLink, UnwrapsOnlyIpv4OfItsOwnSessionAndServer) {
   for (size_t cut = 0; cut < good.size(); ++cut) EXPECT_EQ(UnwrapIpv4(kSession, std::span(good).first(cut)), 0u) << cut;
   std::vector<uint8_t> frame = good;
   EXPECT_EQ(UnwrapIpv4(kSession, frame), 14u + 40);
+}
+
+std::vector<uint8_t> Hex(std::string_view text) {
+  std::vector<uint8_t> bytes;
+  for (size_t i = 0; i + 1 < text.size(); i += 2)
+    bytes.push_back(static_cast<uint8_t>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)));
+  return bytes;
+}
+
+// An IPv4 packet from 10.64.64.2 to 10.0.2.2 around a TCP segment given in hexadecimal.
+std::vector<uint8_t> TcpPacket(std::string_view segment) {
+  std::vector<uint8_t> packet = Packet(20);
+  const std::vector<uint8_t> tcp = Hex(segment);
+  packet[3] = static_cast<uint8_t>(20 + tcp.size());
+  packet[6] = 0x40;  // Don't fragment, as the stack sends it.
+  packet[9] = 6;
+  packet.insert(packet.end(), tcp.begin(), tcp.end());
+  return packet;
+}
+
+// SYNs that offer 1460 bytes, as the firmware's stack does, with the options laid out as it does and shifted by a
+// byte; their checksums after the clamp were worked out apart from the code.
+constexpr std::string_view kSyn = "c000005001020304000000008002ffff54770000020405b40103030701010402";
+constexpr std::string_view kClampedSyn = "c000005001020304000000008002ffff547f0000020405ac0103030701010402";
+constexpr std::string_view kShiftedSyn = "c000005001020304000000007002ffffb52a000001020405b40303070402";
+constexpr std::string_view kClampedShiftedSyn = "c000005001020304000000007002ffffbd2a000001020405ac0303070402";
+
+TEST(PppoeLink, ClampsTheSegmentSizeOfSynsBothWays) {
+  for (const auto& [syn, clamped] : {std::pair{kSyn, kClampedSyn}, std::pair{kShiftedSyn, kClampedShiftedSyn}}) {
+    std::vector<uint8_t> frame(kMaxFrame);
+    const size_t size = WrapIpv4(kSession, TcpPacket(syn), frame);
+    ASSERT_NE(size, 0u);
+    EXPECT_EQ(std::vector<uint8_t>(frame.begin() + 22, frame.begin() + size), TcpPacket(clamped)) << syn;
+
+    // The server's SYN, unwrapped.
+    std::vector<uint8_t> answer(frame.begin(), frame.begin() + 22);
+    std::copy_n(kSession.ClientAddress, 6, answer.begin());
+    std::copy_n(kSession.ServerAddress, 6, answer.begin() + 6);
+    const std::vector<uint8_t> packet = TcpPacket(syn);
+    answer.insert(answer.end(), packet.begin(), packet.end());
+    const size_t unwrapped = UnwrapIpv4(kSession, answer);
+    ASSERT_NE(unwrapped, 0u);
+    EXPECT_EQ(std::vector<uint8_t>(answer.begin() + 14, answer.begin() + unwrapped), TcpPacket(clamped)) << syn;
+  }
+  EXPECT_EQ(kMaxSegment, 1452);
+}
+
+TEST(PppoeLink, LeavesOtherSegmentsAsTheyAre) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> packet;
+  };
+  std::vector<Case> cases = {
+      {"an offer that fits", TcpPacket("c000005001020304000000008002ffff54b30000020405780103030701010402")},
+      {"no SYN", TcpPacket("c000005001020304000000008010ffff54690000020405b40103030701010402")},
+      {"a damaged checksum", TcpPacket("c000005001020304000000008002ffff54780000020405b40103030701010402")},
+      {"options past the header", TcpPacket("c00000500102030400000000f002ffff54770000020405b401030307")},
+      {"an option running over", TcpPacket("c000005001020304000000006002ffff5477000001010209")},
+      {"no options", TcpPacket("c000005001020304000000005002ffff54770000")},
+  };
+  std::vector<uint8_t> fragment = TcpPacket(kSyn);
+  fragment[6] = 0x20;  // more fragments follow
+  cases.push_back({"a first fragment", fragment});
+  std::vector<uint8_t> datagram = TcpPacket(kSyn);
+  datagram[9] = 17;
+  cases.push_back({"UDP", datagram});
+  for (const Case& c : cases) {
+    std::vector<uint8_t> packet = c.packet;
+    ClampSegmentSize(packet);
+    EXPECT_EQ(packet, c.packet) << c.name;
+  }
 }
 
 std::vector<uint8_t> ArpRequest(std::array<uint8_t, 4> sender, std::array<uint8_t, 4> target, uint8_t op = 1) {

@@ -26,6 +26,8 @@ def power_on(state):
         try:
             if machine.running:
                 machine.screenshot(state.folder / "last-screen.png")
+        except RuntimeError:
+            pass  # A machine without a display has no screen to keep.
         finally:
             machine.power_off()
 

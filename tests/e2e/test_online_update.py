@@ -4,6 +4,7 @@ QEMU's user network gives the lease and forwards one address to a small HTTP ser
 leaves the machine, so the DNS server stays silent.
 """
 
+import random
 import struct
 import sys
 import time
@@ -97,12 +98,14 @@ def peer_build():
     update_peer.build()
 
 
-@pytest.mark.parametrize("auth", ["pap", "chap"])
-def test_update_server_guest_serves_dhcp_dns_http_and_dial_up(state, power_on, tmp_path, peer_build, auth):
+@pytest.mark.parametrize("auth, service", [("pap", "BIOS"), ("chap", "ISP1")])
+def test_update_server_guest_serves_dhcp_dns_http_and_dial_up(state, power_on, tmp_path, peer_build, auth, service):
+    """The dial-up goes through a path that drops what does not fit the session and says nothing: the archive's
+    segments arrive only when the PC's SYN offers what fits. The concentrator offers our service, or only its own."""
     files = {"pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx":
              b"<version> 9999\r\n<release-date> 01/02/2027\r\n<path> \\pub\\x\\f.zip\r\n",
-             "pub/x/f.zip": zip_of("ZQ910X99.CAP", b"firmware" * 1000)}
-    peer, link = start_peer(tmp_path, auth=auth, files=files)
+             "pub/x/f.zip": zip_of("ZQ910X99.CAP", random.Random(1).randbytes(48000))}
+    peer, link = start_peer(tmp_path, auth=auth, files=files, service=service, black_hole=True)
     dump = tmp_path / "wire.pcap"
     try:
         state.write_flash(probe_volume())
@@ -111,9 +114,10 @@ def test_update_server_guest_serves_dhcp_dns_http_and_dial_up(state, power_on, t
         log = machine.log
         steps = "\n".join(line for line in log.splitlines() if not line.startswith(("progress code", "error code")))
         for line in ("lease: EFI_SUCCESS 10.0.2.15/255.255.255.0 via 10.0.2.2", "dns: EFI_SUCCESS 10.0.2.2",
-                     "index: EFI_SUCCESS, newest 9999 f.zip", "image 8000 bytes as \\ZQ910X99.CAP",
+                     "index: EFI_SUCCESS, newest 9999 f.zip", "image 48000 bytes as \\ZQ910X99.CAP",
                      "pppoe discovery: EFI_SUCCESS", "pppoe session: EFI_SUCCESS, 10.64.64.2, DNS 10.64.64.1",
-                     "pppoe dns: EFI_SUCCESS 10.0.2.2", "pppoe index: EFI_SUCCESS, newest 9999 f.zip"):
+                     "pppoe dns: EFI_SUCCESS 10.0.2.2", "pppoe index: EFI_SUCCESS, newest 9999 f.zip",
+                     f"pppoe download: EFI_SUCCESS, archive {len(files['pub/x/f.zip'])} bytes"):
             assert line in log, steps[-3000:]
         assert "secret" not in log
         # After the dial-up the index travels inside session frames that carry IPv4 (PPP protocol 0x0021).
@@ -123,6 +127,15 @@ def test_update_server_guest_serves_dhcp_dns_http_and_dial_up(state, power_on, t
         # and no plain IPv4 frame is addressed to the session's address.
         assert not any(frame[12:14] == b"\x08\x00" and frame[30:34] == bytes([10, 64, 64, 2])
                        for _, frame in frames(dump))
+        # The PC's SYNs offer 1452 bytes in the session (its stack asks for 1460): the MSS option opens the options
+        # behind the IPv4 and TCP headers of 20 bytes each.
+        syns = [frame[62:66] for _, frame in frames(dump)
+                if frame[12:14] == b"\x88\x64" and frame[20:22] == b"\x00\x21" and frame[31] == 6
+                and frame[55] & 0x12 == 0x02]
+        assert syns and all(syn == bytes.fromhex("020405ac") for syn in syns), syns
+        # The concentrator was asked for the service it offered.
+        padrs = [frame for _, frame in frames(dump) if frame[12:14] == b"\x88\x63" and frame[15] == 0x19]
+        assert padrs and padrs[0][20:24 + len(service)] == b"\x01\x01" + struct.pack(">H", len(service)) + service.encode()
     finally:
         peer.kill()
 
@@ -276,18 +289,21 @@ def test_a_refused_dial_up_leaves_the_flash_alone_and_the_next_one_updates(state
         peer.kill()
 
 
-@pytest.mark.parametrize("connection", ["dhcp", "pppoe"])
+@pytest.mark.parametrize("connection", ["dhcp", "pppoe", "pppoe-own-service"])
 def test_an_update_works_on_an_ordinary_network(state, power_on, tmp_path, peer_build, connection):
-    """A lease whose DNS server is not the built-in fallback, or a concentrator that offers no named service; after
-    a dial-up update the session is ended before the reset."""
+    """A lease whose DNS server is not the built-in fallback, a concentrator that offers no named service, or one
+    that offers only its own behind a path that drops what does not fit the session without a word; after a dial-up
+    update the session is ended before the reset."""
     newer = newer_volume()
     files = {"pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx":
              b"<version> 9999\r\n<release-date> 01/02/2027\r\n<path> \\pub\\x\\f.zip\r\n",
              "pub/x/f.zip": zip_of("ZQ910X99.CAP", capsule.capsule(newer, capsule.key_path("development")))}
     if connection == "dhcp":
         peer, link = start_peer(tmp_path, files=files, dns_elsewhere=True)
-    else:
+    elif connection == "pppoe":
         peer, link = start_peer(tmp_path, files=files, service="")
+    else:
+        peer, link = start_peer(tmp_path, files=files, service="ISP1", black_hole=True)
     dump = tmp_path / "wire.pcap"
     try:
         machine = power_on(extra=link + ["-object", f"filter-dump,id=dump,netdev=net,file={dump}"])
@@ -361,6 +377,52 @@ def test_a_missing_cut_or_damaged_download_leaves_the_flash_alone_and_the_next_o
             machine.wait_until_still()
         machine.press("ret", "ret")
         update_from_the_offer(machine, state, newer, tmp_path)
+    finally:
+        peer.kill()
+
+
+# Sends the header and half the archive at once, and the rest only after a pause: time for an impatient key.
+ARCHIVE_AFTER_A_PAUSE = rb"""#!/bin/sh
+size=$(wc -c < /srv/pub/x/f.zip)
+printf 'HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n' $size
+head -c $((size / 2)) /srv/pub/x/f.zip
+sleep 8
+tail -c +$((size / 2 + 1)) /srv/pub/x/f.zip
+"""
+
+
+def test_enter_pressed_during_a_slow_download_leaves_the_question_waiting(state, power_on, tmp_path, peer_build):
+    newer = newer_volume()
+    files = {"pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx":
+             b"<version> 9999\r\n<release-date> 01/02/2027\r\n<path> \\cgi-bin\\f.zip\r\n",
+             "pub/x/f.zip": zip_of("ZQ910X99.CAP", capsule.capsule(newer, capsule.key_path("development"))),
+             "cgi-bin/f.zip": ARCHIVE_AFTER_A_PAUSE}
+    peer, link = start_peer(tmp_path, files=files)
+    before = state.flash.read_bytes()
+    try:
+        machine = power_on(extra=link)
+        pixel = lambda point: machine.screenshot().getpixel(point)
+        open_online_update(machine, pixel)
+        machine.press("ret", "ret")  # DHCP
+        machine.wait_for_log("Day=", timeout=120)  # the index has arrived
+        machine.wait_until_still()
+        machine.press("ret")  # OK: download
+        machine.wait_for_log("HTTPptr->zipRomSize|Download_File", timeout=60)
+        # Impatient, while the second half of the archive is still on its way.
+        machine.press("ret", "ret")
+        machine.screenshot(save_as=tmp_path / "downloading.png")
+        machine.wait_for_log("HTTPptr->zipRomSize", timeout=120)
+        # A box over the page, and no longer the progress box, whose bar is white where it has not filled.
+        machine.wait_until(lambda: pixel((600, 400)) == PANEL and pixel((650, 465)) != (255, 255, 255),
+                           "the question whether to flash the download", timeout=120)
+        machine.wait_until_still()
+        machine.screenshot(save_as=tmp_path / "question.png")
+        # The question waits for its own answer.
+        assert state.flash.read_bytes() == before
+        assert "RESET" not in machine.qmp.events
+        machine.press("ret")  # Yes, now that it can be read
+        machine.wait_for_reset()
+        assert state.flash.read_bytes()[:len(newer)] == newer
     finally:
         peer.kill()
 

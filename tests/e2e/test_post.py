@@ -20,6 +20,7 @@ PASSWORD_BLUE = (0, 0, 0x98)  # The background of the text console's boxes.
 PASSWORDS = "KWOQBXSetup", uuid.UUID("c811fa38-42c8-4579-a9bb-60e94eddfb34")
 BOOT_FLOW = "BootFlow", uuid.UUID("ef152fb4-7b2f-427d-bdb4-7e0a05826e64")
 STAY_IN_SETUP = 1
+NON_VOLATILE_BOOT_ONLY = 3  # as the firmware keeps the password record
 PASSWORD_ITERATIONS = 10_000
 NATIVE_RESOLUTION_LOGO = 2
 TEXT_LOGO_HEIGHT = 3 * 19
@@ -262,6 +263,41 @@ def test_a_boot_program_that_asks_to_show_every_form_opens_nothing_after_a_users
     assert not machine.find_in_log("setup: merged")
 
 
+def test_a_program_on_a_stick_cannot_erase_the_passwords(state, power_on):
+    """A program on the stick's default path, started after the user's login, overwrites the password record with
+    zeros and then deletes it. Both are refused, and the next power-on asks for the password as before."""
+    record = password_record(user="Pass1", administrator="Admin")
+    state.variables.set(PASSWORDS[0], record, guid=PASSWORDS[1], attributes=NON_VOLATILE_BOOT_ONLY)
+    state.stick.write(DEFAULT_LOADER, (BUILD / "tests/password_eraser.efi").read_bytes())
+    with power_on() as machine:
+        prompt = machine.wait_for_screen(lambda screen: PASSWORD_BLUE in colours(screen), "the password box")
+        machine.type("pass1\n")
+        machine.wait_for_log(r"eraser: overwrite EFI_WRITE_PROTECTED")
+        machine.wait_for_log(r"eraser: delete EFI_WRITE_PROTECTED")
+    assert state.variables.get(PASSWORDS[0], guid=PASSWORDS[1]) == record
+
+    machine = power_on()
+    machine.wait_for_screen(lambda screen: PASSWORD_BLUE in colours(screen), "the password box")
+    machine.type("admin\n")  # the administrator's is taken as well
+    machine.wait_for_log(r"eraser: overwrite EFI_WRITE_PROTECTED")
+
+
+def test_a_program_that_shows_forms_after_the_administrators_password_gets_the_whole_setup(state, power_on):
+    """Only an administrator's password: nothing is asked at power-on, and the program on the stick that asks to show
+    forms gets the password box first. Setup then has its own mode and paints all of its shell, not only what moves."""
+    state.variables.set(PASSWORDS[0], password_record(administrator="Admin"), guid=PASSWORDS[1])
+    state.stick.write(DEFAULT_LOADER, (BUILD / "tests/send_form_loader.efi").read_bytes())
+    machine = power_on()
+    prompt = machine.wait_for_screen(lambda screen: PASSWORD_BLUE in colours(screen), "the password box")
+    machine.type("admin\n")
+    machine.wait_for_change(prompt)
+    machine.wait_for_log(r"setup: the advanced shell is ready")
+    machine.wait_until_still(box=(0, 0, 180, 40))
+    screen = machine.screenshot(state.folder / "send-form-after-password.png")
+    assert screen.size == (1024, 768)
+    assert is_shell(screen)
+
+
 def test_the_boot_menu_asks_for_the_administrators_password(state, power_on, boot_disk):
     state.variables.set(PASSWORDS[0], password_record(administrator="Admin"), guid=PASSWORDS[1])
     state.variables.set("Timeout", struct.pack("<H", 5))
@@ -312,6 +348,20 @@ def test_with_nothing_to_boot_a_users_login_waits_for_a_key_between_tries(state,
     machine.wait_for_log(r"boot: nothing booted, waiting for a key")
     machine.wait_until_still()
     assert not machine.find_in_log(r"boot: nothing booted")
+
+
+def test_without_a_display_a_failed_order_waits_for_a_key_before_it_is_tried_again(state, power_on, boot_disk):
+    """Without a display there is no setup to fall into when the order has failed. The boot says that nothing booted
+    and waits for a key, rather than starting the loader again at once."""
+    state.variables.set("Timeout", struct.pack("<H", 1))
+    machine = power_on(disks=[boot_disk()], display=None)
+    started(machine)
+    machine.press("esc")  # The loader returns, and nothing else boots.
+    machine.wait_for_log(r"boot: nothing booted, waiting for a key")
+    assert not machine.find_in_log(r"loader: started")
+    machine.press("spc")
+    started(machine)
+    machine.power_off()
 
 
 def test_an_operating_systems_request_opens_setup_before_the_boot_once(state, power_on, boot_disk):

@@ -58,6 +58,7 @@ struct RealTimeClock {
 };
 
 EFI_STATUS GetTime(EFI_TIME* time, EFI_TIME_CAPABILITIES*) {
+  RequireTplAtMost(TPL_CALLBACK, "GetTime");
   if (!time) return EFI_INVALID_PARAMETER;
   const auto now = Immortal<RealTimeClock>().epoch + std::chrono::floor<std::chrono::seconds>(Now());
   const auto day = std::chrono::floor<std::chrono::days>(now);
@@ -76,6 +77,7 @@ EFI_STATUS GetTime(EFI_TIME* time, EFI_TIME_CAPABILITIES*) {
 
 EFI_STATUS SetTime(const EFI_TIME* time) {
   using namespace std::chrono;
+  RequireTplAtMost(TPL_CALLBACK, "SetTime");
   if (!time) return EFI_INVALID_PARAMETER;
   const year_month_day date = year(time->Year) / time->Month / time->Day;
   if (!date.ok() || time->Hour > 23 || time->Minute > 59 || time->Second > 59) return EFI_INVALID_PARAMETER;
@@ -128,6 +130,8 @@ void Start(std::function<void()> program) {
 }
 
 bool Stopped() { return Immortal<Processor>().stopped; }
+
+bool BetweenTurns() { return !insideProgram && !Immortal<Processor>().stopped; }
 
 void Run(Duration time) {
   Processor& processor = Immortal<Processor>();

@@ -62,6 +62,7 @@ void Queue(EFI_EVENT event) {
 
 EFI_TPL RaiseTpl(EFI_TPL tpl) {
   if (tpl < State().tpl) Violation("RaiseTPL to a lower priority");
+  if (tpl > TPL_HIGH_LEVEL) Violation("RaiseTPL above the highest priority");
   return std::exchange(State().tpl, tpl);
 }
 
@@ -73,6 +74,7 @@ void RestoreTpl(EFI_TPL tpl) {
 
 EFI_STATUS CreateEventEx(uint32_t type, EFI_TPL tpl, EFI_EVENT_NOTIFY notify, void* context, const EFI_GUID* group,
                          EFI_EVENT* event) {
+  RequireTplAtMost(TPL_NOTIFY, "CreateEvent");
   const bool notifies = type & (EVT_NOTIFY_SIGNAL | EVT_NOTIFY_WAIT);
   if (!event || (notifies && (!notify || (tpl != TPL_CALLBACK && tpl != TPL_NOTIFY)))) return EFI_INVALID_PARAMETER;
   if (type == EVT_SIGNAL_EXIT_BOOT_SERVICES) group = &EFI_EVENT_GROUP_EXIT_BOOT_SERVICES;
@@ -98,6 +100,7 @@ EFI_STATUS SignalEvent(EFI_EVENT event) {
 }
 
 EFI_STATUS CloseEvent(EFI_EVENT event) {
+  RequireTplAtMost(TPL_NOTIFY, "CloseEvent");
   Lookup(event);
   ForgetProtocolNotifications(event);
   std::erase(State().pending, event);
@@ -116,13 +119,15 @@ EFI_STATUS Poll(EFI_EVENT event) {
 }
 
 EFI_STATUS CheckEvent(EFI_EVENT event) {
+  RequireTplAtMost(TPL_HIGH_LEVEL - 1, "CheckEvent");
   const EFI_STATUS status = Poll(event);
   if (status == EFI_NOT_READY) Idle();
   return status;
 }
 
 EFI_STATUS WaitForEvent(size_t count, EFI_EVENT* events, size_t* index) {
-  if (State().tpl != TPL_APPLICATION) return EFI_UNSUPPORTED;
+  // A real firmware answers EFI_UNSUPPORTED; a caller that waits above the lowest level holds up what runs below it.
+  if (State().tpl != TPL_APPLICATION) Violation("WaitForEvent called above TPL_APPLICATION");
   if (count == 0 || !events) return EFI_INVALID_PARAMETER;
   for (;; Idle()) {
     for (size_t i = 0; i < count; ++i) {
@@ -144,6 +149,7 @@ void ScheduleExpiry(EFI_EVENT event, uint64_t setting, Duration interval, bool p
 }
 
 EFI_STATUS SetTimer(EFI_EVENT event, EFI_TIMER_DELAY type, uint64_t hundredsOfNanoseconds) {
+  RequireTplAtMost(TPL_HIGH_LEVEL - 1, "SetTimer");
   EventRecord& record = Lookup(event);
   if (!(record.type & EVT_TIMER) || type > TimerRelative) return EFI_INVALID_PARAMETER;
   const uint64_t setting = ++record.timerSetting;
@@ -153,6 +159,8 @@ EFI_STATUS SetTimer(EFI_EVENT event, EFI_TIMER_DELAY type, uint64_t hundredsOfNa
 }
 
 }  // namespace
+
+EFI_TPL TaskPriority() { return State().tpl; }
 
 void ProvideEventServices(EFI_BOOT_SERVICES& boot) {
   boot.RaiseTPL = RaiseTpl;

@@ -7,12 +7,12 @@
 #include <zlib.h>
 
 #include "platform/base/byte_writer.h"
-#include "platform/base/event.h"
 #include "platform/base/protocol.h"
 #include "platform/uefi/status_code.h"
 #include "tests/firmware/clock.h"
 #include "tests/firmware/images.h"
 #include "tests/firmware/services.h"
+#include "tests/firmware/variables.h"
 
 namespace sim {
 namespace {
@@ -126,6 +126,7 @@ void PowerOn() {
 
   static constexpr EFI_STATUS_CODE_RUNTIME_PROTOCOL kStatusCodes{ReportStatusCode};
   InstallProtocol(&kStatusCodes);
+  InstallVariablePolicy();
   PublishHobs();
   InstallHiiDatabase();
   InstallHiiFont();
@@ -139,8 +140,13 @@ void Violation(const std::string& what) {
   __builtin_trap();
 }
 
+// The task priority is the program's. A test that acts between its turns is the world outside, and not held to it.
 void RequireTplAtMost(EFI_TPL limit, const char* service) {
-  if (CurrentTpl() > limit) Violation(std::string(service) + " called at too high a task priority");
+  if (BetweenTurns()) return;
+  const EFI_TPL tpl = TaskPriority();
+  if (tpl > limit)
+    Violation(std::string(service) + " called at too high a task priority: " + std::to_string(tpl) + ", above " +
+              std::to_string(limit));
 }
 
 Record& Observed() { return Immortal<Record>(); }

@@ -41,6 +41,7 @@ FlashChip& FlashChip::Attach(ByteView image, size_t size) {
                                 const void* buffer) {
     FlashChip& owner = Bound<EFI_BLOCK_IO_PROTOCOL, FlashChip>::OwnerOf(self);
     RETURN_IF_ERROR(CheckRange(owner, mediaId, lba, size, buffer));
+    if (owner.onWrite) owner.onWrite();
     if (owner.failWrites) return EFI_DEVICE_ERROR;
     const size_t blocks = size / kBlockSize;
     const size_t cutAt = owner.powerCutAfterBlocks.value_or(SIZE_MAX);

@@ -1,6 +1,7 @@
 // The board's flash chip: Block I/O over bytes in memory, in the PCI slot where the board looks for it.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "platform/base/bytes.h"
@@ -19,6 +20,8 @@ class FlashChip {
   Bytes contents;
   size_t blocksWritten = 0;
   bool failWrites = false;
+  // Called as each write begins, for a test that acts while the chip is being written.
+  std::function<void()> onWrite;
   // The power goes once this many blocks have been written in all: the write under way stops there, and every write
   // after it fails. The chip can still be read, as a test reads it afterwards.
   std::optional<size_t> powerCutAfterBlocks;

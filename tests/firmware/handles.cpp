@@ -72,6 +72,7 @@ EFI_STATUS HandOver(const std::vector<T>& items, T** buffer, size_t* count) {
 }
 
 EFI_STATUS Install(EFI_HANDLE* handle, const EFI_GUID* protocol, EFI_INTERFACE_TYPE, void* instance) {
+  RequireTplAtMost(TPL_NOTIFY, "InstallProtocolInterface");
   if (!handle || !protocol || (*handle && (!IsLive(*handle) || Find(*handle, *protocol)))) return EFI_INVALID_PARAMETER;
   if (!*handle) *handle = reinterpret_cast<EFI_HANDLE>(State().nextHandle++);
   State().installations.push_back({*handle, *protocol, instance, ++State().lastSerial, {}});
@@ -83,6 +84,7 @@ EFI_STATUS Install(EFI_HANDLE* handle, const EFI_GUID* protocol, EFI_INTERFACE_T
 }
 
 EFI_STATUS Uninstall(EFI_HANDLE handle, const EFI_GUID* protocol, void* instance) {
+  RequireTplAtMost(TPL_NOTIFY, "UninstallProtocolInterface");
   if (!protocol || !IsLive(handle)) return EFI_INVALID_PARAMETER;
   const Installation* found = Find(handle, *protocol);
   if (!found || found->instance != instance) return EFI_NOT_FOUND;
@@ -91,6 +93,7 @@ EFI_STATUS Uninstall(EFI_HANDLE handle, const EFI_GUID* protocol, void* instance
 }
 
 EFI_STATUS Reinstall(EFI_HANDLE handle, const EFI_GUID* protocol, void* oldInstance, void* newInstance) {
+  RequireTplAtMost(TPL_NOTIFY, "ReinstallProtocolInterface");
   // The placeholder keeps the handle alive while its only protocol is away.
   constexpr EFI_GUID kPlaceholder{};
   if (!IsLive(handle)) return EFI_INVALID_PARAMETER;
@@ -130,6 +133,7 @@ EFI_STATUS UninstallMultiple(EFI_HANDLE handle, ...) {
 
 EFI_STATUS Open(EFI_HANDLE handle, const EFI_GUID* protocol, void** instance, EFI_HANDLE agent, EFI_HANDLE controller,
                 uint32_t attributes) {
+  RequireTplAtMost(TPL_NOTIFY, "OpenProtocol");
   if (!protocol || !IsLive(handle)) return EFI_INVALID_PARAMETER;
   Installation* found = Find(handle, *protocol);
   if (attributes != EFI_OPEN_PROTOCOL_TEST_PROTOCOL) *instance = found ? found->instance : nullptr;
@@ -147,6 +151,7 @@ EFI_STATUS Open(EFI_HANDLE handle, const EFI_GUID* protocol, void** instance, EF
 }
 
 EFI_STATUS Close(EFI_HANDLE handle, const EFI_GUID* protocol, EFI_HANDLE agent, EFI_HANDLE controller) {
+  RequireTplAtMost(TPL_NOTIFY, "CloseProtocol");
   if (!protocol || !IsLive(handle)) return EFI_INVALID_PARAMETER;
   Installation* found = Find(handle, *protocol);
   const auto matches = [&](const auto& open) {
@@ -157,11 +162,13 @@ EFI_STATUS Close(EFI_HANDLE handle, const EFI_GUID* protocol, EFI_HANDLE agent, 
 
 EFI_STATUS OpenInformation(EFI_HANDLE handle, const EFI_GUID* protocol, EFI_OPEN_PROTOCOL_INFORMATION_ENTRY** entries,
                            size_t* count) {
+  RequireTplAtMost(TPL_NOTIFY, "OpenProtocolInformation");
   const Installation* found = IsLive(handle) ? Find(handle, *protocol) : nullptr;
   return found ? HandOver(found->opens, entries, count) : EFI_NOT_FOUND;
 }
 
 EFI_STATUS ProtocolsPerHandle(EFI_HANDLE handle, EFI_GUID*** protocols, size_t* count) {
+  RequireTplAtMost(TPL_NOTIFY, "ProtocolsPerHandle");
   if (!IsLive(handle)) return EFI_INVALID_PARAMETER;
   std::vector<EFI_GUID*> found;
   for (Installation& installation : State().installations) {
@@ -171,6 +178,7 @@ EFI_STATUS ProtocolsPerHandle(EFI_HANDLE handle, EFI_GUID*** protocols, size_t* 
 }
 
 std::vector<EFI_HANDLE> Search(EFI_LOCATE_SEARCH_TYPE type, const EFI_GUID* protocol, void* registration) {
+  RequireTplAtMost(TPL_NOTIFY, "a protocol lookup");
   if (type == ByRegisterNotify) {
     const Installation* unseen = NextUnseen(registration);
     return unseen ? std::vector{unseen->handle} : std::vector<EFI_HANDLE>{};
@@ -219,6 +227,7 @@ EFI_STATUS Locate(const EFI_GUID* protocol, void* registration, void** instance)
 }
 
 EFI_STATUS LocateDevicePath(const EFI_GUID* protocol, const EFI_DEVICE_PATH_PROTOCOL** path, EFI_HANDLE* device) {
+  RequireTplAtMost(TPL_NOTIFY, "LocateDevicePath");
   if (!protocol || !path || !*path) return EFI_INVALID_PARAMETER;
   const ByteView wanted = DevicePathBytes(*path);
   if (!IsValidDevicePath(wanted)) Violation("LocateDevicePath with a malformed path");
@@ -248,6 +257,7 @@ std::vector<EFI_OPEN_PROTOCOL_INFORMATION_ENTRY> OpensOf(EFI_HANDLE controller, 
 }
 
 EFI_STATUS Connect(EFI_HANDLE controller, EFI_HANDLE*, const EFI_DEVICE_PATH_PROTOCOL* remainingPath, bool recursive) {
+  RequireTplAtMost(TPL_NOTIFY, "ConnectController");
   if (!IsLive(controller)) return EFI_INVALID_PARAMETER;
   EFI_STATUS status = EFI_NOT_FOUND;
   for (EFI_HANDLE driver : LocateHandles<EFI_DRIVER_BINDING_PROTOCOL>()) {
@@ -262,6 +272,7 @@ EFI_STATUS Connect(EFI_HANDLE controller, EFI_HANDLE*, const EFI_DEVICE_PATH_PRO
 }
 
 EFI_STATUS Disconnect(EFI_HANDLE controller, EFI_HANDLE driver, EFI_HANDLE) {
+  RequireTplAtMost(TPL_NOTIFY, "DisconnectController");
   if (!IsLive(controller)) return EFI_INVALID_PARAMETER;
   for (const auto& open : OpensOf(controller, EFI_OPEN_PROTOCOL_BY_DRIVER)) {
     auto* binding = HandleProtocol<EFI_DRIVER_BINDING_PROTOCOL>(open.AgentHandle);
@@ -291,6 +302,7 @@ void ProvideHandleServices(EFI_BOOT_SERVICES& boot) {
   boot.OpenProtocolInformation = OpenInformation;
   boot.ProtocolsPerHandle = ProtocolsPerHandle;
   boot.RegisterProtocolNotify = [](const EFI_GUID* protocol, EFI_EVENT event, void** registration) {
+    RequireTplAtMost(TPL_NOTIFY, "RegisterProtocolNotify");
     if (!protocol || !event || !registration) return EFI_INVALID_PARAMETER;
     *registration = &State().notifications.emplace_back(Notification{*protocol, event});
     return EFI_SUCCESS;

@@ -136,6 +136,7 @@ EFI_STATUS StartImage(EFI_HANDLE handle, size_t* exitDataSize, char16_t** exitDa
 }
 
 EFI_STATUS UnloadImage(EFI_HANDLE handle) {
+  RequireTplAtMost(TPL_CALLBACK, "UnloadImage");
   const Image* image = FindImage(handle);
   if (!image) return EFI_INVALID_PARAMETER;
   if (image->started) {

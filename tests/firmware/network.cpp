@@ -522,6 +522,16 @@ struct Mnp : Child {
   const EFI_GUID& Guid() override { return EFI_MANAGED_NETWORK_PROTOCOL::kGuid; }
 };
 
+// An IPv4 child as the stack makes it, which the driver may open beside its managed network but never calls: its
+// members are all null, so a call fails loudly.
+struct Ip4 : Child {
+  std::array<void*, 16> protocol{};
+
+  explicit Ip4(Network::Impl& i) : Child(i) {}
+  void* Interface() override { return protocol.data(); }
+  const EFI_GUID& Guid() override { return EFI_IP4_PROTOCOL_GUID; }
+};
+
 struct Service {
   Bound<EFI_SERVICE_BINDING_PROTOCOL, Service> binding{};
   Network::Impl* impl = nullptr;
@@ -568,6 +578,7 @@ Network& Network::Attach(NetworkPeer& peer, std::array<uint8_t, 6> mac) {
       {&EFI_TCP4_SERVICE_BINDING_GUID, [](Impl& i) { return std::make_unique<Tcp>(i); }},
       {&EFI_DHCP4_SERVICE_BINDING_GUID, [](Impl& i) { return std::make_unique<Dhcp>(i); }},
       {&EFI_MANAGED_NETWORK_SERVICE_BINDING_GUID, [](Impl& i) { return std::make_unique<Mnp>(i); }},
+      {&EFI_IP4_SERVICE_BINDING_GUID, [](Impl& i) { return std::make_unique<Ip4>(i); }},
   };
   for (const auto& [guid, make] : kinds) {
     auto* service = new Service;

@@ -1,5 +1,6 @@
-// A network controller with the firmware's IPv4 stack on it (managed network, DHCP4, UDP4, TCP4 and their service
-// bindings), wired to a peer that the test writes. Completions happen when the driver polls, as with a real stack.
+// A network controller with the firmware's IPv4 stack on it (managed network, IP4, DHCP4, UDP4, TCP4 and their
+// service bindings), wired to a peer that the test writes. Completions happen when the driver polls, as with a real
+// stack.
 #pragma once
 
 #include <array>

@@ -17,6 +17,12 @@ void InstallHiiFont();
 void InstallConfigRouting();
 void InstallCollation();
 
+// The task priority in force, read without raising it.
+EFI_TPL TaskPriority();
+
+// Whether the caller is the test, while a program that it started waits for its next turn.
+bool BetweenTurns();
+
 // A closed event no longer hears of new protocols.
 void ForgetProtocolNotifications(EFI_EVENT event);
 

@@ -1,7 +1,9 @@
 #include "tests/firmware/variables.h"
 
 #include "platform/base/byte_writer.h"
+#include "platform/base/protocol.h"
 #include "platform/base/status.h"
+#include "platform/uefi/variable_policy.h"
 #include "tests/firmware/firmware.h"
 #include "tests/firmware/services.h"
 
@@ -37,6 +39,7 @@ EFI_STATUS GetVariable(const char16_t* name, const EFI_GUID* guid, uint32_t* att
 }
 
 EFI_STATUS GetNextVariableName(size_t* size, char16_t* name, EFI_GUID* guid) {
+  RequireTplAtMost(TPL_CALLBACK, "GetNextVariableName");
   if (!size || !name || !guid) return EFI_INVALID_PARAMETER;
   auto& variables = Variables().variables;
   auto next = variables.begin();
@@ -58,6 +61,8 @@ EFI_STATUS SetVariable(const char16_t* name, const EFI_GUID* guid, uint32_t attr
   VariableStore& store = Variables();
   const StoredVariable write{name, *guid, attributes, attributes == 0 ? Bytes{} : CopyOf(ViewBytes(data, size))};
   if (SizeOf(write) > store.maximumVariableSize) return EFI_INVALID_PARAMETER;
+  if (std::ranges::any_of(store.lockRules, [&](const auto& rule) { return rule.name == name && rule.guid == *guid; }))
+    return EFI_WRITE_PROTECTED;
   if (store.beforeWrite) RETURN_IF_ERROR(store.beforeWrite(write));
 
   const auto existing = Find(name, *guid);
@@ -77,13 +82,51 @@ EFI_STATUS SetVariable(const char16_t* name, const EFI_GUID* guid, uint32_t attr
 }
 
 EFI_STATUS QueryVariableInfo(uint32_t, uint64_t* storageSize, uint64_t* remainingSize, uint64_t* maximumVariableSize) {
+  RequireTplAtMost(TPL_CALLBACK, "QueryVariableInfo");
   *storageSize = Variables().capacity;
   *remainingSize = *storageSize - std::min<uint64_t>(*storageSize, FlashInUse());
   *maximumVariableSize = Variables().maximumVariableSize;
   return EFI_SUCCESS;
 }
 
+// Only the rules that lock a variable at once, as they are all that a driver asks for.
+EFI_STATUS RegisterVariablePolicy(const VARIABLE_POLICY_ENTRY* entry) {
+  if (!entry || entry->Version != VARIABLE_POLICY_ENTRY::kRevision || entry->Size < sizeof *entry ||
+      entry->OffsetToName != sizeof *entry || (entry->Size - entry->OffsetToName) % sizeof(char16_t) != 0) {
+    return EFI_INVALID_PARAMETER;
+  }
+  if (entry->LockPolicyType != VARIABLE_POLICY_ENTRY::kLockNow) return EFI_UNSUPPORTED;
+  const auto* first = reinterpret_cast<const char16_t*>(reinterpret_cast<const uint8_t*>(entry) + entry->OffsetToName);
+  const std::u16string_view name(first, (entry->Size - entry->OffsetToName) / sizeof(char16_t));
+  if (name.empty() || name.back() != u'\0' || name.find(u'\0') != name.size() - 1) return EFI_INVALID_PARAMETER;
+  VariableStore& store = Variables();
+  if (!store.policyTakesRules) return EFI_WRITE_PROTECTED;
+  store.lockRules.push_back({std::u16string(name.substr(0, name.size() - 1)), entry->Namespace});
+  return EFI_SUCCESS;
+}
+
 }  // namespace
+
+void InstallVariablePolicy() {
+  static constexpr EDKII_VARIABLE_POLICY_PROTOCOL kPolicy{
+      .Revision = EDKII_VARIABLE_POLICY_PROTOCOL::kFirstRevision,
+      .DisableVariablePolicy = [] { return EFI_WRITE_PROTECTED; },
+      .IsVariablePolicyEnabled =
+          [](bool* enabled) {
+            if (!enabled) return EFI_INVALID_PARAMETER;
+            *enabled = true;
+            return EFI_SUCCESS;
+          },
+      .RegisterVariablePolicy = RegisterVariablePolicy,
+      .DumpVariablePolicy = [](uint8_t*, uint32_t*) { return EFI_UNSUPPORTED; },
+      .LockVariablePolicy =
+          [] {
+            Variables().policyTakesRules = false;
+            return EFI_SUCCESS;
+          },
+  };
+  InstallProtocol(&kPolicy);
+}
 
 VariableStore& Variables() { return Immortal<VariableStore>(); }
 

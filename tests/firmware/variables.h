@@ -28,8 +28,20 @@ struct VariableStore {
   size_t capacity = 256 * 1024;
   // Asked before each write; an error refuses it.
   std::function<EFI_STATUS(const StoredVariable& write)> beforeWrite;
+
+  // The variable policy. OVMF takes no more rules once its own start-up has ended, before any of our drivers runs.
+  bool policyTakesRules = false;
+  struct LockRule {
+    std::u16string name;
+    EFI_GUID guid;
+  };
+  // Each refuses every write of its variable.
+  std::vector<LockRule> lockRules;
 };
 
 VariableStore& Variables();
+
+// The firmware's variable policy protocol, which keeps its rules in Variables().
+void InstallVariablePolicy();
 
 }  // namespace sim

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "platform/base/byte_reader.h"
 #include "platform/base/debug.h"
 #include "platform/base/device_path.h"
+#include "platform/base/driver_heap.h"
 #include "platform/base/event.h"
 #include "platform/base/file.h"
+#include "platform/base/heap_usage.h"
 #include "platform/base/protocol.h"
 #include "platform/base/small_blocks.h"
 #include "platform/base/text.h"
@@ -17,6 +21,7 @@
 #include "tests/firmware/clock.h"
 #include "tests/firmware/disk.h"
 #include "tests/firmware/firmware.h"
+#include "tests/firmware/images.h"
 
 namespace {
 
@@ -95,6 +100,68 @@ TEST_F(Services, TimerWaitsForItsPriorityAndEndsWithItsOwner) {
   ASSERT_TRUE(sim::RunUntilStopped());
   sim::Run(1s);
   EXPECT_EQ(ticks, 4);
+}
+
+// The levels that the standard allows the boot services at. A call above its level ends the test that makes it.
+TEST_F(Services, AServiceCalledAboveItsTaskPriorityEndsTheTest) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Event timer;
+  ASSERT_EQ(timer.Create(EVT_TIMER), EFI_SUCCESS);
+  EFI_EVENT event = timer.Get();
+  const std::tuple<const char*, EFI_TPL, std::function<void()>> cases[] = {
+      {"AllocatePool", TPL_HIGH_LEVEL, [] { gBS->AllocatePool(EfiLoaderData, 8, nullptr); }},
+      {"RaiseTPL to a lower priority", TPL_HIGH_LEVEL, [] { driver_heap::Allocate(8); }},
+      {"CreateEvent", TPL_HIGH_LEVEL, [] { Event().Create(EVT_TIMER); }},
+      {"CloseEvent", TPL_HIGH_LEVEL, [&] { gBS->CloseEvent(event); }},
+      {"SetTimer", TPL_HIGH_LEVEL, [&] { gBS->SetTimer(event, TimerCancel, 0); }},
+      {"CheckEvent", TPL_HIGH_LEVEL, [&] { gBS->CheckEvent(event); }},
+      {"WaitForEvent", TPL_CALLBACK, [&] { gBS->WaitForEvent(1, &event, nullptr); }},
+      {"InstallProtocolInterface", TPL_HIGH_LEVEL, [] { SignalProtocolGuid(EFI_GLOBAL_VARIABLE); }},
+      {"lookup", TPL_HIGH_LEVEL, [] { LocateAllHandles(); }},
+      {"OpenProtocol", TPL_HIGH_LEVEL, [] { HandleProtocol<EFI_LOADED_IMAGE_PROTOCOL>(gImageHandle); }},
+      {"LoadImage", TPL_NOTIFY,
+       [] {
+         const Bytes image = sim::MakeImage({});
+         EFI_HANDLE handle = nullptr;
+         gBS->LoadImage(false, gImageHandle, nullptr, image.data(), image.size(), &handle);
+       }},
+      {"UnloadImage", TPL_NOTIFY, [] { gBS->UnloadImage(gImageHandle); }},
+      {"GetNextVariableName", TPL_NOTIFY, [] { ListVariables(); }},
+      {"SetVariable", TPL_NOTIFY,
+       [] {
+         WriteVariableAs<uint8_t>({u"Name", EFI_GLOBAL_VARIABLE}, kNonVolatileBootOnly, 1);
+       }},
+  };
+  for (const auto& [service, tpl, call] : cases) {
+    EXPECT_DEATH(
+        {
+          const ScopedTpl raised(tpl);
+          call();
+        },
+        service)
+        << "at " << tpl;
+  }
+}
+
+// A new chunk of small blocks comes from the pool inside the heap's lock, and notifications allocate as well.
+void TakeHeapBlocks(EFI_EVENT, void* blocks) {
+  auto& taken = *static_cast<std::vector<void*>*>(blocks);
+  for (size_t i = 0; i <= SmallBlocks::kChunkSize / SmallBlocks::kLargest; ++i)
+    taken.push_back(driver_heap::Allocate(SmallBlocks::kLargest - i));
+  taken.push_back(driver_heap::Allocate(SmallBlocks::kChunkSize));
+}
+
+TEST_F(Services, DriverHeapAsksThePoolOnlyWhereThatIsAllowed) {
+  std::vector<void*> blocks;
+  TakeHeapBlocks(nullptr, &blocks);
+  Event timer;
+  timer.StartTimer(TimerRelative, Milliseconds(1), TakeHeapBlocks, &blocks, TPL_NOTIFY);
+  sim::Advance(20ms);
+  ASSERT_EQ(blocks.size(), 2 * (SmallBlocks::kChunkSize / SmallBlocks::kLargest + 2));
+  EXPECT_THAT(blocks, testing::Not(testing::Contains(nullptr)));
+  EXPECT_EQ(driver_heap::SizeOf(blocks.back()), SmallBlocks::kChunkSize);
+  for (void* block : blocks) driver_heap::Free(block);
+  EXPECT_EQ(DriverHeapUsage.bytesInUse, 0u);
 }
 
 TEST_F(Services, VariablesOfTheWrongSize) {

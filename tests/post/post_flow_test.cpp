@@ -73,7 +73,8 @@ class PostFlow : public PostMachine {
                          {current,
                           std::u16string(
                               ReadArray<char16_t>(ViewBytes(loaded->LoadOptions, loaded->LoadOptionsSize)).data())});
-                     if (current == 4) sim::StopProcessor();
+                     // A boot that goes round without waiting ends the test too.
+                     if (current == 4 || starts_.size() > kMostStarts) sim::StopProcessor();
                      return exitStatus_;
                    },
                .loadStatus = number == rejected ? EFI_SECURITY_VIOLATION : EFI_SUCCESS}));
@@ -102,6 +103,31 @@ class PostFlow : public PostMachine {
     PowerOn();
     ASSERT_TRUE(sim::RunUntilStopped());
   }
+
+  // Options 1 and 3, which fail, are the boot order, and the wait for hot keys takes no time.
+  void MakeFailingOrder() {
+    MakeOptions();
+    DeleteVariable({u"Boot0004", EFI_GLOBAL_VARIABLE});
+    WriteVariableAs({u"BootOrder", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, std::array<uint16_t, 2>{1, 3});
+    WriteVariableAs({u"Timeout", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, uint16_t{0});
+  }
+
+  // With both passwords stored: the user's typed at the prompt.
+  static void LogInAsUser() {
+    ASSERT_TRUE(WaitForScreen(u"Enter Password"));
+    Type(u"pass1\r");
+  }
+
+  // How often the boot has said that nothing booted, and waited for a key.
+  static size_t NothingBootedCount() {
+    const std::string& log = sim::Observed().debugLog;
+    size_t count = 0;
+    for (size_t at = log.find(kNothingBooted); at != log.npos; at = log.find(kNothingBooted, at + 1)) ++count;
+    return count;
+  }
+
+  static constexpr size_t kMostStarts = 20;
+  static constexpr std::string_view kNothingBooted = "boot: nothing booted";
 
   std::vector<Start> starts_;
   std::optional<size_t> startsBeforeSetup_;
@@ -415,6 +441,86 @@ TEST_F(PostFlow, AUsersLoginWithNothingToBootWaitsForAKeyBetweenTries) {
   EXPECT_EQ(EmptyLegacyBios::boots, 2u);
   EXPECT_FALSE(sim::Stopped());
 }
+
+// Setup may be asked for and still not open: a user's login may not enter it, and without a screen and a pointer there
+// is no setup to show. A flow that asks for setup after a failed boot, as an operating system's request and an update
+// do, or the fall into setup when the order has failed, must not send the boot round again at once: the user is told,
+// and the order waits for a key.
+struct RefusedSetup {
+  std::string_view name;
+  bool usersLogin;
+  BootFlowCode flow;
+  bool updateRequested;
+};
+
+class PostFlowWhereSetupIsRefused : public PostFlow, public testing::WithParamInterface<RefusedSetup> {};
+
+TEST_P(PostFlowWhereSetupIsRefused, WaitsForAKeyBeforeTheOrderIsTriedAgain) {
+  sim::Console().Install({{100, 31}});
+  MakeFailingOrder();
+  if (GetParam().flow != BootFlowCode::kNormal)
+    WriteVariableAs({kBootFlowName, kBootFlowGuid}, kVolatileBootOnly, GetParam().flow);
+  if (GetParam().updateRequested)
+    WriteVariableAs({kEnterLumoUpdateName, kEnterLumoUpdateGuid}, kVolatileBootOnly, uint8_t{1});
+  if (GetParam().usersLogin) StorePasswords(u"Pass1", u"Admin");
+  PowerOn();
+  if (GetParam().usersLogin) LogInAsUser();
+  ASSERT_TRUE(WaitForScreen(u"No option to boot to.")) << starts_.size() << " starts";
+  EXPECT_THAT(starts_, ElementsAre(Start{1, u"os1"}, Start{3, u"os3"}));
+  EXPECT_EQ(NothingBootedCount(), 1u);
+  Type(u" ");
+  sim::Run(std::chrono::seconds(5));
+  EXPECT_EQ(starts_.size(), 4u);
+  EXPECT_EQ(NothingBootedCount(), 2u);
+  EXPECT_FALSE(sim::Stopped());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PostFlowWhereSetupIsRefused,
+                         testing::Values(RefusedSetup{"UsersLoginWithTheOsRequest", true, BootFlowCode::kFirmwareUi,
+                                                      false},
+                                         RefusedSetup{"UsersLoginWithAnUpdate", true, BootFlowCode::kNormal, true},
+                                         RefusedSetup{"NoScreenForSetup", false, BootFlowCode::kNormal, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A setup that cannot open, because there is no screen for it, and is asked for again and again. Without a wait a
+// flow that never boots would ask for ever.
+struct SetupExits {
+  static inline size_t count = 0;
+  static void Count(EFI_EVENT, void*) {
+    if (++count > 20) sim::StopProcessor();
+  }
+};
+
+// A flow that never boots keeps the system in setup. Where setup does not open, after a user's login or for want of a
+// screen, a setup key does not send the flow round at once: the user is told, and each round waits for a key.
+class FlowThatNeverBoots : public PostFlow, public testing::WithParamInterface<bool> {};
+
+TEST_P(FlowThatNeverBoots, WaitsForAKeyWhereSetupDoesNotOpen) {
+  const bool usersLogin = GetParam();
+  sim::Console().Install({{100, 31}});
+  MakeFailingOrder();
+  WriteVariableAs({kBootFlowName, kBootFlowGuid}, kVolatileBootOnly, BootFlowCode::kStayInSetup);
+  Event setupLeft;
+  ASSERT_EQ(setupLeft.NotifyOnProtocol(SETUP_FROM_POST_EXIT_SIGNAL_GUID, SetupExits::Count, nullptr), EFI_SUCCESS);
+  if (usersLogin) StorePasswords(u"Pass1", u"Admin");
+  PowerOn();
+  if (usersLogin) LogInAsUser();
+  sim::Run(std::chrono::seconds(2));
+  EXPECT_EQ(NothingBootedCount(), 0u) << "before a setup key";
+  Press(SCAN_DELETE);
+  ASSERT_TRUE(WaitForScreen(u"No option to boot to."));
+  EXPECT_EQ(NothingBootedCount(), 1u);
+  for (const EFI_SCAN_CODE key : {SCAN_NULL, SCAN_DELETE}) {
+    key == SCAN_NULL ? Type(u" ") : Press(key);
+    sim::Run(std::chrono::seconds(2));
+  }
+  EXPECT_EQ(NothingBootedCount(), 3u);
+  EXPECT_TRUE(starts_.empty());
+  EXPECT_FALSE(sim::Stopped());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, FlowThatNeverBoots, testing::Bool(),
+                         [](const auto& info) { return info.param ? "UsersLogin" : "NoScreenForSetup"; });
 
 // The menu that captures what the text boot menu offers.
 struct OfferedMenu {

@@ -9,6 +9,7 @@
 #include "engine/hooks/hooks.h"
 #include "platform/base/byte_writer.h"
 #include "platform/base/device_path.h"
+#include "platform/base/format.h"
 #include "platform/base/protocol.h"
 #include "platform/base/variable.h"
 #include "platform/protocols/board_item_control.h"
@@ -17,7 +18,9 @@
 #include "platform/uefi/acpi.h"
 #include "post/screens/logo.h"
 #include "post/security/passwords.h"
+#include "tests/firmware/boot_policies.h"
 #include "tests/firmware/display.h"
+#include "tests/firmware/images.h"
 #include "tests/firmware/text_screen.h"
 #include "tests/post/post_machine.h"
 
@@ -64,6 +67,16 @@ class PostLogo : public PostMachine {
   static void SetQuietBoot(QuietBoot quiet) {
     const SetupPasswordRecord record{.quietBoot = quiet};
     WriteVariableAs({SetupPasswordRecord::kName, SetupPasswordRecord::kGuid}, kNonVolatileRuntime, record);
+  }
+
+  // A light grey 24-bit BMP of that size in place of the firmware file.
+  void PutPicture(const EFI_GUID& name, sim::GraphicsAdapter::Size size) {
+    const auto [width, height] = size;
+    const uint32_t rowSize = (width * 3 + 3) / 4 * 4;
+    ByteWriter file;
+    file.U8('B').U8('M').U32(54 + rowSize * height).U32(0).U32(54).U32(40).U32(width).U32(height).U16(1).U16(24);
+    const Bytes pixels(static_cast<size_t>(rowSize) * height, 0xC0);
+    volume_.Find(name)->sections = {{EFI_SECTION_RAW, file.Bytes(Bytes(24)).Bytes(pixels).Take()}};
   }
 
   static std::optional<EFI_ACPI_BOOT_GRAPHICS_RESOURCE_TABLE> Bgrt() {
@@ -169,14 +182,7 @@ struct MonitorCase {
 
 class PostLogoOnTheBoardsMonitor : public PostLogo, public testing::WithParamInterface<MonitorCase> {
  protected:
-  PostLogoOnTheBoardsMonitor() : PostLogo(GetParam().modes) {
-    const auto [width, height] = GetParam().picture;
-    const uint32_t rowSize = (width * 3 + 3) / 4 * 4;
-    ByteWriter file;
-    file.U8('B').U8('M').U32(54 + rowSize * height).U32(0).U32(54).U32(40).U32(width).U32(height).U16(1).U16(24);
-    const Bytes pixels(static_cast<size_t>(rowSize) * height, 0xC0);
-    volume_.Find(kLogoFile)->sections = {{EFI_SECTION_RAW, file.Bytes(Bytes(24)).Bytes(pixels).Take()}};
-  }
+  PostLogoOnTheBoardsMonitor() : PostLogo(GetParam().modes) { PutPicture(kLogoFile, GetParam().picture); }
 };
 
 TEST_P(PostLogoOnTheBoardsMonitor, TheLogoFollowsTheMonitorsResolution) {
@@ -215,6 +221,51 @@ INSTANTIATE_TEST_SUITE_P(
                     {480, 263, 640, 160}},
         MonitorCase{kNative, {1200, 300}, {{800, 600}, {1024, 768}}, {1024, 768}, {307, 242, 409, 102}},
         MonitorCase{QuietBoot::kLogo, {500, 300}, {{1920, 1080}}, {1920, 1080}, {710, 262, 500, 300}}));
+// A small logo too large for the screen is not drawn, and takes no rows from the text screen: the sign-on starts at its
+// top, rather than being pushed off the screen below a logo that is not there.
+class PostTextScreenWithALargeLogo : public PostLogo, public testing::WithParamInterface<sim::GraphicsAdapter::Size> {};
+
+TEST_P(PostTextScreenWithALargeLogo, KeepsTheSignOnAtTheTop) {
+  PutPicture(kTextScreenLogoFile, GetParam());
+  SetQuietBoot(QuietBoot::kTextScreen);
+  PowerOn();
+  ASSERT_TRUE(WaitForScreen(u"Press DEL")) << sim::Console().Dump();
+  EXPECT_EQ(sim::Console().Find(u"Press DEL")->row, 0u) << sim::Console().Dump();
+  EXPECT_THAT(sim::Display().drawn,
+              testing::Not(testing::Contains(testing::Field(&sim::GraphicsAdapter::Area::height, GetParam().height))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PostTextScreenWithALargeLogo,
+                         testing::Values(sim::GraphicsAdapter::Size{200, 1100}, sim::GraphicsAdapter::Size{1500, 1100}),
+                         [](const auto& info) { return Format("%ux%u", info.param.width, info.param.height); });
+
+// The board's policy may start an operating system's own loader from the hook before a boot, after the quiet boot has
+// taken the monitor's mode there. That loader finds the console laid out for the mode too.
+class PostLogoOnAWideMonitor : public PostLogo {
+ protected:
+  PostLogoOnAWideMonitor() : PostLogo({{1024, 768}, {1920, 1080}}) {}
+};
+
+TEST_F(PostLogoOnAWideMonitor, ALoaderThatTheBoardsPolicyStartsFindsTheConsoleLaidOutForTheDisplay) {
+  ASSERT_EQ(board::DisplayEntry(gImageHandle, gST), EFI_SUCCESS);
+  SetQuietBoot(kNative);
+  std::optional<bool> fit;
+  sim::Disk::Attach(sim::SataPath(1))
+      .Put(u"\\EFI\\Vendor\\Boot\\bootmgfw.efi", sim::MakeImage({.entry = [&](EFI_HANDLE) {
+             fit = sim::Console().laidOutFor == std::pair(sim::Display().Width(), sim::Display().Height());
+             return EFI_SUCCESS;
+           }}));
+  sim::BoardPolicies& policies = sim::Policies();
+  policies.loaderRequest = {OsLoaderRequest::kStartLoader, 0, {}};
+  std::ranges::copy(std::u16string_view(u"Vendor"), policies.loaderRequest.folder);
+  policies.InstallOsLoader();
+  PowerOn();
+  ASSERT_TRUE(sim::RunUntilStopped());
+  ASSERT_TRUE(fit) << "the board's policy started no loader";
+  EXPECT_TRUE(*fit) << "the loader's console is laid out for another mode";
+  EXPECT_EQ(sim::Display().Width(), 1920u);
+}
+
 // Another driver's badges are drawn over the logo. A provider that never runs out of them, or hands out the same one
 // again and again, does not hold up the boot.
 struct EndlessBadges {

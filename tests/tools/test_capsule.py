@@ -5,6 +5,8 @@ import struct
 import subprocess
 import uuid
 
+import pytest
+
 from tools import capsule, volume
 
 
@@ -49,3 +51,45 @@ def test_a_nested_volume_holds_the_image_stored_or_compressed():
         data = section[9:9 + int.from_bytes(section[:3], "little") - 9]
         inner = lzma.decompress(data, format=lzma.FORMAT_ALONE) if kind == "lzma" else data
         assert len(inner) == expanded and inner[3] == capsule.SECTION_VOLUME_IMAGE and inner[4:] == image
+
+
+def test_the_development_key_is_made_once_when_two_builds_make_it_at_once(tmp_path, monkeypatch):
+    """Both builds found no key and make one; the other build names its key first, while this one makes its own."""
+    path = tmp_path / "keys/development.pem"
+    made_by_openssl = capsule.openssl
+
+    def other_build_first(*arguments, data=None):
+        if arguments[0] == "genpkey" and not path.exists():
+            path.parent.mkdir(parents=True, exist_ok=True)
+            made_by_openssl(*arguments[:-1], path)
+        return made_by_openssl(*arguments, data=data)
+
+    monkeypatch.setattr(capsule, "openssl", other_build_first)
+    capsule.make_key_once(path)
+    winner = path.read_bytes()
+    capsule.make_key_once(path)  # a third that also looked before the name was taken
+    assert path.read_bytes() == winner
+    assert [entry.name for entry in path.parent.iterdir()] == ["development.pem"]
+    monkeypatch.setenv("XDG_CACHE_HOME", str(tmp_path / "cache"))
+    made = capsule.key_path("development")
+    assert made.read_bytes().startswith(b"-----BEGIN PRIVATE KEY-----") and made.stat().st_mode & 0o077 == 0
+
+
+def test_the_build_refuses_an_image_that_the_firmwares_key_would_refuse(tmp_path):
+    keys = []
+    for name in ("signing", "other"):
+        key = tmp_path / f"{name}.pem"
+        capsule.openssl("genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:1024", "-out", key)
+        header = tmp_path / f"{name}.h"
+        header.write_text(capsule.key_header(str(key)))
+        keys.append((key, header))
+    (signing, signing_header), (_, other_header) = keys
+    unsigned_header = tmp_path / "none.h"
+    unsigned_header.write_text(capsule.key_header("none"))
+    made = capsule.capsule(small_volume(), signing)
+
+    capsule.check_signed_by(made, capsule.embedded_key(signing_header))
+    capsule.check_signed_by(made, capsule.embedded_key(unsigned_header))
+    for refused in (made, capsule.capsule(small_volume(), None)):
+        with pytest.raises(SystemExit, match="not the one built into the firmware"):
+            capsule.check_signed_by(refused, capsule.embedded_key(other_header))

@@ -14,6 +14,7 @@
 #include "platform/protocols/boot_flow.h"
 #include "platform/protocols/console_control.h"
 #include "platform/protocols/flash_driver.h"
+#include "platform/protocols/pointer_device.h"
 #include "platform/settings.h"
 #include "tests/firmware/clock.h"
 #include "tests/firmware/disk.h"
@@ -107,6 +108,11 @@ class FlashUtility : public GuiFixture {
     return lists.at(index)->Element();
   }
   static CElement* Focused() { return GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused); }
+  // Whether a key or a pointer report waits for whoever reads next.
+  static bool InputWaiting() {
+    auto* pointer = LocateProtocol<PointerDeviceProtocol>();
+    return !sim::Keys().Empty() || !sim::Mouse().Empty() || (pointer && pointer->IsBusy(pointer));
+  }
   bool KeyboardLocked() {
     auto* console = LocateProtocol<EFI_CONSOLE_CONTROL_PROTOCOL>();
     bool locked = false;
@@ -131,7 +137,8 @@ TEST_F(FlashUtility, ListsTheDrivesAndTheImagesOnThem) {
   stick_.Put(u"\\BIOS\\B.cap", Bytes(5, 0));
   Open();
 
-  EXPECT_THAT(Lines(0), ElementsAre("fs0:\\ [64 MB]"));
+  // The stick under the name that F12 and the profiles give it.
+  EXPECT_THAT(Lines(0), ElementsAre("fs0:\\ [USB 64 MB]"));
   const std::vector<std::string> root = Lines(1);
   ASSERT_EQ(root.size(), 2u);
   EXPECT_THAT(root[0], HasSubstr("        9437184        FW.CAP"));
@@ -244,6 +251,28 @@ TEST_F(FlashUtility, KeysAndClicksDuringTheWriteAreNotHandled) {
   EXPECT_EQ(asked_.size(), 2u) << asked_.back();
   EXPECT_THAT(told_, ElementsAre(": Update successfully! System will be reset!"));
   EXPECT_TRUE(std::equal(image_.begin(), image_.end(), chip_.contents.begin()));
+}
+
+TEST_F(FlashUtility, WhatWasTypedWhileTheFileWasCheckedDoesNotAnswerTheQuestion) {
+  stick_.Put(u"\\NEW.CAP", SignedCapsule(image_));
+  Open();
+  // An impatient Enter and a click while the file is read and checked, after "Yes" to reading it.
+  std::vector<bool> waitingWhenAsked;
+  GetLumoFlashPrompts().ask = [&](std::u16string_view title, std::u16string_view message) {
+    asked_.push_back(Narrow(title) + ": " + Narrow(message));
+    waitingWhenAsked.push_back(InputWaiting());
+    if (asked_.size() > 1) return false;
+    sim::Keys().Press(u'\r');
+    sim::Mouse().Click(512, 400);
+    gBS->Stall(200'000);
+    return true;
+  };
+  Choose(1, 0);
+  Settle();
+  ASSERT_EQ(asked_.size(), 2u);
+  EXPECT_THAT(asked_[1], HasSubstr("Do you really want to update BIOS?"));
+  EXPECT_THAT(waitingWhenAsked, ElementsAre(false, false));
+  EXPECT_EQ(chip_.contents.front(), 0x11);
 }
 
 TEST_F(FlashUtility, RefusesImagesThatAreNotThisBoardsAndKeepsTheFlash) {
@@ -380,6 +409,23 @@ Bytes Wrapped(const EFI_GUID& guid, ByteView payload, uint32_t headerSize = size
 
 constexpr EFI_GUID kWrapperGuid = "FC32D552-0564-5D54-8EBC-A4C8AA00D400"_guid;
 
+TEST_F(FlashUpdateBoot, KeysPressedDuringAFailedWriteGoNeitherToItsNoticeNorToThePage) {
+  sim::AddCapsule(SignedCapsule(image_));
+  chip_.failWrites = true;
+  chip_.onWrite = [] {
+    if (sim::Keys().Empty()) sim::Keys().Type(u"\r\r");
+  };
+  bool waitingWhenTold = true;
+  GetLumoFlashPrompts().tell = [&](std::u16string_view title, std::u16string_view message) {
+    told_.push_back(Narrow(title) + ": " + Narrow(message));
+    waitingWhenTold = InputWaiting();
+  };
+  Open();
+  Settle();
+  EXPECT_THAT(told_, ElementsAre(": Update failed!"));
+  EXPECT_FALSE(waitingWhenTold);
+}
+
 TEST_F(FlashUpdateBoot, TakesTheFirstWholeCapsuleFileAndSkipsBrokenBlocks) {
   const Bytes file = SignedCapsule(image_);
   Bytes truncated = file;
@@ -422,8 +468,11 @@ TEST_F(FlashUtility, AsksForTheUpdateMethodWhenTheBoardOffersTheOnlineUpdate) {
                   EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS, control);
   Open();
   EXPECT_EQ(FindList(0), nullptr);  // the popup, over the page
+  EXPECT_FALSE(GetApplication().IsExitRequested());
+  // Esc cancels the update altogether: back to what started the utility, here nothing, without a question.
   Post([] { DisplayedPage->descriptor.As<PageBinding>()->cancel(DisplayedPage->descriptor); });
-  EXPECT_NE(FindList(0), nullptr);
+  EXPECT_TRUE(GetApplication().IsExitRequested());
+  EXPECT_TRUE(asked_.empty());
   EXPECT_EQ(ReadVariableAs<uint8_t>({kEnterLumoUpdateName, kEnterLumoUpdateGuid}), 0);
 }
 

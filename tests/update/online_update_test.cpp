@@ -24,6 +24,7 @@
 #include "tests/firmware/disk.h"
 #include "tests/firmware/flash_chip.h"
 #include "tests/firmware/images.h"
+#include "tests/firmware/keyboard.h"
 #include "tests/firmware/network.h"
 #include "tests/support/firmware_images.h"
 #include "tests/support/gui_fixture.h"
@@ -39,6 +40,7 @@ constexpr size_t kChipSize = size_t{1} << 20;
 // The OK buttons of the PPPoE, fixed-address, new-firmware and result panels come in this order.
 constexpr size_t kFixedPanelOk = 1;
 constexpr size_t kFirmwarePanelOk = 2;
+constexpr size_t kResultPanelOk = 3;
 constexpr VariableId kNetworkStackVar{u"NetworkStackVar", "D1405D16-7AFC-4695-BB12-41459D3695A2"_guid};
 
 // A ZIP archive of one entry, in stored DEFLATE blocks.
@@ -67,6 +69,7 @@ struct UpdateServer : sim::NetworkPeer {
   std::vector<EFI_IPv4_ADDRESS> leaseDns;
   std::optional<EFI_IPv4_ADDRESS> dnsAt;
   std::vector<uint8_t> askedDns;  // the last byte of each query's destination
+  std::function<void(const std::string& path)> onRequest;
 
   std::optional<sim::Lease> OfferLease(ByteView) override {
     return sim::Lease{{{10, 0, 2, 15}}, {{255, 255, 255, 0}}, {{10, 0, 2, 2}}, leaseDns};
@@ -86,6 +89,7 @@ struct UpdateServer : sim::NetworkPeer {
     const std::string request(data.begin(), data.end());
     requests.push_back(request.substr(0, request.find("\r\n")));
     const std::string path = request.substr(4, request.find(' ', 4) - 4);
+    if (onRequest) onRequest(path);
     const auto file = files.find(path);
     if (file == files.end()) {
       const std::string_view missing = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
@@ -110,6 +114,7 @@ class OnlineUpdate : public GuiFixture {
         .ask =
             [this](std::u16string_view title, std::u16string_view message) {
               asked_.push_back(Narrow(title) + ": " + Narrow(message));
+              keysWaitingWhenAsked_.push_back(!sim::Keys().Empty());
               return true;
             },
         .tell =
@@ -171,6 +176,7 @@ class OnlineUpdate : public GuiFixture {
   sim::FlashChip& chip_ = sim::FlashChip::Attach(Bytes(kChipSize, 0x11), kChipSize);
   sim::Disk& stick_ = sim::Disk::Attach(sim::UsbPath());
   std::vector<std::string> asked_;
+  std::vector<bool> keysWaitingWhenAsked_;
   std::vector<std::string> told_;
 };
 
@@ -203,6 +209,30 @@ TEST_F(OnlineUpdate, SaysWhenTheFirmwareIsUpToDate) {
   EXPECT_EQ(OnlineButtonToken(), STR_FLASH_ONLINE);
   EXPECT_TRUE(Shows(u"BIOS version is already up to date!"));
   EXPECT_EQ(server_.requests.at(0), "GET /pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx HTTP/1.1");
+}
+
+TEST_F(OnlineUpdate, AnAnswerThatIsNoIndexSaysTheIndexCouldNotBeRead) {
+  const std::string path = "/pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx";
+  Bytes noise(3000);
+  for (size_t at = 0; at < noise.size(); ++at) noise[at] = static_cast<uint8_t>(at * 7919 >> 3);
+  const struct {
+    const char* name;
+    Bytes body;
+  } cases[] = {
+      {"a login page", Text("<html><body><form action=/login>Room number: <input name=room></form></body></html>")},
+      {"random bytes", noise},
+      {"a version without its path", Text("<version> 9999\r\n<release-date> 01/02/2027\r\n")},
+  };
+  for (const auto& row : cases) {
+    server_.files[path] = row.body;
+    ConnectByDhcp();
+    ASSERT_TRUE(sim::RunUntil([&] { return Shows(u"File not found!") || Shows(u":)"); })) << row.name;
+    EXPECT_TRUE(Shows(u"File not found!")) << row.name;
+    EXPECT_FALSE(Shows(u"BIOS version is already up to date!")) << row.name;
+    EXPECT_EQ(OnlineButtonToken(), STR_FLASH_OFFLINE) << row.name;
+    Activate(STR_ONLINE_OK, kResultPanelOk);
+    Settle();
+  }
 }
 
 TEST_F(OnlineUpdate, AsksTheLeasesDnsServersBeforeTheFallback) {
@@ -256,12 +286,17 @@ TEST_F(OnlineUpdate, DownloadsANewerImageAndFlashesIt) {
   ASSERT_TRUE(sim::RunUntil([&] { return Shows(u"f.zip"); }));
   // The server closes the idle connection while the user reads.
   network_.CloseConnections();
+  // An impatient Enter while the archive arrives is no answer to the question that follows.
+  server_.onRequest = [](const std::string& path) {
+    if (path == "/pub/x/f.zip") sim::Keys().Press(u'\r');
+  };
   Activate(STR_ONLINE_OK, kFirmwarePanelOk);
   ASSERT_TRUE(sim::RunUntilStopped());
   EXPECT_EQ(sim::Observed().reset, EfiResetCold);
   EXPECT_EQ(server_.requests.back(), "GET /pub/x/f.zip HTTP/1.1");
   ASSERT_FALSE(asked_.empty());
   EXPECT_THAT(asked_.back(), HasSubstr("Download successfully!"));
+  EXPECT_FALSE(keysWaitingWhenAsked_.back());
   EXPECT_TRUE(stick_.Get(u"\\ZQ910X99.CAP"));
   EXPECT_TRUE(std::equal(image.begin(), image.end(), chip_.contents.begin()));
   // The utility's page showed what the download is while it asked.
@@ -334,6 +369,39 @@ TEST_F(OnlineUpdate, OkTakesAnAddressThatIsStillBeingTyped) {
   EXPECT_EQ(*first, 10);
   // No controller here takes a configuration of its own, and OK says so.
   ASSERT_TRUE(sim::RunUntil([&] { return Shows(u"Connection Failed."); }));
+}
+
+TEST_F(OnlineUpdate, AddressesAreTypedWithDotsAndANumberBeyondItsBoxIsItsLimit) {
+  Post([] { StartLumoFlash(); });
+  Post([] { OpenOnlineUpdate(); });
+  Activate(STR_ONLINE_FIXED_IP);
+  Activate(STR_ONLINE_FIXED_IP);
+  Settle();
+  std::vector<CElement*> boxes;
+  std::vector<uint8_t*> octets;
+  DisplayedPage->ForEach([&](ItemNode& item) {
+    if (auto* octet = item.descriptor.As<OctetBinding>()) {
+      boxes.push_back(item.Element());
+      octets.push_back(octet->octet);
+    }
+  });
+  ASSERT_EQ(boxes.size(), 16u);
+  const auto focused = [] { return GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused); };
+  // Shift+Tab in the first box stays there: before it lie the buttons of the hidden panels.
+  Press(u'\t', EFI_LEFT_SHIFT_PRESSED);
+  EXPECT_EQ(focused(), boxes[0]);
+  // 250 is beyond the first box's 223, and 300 beyond 255.
+  Type(u"\b250.300.1.2");
+  EXPECT_EQ(focused(), boxes[3]);
+  Press(u'\t', EFI_LEFT_SHIFT_PRESSED);
+  EXPECT_EQ(focused(), boxes[2]);
+  Type(u"\b9");
+  Activate(STR_ONLINE_OK, kFixedPanelOk);
+  ASSERT_TRUE(sim::RunUntil([&] { return Shows(u"Connection Failed."); }));
+  EXPECT_EQ(*octets[0], 223);
+  EXPECT_EQ(*octets[1], 255);
+  EXPECT_EQ(*octets[2], 9);
+  EXPECT_EQ(*octets[3], 2);
 }
 
 TEST_F(OnlineUpdate, EveryMovingKeyGoesOnFromTheLastAddressBoxToTheButtons) {

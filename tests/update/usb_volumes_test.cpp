@@ -43,7 +43,7 @@ TEST_F(UsbVolumesTest, NamesEveryVolumeByItsNumberInEveryList) {
 
   EXPECT_THAT(UsbVolumes.isUsb, ElementsAre(false, false, true, true));
   EXPECT_THAT(UsbVolumes.volumeSizeNames,
-              ElementsAre(u"fs0:\\ [500 MB]", u"fs1:\\ [64 MB]", u"fs2:\\ [7629 MB]", u"fs3:\\"));
+              ElementsAre(u"fs0:\\ [500 MB]", u"fs1:\\ [64 MB]", u"fs2:\\ [USB 7629 MB]", u"fs3:\\"));
   EXPECT_THAT(UsbVolumes.usbToVolume, ElementsAre(2, 3));
   EXPECT_THAT(UsbVolumes.usbNames, ElementsAre(u"fs2:\\", u"fs3:\\"));
   EXPECT_THAT(UsbVolumes.usbDisplayNames, ElementsAre(u"fs2:\\ [USB 7629 MB]", u"fs3:\\"));

@@ -56,6 +56,8 @@ const std::array<MessageBoxDescriptor, MSGBOX_COUNT> MessageBoxDescriptorTable{
     Standard(STR_WARNING, STR_BOOT_OPTION_NAME_RESERVED),
     Standard(STR_WARNING, STR_SET_BOOT_OPTION_NAME_AND_PATH),
     Standard(STR_WARNING, STR_SET_DRIVER_OPTION_NAME_AND_PATH),
+    Standard(STR_ERROR, STR_SHELL_NOT_FOUND),
+    Standard(STR_ERROR, STR_SHELL_NOT_STARTED),
 };
 
 TextMessageBox::TextMessageBox(const MessageBoxDescriptor& descriptor, uint32_t colour, std::u16string legend)

@@ -17,14 +17,15 @@ def drive(name, path, read_only=False):
 
 def qemu_command(state, *, qmp=None, disks=(), flash=True, stick=True, launcher=True, display="ramfb", extra=()):
     """`disks` are raw images for the SATA ports. Without `launcher` it is bare OVMF with the same devices.
-    `display` is "ramfb" or "VGA", the standard VGA. `stick` may also be "read-only"."""
+    `display` is "ramfb", "VGA" (the standard VGA) or None for none at all. `stick` may also be "read-only"."""
     command = ["qemu-system-x86_64", "-name", "Brix Setup", "-nodefaults", "-machine", "q35", "-m", "512", "-cpu", "max"]
     command += ["-accel", "kvm" if has_kvm() else "tcg"]
     command += ["-drive", f"if=pflash,format=raw,readonly=on,file={OVMF_CODE}"]
     command += ["-drive", f"if=pflash,format=raw,file={quoted(state.variables.path)}"]
     command += ["-chardev", f"file,id=debug,path={quoted(state.log)}", "-device", "isa-debugcon,iobase=0xE9,chardev=debug"]
     # With ramfb, unlike the standard VGA, the first mode that is 1024 wide is 1024x768.
-    command += ["-device", display]
+    if display:
+        command += ["-device", display]
     command += ["-device", "qemu-xhci,id=usb", "-device", "usb-tablet"]
     if launcher:
         command += ["-kernel", str(BUILD / "launcher.efi")]

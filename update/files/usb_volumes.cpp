@@ -56,14 +56,15 @@ bool EnumerateUsbVolumes(UsbVolumeList& list) {
 
     const File root = File::OpenVolume(list.handles[volume]);
     if (!root) continue;
+    // One volume has one name in every list: one stick under two names would have the user look for a file on the
+    // wrong drive. A USB volume keeps its volume number too, as the path that a file is saved to names it.
     const std::optional<uint64_t> megabytes = VolumeSizeInMegabytes(root);
-    if (megabytes) list.volumeSizeNames[volume] = Format(u"fs%d:\\ [%d MB]", volume, *megabytes);
+    const char16_t* kind = list.isUsb[volume] ? u"USB " : u"";
+    if (megabytes) list.volumeSizeNames[volume] = Format(u"fs%d:\\ [%s%d MB]", volume, kind, *megabytes);
     if (!list.isUsb[volume]) continue;
-    // A USB volume keeps its volume number here too: the path that a file is saved to, and every other list, name it
-    // so, and one stick under two names would have the user look for the file on the wrong drive.
     list.usbToVolume.push_back(volume);
     list.usbNames.push_back(name);
-    list.usbDisplayNames.push_back(megabytes ? Format(u"fs%d:\\ [%s %d MB]", volume, u"USB", *megabytes) : name);
+    list.usbDisplayNames.push_back(list.volumeSizeNames[volume]);
   }
   return true;
 }

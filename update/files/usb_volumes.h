@@ -13,12 +13,13 @@ struct UsbVolumeList {
   // In the order in which the firmware lists them; N of fsN: is an index into it.
   std::vector<EFI_HANDLE> handles;
   std::vector<bool> isUsb;
-  std::vector<std::u16string> volumeNames;      // "fs3:\"
-  std::vector<std::u16string> volumeSizeNames;  // "fs3:\ [7629 MB]", or the plain name without a size
+  std::vector<std::u16string> volumeNames;  // "fs3:\"
+  // For the user: "fs3:\ [USB 7629 MB]", "fs0:\ [7629 MB]" for another kind, or the plain name without a size.
+  std::vector<std::u16string> volumeSizeNames;
   // Of the USB volumes, counted from 0 in volume order.
   std::vector<size_t> usbToVolume;
   std::vector<std::u16string> usbNames;         // "fs3:\", by volume number
-  std::vector<std::u16string> usbDisplayNames;  // "fs3:\ [USB 7629 MB]", by USB ordinal
+  std::vector<std::u16string> usbDisplayNames;  // the volumes' names for the user, by USB ordinal
 
   size_t VolumeCount() const { return handles.size(); }
   size_t UsbCount() const { return usbToVolume.size(); }

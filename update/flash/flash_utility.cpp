@@ -320,7 +320,7 @@ void UpdateFromFile(const std::u16string& name) {
   ShowImageInfo(data);
   const std::u16string information = Format(u"%s\n  Model: %a\n  Ver. %a%a\n  Date: %a", Text(STR_FLASH_INFORMATION),
                                             data.model, data.versionMajor, data.versionMinor, data.date);
-  if (!Ask(Text(STR_FLASH_CONFIRM_UPDATE), information.substr(0, kMostConfirmationCharacters))) {
+  if (!AskToFlash(Text(STR_FLASH_CONFIRM_UPDATE), information.substr(0, kMostConfirmationCharacters))) {
     PutCandidateAway();
     return ShowMainPage(FilesOrDrives());
   }
@@ -355,8 +355,8 @@ void SelectFlashFile(size_t row) {
 
 // ---- Leaving
 
-void ExitLumoFlash() {
-  if (!Ask(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_LEAVE))) return ShowPage(CurrentPageRoot);
+// Back to the page that started the utility.
+void LeaveLumoFlash() {
   PutCandidateAway();
   // A recovery boot, and a flash-update boot, have no setup to go back to.
   if (IsRecoveryBoot() || IsFlashUpdateBoot()) {
@@ -368,6 +368,11 @@ void ExitLumoFlash() {
   Flash.method = UpdateMethod::kNone;
   if (!CurrentPageRoot) return GetApplication().RequestExit();
   ShowPage(CurrentPageRoot, CurrentPageFocus);
+}
+
+void ExitLumoFlash() {
+  if (!Ask(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_LEAVE))) return ShowPage(CurrentPageRoot);
+  LeaveLumoFlash();
 }
 
 void LumoFlashExitButton() {
@@ -422,11 +427,9 @@ void UpdateMethodNextButton() {
   if (Flash.method == UpdateMethod::kInternet) OnlineUpdateButton();
 }
 
-// Esc: the utility as it is, with its files.
-void CloseUpdateMethodPopup() {
-  Flash.method = UpdateMethod::kNone;
-  ShowMainPage(Flash.hasVolumes ? ItemId{kDriveList} : ItemId{0});
-}
+// Esc cancels the question, and with it the update that it began: back where the user came from, as Cancel does in
+// any other dialog. Nothing has been chosen, so there is nothing to ask about leaving.
+void CloseUpdateMethodPopup() { LeaveLumoFlash(); }
 
 void BuildOnlineUpdateEntry() {
   constexpr int32_t kBandHeight = 300;
@@ -550,6 +553,8 @@ void FlashPendingCapsule() {
     }
   }
   PutCandidateAway();
+  // Keys pressed while the capsule was checked are not meant for the notice or for the page behind it.
+  GetApplication().DropTypedAhead();
   Tell(u"", Text(STR_FLASH_CAPSULE_FAILED));
   ShowMainPage();
 }
@@ -582,6 +587,11 @@ LumoFlashPrompts& GetLumoFlashPrompts() {
   return prompts;
 }
 
+bool AskToFlash(std::u16string_view title, std::u16string_view message) {
+  GetApplication().DropTypedAhead();
+  return GetLumoFlashPrompts().ask(title, message);
+}
+
 EFI_STATUS FlashFirmwareImage(ByteView image, std::u16string& message) {
   auto* driver = LocateProtocol<FlashDriverProtocol>();
   if (!driver || !driver->data || !driver->data->counter || !driver->data->mode) {
@@ -598,6 +608,8 @@ EFI_STATUS FlashFirmwareImage(ByteView image, std::u16string& message) {
   driver->data->imageSize = image.size();
   const uint32_t result = driver->Flash(image.data(), FlashProgressCallback, kFlashWholeImage);
   Flash.counter = nullptr;
+  // Nothing handled keys or clicks during the write; what piled up would act on the notice and the page after it.
+  GetApplication().DropTypedAhead();
   if (result != 0) {
     RestoreHelpBox();
     message = Format(u"%a", driver->data->message);

@@ -35,3 +35,7 @@ struct LumoFlashPrompts {
   std::function<void(std::u16string_view title, std::u16string_view message)> tell;
 };
 LumoFlashPrompts& GetLumoFlashPrompts();
+
+// Asks whether to write an image. What was typed or clicked before the question, while the image was read, checked
+// or downloaded, is dropped first: only a key pressed with the question on the screen answers it.
+bool AskToFlash(std::u16string_view title, std::u16string_view message);

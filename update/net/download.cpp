@@ -47,6 +47,12 @@ EFI_STATUS FetchUpdateIndex(HttpClient& http, std::string_view host, std::string
   }
   if (EFI_ERROR(status)) return status;
   index = AnalyzeIdx({reinterpret_cast<const char*>(text.data()), text.size()});
+  // A page that a network puts in the way (a hotel's login) or any other body without a single entry is no index:
+  // it says nothing about the versions on offer, so it is a failure to read the index, never "up to date".
+  if (index.entries.empty()) {
+    DebugPrint("GET_Idx: the answer holds no index entry\n");
+    return EFI_NOT_FOUND;
+  }
   // The index names no module; the field stays empty.
   DebugPrint("Final (HTTPptr->IdexDataptr)->Module_name = %s\n", u"");
   DebugPrint("Final (HTTPptr->IdexDataptr)->Version = %04d\n", index.newest.Version);

@@ -32,6 +32,27 @@ EFI_STATUS Wait(EFI_TCP4_PROTOCOL* tcp, FlagEvent& flag, EFI_TCP4_COMPLETION_TOK
   return token.Status;
 }
 
+// Shows the part of a segment that belongs to the response's header, between two rules, a line at a time. The
+// header carries no secret; what the server sent that is not text is shown as dots.
+void ReportHeaderSegment(ByteView segment) {
+  static constexpr std::string_view kRule = "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n";
+  static_assert(kRule.size() == 56);
+  std::string_view text(reinterpret_cast<const char*>(segment.data()), segment.size());
+  if (const size_t end = text.find("\r\n\r\n"); end != text.npos) text = text.substr(0, end + 2);
+  DebugPrint(kRule);
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    std::string line(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (line.ends_with('\r')) line.pop_back();
+    for (char& c : line) {
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '.';
+    }
+    DebugPrint("%a\n", std::string_view(line));
+  }
+  DebugPrint(kRule);
+}
+
 }  // namespace
 
 HttpClient::HttpClient() : child_(kTcpChildTexts) {}
@@ -196,7 +217,9 @@ EFI_STATUS HttpClient::Receive(HttpResponseReader& response, const Deadline& who
       return status;
     }
     first = false;
-    response.Feed(ByteView(segment).first(std::min<size_t>(data.FragmentTable[0].FragmentLength, kSegmentSize)));
+    const ByteView part = ByteView(segment).first(std::min<size_t>(data.FragmentTable[0].FragmentLength, kSegmentSize));
+    if (!response.HeaderDone()) ReportHeaderSegment(part);
+    response.Feed(part);
     DownloadTotal = response.Total();
     DownloadReceived = response.Received();
   }

@@ -34,6 +34,8 @@ class HttpResponseReader {
   // The Content-Length, once the header is in; 0 before.
   uint64_t Total() const { return total_; }
   uint64_t Received() const { return body_.size(); }
+  // Whether the whole header has been taken.
+  bool HeaderDone() const { return headerDone_; }
   // Why the response failed, for the debug output.
   std::string_view Error() const { return error_; }
   // Whether it failed because the body's memory could not be had.

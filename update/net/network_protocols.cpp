@@ -58,28 +58,13 @@ BrixPppoeProtocol pppoe = {
                     PPPOE_CONFIG_DATA* config) -> EFI_STATUS {
       if (!controller) return EFI_ABORTED;
       if (!service || !config) return EFI_INVALID_PARAMETER;
-      const size_t nameLength = strnlen(config->Login_Name, sizeof config->Login_Name);
-      const size_t passwordLength = strnlen(config->Login_Password, sizeof config->Login_Password);
-      if (nameLength == sizeof config->Login_Name || passwordLength == sizeof config->Login_Password)
-        return EFI_INVALID_PARAMETER;
       auto* created = new PPPOEService;
-      const EFI_STATUS status = created->client.PPPOEEnvironmentInit(
-          controller, std::string(config->Login_Name, nameLength), std::string(config->Login_Password, passwordLength));
+      const EFI_STATUS status = created->client.PPPOEEnvironmentInit(controller, *config);
       if (EFI_ERROR(status)) {
         DebugPrint("PPPOE Environment Init Fail = %r\n", status);
         delete created;
         return status;
       }
-      // The values that discovery and the link start from, for whoever reads the record.
-      config->ServiceName = reinterpret_cast<const uint8_t*>(settings::kPppoeServiceName.data());
-      config->ServiceNameLength = static_cast<uint32_t>(settings::kPppoeServiceName.size());
-      config->CurrentProtocol = kPppLcp;
-      config->LcpRequestLength = PPPService::kLcpRequestLength;
-      config->Mru = PPPService::Config{}.mru;
-      config->WantAccm = 0;
-      config->WantMru = 1;
-      config->LoginNameLength = static_cast<uint8_t>(nameLength);
-      config->PasswordLength = static_cast<uint8_t>(passwordLength);
       DebugPrint("PPPOE Environment Success\n");
       *service = created;
       return EFI_SUCCESS;

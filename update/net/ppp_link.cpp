@@ -107,9 +107,19 @@ std::array<uint8_t, 16> Md5(ByteView input) {
   return digest;
 }
 
-PPPService::PPPService(Config config) : config_(std::move(config)), mru_(LargestMru(config_)) {
+PPPService::PPPService(Config config)
+    : config_(std::move(config)),
+      mru_(LargestMru(config_)),
+      primaryDns_(config_.primaryDns),
+      secondaryDns_(config_.secondaryDns) {
   DebugPrint("PPP Environment Init\n");
   magic_ = NewMagic();
+}
+
+uint16_t PPPService::CurrentProtocol() const {
+  if (authenticated_) return kPppIpcp;
+  if (!lcpWasOpened_) return kPppLcp;
+  return authKind_ == PppAuthKind::Chap ? kPppChap : kPppPap;
 }
 
 PPPService::~PPPService() { WipeCredentials(); }

@@ -50,6 +50,8 @@ class PPPService {
     std::string password;
     uint16_t mru = 1492;
     std::function<uint32_t()> random;  // For the magic numbers.
+    // What IP control proposes for the DNS servers until the server names its own.
+    EFI_IPv4_ADDRESS primaryDns{}, secondaryDns{};
   };
   // Requests are resent every kRestartTicks ticks, at most kMaxRequests times.
   static constexpr unsigned kRestartTicks = 2;
@@ -76,6 +78,8 @@ class PPPService {
   PppState IpcpState() const { return IPCPCurrentState; }
   PppAuthKind AuthKind() const { return authKind_; }
   PppFailure Failure() const { return failure_; }
+  // The protocol of the phase under way: link control, then the authentication asked for, then IP control.
+  uint16_t CurrentProtocol() const;
   bool Up() const { return failure_ == PppFailure::None && IPCPCurrentState == PppState::Opened; }
   EFI_IPv4_ADDRESS LocalAddress() const { return localAddress_; }
   EFI_IPv4_ADDRESS PrimaryDns() const { return primaryDns_; }

@@ -18,6 +18,12 @@ struct PendingSend {
   Event event;
 };
 
+const ChildTexts kIp4ChildTexts = {
+    .locateFailed = "Locate Ip Service Binding Protocol Fail= %r\n",
+    .createFailed = "Create Ip Child Handle Fail = %r\n",
+    .openFailed = "Open Ip Protocol Fail= %r\n",
+};
+
 const ChildTexts kMnpChildTexts = {
     .locateFailed = "Locate Mnp Service Binding Fail = %r\n",
     .create = "Create Mnp Child Handle\n",
@@ -51,18 +57,24 @@ uint32_t RandomFromClock() {
 
 }  // namespace
 
-PppoeClient::PppoeClient() : mnp_(kMnpChildTexts) {}
+PppoeClient::PppoeClient() : mnp_(kMnpChildTexts), ip4_(kIp4ChildTexts) {}
 
-EFI_STATUS PppoeClient::PPPOEEnvironmentInit(EFI_HANDLE controller, std::string login, std::string password) {
+EFI_STATUS PppoeClient::PPPOEEnvironmentInit(EFI_HANDLE controller, PPPOE_CONFIG_DATA& config) {
   DebugPrint("PPPOE Start\n");
   if (!controller) return EFI_ABORTED;
   Stop();
+  const size_t nameLength = strnlen(config.Login_Name, sizeof config.Login_Name);
+  const size_t passwordLength = strnlen(config.Login_Password, sizeof config.Login_Password);
+  if (nameLength == sizeof config.Login_Name || passwordLength == sizeof config.Login_Password)
+    return EFI_INVALID_PARAMETER;
   DebugPrint("PPPOE Environment Init\n");
-  login_ = std::move(login);
-  password_ = std::move(password);
+  login_.assign(config.Login_Name, nameLength);
+  password_.assign(config.Login_Password, passwordLength);
   controller_ = controller;
   EFI_STATUS status =
       mnp_.Create(controller, EFI_MANAGED_NETWORK_SERVICE_BINDING_GUID, EFI_MANAGED_NETWORK_PROTOCOL::kGuid);
+  if (EFI_ERROR(status)) return status;
+  status = ip4_.Create(controller, EFI_IP4_SERVICE_BINDING_GUID, EFI_IP4_PROTOCOL_GUID);
   if (EFI_ERROR(status)) return status;
   DebugPrint("Include Mnp Configuration Table\n");
   status = ConfigureMnp(kEtherTypePppoeDiscovery);
@@ -84,8 +96,42 @@ EFI_STATUS PppoeClient::PPPOEEnvironmentInit(EFI_HANDLE controller, std::string 
   MacAddress client;
   std::copy_n(mode_.CurrentAddress.Addr, client.size(), client.begin());
   discovery_ = std::make_unique<PppoeDiscovery>(client, settings::kPppoeServiceName);
+  config_ = &config;
+  config.CurrentProtocol = kPppLcp;
+  config.LcpRequestLength = PPPService::kLcpRequestLength;
+  config.Mru = PPPService::Config{}.mru;
+  config.WantAccm = 0;
+  config.WantMru = 1;
+  config.LoginNameLength = static_cast<uint8_t>(nameLength);
+  config.PasswordLength = static_cast<uint8_t>(passwordLength);
+  UpdateConfig();
   DebugPrint("End init environment\n");
   return EFI_SUCCESS;
+}
+
+// Discovery's values as they stand: the service asked for, the concentrator chosen and the resends, and the phase
+// of the link once there is one.
+void PppoeClient::UpdateConfig() {
+  if (!config_ || !discovery_) return;
+  const auto keep = [](ByteView value, const uint8_t*& bytes, uint32_t& length) {
+    bytes = value.empty() ? nullptr : value.data();
+    length = static_cast<uint32_t>(value.size());
+  };
+  const auto& acName = discovery_->AcName();
+  const auto& acCookie = discovery_->AcCookie();
+  keep(ElementBytes(discovery_->ServiceName()), config_->ServiceName, config_->ServiceNameLength);
+  keep(acName ? ByteView(*acName) : ByteView{}, config_->ACName, config_->ACNameLength);
+  keep(acCookie ? ByteView(*acCookie) : ByteView{}, config_->ACCookie, config_->ACCookieLength);
+  config_->RetryCount = discovery_->Retries();
+  if (link_) config_->CurrentProtocol = link_->CurrentProtocol();
+}
+
+// The buffers that the record points into end with the session.
+void PppoeClient::ForgetConfig() {
+  if (!config_) return;
+  config_->ServiceName = config_->ACName = config_->ACCookie = nullptr;
+  config_->ServiceNameLength = config_->ACNameLength = config_->ACCookieLength = 0;
+  config_ = nullptr;
 }
 
 EFI_STATUS PppoeClient::ConfigureMnp(uint16_t etherType) {
@@ -166,7 +212,9 @@ void PppoeClient::Receive_PPPOE_Frame() {
   if (const auto parsed = ParsePppoeFrame(frame)) {
     if (parsed->etherType == kEtherTypePppoeDiscovery) {
       const bool wasSession = discovery_->GetState() == PppoeDiscovery::State::Session;
-      if (auto reply = discovery_->Receive(*parsed)) PPPOE_Send_Frame(std::move(*reply));
+      auto reply = discovery_->Receive(*parsed);
+      UpdateConfig();
+      if (reply) PPPOE_Send_Frame(std::move(*reply));
       if (!wasSession && discovery_->GetState() == PppoeDiscovery::State::Session) {
         // Session frames now, and still discovery frames, for the server's PADT.
         const EFI_STATUS status = ConfigureMnp(kAllTypes);
@@ -174,6 +222,7 @@ void PppoeClient::Receive_PPPOE_Frame() {
       }
     } else if (discovery_->IsOurSessionFrame(*parsed) && link_) {
       link_->PPP_Dispatch(parsed->payload);
+      UpdateConfig();
       SendPppOutput();
     }
   }
@@ -183,11 +232,12 @@ void PppoeClient::Receive_PPPOE_Frame() {
 void PppoeClient::PPPOE_DiscoveryTimer(EFI_EVENT, void* context) {
   auto& self = *static_cast<PppoeClient*>(context);
   if (!self.discovery_) return;
-  if (auto frame = self.discovery_->Tick()) self.PPPOE_Send_Frame(std::move(*frame));
-  if (self.link_) {
-    self.link_->Tick();
-    self.SendPppOutput();
-  }
+  auto frame = self.discovery_->Tick();
+  if (self.link_) self.link_->Tick();
+  // The record first, so that it tells what the frames that now leave belong to.
+  self.UpdateConfig();
+  if (frame) self.PPPOE_Send_Frame(std::move(*frame));
+  self.SendPppOutput();
 }
 
 EFI_STATUS PppoeClient::Discovery() {
@@ -203,7 +253,9 @@ EFI_STATUS PppoeClient::Discovery() {
     ScopedTpl callback(TPL_CALLBACK);
     status = PostReceive();
     if (EFI_ERROR(status)) return status;
-    PPPOE_Send_Frame(discovery_->Start());
+    Bytes padi = discovery_->Start();
+    UpdateConfig();
+    PPPOE_Send_Frame(std::move(padi));
     DebugPrint("Init Event Start\n");
     status =
         timer_.StartTimer(TimerPeriodic, Milliseconds(PppoeDiscovery::kTickMilliseconds), &PPPOE_DiscoveryTimer, this);
@@ -229,10 +281,16 @@ EFI_STATUS PppoeClient::Session(EFI_IPv4_ADDRESS& localAddress, EFI_IPv4_ADDRESS
   if (!discovery_ || discovery_->GetState() != PppoeDiscovery::State::Session) return EFI_NOT_READY;
   {
     ScopedTpl callback(TPL_CALLBACK);
-    link_ = std::make_unique<PPPService>(
-        PPPService::Config{.login = login_, .password = password_, .random = RandomFromClock});
+    // IP control starts from the record's DNS servers (none, from the update flow).
+    link_ = std::make_unique<PPPService>(PPPService::Config{.login = login_,
+                                                            .password = password_,
+                                                            .mru = config_->Mru,
+                                                            .random = RandomFromClock,
+                                                            .primaryDns = config_->PrimaryDns,
+                                                            .secondaryDns = config_->SecondaryDns});
     Wipe(password_);
     link_->Start();
+    UpdateConfig();
     SendPppOutput();
   }
   auto* mnp = mnp_.As<EFI_MANAGED_NETWORK_PROTOCOL>();
@@ -333,6 +391,7 @@ void PppoeClient::Stop() {
       if (auto padt = discovery_->Terminate()) PPPOE_Send_Frame(std::move(*padt));
     }
     if (link_) link_->WipeCredentials();
+    ForgetConfig();
   }
   if (mnp) {
     // Let the PADT go before the queues are reset.
@@ -342,6 +401,7 @@ void PppoeClient::Stop() {
   }
   receivePosted_ = false;
   mnp_.Destroy();
+  ip4_.Destroy();
   receiveEvent_.Close();
   {
     ScopedTpl callback(TPL_CALLBACK);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/protocols/brix_network.h"
 #include "update/net/net_support.h"
 #include "update/net/ppp_link.h"
 #include "update/net/pppoe_discovery.h"
@@ -23,8 +24,10 @@ class PppoeClient {
   PppoeClient& operator=(const PppoeClient&) = delete;
   ~PppoeClient() { Stop(); }
 
-  // Prepares the controller's MNP child for discovery frames. The login is kept only until Stop().
-  EFI_STATUS PPPOEEnvironmentInit(EFI_HANDLE controller, std::string login, std::string password);
+  // Prepares the controller's MNP child for discovery frames, with the login of `config`, which is copied and kept
+  // only until Stop(). The rest of the record is completed here and kept up to date until Stop(), for whoever else
+  // reads it: the caller keeps it alive until then.
+  EFI_STATUS PPPOEEnvironmentInit(EFI_HANDLE controller, PPPOE_CONFIG_DATA& config);
   // EFI_UNSUPPORTED when no concentrator offered a session within the resends.
   EFI_STATUS Discovery();
   // EFI_INVALID_PARAMETER when authentication was refused, EFI_UNSUPPORTED when the link or IP control failed or
@@ -45,9 +48,14 @@ class PppoeClient {
   void PPPOE_Send_Frame(Bytes frame);
   void SendPppOutput();
   EFI_STATUS Publish();
+  void UpdateConfig();
+  void ForgetConfig();
 
   EFI_HANDLE controller_ = nullptr;
   ServiceChild mnp_;
+  // Made and opened beside the MNP child as the stack's own clients do; nothing here sends through it.
+  ServiceChild ip4_;
+  PPPOE_CONFIG_DATA* config_ = nullptr;
   EFI_SIMPLE_NETWORK_MODE mode_{};
   std::unique_ptr<PppoeDiscovery> discovery_;
   std::unique_ptr<PPPService> link_;

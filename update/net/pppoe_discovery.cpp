@@ -138,13 +138,14 @@ std::optional<Bytes> PppoeDiscovery::ReceivePado(const PppoeFrame& frame, const 
     DebugPrint("HaveHostUniq = 0\n");
     return std::nullopt;
   }
-  bool serviceMatches = false;
+  // The service to ask for in the PADR: ours, or, when any was asked for, the first that the offer names.
+  std::optional<ByteView> service;
   bool error = false;
   std::optional<ByteView> hostUniq, acName, acCookie;
   for (const PppoeTag& tag : tags) {
     switch (static_cast<PppoeTagType>(tag.type)) {
       case PppoeTagType::ServiceName:
-        if (SameBytes(tag.value, ElementBytes(serviceName_))) serviceMatches = true;
+        if (serviceName_.empty() ? !service : SameBytes(tag.value, ElementBytes(serviceName_))) service = tag.value;
         break;
       case PppoeTagType::AcName: acName = tag.value; break;
       case PppoeTagType::AcCookie: acCookie = tag.value; break;
@@ -174,7 +175,7 @@ std::optional<Bytes> PppoeDiscovery::ReceivePado(const PppoeFrame& frame, const 
     DebugPrint("HostUniq = %x PPPOEService->PPPOEHostUniq = %x\n", HostUniqOf(*hostUniq), hostUniq_);
     return std::nullopt;
   }
-  if (!serviceMatches) {
+  if (!service) {
     DebugPrint("CheckPassFlag = %x\n", 0);
     return std::nullopt;
   }
@@ -190,11 +191,12 @@ std::optional<Bytes> PppoeDiscovery::ReceivePado(const PppoeFrame& frame, const 
     DebugPrint("AC Cookie different with earlier record\n");
     return std::nullopt;
   }
-  // The PADR must still fit a frame with its other two tags.
-  if (acCookie && acCookie->size() > kPppoeMaxPayload - 16 - serviceName_.size()) {
+  // The PADR must fit a frame: the service, the Host-Uniq and the cookie, each with its tag header.
+  if (service->size() + (acCookie ? acCookie->size() : 0) + 16 > kPppoeMaxPayload) {
     DebugPrint("AC Cookie too long\n");
     return std::nullopt;
   }
+  if (serviceName_.empty()) serviceName_.assign(service->begin(), service->end());
   acName_ = CopyOf(*acName);
   if (acCookie) acCookie_ = CopyOf(*acCookie);
   server_ = frame.source;

@@ -41,6 +41,13 @@ class PppoeDiscovery {
   uint16_t SessionId() const { return sessionId_; }
   const MacAddress& ServerAddress() const { return server_; }
   const MacAddress& ClientAddress() const { return client_; }
+  // The Service-Name asked for: ours, then empty for any, then the one that the accepted offer named.
+  const std::string& ServiceName() const { return serviceName_; }
+  // The AC-Name and AC-Cookie kept from the accepted offer; nothing before it and after the end.
+  const std::optional<Bytes>& AcName() const { return acName_; }
+  const std::optional<Bytes>& AcCookie() const { return acCookie_; }
+  // Resends of the PADI or PADR in flight.
+  unsigned Retries() const { return retries_; }
 
  private:
   Bytes NextPadi();

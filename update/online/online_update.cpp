@@ -13,6 +13,7 @@
 #include "gui/runtime/application.h"
 #include "platform/base/allocation.h"
 #include "platform/base/format.h"
+#include "platform/base/pool.h"
 #include "platform/base/protocol.h"
 #include "platform/base/text.h"
 #include "platform/base/variable.h"
@@ -102,6 +103,8 @@ struct OnlineUpdateState {
   EFI_IP4_ROUTE_TABLE route{};
   NetworkProtocols protocols{};
   PPPOEService* pppoe = nullptr;
+  // The dial-up's record, which the service keeps up to date while it runs: pool memory, as others may read it.
+  PPPOE_CONFIG_DATA* pppoeConfig = nullptr;
   BrixHttpContext* http = nullptr;
   std::string downloadPath;
   ItemId panel = kConnectionPanel;
@@ -181,6 +184,14 @@ void FreeAddressing() {
   Online.route = {};
 }
 
+void StopPppoe() {
+  if (Online.pppoe) Online.protocols.pppoe->Stop(Online.protocols.pppoe, std::exchange(Online.pppoe, nullptr));
+  if (Online.pppoeConfig) {
+    WipeMemory(Online.pppoeConfig, sizeof *Online.pppoeConfig);
+    gBS->FreePool(std::exchange(Online.pppoeConfig, nullptr));
+  }
+}
+
 void TearDown() {
   const Connection type = Online.connected ? Online.connectedType : Online.ConnectionType;
   if (Online.http) {
@@ -188,8 +199,7 @@ void TearDown() {
     Online.protocols.http->Context = nullptr;
     Online.protocols.download->Context = nullptr;
   }
-  if (type == Connection::kPppoe && Online.pppoe)
-    Online.protocols.pppoe->Stop(Online.protocols.pppoe, std::exchange(Online.pppoe, nullptr));
+  if (type == Connection::kPppoe) StopPppoe();
   if (type == Connection::kDhcp) Online.protocols.cable->Reserved(Online.protocols.cable);
   FreeAddressing();
   if (Online.connected) ShowOnlineConnection(false);
@@ -276,17 +286,22 @@ EFI_STATUS ConnectPppoe(EFI_HANDLE& controller, NetworkError& kind) {
   const auto nics = ControllersOf(pppoe, pppoe->DeviceHandle);
   kind = NetworkError::kConnection;
   if (nics.empty()) return EFI_NOT_FOUND;
-  PPPOE_CONFIG_DATA config{};
+  StopPppoe();
+  Online.pppoeConfig = static_cast<PPPOE_CONFIG_DATA*>(PoolAllocZeroed(sizeof(PPPOE_CONFIG_DATA)));
+  if (!Online.pppoeConfig) return EFI_OUT_OF_RESOURCES;
+  PPPOE_CONFIG_DATA& config = *Online.pppoeConfig;
   const std::string account = LoginText(Online.account);
   std::string password = LoginText(Online.password);
   // The page is built anew before it asks for a password again.
   ForgetLogin();
   std::copy(account.begin(), account.end(), config.Login_Name);
-  std::copy(password.begin(), password.end(), config.Login_Password);
   EFI_STATUS status = EFI_NOT_FOUND;
   for (size_t nic = 0; nic < std::min<size_t>(nics.size(), 2); ++nic) {
     controller = nics[nic];
+    // The service copies the password: it stays in the record only for that moment.
+    std::copy(password.begin(), password.end(), config.Login_Password);
     status = pppoe->PPPOEInit(pppoe, controller, &Online.pppoe, &config);
+    WipeMemory(config.Login_Password, sizeof config.Login_Password);
     if (EFI_ERROR(status)) {
       kind = NetworkError::kConnection;
       continue;
@@ -308,8 +323,8 @@ EFI_STATUS ConnectPppoe(EFI_HANDLE& controller, NetworkError& kind) {
     // Every failed attempt is stopped at once: no timer or receive may outlive it.
     pppoe->Stop(pppoe, std::exchange(Online.pppoe, nullptr));
   }
-  WipeMemory(&config, sizeof config);
   Wipe(password);
+  if (EFI_ERROR(status)) StopPppoe();
   return status;
 }
 
@@ -432,6 +447,8 @@ void ShowDownloadProgress(bool open) {
     Online.progressTimer.StartTimer(TimerPeriodic, kProgressPeriod, DownloadProgressCallback, nullptr);
   } else {
     Online.progressTimer.Close();
+    // No key or click was handled underneath the box; none is handed to the pages and questions after it.
+    GetApplication().DropTypedAhead();
     ShowProgressDialog(3, Text(STR_ONLINE_PROGRESS_TITLE), Text(STR_ONLINE_PROGRESS_MESSAGE), 0);
   }
 }
@@ -473,7 +490,7 @@ void DownloadAndFlash() {
   const std::u16string information =
       Format(u"%s\n%s\n  Model: %a\n  Ver. %a%a\n  Date: %a", Text(STR_ONLINE_DOWNLOADED), Text(STR_FLASH_INFORMATION),
              data.model, data.versionMajor, data.versionMinor, data.date);
-  if (!GetLumoFlashPrompts().ask(Text(STR_FLASH_CONFIRM_UPDATE), information)) {
+  if (!AskToFlash(Text(STR_FLASH_CONFIRM_UPDATE), information)) {
     PutCandidateAway();
     return ShowPage(CurrentPageRoot);
   }
@@ -642,7 +659,7 @@ void BuildOnlineUpdatePage() {
       const bool leading = octet == 0 && line != 1;
       octetRows.push_back({static_cast<ItemId>(kOctets + index), kFixedPanel, WIDGET_EDIT_BOX,
                            OctetBinding{.octet = &Online.octets[index], .leading = leading},
-                           At(210 + octet * 72, y, 56, 34) + EditBoxStyle(15)});
+                           At(210 + octet * 72, y, 56, 34) + EditBoxStyle(15) + ItemStyle{{PROP_ADDRESS_FIELD, true}}});
       if (octet < 3)
         octetRows.push_back({static_cast<ItemId>(kDots + line * 3 + octet), kFixedPanel, WIDGET_TEXT,
                              ItemBinding{STR_ONLINE_DOT}, Label(268 + octet * 72, y + 2, 12)});

@@ -71,6 +71,8 @@ void BuildDateTimeDialog() {
   std::unique_ptr<ItemNode> dialog = BuildDialogFrame(ClosePopupPage, kBandHeight);
   if (auto* page = dialog->descriptor.As<PageBinding>()) page->tick = DateTimeTick;
   dialog->properties.push_back({PROP_TIMER_PERIOD, kTickPeriod});
+  // Up and Down go from the date to the time below it and on to the buttons; Left and Right along the fields.
+  dialog->properties.push_back({PROP_NAVIGATION_MODE, NAVIGATE_BY_ROWS});
   AppendTemplateRows(*dialog, {
                                   {kUnnamed, kNoParent, WIDGET_TEXT, ItemBinding{STR_DATE_TIME_TITLE},
                                    At(254, kBandTop + 12, 512, 24) + TextStyle(18)},

@@ -15,6 +15,7 @@
 #include "platform/base/bytes.h"
 #include "post/security/hdd_security.h"
 #include "post/security/password_encoding.h"
+#include "post/security/password_lock.h"
 #include "textui/secret_text.h"
 
 namespace {
@@ -133,6 +134,9 @@ void BuildPasswordDialog() {
 }  // namespace
 
 void OpenPasswordDialog(const ControlRecord& question) {
+  // Rather than a change that the save would lose.
+  if (IsLockedPasswordQuestion(question))
+    return ShowConfirmDialog(STR_WARNING, STR_PASSWORDS_NEED_RESTART, CONFIRM_NOTICE);
   PasswordQuestion = question;
   RetryPasswordDialog();
 }

@@ -174,9 +174,9 @@ std::unique_ptr<ItemNode> BuildUserProfileDialog() {
   const std::string_view version = settings::kFirmwareVersion;
   ListBinding drives{.choose = [](ItemDescriptor&, size_t row) { CloseFor(ProfileAction::kChooseDrive, row); },
                      .cancel = [] { CloseFor(ProfileAction::kLeave); }};
-  // By their volume names, as the file path names them.
+  // By the names that every other list gives them.
   for (size_t i = 0; i < State.drives.size(); ++i) {
-    drives.options.push_back(State.drives[i].root);
+    drives.options.push_back(State.drives[i].name);
     if (State.ProfilePath.starts_with(State.drives[i].root)) drives.selected = i;
   }
   ListBinding files{.choose = [](ItemDescriptor&, size_t row) { CloseFor(ProfileAction::kOpenEntry, row); },

@@ -1,5 +1,8 @@
 #include "gui/widgets/containers/page_container.h"
 
+#include <cstdlib>
+#include <vector>
+
 #include "gui/runtime/root_control.h"
 #include "gui/widgets/containers/horizontal_list.h"
 
@@ -12,6 +15,12 @@ constexpr int kDeepestLinks = 64;
 bool OfferingEnd = false;
 
 bool IsRootElement(const CElement* element) { return element == GetRootControl().GetElement(); }
+
+bool IsTab(uint32_t code) { return code == NOTIFY_KEY_TAB || code == NOTIFY_KEY_BACK_TAB; }
+// Shift+Tab walks the same order as Tab, the other way.
+Direction TabDirection(uint32_t code) {
+  return code == NOTIFY_KEY_BACK_TAB ? Direction::kBackward : Direction::kForward;
+}
 
 // A page that fades out is drawn until it has gone, but it is on its way out: the arrows must not lead into it, as
 // they would while the page that replaces it slides in beside it.
@@ -114,7 +123,8 @@ void CPageContainer::OnRetired() {
 
 bool CPageContainer::MoveFocusByKey(BROWSER_ACTION action) {
   CApplication& application = GetApplication();
-  const bool backward = action == BROWSER_ACTION_LEFT || action == BROWSER_ACTION_UP;
+  const bool backward =
+      action == BROWSER_ACTION_LEFT || action == BROWSER_ACTION_UP || action == BROWSER_ACTION_PREVIOUS_FIELD;
   CElement* found = application.FindFocusNeighbour(backward ? FocusNeighbour::kPrevious : FocusNeighbour::kNext);
   if (!found) found = application.FindFocusNeighbour(backward ? FocusNeighbour::kLast : FocusNeighbour::kFirst);
   return GiveFocusTo(found);
@@ -138,6 +148,7 @@ bool CPageContainer::HandleKey(BROWSER_ACTION action) {
     case BROWSER_ACTION_RIGHT:
     case BROWSER_ACTION_DOWN:
     case BROWSER_ACTION_NEXT_FIELD:
+    case BROWSER_ACTION_PREVIOUS_FIELD:
       if (MoveFocusByKey(action)) return true;
       break;
     case BROWSER_ACTION_HOME: GetApplication().FocusFirst(); return true;
@@ -163,16 +174,20 @@ void CPageContainer::AdoptFocusAndSelect() {
   GetElement()->UpdateSelection();
 }
 
-bool CPageContainer::TabToNextField() {
+bool CPageContainer::TabToNextField(Direction direction) {
   CElement* page = GetElement();
   CElement* focused = GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused);
   // A part of the page stands in for its fields as a whole, so the search starts at the field itself.
-  if (!IsInside(focused, page)) return CycleFocus(Direction::kForward);
-  // Every round visits every field: a group is entered at its first, not at the one that had the focus last.
+  if (!IsInside(focused, page)) return CycleFocus(direction);
+  // Every round visits every field: a group is entered at its first (or last), not at the one that had the focus last.
+  const bool forward = direction == Direction::kForward;
   for (CElement* element = focused; element && element != page; element = element->GetParent()) {
-    if (CElement* next = CElement::FindFocusableInOrder(element->GetNextSibling())) return GiveFocusTo(next);
+    CElement* next = forward ? CElement::FindFocusableInOrder(element->GetNextSibling())
+                             : CElement::FindFocusableBackwardInOrder(element->GetPreviousSibling());
+    if (next) return GiveFocusTo(next);
   }
-  CElement* first = CElement::FindFocusableInOrder(host_->GetFirstChild());
+  CElement* first = forward ? CElement::FindFocusableInOrder(host_->GetFirstChild())
+                            : CElement::FindFocusableBackwardInOrder(host_->GetLastChild());
   return first != focused && GiveFocusTo(first);
 }
 
@@ -191,8 +206,8 @@ void CPageContainer::NavigateCycling(uint32_t code) {
 }
 
 void CPageContainer::NavigateSideways(uint32_t code) {
-  if (code == NOTIFY_KEY_TAB) {
-    CycleFocus(Direction::kForward);
+  if (IsTab(code)) {
+    CycleFocus(TabDirection(code));
     return;
   }
   const Direction direction = code == NOTIFY_KEY_LEFT ? Direction::kBackward : Direction::kForward;
@@ -232,10 +247,11 @@ void CPageContainer::OnNotify(WIDGET_NOTIFY code) {
       Cycles() ? NavigateCycling(code) : NavigateSideways(code);
       return;
     case NOTIFY_KEY_TAB:
+    case NOTIFY_KEY_BACK_TAB:
       if (!Cycles()) return NavigateSideways(code);
       // A page at the top has nobody to pass Tab to: it walks its own fields.
       if (IsRootElement(OwnedAncestor(element))) {
-        TabToNextField();
+        TabToNextField(TabDirection(code));
         return;
       }
       element->PostNotification(code);
@@ -258,13 +274,62 @@ void CPopupPageContainer::ApplyProperties(PropertyList properties) {
   }
 }
 
+namespace {
+
+void CollectFields(const CElement* parent, std::vector<CElement*>& fields) {
+  for (CElement* child : parent->Children()) {
+    if (!child->IsVisible()) continue;
+    if (child->GetOwner() && child->IsFocusable() && child->IsEnabled()) {
+      fields.push_back(child);
+    } else {
+      CollectFields(child, fields);
+    }
+  }
+}
+
+int32_t Middle(const CElement* element) { return element->GetScreenX() + element->GetWidth() / 2; }
+
+}  // namespace
+
+CElement* CPopupPageContainer::FindInNextRow(Direction direction) const {
+  CElement* focused = GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused);
+  if (!IsInside(focused, GetElement())) return nullptr;
+  std::vector<CElement*> fields;
+  CollectFields(GetElement(), fields);
+  const bool down = direction == Direction::kForward;
+  const int32_t top = focused->GetScreenY();
+  // The rows by their tops: the nearest one that way, else the one farthest the other way.
+  std::optional<int32_t> next, wrapped;
+  for (const CElement* field : fields) {
+    const int32_t y = field->GetScreenY();
+    if (y == top) continue;
+    if (down == (y > top) && (!next || down == (y < *next))) next = y;
+    if (!wrapped || down == (y < *wrapped)) wrapped = y;
+  }
+  const std::optional<int32_t> row = next ? next : wrapped;
+  if (!row) return nullptr;
+  CElement* nearest = nullptr;
+  for (CElement* field : fields) {
+    if (field->GetScreenY() != *row) continue;
+    if (!nearest || std::abs(Middle(field) - Middle(focused)) < std::abs(Middle(nearest) - Middle(focused))) {
+      nearest = field;
+    }
+  }
+  return nearest;
+}
+
 void CPopupPageContainer::OnNotify(WIDGET_NOTIFY code) {
+  if (GetNavigationMode() == NAVIGATE_BY_ROWS && (code == NOTIFY_KEY_UP || code == NOTIFY_KEY_DOWN)) {
+    const Direction direction = code == NOTIFY_KEY_UP ? Direction::kBackward : Direction::kForward;
+    if (GiveFocusTo(FindInNextRow(direction))) return;
+  }
   switch (code) {
     case NOTIFY_KEY_LEFT:
     case NOTIFY_KEY_UP: CycleFocus(Direction::kBackward); return;
     case NOTIFY_KEY_RIGHT:
     case NOTIFY_KEY_DOWN: CycleFocus(Direction::kForward); return;
-    case NOTIFY_KEY_TAB: TabToNextField(); return;
+    case NOTIFY_KEY_TAB:
+    case NOTIFY_KEY_BACK_TAB: TabToNextField(TabDirection(code)); return;
     case NOTIFY_FOCUS_IN: AdoptFocusAndSelect(); return;
     default: return;
   }
@@ -302,7 +367,8 @@ void CBrixSetupPageContainer::OnNotify(WIDGET_NOTIFY code) {
   switch (code) {
     case NOTIFY_KEY_LEFT: PassToTabBar(BROWSER_ACTION_LEFT); return;
     case NOTIFY_KEY_RIGHT: PassToTabBar(BROWSER_ACTION_RIGHT); return;
-    case NOTIFY_KEY_TAB: GetElement()->PostNotification(code); return;
+    case NOTIFY_KEY_TAB:
+    case NOTIFY_KEY_BACK_TAB: GetElement()->PostNotification(code); return;
     case NOTIFY_FOCUS_IN:
       AdoptFocusAndSelect();
       ReportFocusedItem();

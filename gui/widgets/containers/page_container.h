@@ -27,9 +27,11 @@ class CPageContainer : public CContainer {
  protected:
   bool IsAttachedPage() const;
   void AdoptFocusAndSelect();
-  // Tab: to the next field in the order of the page, into and out of the parts of it, and from the last to the first.
-  bool TabToNextField();
+  // Tab: to the next field in the order of the page, into and out of the parts of it, and from the last to the first;
+  // Shift+Tab the same way back.
+  bool TabToNextField(Direction direction);
   TimerHandle StartNoticeTimer(const ItemProperty& period);
+  NAVIGATION_MODE GetNavigationMode() const { return mode_; }
 
  private:
   static constexpr uint32_t kTransitionMs = 400;
@@ -59,6 +61,9 @@ class CPopupPageContainer final : public CPageContainer {
   void OnNotify(WIDGET_NOTIFY code) override;
 
  private:
+  // The field of the next row that way nearest under or over the focused one.
+  CElement* FindInNextRow(Direction direction) const;
+
   TimerHandle secondTimer_;
 };
 

@@ -53,7 +53,9 @@ void CTileContainer::OnHeightChanged() {
 }
 
 bool CTileContainer::CyclesWith(BROWSER_ACTION action) const {
-  if (action == BROWSER_ACTION_NEXT_FIELD) return mode_ == TILE_CYCLE_WITH_TAB;
+  if (action == BROWSER_ACTION_NEXT_FIELD || action == BROWSER_ACTION_PREVIOUS_FIELD) {
+    return mode_ == TILE_CYCLE_WITH_TAB;
+  }
   return IsSideways(action) && mode_ != TILE_PLAIN;
 }
 
@@ -100,7 +102,8 @@ void CTileContainer::OnNotify(WIDGET_NOTIFY code) {
   }
   const BROWSER_ACTION key = KeyOfNotification(code);
   if (key != BROWSER_ACTION_NONE && CyclesWith(key)) {
-    CycleFocus(key == BROWSER_ACTION_LEFT ? Direction::kBackward : Direction::kForward);
+    const bool back = key == BROWSER_ACTION_LEFT || key == BROWSER_ACTION_PREVIOUS_FIELD;
+    CycleFocus(back ? Direction::kBackward : Direction::kForward);
     return;
   }
   GetElement()->PostNotification(code);

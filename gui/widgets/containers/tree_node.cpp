@@ -325,6 +325,7 @@ bool CTreeNodeContainer::HandleKey(BROWSER_ACTION action) {
     case BROWSER_ACTION_PAGE_UP: MoveByPage(Direction::kBackward); return true;
     case BROWSER_ACTION_PAGE_DOWN: MoveByPage(Direction::kForward); return true;
     case BROWSER_ACTION_NEXT_FIELD: GetElement()->PostNotification(NOTIFY_KEY_TAB); return true;
+    case BROWSER_ACTION_PREVIOUS_FIELD: GetElement()->PostNotification(NOTIFY_KEY_BACK_TAB); return true;
     case BROWSER_ACTION_SELECT: Activate(); return true;
     default:
       // F4 asks about the node itself, as on a tree caption.
@@ -340,7 +341,8 @@ void CTreeNodeContainer::OnNotify(WIDGET_NOTIFY code) {
     case NOTIFY_KEY_UP: HandleKey(BROWSER_ACTION_UP); return;
     case NOTIFY_KEY_DOWN: HandleKey(BROWSER_ACTION_DOWN); return;
     case NOTIFY_ENSURE_VISIBLE:
-    case NOTIFY_KEY_TAB: GetElement()->PostNotification(code); return;
+    case NOTIFY_KEY_TAB:
+    case NOTIFY_KEY_BACK_TAB: GetElement()->PostNotification(code); return;
     case NOTIFY_COLLAPSE:
     case NOTIFY_EXPAND:
       BecomeCurrentRowIfFirst();

@@ -232,7 +232,8 @@ bool CDateTimePicker::HandleKey(BROWSER_ACTION action) {
 void CDateTimePicker::OnNotify(WIDGET_NOTIFY code) {
   // A focused Set or Cancel button passes its arrow keys up to here.
   const BROWSER_ACTION action = KeyOfNotification(code);
-  if (open_ && action != BROWSER_ACTION_NONE && action != BROWSER_ACTION_NEXT_FIELD) {
+  const bool tab = action == BROWSER_ACTION_NEXT_FIELD || action == BROWSER_ACTION_PREVIOUS_FIELD;
+  if (open_ && action != BROWSER_ACTION_NONE && !tab) {
     HandleEditorArrow(action);
     return;
   }

@@ -37,6 +37,7 @@ void CEditBox::ApplyProperties(PropertyList properties) {
   for (const ItemProperty& property : properties) {
     ApplyFieldProperty(label_, property);
     if (property.id == PROP_COMMIT_ON_LEAVE) commitsOnLeave_ = true;
+    if (property.id == PROP_ADDRESS_FIELD) addressField_ = true;
   }
   ApplyFont(label_, style_);
   SetTextColor(label_, style_.text.normal);
@@ -49,8 +50,10 @@ void CEditBox::SetValueKind(WIDGET_VALUE_KIND kind) {
   range_.reset();
   minimumLength_ = 0;
   maximumLength_ = 0;
+  shownDigits_ = 0;
   if (const auto* numeric = std::get_if<NumericRangeContent>(&content_); numeric && IsNumberKind(kind)) {
     display_ = numeric->display;
+    shownDigits_ = numeric->shownDigits;
     range_.emplace(*numeric, kind);
     const uint16_t minimumDigits = CountDigits(numeric->minimum, display_, kind);
     const uint16_t maximumDigits = CountDigits(numeric->maximum, display_, kind);
@@ -67,7 +70,11 @@ void CEditBox::SetValueKind(WIDGET_VALUE_KIND kind) {
 void CEditBox::SetValue(WidgetValue value) {
   CWidget::SetValue(std::move(value));
   ForgetEditText();
-  if (HasValue(value_)) SetCommittedText(ValueToText(value_, valueKind_, display_).value_or(u""));
+  if (const uint64_t* number = std::get_if<uint64_t>(&value_); number && IsNumberKind(valueKind_)) {
+    SetCommittedText(NumberText(*number));
+  } else if (HasValue(value_)) {
+    SetCommittedText(ValueToText(value_, valueKind_, display_).value_or(u""));
+  }
   ShowText();
   const gfx::Point padding = GetPadding();
   const CElement* labelElement = label_->GetElement();
@@ -107,12 +114,14 @@ bool CEditBox::HandleKey(BROWSER_ACTION action) {
     case BROWSER_ACTION_RIGHT:
     case BROWSER_ACTION_UP:
     case BROWSER_ACTION_DOWN:
-    case BROWSER_ACTION_NEXT_FIELD:
+    case BROWSER_ACTION_NEXT_FIELD: return CWidget::HandleKey(action);
     // Shift+Tab arrives with the Tab character, which belongs in no text.
-    case BROWSER_ACTION_PREVIOUS_FIELD: return CWidget::HandleKey(action);
+    case BROWSER_ACTION_PREVIOUS_FIELD: return addressField_ ? FocusPreviousAddressField() : CWidget::HandleKey(action);
     case BROWSER_ACTION_SELECT: return Commit();
     default: break;
   }
+  if (addressField_ && GetKeyScanCode() == 0 && GetKeyChar() == u'.')
+    return CWidget::HandleKey(BROWSER_ACTION_NEXT_FIELD);
   bool handled = false;
   switch (action) {
     case BROWSER_ACTION_PLUS:
@@ -123,6 +132,15 @@ bool CEditBox::HandleKey(BROWSER_ACTION action) {
   }
   if (handled) ShowText();
   return handled;
+}
+
+// Only to a box of the same address: before the first one lie the buttons of the panels that are not shown.
+bool CEditBox::FocusPreviousAddressField() {
+  CElement* previous = GetApplication().FindFocusNeighbour(FocusNeighbour::kPrevious);
+  const CEditBox* box = OwnerAs<CEditBox>(previous);
+  if (!box || !box->addressField_) return true;
+  GetApplication().SetFocus(previous);
+  return true;
 }
 
 bool CEditBox::Commit() {
@@ -154,7 +172,13 @@ bool CEditBox::Commit() {
 }
 
 void CEditBox::CommitNumber() {
-  const std::optional<uint64_t> number = ParseNumber(editText_);
+  std::optional<uint64_t> number = ParseNumber(editText_);
+  // 300 typed into a box of an address means as much of it as the box can take.
+  if (number && range_ && addressField_ && !range_->Contains(*number)) {
+    number = range_->Clamp(*number);
+    editText_ = NumberToText(*number, valueKind_, display_);
+    ShowText();
+  }
   if (!number || editText_.size() < minimumLength_ || (range_ && !range_->Contains(*number))) {
     RestoreCommittedText();
     ShowText();
@@ -166,7 +190,7 @@ void CEditBox::CommitNumber() {
     const uint64_t snapped = range_->SnapToStep(value);
     if (snapped != value) {
       value = snapped;
-      const std::u16string text = NumberToText(value, valueKind_, display_);
+      const std::u16string text = NumberText(value);
       if (text.size() <= maximumLength_) {
         editText_ = text;
         committedText_ = text;
@@ -178,6 +202,12 @@ void CEditBox::CommitNumber() {
   const std::u16string edited = editText_;
   if (committed && GetElement()->IsFocusable()) Report({EVENT_ACTIVATE, *committed});
   committedText_ = edited;
+}
+
+std::u16string CEditBox::NumberText(uint64_t value) const {
+  std::u16string text = NumberToText(value, valueKind_, display_);
+  if (text.size() < shownDigits_ && !text.starts_with(u'-')) text.insert(0, shownDigits_ - text.size(), u'0');
+  return text;
 }
 
 bool CEditBox::HandlePlusOrMinus(BROWSER_ACTION action) {
@@ -204,7 +234,7 @@ void CEditBox::StepNumber(BROWSER_ACTION action) {
   if (!number) return;
   uint64_t value = *number;
   if (range_) value = action == BROWSER_ACTION_PLUS ? range_->StepUp(value) : range_->StepDown(value);
-  const std::u16string text = NumberToText(value, valueKind_, display_);
+  const std::u16string text = NumberText(value);
   if (text.size() <= maximumLength_) {
     committedText_ = text;
     editText_ = text;

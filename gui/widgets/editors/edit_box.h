@@ -47,6 +47,7 @@ class CEditBox final : public CLabelWidget {
   bool IsFull() const { return editText_.size() >= maximumLength_; }
   std::optional<uint64_t> ParseNumber(std::u16string_view text) const;
 
+  bool FocusPreviousAddressField();
   bool Commit();
   void CommitNumber();
   void MarkEdited();
@@ -62,6 +63,7 @@ class CEditBox final : public CLabelWidget {
   void RestoreCommittedText();
   void ShowText();
   void OpenKeyboard();
+  std::u16string NumberText(uint64_t value) const;
 
   CTextLabel* label_ = nullptr;
   std::u16string committedText_;
@@ -70,7 +72,9 @@ class CEditBox final : public CLabelWidget {
   size_t maximumLength_ = 0;
   std::optional<NumberRange> range_;
   NumberDisplay display_ = NumberDisplay::kSigned;
+  uint8_t shownDigits_ = 0;
   bool commitsOnLeave_ = false;
   bool edited_ = false;
   bool reportsPasswordOnEnter_ = false;
+  bool addressField_ = false;
 };

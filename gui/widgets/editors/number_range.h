@@ -15,6 +15,11 @@ class NumberRange {
 
   bool Contains(uint64_t number) const { return !Less(number, minimum_) && !Less(maximum_, number); }
   bool AllowsNegatives() const { return Less(minimum_, 0); }
+  // The nearest number of the range.
+  uint64_t Clamp(uint64_t number) const {
+    if (Less(number, minimum_)) return minimum_;
+    return Less(maximum_, number) ? maximum_ : number;
+  }
 
   // Down to the nearest minimum + k * step. The number must lie in the range.
   uint64_t SnapToStep(uint64_t number) const { return step_ == 0 ? number : number - (number - minimum_) % step_; }

@@ -11,7 +11,6 @@ constexpr size_t kMostVisibleRows = 10;
 constexpr int32_t kRowIndent = 10;
 // The frame and the room around the rows.
 constexpr int32_t kFrameRoom = 8;
-constexpr int32_t kScrollViewRoom = 4;
 
 constexpr ByLook<WIDGET_PROPERTY> kListText = {
     .normal = PROP_LIST_TEXT_COLOR, .focused = PROP_LIST_FOCUS_TEXT_COLOR, .hover = PROP_LIST_HOVER_TEXT_COLOR};
@@ -191,7 +190,7 @@ std::optional<ScrollRequest> COptionList::RequestToReveal(size_t row) const {
 }
 
 bool COptionList::HandleKey(BROWSER_ACTION action) {
-  if (action == BROWSER_ACTION_NEXT_FIELD) return CWidget::HandleKey(action);
+  if (action == BROWSER_ACTION_NEXT_FIELD || action == BROWSER_ACTION_PREVIOUS_FIELD) return CWidget::HandleKey(action);
   const bool known = action == BROWSER_ACTION_SELECT || action == BROWSER_ACTION_UP || action == BROWSER_ACTION_DOWN ||
                      action == BROWSER_ACTION_PAGE_UP || action == BROWSER_ACTION_PAGE_DOWN ||
                      action == BROWSER_ACTION_HOME || action == BROWSER_ACTION_END || action == BROWSER_ACTION_PLUS ||
@@ -292,9 +291,10 @@ void COptionList::OnWidthChanged() {
   CWidget::OnWidthChanged();
   // Also called while the parts are being made.
   if (!scrollView_) return;
-  const int32_t width = Inner()->GetWidth() - kScrollViewRoom;
+  // The rows, and the band of the focused one, lie inside the frame on every side, as they do at the top and bottom.
+  const int32_t width = Inner()->GetWidth() - 2 * panel_.inset;
   CElement* view = scrollView_->GetElement();
-  view->SetX(1);
+  view->SetX(panel_.inset);
   view->SetWidth(width);
   rowHost_->SetWidth(width);
   for (COptionItem* row : rows_) {

@@ -49,7 +49,7 @@ CStandaloneOptionItem::CStandaloneOptionItem(CElement* parent) : COptionItem(par
 
 bool CStandaloneOptionItem::HandleKey(BROWSER_ACTION action) {
   // Tab is the container's, which moves the focus on.
-  if (action == BROWSER_ACTION_NEXT_FIELD) return false;
+  if (action == BROWSER_ACTION_NEXT_FIELD || action == BROWSER_ACTION_PREVIOUS_FIELD) return false;
   if (action == BROWSER_ACTION_SELECT) {
     Activate();
     return true;

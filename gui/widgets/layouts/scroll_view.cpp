@@ -97,6 +97,7 @@ void CScrollView::OnNotify(WIDGET_NOTIFY code) {
     case NOTIFY_KEY_DOWN:
     case NOTIFY_ENSURE_VISIBLE:
     case NOTIFY_KEY_TAB:
+    case NOTIFY_KEY_BACK_TAB:
     case NOTIFY_KEY_PAGE_UP:
     case NOTIFY_KEY_PAGE_DOWN:
     case NOTIFY_KEY_HOME:

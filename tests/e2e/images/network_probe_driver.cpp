@@ -1,5 +1,5 @@
 // Takes the setup driver's place and runs the online update's network clients on the firmware's own network stack:
-// a DHCP lease, a DNS lookup, and the index and the archive over HTTP, then a dial-up and the index through it. It
+// a DHCP lease, a DNS lookup, and the index and the archive over HTTP, then a dial-up and both again through it. It
 // logs what each step gives.
 
 #include <algorithm>
@@ -72,7 +72,10 @@ void ProbeDialUp() {
   const std::vector<EFI_HANDLE> nics = LocateHandles(EFI_MANAGED_NETWORK_SERVICE_BINDING_GUID);
   if (nics.empty()) return;
   PppoeClient pppoe;
-  EFI_STATUS status = pppoe.PPPOEEnvironmentInit(nics[0], "brix", "secret");
+  PPPOE_CONFIG_DATA config{};
+  std::ranges::copy(std::string_view("brix"), config.Login_Name);
+  std::ranges::copy(std::string_view("secret"), config.Login_Password);
+  EFI_STATUS status = pppoe.PPPOEEnvironmentInit(nics[0], config);
   if (!EFI_ERROR(status)) status = pppoe.Discovery();
   DebugPrint("pppoe discovery: %r\n", status);
   if (EFI_ERROR(status)) return;
@@ -99,6 +102,13 @@ void ProbeDialUp() {
   if (!EFI_ERROR(status))
     status = FetchUpdateIndex(http, "update.brix.test", "/pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx", index);
   DebugPrint("pppoe index: %r, newest %d %s\n", status, index.newest.Version, index.newest.Name);
+  // The archive fills whole segments, which must fit the session.
+  const auto path = DownloadPathOf(index.newest);
+  if (!EFI_ERROR(status) && path) {
+    FirmwareDownload download;
+    status = DownloadFirmware(http, "update.brix.test", *path, true, false, download);
+    DebugPrint("pppoe download: %r, archive %d bytes\n", status, download.archive.size());
+  }
   http.Disconnect();
 }
 

@@ -20,6 +20,9 @@
 #include "board/entries.h"
 #include "driver/entry.h"
 #include "engine/browser/browser.h"
+#include "engine/browser/message_box.h"
+#include "engine/strings/hii_strings.h"
+#include "gui/binding/page_display.h"
 #include "gui/pages/dashboard.h"
 #include "gui/pages/shell.h"
 #include "platform/base/event.h"
@@ -280,6 +283,18 @@ bool StoredAtOnce(const std::string& name) {
   return std::ranges::find(kAtOnce, name) != std::end(kAtOnce);
 }
 
+// Whether the dialog on the screen is the question of "Save as User Defaults", which stores its snapshot on OK.
+bool AsksToSaveUserDefaults() {
+  if (!DisplayedPage || DisplayedPage == CurrentPageRoot) return false;
+  const std::u16string title = LoadDriverString(MessageBoxDescriptorTable[MSGBOX_SAVE_USER_DEFAULTS].title);
+  bool asks = false;
+  DisplayedPage->ForEach([&](const ItemNode& node) {
+    const ItemBinding* binding = node.descriptor.As<ItemBinding>();
+    asks |= binding && binding->text == title;
+  });
+  return asks;
+}
+
 std::vector<std::string> Differences(const StoredSettings& before, const StoredSettings& after) {
   std::vector<std::string> names;
   for (const auto& [name, variable] : after) {
@@ -331,6 +346,11 @@ void RandomUser::WanderAndLeaveWithoutSaving(uint64_t count) {
   saveStarted.NotifyOnProtocol(BEFORE_SAVE_SIGNAL_GUID, started, &watch);
   saveDone.NotifyOnProtocol(AFTER_SAVE_SIGNAL_GUID, saved, &watch);
   discard.NotifyOnProtocol(VALUES_DISCARDED_SIGNAL_GUID, discarded, &watch);
+  // A confirmed "Save as User Defaults" saves its snapshot, and only that, at once; a discard keeps it.
+  sim::Variables().beforeWrite = [&watch](const sim::StoredVariable& write) {
+    if (write.name == u"UserDefaults" && AsksToSaveUserDefaults()) watch.before[Narrow(write.name)] = write;
+    return EFI_SUCCESS;
+  };
   const auto compare = [&](const char* when) {
     EXPECT_THAT(Differences(watch.before, StoredNow()), testing::IsEmpty()) << when << "; " << Trail();
   };
@@ -365,12 +385,28 @@ void RandomUser::WanderAndLeaveWithoutSaving(uint64_t count) {
     compare("after Esc and the discard");
     watch = {StoredNow()};
   }
+  // The last inputs may have ended setup too, and no entry after them compares.
+  if (sim::Stopped() && !watch.saving) compare("setup ended without a save");
   beforeEntry_ = nullptr;
+  sim::Variables().beforeWrite = nullptr;
 }
 
 TEST_F(RandomUser, LeavingWithoutSavingKeepsTheStore) {
   WanderAndLeaveWithoutSaving(FromEnvironment("BRIX_RANDOM_INPUTS", 3000));
 }
+
+class MendedWatch : public RandomUser, public testing::WithParamInterface<FoundFault> {};
+
+TEST_P(MendedWatch, StaysMended) {
+  seed_ = GetParam().seed;
+  random_.seed(seed_);
+  WanderAndLeaveWithoutSaving(GetParam().count);
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomUser, MendedWatch,
+                         testing::Values(FoundFault{101, 34250,
+                                                    "a confirmed \"Save as User Defaults\" was taken for a change "
+                                                    "that leaving without saving should have undone"}));
 
 // F4 could open an empty list of the light's states, which took no focus, so that no key could close it.
 TEST_F(RandomUser, AnEmptyListNoLongerTrapsTheKeys) {

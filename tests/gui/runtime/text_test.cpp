@@ -41,8 +41,16 @@ TEST_F(Text, LinesBreakBetweenWordsWhereTheyCan) {
     std::u16string_view text;
     std::u16string_view fits;
     size_t length;
-  } cases[] = {{u"ab cd", u"ab c", 3}, {u"ab   cd", u"ab", 5}, {u"abcdef", u"abc", 3},
-               {u"abc", u"", 1},       {u"a\nb", u"abcd", 2},  {u"\U0001F600x", u"", 2}};
+  } cases[] = {{u"ab cd", u"ab c", 3},
+               {u"ab   cd", u"ab", 5},
+               {u"abcdef", u"abc", 3},
+               {u"abc", u"", 1},
+               {u"a\nb", u"abcd", 2},
+               {u"\U0001F600x", u"", 2},
+               // A Russian word of one or two letters goes with the next one, unless no other blank can end the line.
+               {u"включены. (По умолчанию)", u"включены. (По умол", 10},
+               {u"и в доме", u"и в до", 2},
+               {u"По длиннослово", u"По длинн", 3}};
   for (const auto& [text, fits, length] : cases) {
     EXPECT_EQ(CountLineChars(text, label_->TextPaint(), Width(fits)), length) << testing::PrintToString(text);
   }
@@ -51,22 +59,35 @@ TEST_F(Text, LinesBreakBetweenWordsWhereTheyCan) {
 
 // Chinese and Japanese lines break between characters, but never start with closing punctuation (guillemets and the
 // small forms among it), a small kana, the prolonged sound mark, the wave dash or a sign that follows a number, never
-// end with opening punctuation or a currency's sign, and keep a katakana word whole.
+// end with opening punctuation or a currency's sign, keep a katakana word whole, and never start with one character
+// followed by closing punctuation.
 TEST_F(Text, LinesWithoutBlanksBreakByTheRulesOfTheirScripts) {
   const struct {
     std::u16string_view text;
     std::u16string_view fits;
     size_t length;
   } cases[] = {
-      {u"設定はターボです", u"設定はタ", 3}, {u"設定はターボです", u"設定はターボで", 7},
-      {u"請稍候，下載中", u"請稍候", 2},     {u"設定。次へ", u"設定", 1},
-      {u"すぐにちょっと", u"すぐにちょ", 3}, {u"このファンを", u"このファ", 2},
-      {u"設定「詳細」", u"設定「", 2},       {u"ON（既定）です", u"ON（", 2},
-      {u"フルスピード", u"フルスピ", 3},     {u"ー長い", u"", 1},
-      {u"팬 속도 경고", u"팬 속도 경", 5},   {u"abc)", u"abc", 2},
-      {u"設定«詳細»です", u"設定«詳細", 4},  {u"設定«詳細»", u"設定«", 2},
-      {u"設定一〜二", u"設定一", 2},         {u"温度は五十℃", u"温度は五十", 4},
-      {u"価格は￥５０", u"価格は￥", 3},     {u"請稍候﹐下載中", u"請稍候", 2},
+      {u"設定はターボです", u"設定はタ", 3},
+      {u"設定はターボです", u"設定はターボで", 7},
+      {u"請稍候，下載中", u"請稍候", 1},
+      {u"設定。次へ", u"設定", 1},
+      {u"すぐにちょっと", u"すぐにちょ", 3},
+      {u"このファンを", u"このファ", 2},
+      {u"設定「詳細」", u"設定「", 2},
+      {u"ON（既定）です", u"ON（", 2},
+      {u"フルスピード", u"フルスピ", 3},
+      {u"ー長い", u"", 1},
+      {u"팬 속도 경고", u"팬 속도 경", 5},
+      {u"abc)", u"abc", 2},
+      {u"設定«詳細»です", u"設定«詳細", 2},
+      {u"設定«詳細»", u"設定«", 2},
+      {u"設定一〜二", u"設定一", 2},
+      {u"温度は五十℃", u"温度は五十", 4},
+      {u"価格は￥５０", u"価格は￥", 3},
+      {u"請稍候﹐下載中", u"請稍候", 1},
+      // The last character of a word, or a particle, is not left alone before its closing punctuation.
+      {u"查找更多解答。", u"查找更多解答", 4},
+      {u"起動するには、", u"起動するには", 4},
   };
   for (const auto& [text, fits, length] : cases) {
     EXPECT_EQ(CountLineChars(text, label_->TextPaint(), Width(fits)), length) << testing::PrintToString(text);

@@ -57,6 +57,11 @@ TEST_F(DropDown, TwelveOptionsOpenTenRowsHighAndEndChoosesTheLast) {
   EXPECT_FALSE(ItemRefreshEnabled);
   EXPECT_EQ(ShownRows(*dropDown), 10u);
   EXPECT_EQ(dropDown->GetList()->GetHighlightedRow(), 2u);
+  // The focused row's band lies inside the list's frame, on the left as on the right.
+  const gfx::Rect list = dropDown->GetList()->GetElement()->GetScreenRect();
+  const gfx::Rect band = dropDown->GetList()->GetRows()[2]->GetElement()->GetScreenRect();
+  EXPECT_EQ(band.left - list.left, list.right - band.right);
+  EXPECT_GT(band.left - list.left, 1);
 
   Press(SCAN_END);
   Wait(std::chrono::milliseconds(200));

@@ -60,6 +60,33 @@ TEST_F(PageContainer, StopsOrLeavesAsItsModeSays) {
   EXPECT_EQ(Focused(), Row(0));
 }
 
+// Tab walks the fields in the order of the page, into and out of its parts, and round; Shift+Tab walks it back. On a
+// setup page and in a dialog alike.
+TEST_F(PageContainer, ShiftTabGoesBackWhereTabGoesForward) {
+  for (const WIDGET_TYPE top : {WIDGET_PAGE, WIDGET_POPUP_PAGE}) {
+    SCOPED_TRACE(top);
+    rows_.clear();
+    auto* outer = Make<CPageContainer>(top, Root(), {{PROP_WIDTH, 400}, {PROP_HEIGHT, 300}});
+    rows_.push_back(AddRow(outer->GetContentElement(), {0, 0, 100, 30}));
+    MakePage(outer->GetContentElement(), NAVIGATE_THEN_LEAVE, 2, {0, 100});
+    rows_.push_back(AddRow(outer->GetContentElement(), {0, 250, 100, 30}));
+    Settle();
+    Focus(rows_[0]);
+    const auto walk = [this](uint32_t modifiers) {
+      std::vector<CElement*> seen;
+      for (size_t i = 0; i < rows_.size(); ++i) {
+        Press(u'\t', modifiers);
+        seen.push_back(Focused());
+      }
+      return seen;
+    };
+    EXPECT_EQ(walk(0), (std::vector<CElement*>{Row(1), Row(2), Row(3), Row(0)}));
+    EXPECT_EQ(walk(EFI_SHIFT_STATE_VALID | EFI_RIGHT_SHIFT_PRESSED),
+              (std::vector<CElement*>{Row(3), Row(2), Row(1), Row(0)}));
+    outer->GetElement()->SetVisible(false);
+  }
+}
+
 TEST_F(PageContainer, ReportsUnusedKeysAndTakesTheHandledFlag) {
   auto* page = MakePage(Root(), NAVIGATE_THEN_LEAVE, 1);
   std::vector<WIDGET_EVENT> codes;

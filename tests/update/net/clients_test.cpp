@@ -31,6 +31,7 @@ struct Servers : sim::NetworkPeer {
   bool webAnswers = true;
   size_t cutAfter = SIZE_MAX;
   std::chrono::microseconds trickle{};
+  std::string extraHeader;  // lines added to every 200 answer
 
   std::optional<sim::Lease> lease;
   Bytes requestedOptions;
@@ -60,8 +61,8 @@ struct Servers : sim::NetworkPeer {
     const std::string path = request.substr(4, request.find(' ', 4) - 4);
     const auto file = files.find(path);
     if (file == files.end()) return {CopyOf(ElementBytes(std::string_view("HTTP/1.1 404 Not Found\r\n\r\n")))};
-    const std::string response =
-        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(file->second.size()) + "\r\n\r\n" + file->second;
+    const std::string response = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(file->second.size()) + "\r\n" +
+                                 extraHeader + "\r\n" + file->second;
     if (cutAfter < response.size()) return {Bytes(response.begin(), response.begin() + cutAfter), true};
     return {Bytes(response.begin(), response.end()), false, trickle};
   }
@@ -140,6 +141,21 @@ TEST(HttpClient, FetchesFilesAndReconnectsAfterAnIdleClose) {
     EXPECT_EQ(http.Total(), 0u);
   }
   EXPECT_EQ(network.LiveChildren(), 0u);
+}
+
+TEST(HttpClient, ShowsTheHeaderItReceivedBetweenTwoRules) {
+  Servers servers;
+  servers.extraHeader = "X-Note: a\x1b[2Jb\r\n";
+  auto& network = sim::Network::Attach(servers);
+  HttpClient http;
+  ASSERT_EQ(http.Connect(network.Handle(), nullptr, kStation, kMask, kWebServer), EFI_SUCCESS);
+  Bytes body;
+  ASSERT_EQ(http.Get("update.brix.test", "/pub/x/f.zip", body), EFI_SUCCESS);
+  const std::string rule = std::string(55, '~') + "\n";
+  // Line by line, the server's escape shown as a dot, and none of the body.
+  EXPECT_NE(sim::Observed().debugLog.find(rule + "HTTP/1.1 200 OK\nContent-Length: 13\nX-Note: a.[2Jb\n" + rule),
+            std::string::npos)
+      << sim::Observed().debugLog;
 }
 
 TEST(HttpClient, AServerThatNeverAnswersIsGivenUp) {

@@ -6,6 +6,7 @@
 #include "platform/protocols/pppoe_session.h"
 #include "tests/firmware/clock.h"
 #include "tests/firmware/network.h"
+#include "update/net/network_protocols.h"
 #include "update/net/ppp_link.h"
 #include "update/net/pppoe_client.h"
 #include "update/net/pppoe_discovery.h"
@@ -23,10 +24,34 @@ Bytes Ppp(uint8_t code, uint8_t id, const Bytes& data) {
   return packet.Take();
 }
 
+PPPOE_CONFIG_DATA Login(std::string_view name, std::string_view password) {
+  PPPOE_CONFIG_DATA config{};
+  std::ranges::copy(name, config.Login_Name);
+  std::ranges::copy(password, config.Login_Password);
+  return config;
+}
+
+std::string_view TextOf(const uint8_t* bytes, uint32_t length) {
+  return bytes ? std::string_view(reinterpret_cast<const char*>(bytes), length) : std::string_view();
+}
+
+// What a reader of the dial-up's record found in it as one of our frames left.
+struct Seen {
+  uint8_t code;          // of the PPPoE frame
+  uint16_t pppProtocol;  // of a session frame
+  uint32_t retries;
+  uint16_t currentProtocol;
+  std::string service, acName;
+};
+
 // A concentrator that offers the "BIOS" service and authenticates with PAP or CHAP. Like a real one it answers only
-// a PADI that asks for its service or for any.
+// a PADI that asks for its service or for any, and a PADR only for the service that it offers, when it names one.
 struct Concentrator : sim::NetworkPeer {
   bool present = true;
+  size_t silentPadis = 0;  // PADIs that go unanswered first
+  const PPPOE_CONFIG_DATA* watched = nullptr;
+  std::vector<Seen> seen;
+  std::vector<Bytes> ipcpRequests;
   std::string offered = "BIOS";
   std::string ending;  // "T" for each LCP Terminate-Request, "P" for each PADT, in order
   bool chap = false;
@@ -65,7 +90,13 @@ struct Concentrator : sim::NetworkPeer {
     const auto frame = ParsePppoeFrame(bytes);
     if (!frame) return {};
     if (frame->code == static_cast<uint8_t>(PppoeCode::Padi)) ++padis;
-    if (!present) return {};
+    if (watched) {
+      const uint16_t ppp = frame->etherType == kEtherTypePppoeSession ? ByteReader(frame->payload).BigEndianU16() : 0;
+      seen.push_back({frame->code, ppp, watched->RetryCount, watched->CurrentProtocol,
+                      std::string(TextOf(watched->ServiceName, watched->ServiceNameLength)),
+                      std::string(TextOf(watched->ACName, watched->ACNameLength))});
+    }
+    if (!present || padis <= silentPadis) return {};
     client = frame->source;
     if (frame->etherType == kEtherTypePppoeDiscovery) {
       const auto tags = ParsePppoeTags(frame->payload).value();
@@ -81,6 +112,7 @@ struct Concentrator : sim::NetworkPeer {
         case PppoeCode::Padr:
           // A request must name the service, if only as empty.
           if (std::ranges::none_of(tags, [](const auto& tag) { return tag.type == 0x0101; })) return {};
+          if (!offered.empty() && !std::ranges::equal(service, ElementBytes(offered))) return {};
           return {Discovery(PppoeCode::Pads, kSession, hostUniq)};
         case PppoeCode::Padt:
           ++padts;
@@ -132,6 +164,7 @@ struct Concentrator : sim::NetworkPeer {
       }
       case kPppIpcp:
         if (code == 1) {
+          ipcpRequests.push_back(data);
           const Bytes assigned = {3, 6, 10, 64, 64, 2, 129, 6, 10, 64, 64, 1, 131, 6, 10, 64, 64, 1};
           if (Bytes(data.begin(), data.begin() + 6) == Bytes(assigned.begin(), assigned.begin() + 6))
             replies.push_back(Session(kPppIpcp, Ppp(2, id, data)));
@@ -154,7 +187,8 @@ TEST(PppoeClient, DialsUpWithPapAndPublishesTheSession) {
   auto& network = sim::Network::Attach(concentrator);
   {
     PppoeClient pppoe;
-    ASSERT_EQ(pppoe.PPPOEEnvironmentInit(network.Handle(), "brix", "pa55word"), EFI_SUCCESS);
+    PPPOE_CONFIG_DATA config = Login("brix", "pa55word");
+    ASSERT_EQ(pppoe.PPPOEEnvironmentInit(network.Handle(), config), EFI_SUCCESS);
     ASSERT_EQ(pppoe.Discovery(), EFI_SUCCESS);
     EXPECT_EQ(pppoe.Discovery(), EFI_ALREADY_STARTED);
     EFI_IPv4_ADDRESS local{}, dns{};
@@ -183,18 +217,84 @@ TEST(PppoeClient, DialsUpWithPapAndPublishesTheSession) {
 }
 
 TEST(PppoeClient, DialsUpWithChapToAConcentratorWithoutOurService) {
-  Concentrator concentrator;
-  concentrator.chap = true;
-  concentrator.offered = "";
-  auto& network = sim::Network::Attach(concentrator);
-  PppoeClient pppoe;
-  ASSERT_EQ(pppoe.PPPOEEnvironmentInit(network.Handle(), "brix", "secret"), EFI_SUCCESS);
-  ASSERT_EQ(pppoe.Discovery(), EFI_SUCCESS);
-  // Six PADIs for our service, then one for any.
-  EXPECT_EQ(concentrator.padis, 7u);
-  EFI_IPv4_ADDRESS local{}, dns{};
-  EXPECT_EQ(pppoe.Session(local, dns), EFI_SUCCESS);
-  EXPECT_EQ(local.Addr[3], 2);
+  // One that names no service, and one that names another.
+  for (const std::string offered : {"", "ISP1"}) {
+    Concentrator concentrator;
+    concentrator.chap = true;
+    concentrator.offered = offered;
+    auto& network = sim::Network::Attach(concentrator);
+    PppoeClient pppoe;
+    PPPOE_CONFIG_DATA config = Login("brix", "secret");
+    ASSERT_EQ(pppoe.PPPOEEnvironmentInit(network.Handle(), config), EFI_SUCCESS);
+    ASSERT_EQ(pppoe.Discovery(), EFI_SUCCESS) << offered;
+    // Six PADIs for our service, then one for any.
+    EXPECT_EQ(concentrator.padis, 7u);
+    EXPECT_EQ(TextOf(config.ServiceName, config.ServiceNameLength), offered);
+    EFI_IPv4_ADDRESS local{}, dns{};
+    EXPECT_EQ(pppoe.Session(local, dns), EFI_SUCCESS);
+    EXPECT_EQ(local.Addr[3], 2);
+  }
+}
+
+TEST(PppoeClient, KeepsTheDialUpRecordLiveThroughTheInstalledProtocol) {
+  for (const bool chap : {false, true}) {
+    Concentrator concentrator;
+    concentrator.chap = chap;
+    concentrator.silentPadis = 2;
+    auto& network = sim::Network::Attach(concentrator);
+    NetworkProtocols protocols{};
+    ASSERT_EQ(InstallNetworkProtocols(protocols), EFI_SUCCESS);
+    BrixPppoeProtocol* pppoe = protocols.pppoe;
+    PPPOE_CONFIG_DATA config = Login("brix", "secret");
+    config.PrimaryDns = {{10, 0, 0, 9}};
+    PPPOEService* service = nullptr;
+    ASSERT_EQ(pppoe->PPPOEInit(pppoe, network.Handle(), &service, &config), EFI_SUCCESS);
+    EXPECT_EQ(TextOf(config.ServiceName, config.ServiceNameLength), "BIOS");
+    EXPECT_EQ(config.ACName, nullptr);
+    EXPECT_EQ(config.CurrentProtocol, kPppLcp);
+    EXPECT_EQ(config.Mru, 1492);
+    EXPECT_EQ(config.LcpRequestLength, 14);
+    EXPECT_EQ(config.WantMru, 1);
+    EXPECT_EQ(config.LoginNameLength, 4);
+    EXPECT_EQ(config.PasswordLength, 6);
+
+    concentrator.watched = &config;
+    ASSERT_EQ(pppoe->Discovery(pppoe, service), EFI_SUCCESS);
+    EXPECT_EQ(TextOf(config.ACName, config.ACNameLength), "ac");
+    EFI_IPv4_ADDRESS local{}, dns{};
+    ASSERT_EQ(pppoe->Session(pppoe, service, &local, &dns), EFI_SUCCESS);
+
+    // As each frame left: the resends of the PADI counted, the concentrator kept from its offer, and the PPP
+    // protocols in their order.
+    std::vector<uint32_t> padiRetries;
+    std::vector<uint16_t> phases;
+    for (const Seen& frame : concentrator.seen) {
+      if (frame.code == static_cast<uint8_t>(PppoeCode::Padi)) padiRetries.push_back(frame.retries);
+      if (frame.code == static_cast<uint8_t>(PppoeCode::Padr)) {
+        EXPECT_EQ(frame.retries, 0u);
+        EXPECT_EQ(frame.acName, "ac");
+      }
+      if (frame.pppProtocol != 0 && (phases.empty() || phases.back() != frame.currentProtocol))
+        phases.push_back(frame.currentProtocol);
+      // A request goes out in its own phase.
+      if (frame.pppProtocol == kPppPap || frame.pppProtocol == kPppChap || frame.pppProtocol == kPppIpcp) {
+        EXPECT_EQ(frame.currentProtocol, frame.pppProtocol) << chap;
+      }
+    }
+    EXPECT_EQ(padiRetries, (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(phases, (std::vector<uint16_t>{kPppLcp, chap ? kPppChap : kPppPap, kPppIpcp})) << chap;
+    // IP control started from the record's DNS server.
+    ASSERT_FALSE(concentrator.ipcpRequests.empty());
+    EXPECT_EQ(Bytes(concentrator.ipcpRequests[0].begin() + 6, concentrator.ipcpRequests[0].begin() + 12),
+              Bytes({129, 6, 10, 0, 0, 9}));
+
+    concentrator.watched = nullptr;
+    pppoe->Stop(pppoe, service);
+    EXPECT_EQ(config.ACName, nullptr);
+    EXPECT_EQ(config.ACNameLength, 0u);
+    EXPECT_EQ(config.ServiceName, nullptr);
+    EXPECT_EQ(network.LiveChildren(), 0u);
+  }
 }
 
 TEST(PppoeClient, AWrongPasswordIsRefused) {
@@ -203,7 +303,8 @@ TEST(PppoeClient, AWrongPasswordIsRefused) {
     concentrator.chap = chap;
     auto& network = sim::Network::Attach(concentrator);
     PppoeClient pppoe;
-    ASSERT_EQ(pppoe.PPPOEEnvironmentInit(network.Handle(), "brix", "wrong"), EFI_SUCCESS);
+    PPPOE_CONFIG_DATA config = Login("brix", "wrong");
+    ASSERT_EQ(pppoe.PPPOEEnvironmentInit(network.Handle(), config), EFI_SUCCESS);
     ASSERT_EQ(pppoe.Discovery(), EFI_SUCCESS);
     EFI_IPv4_ADDRESS local{}, dns{};
     EXPECT_EQ(pppoe.Session(local, dns), EFI_INVALID_PARAMETER) << chap;
@@ -215,7 +316,8 @@ TEST(PppoeClient, WithoutAConcentratorDiscoveryGivesUp) {
   concentrator.present = false;
   auto& network = sim::Network::Attach(concentrator);
   PppoeClient pppoe;
-  ASSERT_EQ(pppoe.PPPOEEnvironmentInit(network.Handle(), "brix", "secret"), EFI_SUCCESS);
+  PPPOE_CONFIG_DATA config = Login("brix", "secret");
+  ASSERT_EQ(pppoe.PPPOEEnvironmentInit(network.Handle(), config), EFI_SUCCESS);
   const auto start = sim::Now();
   EXPECT_EQ(pppoe.Discovery(), EFI_UNSUPPORTED);
   EXPECT_GE(sim::Now() - start, 5500ms);

@@ -50,22 +50,25 @@ TEST(PppoeDiscovery, AsksForOurServiceThenForAnyAndGivesUpAfterFiveResendsOfEach
   EXPECT_TRUE(discovery.Failed());
 }
 
-TEST(PppoeDiscovery, AfterAskingForAnyServiceTakesAnOfferOfNone) {
-  PppoeDiscovery discovery(kClient, "BIOS");
-  discovery.Start();
-  for (unsigned i = 0; i <= PppoeDiscovery::kMaxResends; ++i) discovery.Tick();
-  // An offer of a named service still fails the check against what was asked for.
-  EXPECT_FALSE(Feed(discovery, Offer(PppoeCode::Pado, 7, "OTHER")));
-  const auto padr = Feed(discovery, Offer(PppoeCode::Pado, 7, ""));
-  ASSERT_TRUE(padr);
-  // The request names the service all the same, as empty: a concentrator refuses one without the tag.
-  const auto tags = ParsePppoeTags(ParsePppoeFrame(*padr)->payload);
-  ASSERT_EQ(tags->size(), 3u);
-  EXPECT_EQ((*tags)[0].type, static_cast<uint16_t>(PppoeTagType::ServiceName));
-  EXPECT_TRUE((*tags)[0].value.empty());
-  EXPECT_FALSE(Feed(discovery, Offer(PppoeCode::Pads, 8, "", kServer, 0x0042)));
-  EXPECT_EQ(discovery.GetState(), PppoeDiscovery::State::Session);
-  EXPECT_FALSE(discovery.Failed());
+TEST(PppoeDiscovery, AfterAskingForAnyServiceTakesTheOfferedOneAndAsksForIt) {
+  // A concentrator that names no service, and one that names its own, as many of them do when asked for any.
+  for (const std::string_view offered : {"", "ISP1"}) {
+    PppoeDiscovery discovery(kClient, "BIOS");
+    discovery.Start();
+    for (unsigned i = 0; i <= PppoeDiscovery::kMaxResends; ++i) discovery.Tick();
+    ASSERT_TRUE(discovery.ServiceName().empty());
+    const auto padr = Feed(discovery, Offer(PppoeCode::Pado, 7, offered));
+    ASSERT_TRUE(padr) << offered;
+    // The request names the service offered, if only as empty: a concentrator refuses one without the tag.
+    const auto tags = ParsePppoeTags(ParsePppoeFrame(*padr)->payload);
+    ASSERT_EQ(tags->size(), 3u);
+    EXPECT_EQ((*tags)[0].type, static_cast<uint16_t>(PppoeTagType::ServiceName));
+    EXPECT_TRUE(std::ranges::equal((*tags)[0].value, ElementBytes(offered))) << offered;
+    EXPECT_EQ(discovery.ServiceName(), offered);
+    EXPECT_FALSE(Feed(discovery, Offer(PppoeCode::Pads, 8, offered, kServer, 0x0042)));
+    EXPECT_EQ(discovery.GetState(), PppoeDiscovery::State::Session) << offered;
+    EXPECT_FALSE(discovery.Failed());
+  }
 }
 
 TEST(PppoeDiscovery, OpensASessionWithTheConcentratorThatOffered) {
@@ -114,7 +117,9 @@ TEST(PppoeDiscovery, RefusedOffersDoNotRestartTheResends) {
   PppoeDiscovery discovery(kClient, "BIOS");
   discovery.Start();
   for (uint32_t uniq = 1; uniq <= 2 * (PppoeDiscovery::kMaxResends + 1); ++uniq) {
-    EXPECT_FALSE(Feed(discovery, Offer(PppoeCode::Pado, uniq, "OTHER")));
+    // Another service while ours is asked for, then a stale Host-Uniq.
+    EXPECT_FALSE(
+        Feed(discovery, Offer(PppoeCode::Pado, uniq <= PppoeDiscovery::kMaxResends + 1 ? uniq : uniq - 1, "OTHER")));
     discovery.Tick();
   }
   EXPECT_TRUE(discovery.Failed());
