@@ -53,9 +53,10 @@ void Route(decltype(original.GetVariable) get, decltype(original.SetVariable) se
 
 EFI_STATUS VariablesEntry(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   RETURN_IF_ERROR(WriteVariableAs(kLanguageCodes, kVolatileRuntime, kLanguages));
-  // The features of the screens that this board has: the logo screen says how to enter setup, and the flash utility
-  // offers the online update. They are the board's, not settings: a copy left by an earlier firmware goes first.
-  constexpr BoardItemControl kItems{.setupPrompt = 1, .onlineUpdate = 1};
+  // The features of the screens that this board has: F8 on the dashboard opens the boot menu that its button names,
+  // the logo screen says how to enter setup, and the flash utility offers the online update. They are the board's,
+  // not settings: a copy left by an earlier firmware goes first.
+  constexpr BoardItemControl kItems{.bootMenuKey = 1, .setupPrompt = 1, .onlineUpdate = 1};
   constexpr VariableId kItemControl{BoardItemControl::kName, BoardItemControl::kGuid};
   DeleteVariable(kItemControl);
   RETURN_IF_ERROR(WriteVariableAs(kItemControl, kVolatileBootOnly, kItems));

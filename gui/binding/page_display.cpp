@@ -94,6 +94,22 @@ void ShowPage(ItemNode* page, const ItemDescriptor* focus) {
   GiveFirstFocus(*page, focus);
 }
 
+void RememberCurrentPageFocus() {
+  if (!CurrentPageRoot) return;
+  // The deepest item whose element holds the focused one: a row's focus may sit on a part inside it.
+  for (const CElement* element = FocusedElement(); element; element = element->GetParent()) {
+    ItemNode* holder = nullptr;
+    CurrentPageRoot->ForEach([&](ItemNode& item) {
+      if (!holder && item.Element() == element) holder = &item;
+    });
+    if (holder == CurrentPageRoot) return;
+    if (holder) {
+      CurrentPageFocus = &holder->descriptor;
+      return;
+    }
+  }
+}
+
 void GoToPreviousPage() { ShowPage(CurrentPageRoot, CurrentPageFocus); }
 
 void ClosePopupPage() {

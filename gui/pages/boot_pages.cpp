@@ -149,6 +149,7 @@ void BuildBootMenuPage() {
 }
 
 void OpenBootMenuPopup() {
+  RememberCurrentPageFocus();
   std::vector<size_t> entries;
   ListBinding list;
   for (size_t entry = 0; entry < CountBootMenuEntries(); ++entry) {

@@ -437,7 +437,8 @@ void BuildDashboardBootList() {
   if (!box) return;
   DestroyItemWidgets(*box);
   FreeChildItems(*box);
-  for (const uint16_t number : FindCachedBootOrder()) {
+  // A dragged order is the one that the next save stores, so it is the one shown until then.
+  for (const uint16_t number : State.draggedBootOrder.value_or(FindCachedBootOrder())) {
     const BootOptionRecord* option = FindBootOption(number);
     if (!option || option->IsHidden()) continue;
     AppendItem(*box, WIDGET_BUTTON, ItemBinding{.text = GetBootOptionDisplayName(*option)}, BootEntryStyle(number))
@@ -644,23 +645,29 @@ void InitDashboard() {
 
 void RefreshDashboard() {
   if (!DashboardRoot) return;
-  BuildDashboardBootList();
   SyncTuningLevel();
   LoadTuningLevelSelector();
-  FillInformation();
   LoadFanData();
-  ReloadItems(DashboardRoot);
-  DashboardRoot->MarkDirty(ITEM_DIRTY_CONTENT);
-  CurrentPageRoot = DashboardRoot;
-  CurrentPageFocus = nullptr;
-  ShowPage(DashboardRoot);
+  State.profileSource = ProfileSource::kBoard;
+  ShowDashboardAgain(nullptr);
   RefreshAllReadings();
   StartTemperatureHistory();
   AnimateDashboardFans(true);
-  ShowTuningLevel();
-  ShowFeatureState(ProfileSource::kBoard);
   State.thumbnail = {};
   UpdateDashboardFanThumbnail();
+}
+
+void ShowDashboardAgain(ItemDescriptor* focus) {
+  if (!DashboardRoot) return;
+  BuildDashboardBootList();
+  FillInformation();
+  ReloadItems(DashboardRoot);
+  DashboardRoot->MarkDirty(ITEM_DIRTY_CONTENT);
+  CurrentPageRoot = DashboardRoot;
+  CurrentPageFocus = focus;
+  ShowPage(DashboardRoot, focus);
+  ShowTuningLevel();
+  ShowFeatureState(State.profileSource);
 }
 
 void ShowAdvancedShell() {

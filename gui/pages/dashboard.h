@@ -9,6 +9,9 @@ extern ItemTree DashboardRoot;
 void InitDashboard();
 // Brings the page up to date and makes it the current one.
 void RefreshDashboard();
+// Shows the page again after a popup over it, in the language now chosen, keeping what the user did on it and has not
+// saved: a stepped tuning level, a dragged boot order, loaded defaults.
+void ShowDashboardAgain(ItemDescriptor* focus);
 // Stores what was chosen on the dashboard and returns to the shell.
 void ShowAdvancedShell();
 

@@ -493,6 +493,7 @@ void BuildFanControlPage() {
 void OpenFanControlPage() {
   State = {};
   State.returnPage = DisplayedPage;
+  if (DisplayedPage == CurrentPageRoot) RememberCurrentPageFocus();
   State.returnFocus = CurrentPageFocus;
   LoadFanData();
   BuildFanControlPage();

@@ -196,8 +196,14 @@ void OpenMyShelfPage(uint16_t formId) {
   MarkShownTab();
 }
 
+// The tree takes the focus from the tab that showed it, so that its questions can be added by keys as well.
 void OpenMyShelfQuestion(ItemDescriptor& tab) {
-  if (const auto* link = tab.As<FormLink>()) OpenMyShelfPage(link->formId);
+  const auto* link = tab.As<FormLink>();
+  if (!link) return;
+  OpenMyShelfPage(link->formId);
+  const ItemNode& trees = *MyShelfPage.Find(SHELF_TREES);
+  GetListenerQueue().RunScheduled();
+  if (!trees.children.empty()) FocusItem(*trees.children.front());
 }
 
 void CloseMyShelfPage() { ReturnToFormPage(Shown.returnPage, Shown.returnFocus); }

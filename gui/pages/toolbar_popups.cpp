@@ -68,7 +68,7 @@ void ShowPopupList(ItemDescriptor& button, ListBinding list) {
 void ShowPageAgain() {
   if (DashboardRoot.IsDisplayed() || CurrentPageRoot == DashboardRoot) {
     PopupRoot = nullptr;
-    return RefreshDashboard();
+    return ShowDashboardAgain(PopupOwner);
   }
   ClosePopup();
 }

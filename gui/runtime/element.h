@@ -258,7 +258,10 @@ class CElement final : public RefCounted {
   void SetFocusRedirect(bool redirect) { focusRedirect_ = redirect; }
   // Depth first from `start` along its siblings, trying each one's linked element before its children.
   static CElement* FindFocusable(CElement* start);
+  // The same in the order of the tree alone, as Tab walks the fields: a group is entered at its first element.
+  static CElement* FindFocusableInOrder(CElement* start);
   static CElement* FindFocusableBackward(CElement* start);
+  static CElement* FindFocusableBackwardInOrder(CElement* start);
 
   // Containers link to the element that last had the focus inside them. The link clears when that is retired.
   CElement* GetLinkedElement() const { return linked_; }

@@ -8,13 +8,17 @@ using Link = CElement* (CElement::*)() const;
 // Links can be made to form a ring; no real tree is this deep.
 constexpr int kMaxLinkDepth = 64;
 
-CElement* SearchFocusable(CElement* start, Link sibling, Link child, int depth) {
+enum class Remembered : bool { kFirst, kSkipped };
+
+CElement* SearchFocusable(CElement* start, Link sibling, Link child, int depth,
+                          Remembered remembered = Remembered::kFirst) {
   if (depth > kMaxLinkDepth) return nullptr;
   for (CElement* element = start; element; element = (element->*sibling)()) {
     if (!element->IsVisible()) continue;
     if (element->GetOwner() && element->IsFocusable() && element->IsEnabled()) return element;
-    for (CElement* next : {element->GetLinkedElement(), (element->*child)()}) {
-      if (CElement* found = SearchFocusable(next, sibling, child, depth + 1)) return found;
+    CElement* linked = remembered == Remembered::kFirst ? element->GetLinkedElement() : nullptr;
+    for (CElement* next : {linked, (element->*child)()}) {
+      if (CElement* found = SearchFocusable(next, sibling, child, depth + 1, remembered)) return found;
     }
   }
   return nullptr;
@@ -82,6 +86,14 @@ CElement* CElement::HitTest(int32_t x, int32_t y, HitFilter filter) {
 
 CElement* CElement::FindFocusable(CElement* start) {
   return SearchFocusable(start, &CElement::GetNextSibling, &CElement::GetFirstChild, 0);
+}
+
+CElement* CElement::FindFocusableInOrder(CElement* start) {
+  return SearchFocusable(start, &CElement::GetNextSibling, &CElement::GetFirstChild, 0, Remembered::kSkipped);
+}
+
+CElement* CElement::FindFocusableBackwardInOrder(CElement* start) {
+  return SearchFocusable(start, &CElement::GetPreviousSibling, &CElement::GetLastChild, 0, Remembered::kSkipped);
 }
 
 CElement* CElement::FindFocusableBackward(CElement* start) {

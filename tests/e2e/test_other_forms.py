@@ -3,7 +3,9 @@ as it was."""
 
 from uuid import UUID
 
-from test_setup_pages import STILL_BOX, enter_setup, event_log, save_with_f10, setup_variable
+import pytest
+from test_setup_pages import (DIALOG_TITLE, PROCESSOR_ROW, STILL_BOX, enter_setup, event_log, has_text, is_shell,
+                              save_with_f10, setup_variable)
 
 # Rows of the Advanced tab, counted from its first.
 OVMF_PLATFORM_ROW = 12
@@ -107,3 +109,42 @@ def test_a_message_that_the_cards_driver_writes_over_the_page_goes_when_it_is_an
     machine.wait_for_screen(shows_driver_message, "the driver's message")
     machine.press("enter")
     machine.wait_for_screen(lambda image: not shows_driver_message(image), "the page without the message")
+
+
+# Forms of other drivers that rebuild their packages each time they are opened, in the order of the Advanced tab.
+SECURE_BOOT_ROW, DRIVER_HEALTH_MANAGER_ROW, RAM_DISK_ROW = 8, 9, 10
+# The path row over a form, its text beside the arrow; and the help line under the page.
+PATH_ROW_TEXT = (50, 122, 600, 144)
+HELP_LINE = (50, 592, 820, 614)
+
+
+def shows_form_with_path(image):
+    return is_shell(image) and has_text(image, PATH_ROW_TEXT) and has_text(image, HELP_LINE)
+
+
+@pytest.mark.parametrize("first, second", [(SECURE_BOOT_ROW, DRIVER_HEALTH_MANAGER_ROW),
+                                           (RAM_DISK_ROW, DRIVER_HEALTH_MANAGER_ROW)])
+def test_a_driver_form_opened_after_another_that_rebuilt_its_package_has_its_path_and_the_tab_stays(
+        state, power_on, first, second):
+    machine = power_on()
+    enter_setup(machine)
+    open_advanced_row(machine, first)
+    assert shows_form_with_path(machine.screenshot())
+    machine.press("esc")
+    machine.wait_until_still(STILL_BOX)
+    before = machine.screenshot()
+    machine.press("down" if second > first else "up")
+    machine.wait_for_change(before, STILL_BOX)
+    machine.wait_until_still(STILL_BOX)
+    before = machine.screenshot()
+    machine.press("ret")
+    machine.wait_for_change(before, STILL_BOX)
+    image = machine.wait_until_still(STILL_BOX)
+    assert shows_form_with_path(image)
+
+    # Esc goes back to the tab rather than asking whether to leave setup, and the tab's own forms still open.
+    machine.press("esc")
+    image = machine.wait_until_still(STILL_BOX)
+    assert is_shell(image) and not has_text(image, DIALOG_TITLE)
+    machine.click(*PROCESSOR_ROW)
+    machine.wait_for_screen(shows_form_with_path, "the Processor form")

@@ -1,15 +1,20 @@
 #include "tests/support/gui_fixture.h"
 
+#include <array>
 #include <filesystem>
 
 #include "board/entries.h"
 #include "engine/browser/browser.h"
 #include "gui/runtime/root_control.h"
 #include "gui/runtime/session.h"
+#include "platform/base/device_path.h"
+#include "platform/base/format.h"
+#include "platform/base/variable.h"
 #include "post/boot/boot_options.h"
 #include "tests/firmware/keyboard.h"
 #include "tests/firmware/mouse.h"
 #include "tests/support/engine_setup.h"
+#include "tests/support/load_options.h"
 
 using namespace std::chrono_literals;
 
@@ -164,4 +169,14 @@ bool SetupScreens::LeaveSetup() {
     GetApplication().RequestExit();
     return sim::Stopped();
   });
+}
+
+void SetupScreens::AddBootOptions() {
+  const Bytes path = AddDevicePathNode({}, MakeNode(MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP, ElementBytes(u"\\os.efi")));
+  for (const uint16_t number : {1, 2}) {
+    WriteVariable({Format(u"Boot%04X", number).c_str(), EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime,
+                  test::LoadOption(LOAD_OPTION_ACTIVE, Format(u"OS %d", number), path, u""));
+  }
+  WriteVariableAs({u"BootOrder", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, std::array<uint16_t, 2>{1, 2});
+  ASSERT_EQ(ScanBootOptions(), EFI_SUCCESS);
 }

@@ -67,6 +67,8 @@ class SetupScreens : public testing::Test, public GuiUser {
   static void EnterSetup();
   // False when setup did not end.
   static bool LeaveSetup();
+  // Two boot options, which the power-on flow would have found.
+  static void AddBootOptions();
 };
 
 class GuiFixture : public testing::Test, public GuiUser {

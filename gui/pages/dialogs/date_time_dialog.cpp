@@ -108,6 +108,7 @@ void BuildDateTimeDialog() {
 void OpenDateTimeDialog() {
   State.live = true;
   ReadClock();
+  RememberCurrentPageFocus();
   BuildDateTimeDialog();
   ShowPage(DateTimeDialogRoot);
 }

@@ -179,14 +179,15 @@ bool CPageContainer::TabToNextField(Direction direction) {
   CElement* focused = GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused);
   // A part of the page stands in for its fields as a whole, so the search starts at the field itself.
   if (!IsInside(focused, page)) return CycleFocus(direction);
+  // Every round visits every field: a group is entered at its first (or last), not at the one that had the focus last.
   const bool forward = direction == Direction::kForward;
   for (CElement* element = focused; element && element != page; element = element->GetParent()) {
-    CElement* next = forward ? CElement::FindFocusable(element->GetNextSibling())
-                             : CElement::FindFocusableBackward(element->GetPreviousSibling());
+    CElement* next = forward ? CElement::FindFocusableInOrder(element->GetNextSibling())
+                             : CElement::FindFocusableBackwardInOrder(element->GetPreviousSibling());
     if (next) return GiveFocusTo(next);
   }
-  CElement* first = forward ? CElement::FindFocusable(host_->GetFirstChild())
-                            : CElement::FindFocusableBackward(host_->GetLastChild());
+  CElement* first = forward ? CElement::FindFocusableInOrder(host_->GetFirstChild())
+                            : CElement::FindFocusableBackwardInOrder(host_->GetLastChild());
   return first != focused && GiveFocusTo(first);
 }
 

@@ -7,9 +7,16 @@
 #include <vector>
 
 #include "engine/strings/languages.h"
+#include "engine/vars/cache.h"
 #include "generated/pictures.h"
+#include "generated/strings.h"
 #include "gui/binding/item_values.h"
+#include "gui/binding/page_display.h"
+#include "gui/pages/board/hardware_data.h"
+#include "gui/pages/boot_pages.h"
 #include "gui/pages/dashboard.h"
+#include "gui/pages/shell.h"
+#include "gui/runtime/application.h"
 #include "gui/runtime/compositor.h"
 #include "gui/widgets/displays/animated_image.h"
 #include "gui/widgets/displays/clock_display.h"
@@ -17,6 +24,7 @@
 #include "platform/base/text.h"
 #include "platform/protocols/board_feature.h"
 #include "platform/uefi/services.h"
+#include "post/boot/boot_order.h"
 #include "tests/support/gui_fixture.h"
 
 namespace {
@@ -54,6 +62,21 @@ class DashboardTest : public SetupScreens {
   }
 
   // The picture on top, and the one that it covers while a transition runs.
+  // The button with a text of the driver's own, or with no token the clock.
+  static ItemNode& ItemOf(const ItemTree& page, EFI_STRING_ID token) {
+    ItemNode* found = nullptr;
+    page->ForEach([&](ItemNode& item) {
+      const auto* binding = item.descriptor.As<ItemBinding>();
+      if (found) return;
+      if (token ? item.type == WIDGET_BUTTON && binding && binding->token == token : item.type == WIDGET_CLOCK) {
+        found = &item;
+      }
+    });
+    EXPECT_TRUE(found) << token;
+    return *found;
+  }
+  static const CElement* Focused() { return GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused); }
+
   static CElement* NewLayer(const CAnimatedImage* picture) {
     return picture->GetElement()->GetFirstChild()->GetFirstChild();
   }
@@ -166,6 +189,122 @@ TEST_F(DashboardTest, TheClockShowsALongWeekdayWhole) {
   EXPECT_GE(time->GetX(), weekday->GetElement()->GetX() + weekday->GetElement()->GetWidth());
   EXPECT_LE(time->GetX() + clock->GetTimeLabel()->GetTextWidth(), clock->GetElement()->GetWidth());
   Screenshot("clock-long-weekday");
+}
+
+// What a popup or page was opened from, by its button or by a key pressed there, has the focus again when it closes;
+// the clock had it, so that the next Enter opened the date and time.
+TEST_F(DashboardTest, TheFocusGoesBackToWhatOpenedAPopupOrAPage) {
+  struct Case {
+    const char* what;
+    bool inShell;
+    EFI_STRING_ID opener;  // 0: the clock
+    EFI_SCAN_CODE key;     // SCAN_NULL: Enter on the opener
+    bool choose = false;   // a row of the list is chosen, rather than Esc pressed
+  };
+  const Case cases[] = {
+      {"the language list", false, STR_LANGUAGE_BUTTON, SCAN_NULL},
+      {"the LED list", false, STR_LED_BUTTON, SCAN_NULL},
+      {"a choice of the LED list", false, STR_LED_BUTTON, SCAN_NULL, true},
+      {"the boot menu's button", false, STR_DASH_BOOT_MENU, SCAN_NULL},
+      {"F8", false, STR_DASH_DEFAULTS, SCAN_F8},
+      {"the fan page's button", false, STR_DASH_FAN_CONTROL, SCAN_NULL},
+      {"F6", false, STR_DASH_SAVE_AND_EXIT, SCAN_F6},
+      {"a choice of the language list", false, STR_LANGUAGE_BUTTON, SCAN_NULL, true},
+      {"the clock in the shell", true, 0, SCAN_NULL},
+  };
+  for (const Case& test : cases) {
+    if (test.inShell) Post(ShowAdvancedShell);
+    ItemNode& opener = ItemOf(test.inShell ? ShellRoot : DashboardRoot, test.opener);
+    Post([&opener] { ASSERT_TRUE(FocusItem(opener)); });
+    const ItemNode* shown = DisplayedPage;
+    test.key == SCAN_NULL ? Press(u'\r') : Press(test.key);
+    ASSERT_NE(DisplayedPage, shown) << test.what << " opened nothing";
+    if (test.choose) {
+      Press(SCAN_DOWN);
+      Press(u'\r');
+    } else {
+      Press(SCAN_ESC);
+    }
+    ASSERT_EQ(DisplayedPage, shown) << test.what;
+    EXPECT_EQ(Focused(), opener.Element()) << test.what;
+  }
+}
+
+// A language or LED chosen from the top bar shows the page again in that language with the level that the user
+// stepped and the boot order that they dragged, which are what the next save stores. The page used to be synchronised
+// with the stored settings, so it showed the old ones while the dragged order was saved all the same.
+TEST_F(DashboardTest, AChoiceInATopBarListKeepsTheSteppedLevelAndTheDraggedOrder) {
+  ASSERT_TRUE(LeaveSetup());
+  AddBootOptions();
+  EnterSetup();
+  const ItemNode* box = nullptr;
+  DashboardRoot->ForEach([&](ItemNode& item) {
+    if (item.type == WIDGET_BOX) box = &item;
+  });
+  ASSERT_TRUE(box);
+  const auto shownOrder = [box] {
+    std::vector<uint16_t> order;
+    for (const CElement* row = box->widget->GetContentElement()->GetFirstChild(); row; row = row->GetNextSibling()) {
+      for (const auto& entry : box->children) {
+        if (entry->Element() == row) order.push_back(entry->descriptor.tag);
+      }
+    }
+    return order;
+  };
+  ASSERT_GE(shownOrder().size(), 2u) << "the board boots from two options at least";
+
+  struct Case {
+    const char* what;
+    EFI_STRING_ID opener;
+    const char* level;
+  };
+  for (const Case& test :
+       {Case{"LED", STR_LED_BUTTON, "BRIX Optimal"}, Case{"language", STR_LANGUAGE_BUTTON, nullptr}}) {
+    const OptionOrder cached = DecodeOrder(CurrentValueCache[SETUP_VAR_BOOT_ORDER]);
+    const std::vector<uint16_t> start = shownOrder();
+    Click(TuningPictures()[1]->GetElement());
+    const gfx::Point grip = Center(box->widget->GetContentElement()->GetFirstChild());
+    Drag(grip, {grip.x, grip.y + 30});
+    const std::vector<uint16_t> dragged = shownOrder();
+    ASSERT_NE(dragged, start) << test.what;
+    const std::vector<std::string> texts = Texts();
+
+    Post([&] { FocusItem(ItemOf(DashboardRoot, test.opener)); });
+    Press(u'\r');
+    Press(SCAN_DOWN);
+    Press(u'\r');
+    ASSERT_TRUE(DashboardRoot.IsDisplayed()) << test.what;
+    EXPECT_EQ(shownOrder(), dragged) << test.what;
+    if (test.level) {
+      EXPECT_THAT(Texts(), Contains(test.level)) << test.what;
+    } else {
+      EXPECT_NE(Texts(), texts) << "the page in the new language";
+    }
+    const uint8_t stepped = TuningLevelGetter().value_or(0xFF);
+    Post(ShowAdvancedShell);
+    EXPECT_NE(TuningLevelGetter().value_or(0xFF), stepped) << test.what << ": the stepped level is stored";
+    EXPECT_EQ(DecodeOrder(CurrentValueCache[SETUP_VAR_BOOT_ORDER]), MergeBootOrder(cached, dragged)) << test.what;
+    Post(RefreshDashboard);
+  }
+}
+
+// Tab walks every element of the page, each group element by element, and every round the same way: the groups used
+// to be entered at the element that had the focus last, their last one after the first round.
+TEST_F(DashboardTest, EveryRoundOfTabVisitsEveryElement) {
+  const auto round = [] {
+    std::vector<const CElement*> visited;
+    const CElement* first = Focused();
+    for (int press = 0; press < 200; ++press) {
+      Press(u'\t');
+      if (Focused() == first) break;
+      visited.push_back(Focused());
+    }
+    return visited;
+  };
+  const std::vector<const CElement*> first = round();
+  ASSERT_GT(first.size(), 10u);
+  EXPECT_EQ(round(), first);
+  EXPECT_EQ(round(), first);
 }
 
 }  // namespace

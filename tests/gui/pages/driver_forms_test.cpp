@@ -8,6 +8,7 @@
 #include "engine/browser/browser.h"
 #include "engine/ifr/forms_package.h"
 #include "engine/setup/setup_data.h"
+#include "engine/setup/setup_forms.h"
 #include "engine/strings/languages.h"
 #include "engine/vars/save.h"
 #include "gui/binding/control_events.h"
@@ -74,17 +75,6 @@ class DriverFormsTest : public SetupScreens {
     EnterSetup();
   }
 
-  // Two boot options, which the power-on flow would have found.
-  static void AddBootOptions() {
-    const Bytes path = AddDevicePathNode({}, MakeNode(MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP, ElementBytes(u"\\os.efi")));
-    for (const uint16_t number : {1, 2}) {
-      WriteVariable({Format(u"Boot%04X", number).c_str(), EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime,
-                    test::LoadOption(LOAD_OPTION_ACTIVE, Format(u"OS %d", number), path, u""));
-    }
-    WriteVariableAs({u"BootOrder", EFI_GLOBAL_VARIABLE}, kNonVolatileRuntime, std::array<uint16_t, 2>{1, 2});
-    ASSERT_EQ(ScanBootOptions(), EFI_SUCCESS);
-  }
-
   void AddDriver() {
     driver_.emplace(DriverForms(), kStrings, kDriverFormSet);
     driver_->stores = {{u"Data", Bytes(10)}};
@@ -135,6 +125,48 @@ TEST_F(DriverFormsTest, SearchAndFavouritesReturnToThePageThatReplacedARemovedFo
     Press(SCAN_ESC);
     EXPECT_EQ(DisplayedPage, static_cast<ItemNode*>(ShellRoot));
     EXPECT_EQ(CurrentFormPage, FindFormPage(static_cast<uint16_t>(CurrentFormPageNumber)));
+  }
+}
+
+// Drivers that rebuild their forms each time one is opened, as the driver-health and key-enrolment forms do: after one
+// of them was opened and left, the other opens with its way back, and the Advanced tab keeps its page.
+TEST_F(DriverFormsTest, FormsThatChangeTheirPackagesWhenOpenedKeepTheirPagesAndTheTab) {
+  constexpr EFI_GUID kOtherFormSet = "C4D2A8B1-7E35-4F60-9A1C-58B3E2D70F94"_guid;
+  const auto rebuildWhenOpened = [](test::FormDriver& driver, const EFI_GUID& guid) {
+    driver.callback = [&driver, guid](EFI_BROWSER_ACTION action, EFI_QUESTION_ID, uint8_t, EFI_IFR_TYPE_VALUE*,
+                                      EFI_BROWSER_ACTION_REQUEST*) {
+      if (action != EFI_BROWSER_ACTION_FORM_OPEN) return EFI_UNSUPPORTED;
+      test::Ifr forms;
+      forms.FormSet(guid, 1).VarStore(1, guid, "Data", 10).Form(1, 2);
+      forms.String({.prompt = 6, .id = kName, .store = 1, .offset = 2, .flags = EFI_IFR_FLAG_CALLBACK}, 0, 4);
+      driver.Update(forms.End().End(), kStrings);
+      return EFI_SUCCESS;
+    };
+  };
+  test::Ifr otherForms;
+  otherForms.FormSet(kOtherFormSet, 1).VarStore(1, kOtherFormSet, "Data", 10).Form(1, 2);
+  otherForms.String({.prompt = 6, .id = kName, .store = 1, .offset = 2, .flags = EFI_IFR_FLAG_CALLBACK}, 0, 4);
+  test::FormDriver other(otherForms.End().End(), kStrings, kOtherFormSet);
+  other.stores = {{u"Data", Bytes(10)}};
+  rebuildWhenOpened(*driver_, kDriverFormSet);
+  rebuildWhenOpened(other, kOtherFormSet);
+  Post(ShowAdvancedShell);
+  Settle();
+  ASSERT_TRUE(FindFormPageByFormId(kAdvancedFormId));
+
+  for (const test::FormDriver* opened : {&*driver_, &other, &*driver_}) {
+    const PageRecord* page = test::FindDriverPage(opened->HiiHandle());
+    ASSERT_TRUE(page);
+    const uint16_t number = page->number;
+    Post([number] { GoToFormPage(number); });
+    Settle();
+    ASSERT_TRUE(CurrentFormPage) << "the form is shown";
+    EXPECT_EQ(GetPageInfo(CurrentFormPageNumber)->handle, opened->HiiHandle());
+    ASSERT_TRUE(IsFocusInside(*CurrentFormPage));
+    // Esc on a form with no way back would ask whether to leave setup.
+    Press(SCAN_ESC);
+    EXPECT_EQ(DisplayedPage, static_cast<ItemNode*>(ShellRoot)) << "the form has its way back";
+    EXPECT_EQ(FindFormPageByFormId(kAdvancedFormId), CurrentFormPage) << "back on the Advanced tab";
   }
 }
 

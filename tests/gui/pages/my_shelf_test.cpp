@@ -181,6 +181,29 @@ TEST_F(MyShelfScreens, TheArrowsReachTheFavouritesAndShowTheFocusedOne) {
   EXPECT_NE(background(**focused), background(other));
 }
 
+// A tab chosen by keys shows its tree and hands it the focus, so that its questions are added by keys too.
+TEST_F(MyShelfScreens, ATabChosenByKeysFocusesItsTree) {
+  Post(OpenMyShelfKey);
+  ItemNode* tab = nullptr;
+  MyShelfPage->ForEach([&](ItemNode& item) {
+    const auto* link = item.descriptor.As<FormLink>();
+    if (link && link->formId == kAdvancedFormId) tab = &item;
+  });
+  ASSERT_TRUE(tab);
+  Post([tab] { FocusItem(*tab); });
+  Press(u'\r');
+  const CElement* focused = GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused);
+  ASSERT_TRUE(focused);
+  ItemNode* entry = nullptr;
+  MyShelfPage->ForEach([&](ItemNode& item) {
+    if (item.Element() == focused) entry = &item;
+  });
+  ASSERT_TRUE(entry) << "the focus stayed off the page's items";
+  const auto* question = entry->descriptor.As<QuestionBinding>();
+  ASSERT_TRUE(question) << "the focus stayed on the tabs";
+  EXPECT_EQ(GetPageInfo(question->control->page)->formId, kAdvancedFormId);
+}
+
 // "expand all" becomes "collapse all" while it has the focus, and must not keep the focus fill when it loses it.
 TEST_F(MyShelfScreens, TheExpandButtonLosesItsFocusFill) {
   Post(OpenMyShelfKey);
