@@ -183,6 +183,16 @@ def fill_fixed_addresses(machine, addresses):
             machine.press("ret")
 
 
+def wait_for_the_question_to_flash(machine, pixel):
+    """Keys typed before the question are dropped, so the test waits for the question itself: the archive has
+    arrived, and a box is over the page that is no longer the progress box, whose bar is white where it has not
+    filled."""
+    machine.wait_for_log("HTTPptr->zipRomSize", timeout=120)
+    machine.wait_until(lambda: pixel((600, 400)) == PANEL and pixel((650, 465)) != (255, 255, 255),
+                       "the question whether to flash the download", timeout=120)
+    machine.wait_until_still()
+
+
 def update_from_the_offer(machine, state, newer, folder):
     """From the index's arrival: OK downloads and checks the archive, Yes flashes it, and the PC resets into it."""
     pixel = lambda point: machine.screenshot().getpixel(point)
@@ -190,9 +200,7 @@ def update_from_the_offer(machine, state, newer, folder):
     machine.wait_until_still()
     machine.screenshot(save_as=folder / "offer.png")
     machine.press("ret")  # OK: download and check it
-    machine.wait_until(lambda: pixel((600, 400)) == PANEL, "the question whether to flash the download",
-                       timeout=120)
-    machine.wait_until_still()
+    wait_for_the_question_to_flash(machine, pixel)
     machine.screenshot(save_as=folder / "downloaded.png")
     machine.press("ret")  # Yes: flash it
     machine.wait_for_reset()
@@ -411,11 +419,7 @@ def test_enter_pressed_during_a_slow_download_leaves_the_question_waiting(state,
         # Impatient, while the second half of the archive is still on its way.
         machine.press("ret", "ret")
         machine.screenshot(save_as=tmp_path / "downloading.png")
-        machine.wait_for_log("HTTPptr->zipRomSize", timeout=120)
-        # A box over the page, and no longer the progress box, whose bar is white where it has not filled.
-        machine.wait_until(lambda: pixel((600, 400)) == PANEL and pixel((650, 465)) != (255, 255, 255),
-                           "the question whether to flash the download", timeout=120)
-        machine.wait_until_still()
+        wait_for_the_question_to_flash(machine, pixel)
         machine.screenshot(save_as=tmp_path / "question.png")
         # The question waits for its own answer.
         assert state.flash.read_bytes() == before
