@@ -249,6 +249,8 @@ TEST(PppoeClient, KeepsTheDialUpRecordLiveThroughTheInstalledProtocol) {
     config.PrimaryDns = {{10, 0, 0, 9}};
     PPPOEService* service = nullptr;
     ASSERT_EQ(pppoe->PPPOEInit(pppoe, network.Handle(), &service, &config), EFI_SUCCESS);
+    // A managed-network child for the frames, and an IPv4 child beside it.
+    EXPECT_EQ(network.LiveChildren(), 2u);
     EXPECT_EQ(TextOf(config.ServiceName, config.ServiceNameLength), "BIOS");
     EXPECT_EQ(config.ACName, nullptr);
     EXPECT_EQ(config.CurrentProtocol, kPppLcp);
