@@ -20,6 +20,7 @@
 #include "gui/runtime/application.h"
 #include "platform/base/text.h"
 #include "tests/firmware/variables.h"
+#include "tests/gui/pages/shown_texts.h"
 #include "tests/support/gui_fixture.h"
 
 namespace {
@@ -59,17 +60,6 @@ class SaveSummaryTest : public SetupScreens {
     };
   }
 
-  static std::vector<std::string> Texts() {
-    std::vector<std::string> texts;
-    if (!DisplayedPage) return texts;
-    DisplayedPage->ForEach([&](ItemNode& item) {
-      const WidgetValue value = GetItemText(item.descriptor);
-      const auto* text = std::get_if<std::u16string>(&value);
-      if (text && !text->empty()) texts.push_back(Narrow(*text));
-    });
-    return texts;
-  }
-
   static bool IsStored(std::u16string_view name) {
     return std::ranges::any_of(sim::Variables().variables, [name](const auto& stored) { return stored.name == name; });
   }
@@ -82,9 +72,9 @@ TEST_F(SaveSummaryTest, AVariableThatCannotBeStoredIsReportedAndKeptForTheNextSa
     Refuse(name);
     Press(SCAN_F10);
     Press(u'\r');
-    EXPECT_THAT(Texts(), Contains(kIncomplete)) << Narrow(name);
+    EXPECT_THAT(test::ShownTexts(), Contains(kIncomplete)) << Narrow(name);
     Press(u'\r');
-    EXPECT_THAT(Texts(), Not(Contains(kIncomplete))) << Narrow(name);
+    EXPECT_THAT(test::ShownTexts(), Not(Contains(kIncomplete))) << Narrow(name);
     EXPECT_FALSE(GetApplication().IsExitRequested()) << Narrow(name);
     EXPECT_FALSE(ResetRequired) << Narrow(name);
     EXPECT_EQ(MyShelfFavouriteCount(), favourites) << Narrow(name);

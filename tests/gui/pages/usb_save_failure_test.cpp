@@ -13,6 +13,7 @@
 #include "platform/base/text.h"
 #include "post/boot/boot_options.h"
 #include "tests/firmware/disk.h"
+#include "tests/gui/pages/shown_texts.h"
 #include "tests/support/engine_setup.h"
 #include "tests/support/gui_fixture.h"
 
@@ -60,17 +61,6 @@ class UsbSaveFailure : public SetupScreens {
     return *stick_;
   }
 
-  // The texts of the page or dialog on show.
-  static std::vector<std::string> Texts() {
-    std::vector<std::string> texts;
-    DisplayedPage->ForEach([&](ItemNode& item) {
-      const WidgetValue value = GetItemText(item.descriptor);
-      const auto* text = std::get_if<std::u16string>(&value);
-      if (text && !text->empty()) texts.push_back(Narrow(*text));
-    });
-    return texts;
-  }
-
   sim::Disk* stick_ = nullptr;
 };
 
@@ -92,7 +82,7 @@ TEST_F(UsbSaveFailure, TheScreenCaptureSaysWhyThePictureIsNotSaved) {
     Plug(fault);
     Press(SCAN_F12);
     Press(u'\r');  // the first drive, which is the only one
-    const std::vector<std::string> shown = Texts();
+    const std::vector<std::string> shown = test::ShownTexts();
     EXPECT_THAT(shown, Contains(title)) << fault.what;
     EXPECT_THAT(shown, Contains(StartsWith(message))) << fault.what;
     Press(u'\r');
@@ -118,7 +108,7 @@ TEST_F(UsbSaveFailure, TheProfileDialogSaysWhyAFileIsNotSaved) {
       Post([] { LaunchUserProfile(ExportProfile); });
       Press(SCAN_F2, modifiers);
       Type(u"old\r");
-      const std::vector<std::string> shown = Texts();
+      const std::vector<std::string> shown = test::ShownTexts();
       EXPECT_THAT(shown, Contains(StartsWith(message))) << fault.what << (modifiers ? ", as text" : "");
       Press(u'\r');
       Press(SCAN_ESC);
