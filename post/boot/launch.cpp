@@ -111,7 +111,10 @@ EFI_STATUS LoadUefiOption(ByteView path, EFI_HANDLE& image) {
   if (EFI_ERROR(status) && !EFI_ERROR(RepairBootDeviceDriverHealth(AsDevicePath(*full)))) {
     status = LoadOrExplain(*full, image);
   }
-  return EFI_ERROR(status) ? LoadDefaultLoader(*full, image) : status;
+  if (!EFI_ERROR(status)) return status;
+  // A path that names a file, whose file did not load, has no default loader: the caller hears why the file did not.
+  const EFI_STATUS fallback = LoadDefaultLoader(*full, image);
+  return fallback == EFI_NOT_FOUND ? status : fallback;
 }
 
 void PrepareUefiBoot() {
@@ -197,18 +200,18 @@ EFI_STATUS LaunchAsBootCurrent(BootOptionRecord option) {
   return status;
 }
 
-// A launch may connect or remove devices, so the volumes are listed anew for each try. An image that the verification
-// refused on one volume is what the caller hears of, not the volumes after it that do not hold the file.
+// A launch may connect or remove devices, so the volumes are listed anew for each try. A file that one volume holds and
+// that did not start is what the caller hears of, not the volumes after it that do not hold the file.
 EFI_STATUS LaunchOnEachVolume(const EFI_GUID& protocol, ByteView file) {
-  EFI_STATUS status = EFI_UNSUPPORTED;
-  EFI_STATUS failure = EFI_UNSUPPORTED;
+  EFI_STATUS status = EFI_NOT_FOUND;
+  EFI_STATUS failure = EFI_NOT_FOUND;
   for (size_t index = 0; EFI_ERROR(status); ++index) {
     const std::vector<EFI_HANDLE> volumes = LocateHandles(protocol);
     if (index >= volumes.size()) return failure;
     const ByteView volume = DevicePathOfHandle(volumes[index]);
     if (volume.empty()) continue;
     status = LaunchBootOption(AsDevicePath(JoinDevicePaths(volume, file)), {}, false);
-    if (!IsRefusedImage(failure)) failure = status;
+    failure = MoreTellingFailure(failure, status);
   }
   return status;
 }
@@ -242,6 +245,14 @@ EFI_STATUS LaunchBootOption(const EFI_DEVICE_PATH_PROTOCOL* path, std::span<uint
   }
   SignalProtocolGuid(BOOT_ATTEMPT_END_SIGNAL_GUID);
   return status;
+}
+
+EFI_STATUS MoreTellingFailure(EFI_STATUS known, EFI_STATUS next) {
+  const auto rank = [](EFI_STATUS status) {
+    if (IsRefusedImage(status)) return 2;
+    return status == EFI_NOT_FOUND ? 0 : 1;
+  };
+  return rank(next) > rank(known) ? next : known;
 }
 
 EFI_STATUS BootOptionByNumber(uint16_t number, std::span<const uint16_t> rest) {

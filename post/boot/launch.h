@@ -22,6 +22,11 @@ inline bool IsRefusedImage(EFI_STATUS status) {
   return status == EFI_SECURITY_VIOLATION || status == EFI_ACCESS_DENIED;
 }
 
-// These try every volume until one launch succeeds. A refused image on any volume gives its status.
+// Of two failures to start a file, the one that tells the user more: a refusal of the image verification, then a file
+// that was there but did not start, then no file at all.
+EFI_STATUS MoreTellingFailure(EFI_STATUS known, EFI_STATUS next);
+
+// These try every volume until one launch succeeds. Else they give the most telling failure of the volumes,
+// EFI_NOT_FOUND when no volume holds the file.
 EFI_STATUS BootFirmwareVolumeFile(const EFI_GUID& file);
 EFI_STATUS BootFilePathOnAnyFileSystem(std::u16string_view path);

@@ -16,11 +16,12 @@
 
 namespace {
 
-// A popup operation: the delegate's when there is one, else the text-mode one.
+// A popup operation: the delegate's when it has one, else the text-mode one. A delegate may leave out operations.
 template <auto Delegated, auto Text>
 constexpr auto Popup = [](auto... arguments) -> EFI_STATUS {
   if (!gST->ConOut) return EFI_NOT_READY;
-  if (PostScreenDelegateProtocol* delegate = LocatePostScreenDelegate()) return (delegate->*Delegated)(arguments...);
+  PostScreenDelegateProtocol* delegate = LocatePostScreenDelegate();
+  if (delegate && delegate->*Delegated) return (delegate->*Delegated)(arguments...);
   // A boot sets the wide layout, whatever mode the console is in when a driver asks for a popup.
   FitTextLayoutToConsole();
   return Text(arguments...);

@@ -30,20 +30,18 @@ bool HasStoreFile(const SetupVariableRecord& store) {
 
 EFI_STATUS BootStoreFile(const SetupVariableRecord& store) {
   EFI_STATUS failure = EFI_NOT_FOUND;
-  // A refusal says more than the paths tried after it that hold nothing.
-  const auto tried = [&failure](EFI_STATUS status) {
-    if (IsRefusedImage(failure)) return !EFI_ERROR(status);
-    failure = status == EFI_UNSUPPORTED ? EFI_NOT_FOUND : status;
+  const auto started = [&failure](EFI_STATUS status) {
+    failure = MoreTellingFailure(failure, status);
     return !EFI_ERROR(status);
   };
-  if ((store.attributes & SPECIAL_FLAG_BOOT_VOLUME_FILE) && tried(BootFirmwareVolumeFile(store.guid))) {
+  if ((store.attributes & SPECIAL_FLAG_BOOT_VOLUME_FILE) && started(BootFirmwareVolumeFile(store.guid))) {
     return EFI_SUCCESS;
   }
   if (!(store.attributes & SPECIAL_FLAG_BOOT_FILE_PATHS)) return failure;
 
   for (std::u16string_view paths = store.name; !paths.empty();) {
     const std::u16string_view path = paths.substr(0, paths.find(u'|'));
-    if (tried(BootFilePathOnAnyFileSystem(path))) return EFI_SUCCESS;
+    if (started(BootFilePathOnAnyFileSystem(path))) return EFI_SUCCESS;
     paths.remove_prefix(std::min(path.size() + 1, paths.size()));
   }
   return failure;

@@ -10,8 +10,8 @@ void RunSelectionAction(const ControlRecord& control, const SpecialCondition& sp
 
 // Whether the store names a file of the firmware volume, or paths on file systems.
 bool HasStoreFile(const SetupVariableRecord& store);
-// Tries the volume's file, then each path. EFI_SUCCESS when one of them was started; else EFI_SECURITY_VIOLATION when
-// the image verification refused one, and otherwise the last try's failure (EFI_NOT_FOUND when none was there).
+// Tries the volume's file, then each path. EFI_SUCCESS when one of them was started; else the most telling failure of
+// them all: the image verification's refusal, a file that did not start, or EFI_NOT_FOUND when none was there.
 EFI_STATUS BootStoreFile(const SetupVariableRecord& store);
 // The notice that says why a file of the store was not started.
 MESSAGE_BOX_ID StoreFileFailureNotice(EFI_STATUS status);

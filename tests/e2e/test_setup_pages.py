@@ -609,7 +609,7 @@ def test_f4s_list_gives_the_focus_back_to_the_row_it_was_opened_from(state, powe
 CLOCK_CORNER = (22, 70)
 
 
-def test_tab_from_a_row_marks_the_clock_plainly_and_tab_goes_on(state, power_on, tmp_path):
+def test_tab_from_a_row_marks_the_clock_plainly_and_tab_goes_on_and_shift_tab_back(state, power_on, tmp_path):
     machine = power_on()
     enter_setup(machine)
     machine.press("down")
@@ -622,6 +622,11 @@ def test_tab_from_a_row_marks_the_clock_plainly_and_tab_goes_on(state, power_on,
     # The clock lets Tab go on, and its mark goes with the focus.
     machine.press("tab")
     machine.wait_until(lambda: machine.screenshot().getpixel(CLOCK_CORNER) == clear, "the clock's mark to go")
+    # Shift+Tab walks the same way back: to the clock, then to the row that Tab left.
+    machine.press("shift+tab")
+    machine.wait_until(lambda: machine.screenshot().getpixel(CLOCK_CORNER) == FOCUS_FILL, "the clock marked again")
+    machine.press("shift+tab")
+    machine.wait_until(lambda: machine.screenshot().getpixel(DATE_ROW) == FOCUS_FILL, "System Date focused again")
 
 
 # On the Advanced page and the forms it opens: the first row, which is the path row on a nested form, and the row under

@@ -2,9 +2,11 @@
 
 #include "engine/browser/conditions.h"
 #include "engine/browser/questions.h"
+#include "engine/setup/setup_forms.h"
 #include "engine/vars/cache.h"
 #include "platform/base/text.h"
 #include "tests/firmware/clock.h"
+#include "tests/firmware/disk.h"
 #include "tests/textui/text_setup_fixture.h"
 
 namespace {
@@ -154,3 +156,21 @@ TEST_F(TextSetup, RefreshesAQuestionOnTimerTicks) {
 }  // namespace
 
 namespace {}  // namespace
+
+namespace {
+
+// Exit > "Launch EFI Shell" says why the shell did not start; the graphical setup's own test covers each outcome.
+TEST_F(TextSetup, SaysWhyTheShellDidNotStart) {
+  sim::Disk& drive = sim::Disk::Attach(sim::UsbPath());
+  Start(kExitFormId);
+  for (const bool damaged : {false, true}) {
+    if (damaged) drive.Put(u"\\Shell.efi", Bytes(512, 0x5A));
+    ASSERT_TRUE(FocusPrompt(u"Launch EFI Shell")) << Dump();
+    Press(u'\r');
+    EXPECT_TRUE(Screen().Shows(damaged ? u"The EFI shell was found but" : u"The EFI shell was not found")) << Dump();
+    EXPECT_FALSE(Screen().Shows(u"Secure Boot")) << Dump();
+    Press(u'\r');
+  }
+}
+
+}  // namespace

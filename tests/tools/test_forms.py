@@ -42,16 +42,17 @@ def test_a_missing_translation_is_reported(tmp_path):
 
 def test_a_prefixed_name_reads_in_each_languages_order(tmp_path):
     description = tmp_path / "test.forms"
-    description.write_text(f"{PREAMBLE}    subtitle 'CPU'+\"Fan Speed\"+'(%)'\n    subtitle 'CPU'+\"Fan\"\n")
+    description.write_text(f"{PREAMBLE}    subtitle 'CPU OPT'+\"Fan Speed\"+'(%)'\n    subtitle 'CPU'+\"Fan\"\n")
     languages = ["fr-FR", "zh-cht", "chs", "ja-JP", "de-DE", "es-ES", "ru-RU", "ko-KR"]
     translations = {
         "{} Fan Speed": dict.fromkeys(languages, "{} speed") | {"fr-FR": "Vitesse du ventilateur {}", "de-DE": "{}-Drehzahl"},
         "Fan": dict.fromkeys(languages, "fan") | {"ko-KR": "팬"},
     }
     texts = compile_forms(description, translations).texts
-    speed, fan = (texts.translated(word) for word in ("'CPU'+\"Fan Speed\"+'(%)'", "'CPU'+\"Fan\""))
+    speed, fan = (texts.translated(word) for word in ("'CPU OPT'+\"Fan Speed\"+'(%)'", "'CPU'+\"Fan\""))
+    # A German compound joins each word of a name before it with a hyphen.
     assert (speed["en-US"], speed["fr-FR"], speed["de-DE"], speed["ko-KR"]) == (
-        "CPU Fan Speed (%)", "Vitesse du ventilateur CPU (%)", "CPU-Drehzahl (%)", "CPU speed (%)")
+        "CPU OPT Fan Speed (%)", "Vitesse du ventilateur CPU OPT (%)", "CPU-OPT-Drehzahl (%)", "CPU OPT speed (%)")
     assert (fan["en-US"], fan["ko-KR"]) == ("CPU Fan", "CPU 팬")
 
     translations["{} Fan Speed"]["ru-RU"] = "Скорость вентилятора"

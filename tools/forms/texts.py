@@ -14,6 +14,14 @@ TEXT = re.compile(rf"(?P<pieces>{PIECE.pattern}(?:\+{PIECE.pattern})*)(?:@(?P<pi
 FIRST_FREE_TOKEN = 0x1000
 
 
+def qualify(format, before):
+    """Puts what comes before a piece where the language's format has it. A compound that joins it with a hyphen joins
+    its words so too: "{}-Lüfterdrehzahl" of "CPU OPT" is "CPU-OPT-Lüfterdrehzahl"."""
+    if "{}-" in format:
+        before = before.replace(" ", "-")
+    return format.replace("{}", before)
+
+
 @dataclass
 class Text:
     token: int
@@ -72,7 +80,7 @@ class Texts:
                 if wrong := [language for language in LANGUAGES if formats.get(language, "").count("{}") != 1]:
                     warn(f"{line.place}: {qualified} has no single place for what comes before it in {', '.join(wrong)}")
                     formats = dict.fromkeys(LANGUAGES, qualified)
-                texts = {language: formats[language].replace("{}", texts[language]) for language in LANGUAGES}
+                texts = {language: qualify(formats[language], texts[language]) for language in LANGUAGES}
                 continue
             after = self._translate(line, piece)
             texts = {language: f"{texts[language]} {after[language]}" for language in LANGUAGES}
