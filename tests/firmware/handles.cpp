@@ -257,7 +257,7 @@ std::vector<EFI_OPEN_PROTOCOL_INFORMATION_ENTRY> OpensOf(EFI_HANDLE controller, 
 }
 
 EFI_STATUS Connect(EFI_HANDLE controller, EFI_HANDLE*, const EFI_DEVICE_PATH_PROTOCOL* remainingPath, bool recursive) {
-  RequireTplAtMost(TPL_NOTIFY, "ConnectController");
+  RequireTplAtMost(TPL_CALLBACK, "ConnectController");
   if (!IsLive(controller)) return EFI_INVALID_PARAMETER;
   EFI_STATUS status = EFI_NOT_FOUND;
   for (EFI_HANDLE driver : LocateHandles<EFI_DRIVER_BINDING_PROTOCOL>()) {
@@ -272,7 +272,7 @@ EFI_STATUS Connect(EFI_HANDLE controller, EFI_HANDLE*, const EFI_DEVICE_PATH_PRO
 }
 
 EFI_STATUS Disconnect(EFI_HANDLE controller, EFI_HANDLE driver, EFI_HANDLE) {
-  RequireTplAtMost(TPL_NOTIFY, "DisconnectController");
+  RequireTplAtMost(TPL_CALLBACK, "DisconnectController");
   if (!IsLive(controller)) return EFI_INVALID_PARAMETER;
   for (const auto& open : OpensOf(controller, EFI_OPEN_PROTOCOL_BY_DRIVER)) {
     auto* binding = HandleProtocol<EFI_DRIVER_BINDING_PROTOCOL>(open.AgentHandle);

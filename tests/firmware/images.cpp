@@ -123,7 +123,7 @@ EFI_STATUS LoadImage(bool bootPolicy, EFI_HANDLE parent, const EFI_DEVICE_PATH_P
 }
 
 EFI_STATUS StartImage(EFI_HANDLE handle, size_t* exitDataSize, char16_t** exitData) {
-  RequireTplAtMost(TPL_CALLBACK, "StartImage");
+  RequireTplAtMost(TPL_APPLICATION, "StartImage");  // below TPL_CALLBACK
   Image* image = FindImage(handle);
   if (!image || !image->program || image->started) return EFI_INVALID_PARAMETER;
   if (EFI_ERROR(image->program->loadStatus)) return image->program->loadStatus;

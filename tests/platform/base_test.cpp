@@ -119,12 +119,15 @@ TEST_F(Services, AServiceCalledAboveItsTaskPriorityEndsTheTest) {
       {"InstallProtocolInterface", TPL_HIGH_LEVEL, [] { SignalProtocolGuid(EFI_GLOBAL_VARIABLE); }},
       {"lookup", TPL_HIGH_LEVEL, [] { LocateAllHandles(); }},
       {"OpenProtocol", TPL_HIGH_LEVEL, [] { HandleProtocol<EFI_LOADED_IMAGE_PROTOCOL>(gImageHandle); }},
+      {"ConnectController", TPL_NOTIFY, [] { gBS->ConnectController(gImageHandle, nullptr, nullptr, false); }},
+      {"DisconnectController", TPL_NOTIFY, [] { gBS->DisconnectController(gImageHandle, nullptr, nullptr); }},
       {"LoadImage", TPL_NOTIFY,
        [] {
          const Bytes image = sim::MakeImage({});
          EFI_HANDLE handle = nullptr;
          gBS->LoadImage(false, gImageHandle, nullptr, image.data(), image.size(), &handle);
        }},
+      {"StartImage", TPL_CALLBACK, [] { gBS->StartImage(gImageHandle, nullptr, nullptr); }},
       {"UnloadImage", TPL_NOTIFY, [] { gBS->UnloadImage(gImageHandle); }},
       {"GetNextVariableName", TPL_NOTIFY, [] { ListVariables(); }},
       {"SetVariable", TPL_NOTIFY,
