@@ -23,6 +23,7 @@
 #include "engine/browser/message_box.h"
 #include "engine/strings/hii_strings.h"
 #include "gui/binding/page_display.h"
+#include "gui/binding/upcalls.h"
 #include "gui/pages/dashboard.h"
 #include "gui/pages/shell.h"
 #include "platform/base/event.h"
@@ -202,7 +203,9 @@ class RandomUser : public testing::Test {
     }
   }
 
-  void WanderAndLeaveWithoutSaving(uint64_t count);
+  // Runs `count` inputs in blocks of 250, each left with Esc and the discard; `first`, if given, stands in for the
+  // first block.
+  void WanderAndLeaveWithoutSaving(uint64_t count, const std::function<void()>& first = {});
 
   void Note(uint64_t index, const std::string& input) {
     const std::lock_guard lock(trailLock_);
@@ -332,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FoundFault{7, 4300, "closing the search went back to a page of a form set that had gone"}));
 
 // Esc on the shell, and the confirmation, discard the edits and go to the front page.
-void RandomUser::WanderAndLeaveWithoutSaving(uint64_t count) {
+void RandomUser::WanderAndLeaveWithoutSaving(uint64_t count, const std::function<void()>& first) {
   struct Watch {
     StoredSettings before;
     bool saving = false;  // since `before` was taken
@@ -363,7 +366,11 @@ void RandomUser::WanderAndLeaveWithoutSaving(uint64_t count) {
   EnterSetup();
   watch = {StoredNow()};
   for (uint64_t done = 0; done < count; done += 250) {
-    Wander(250, /*mayLeave=*/false);
+    if (done == 0 && first) {
+      first();
+    } else {
+      Wander(250, /*mayLeave=*/false);
+    }
     watch.discarded = false;
     // F7 now and then, since Esc does nothing on the dashboard.
     for (int tries = 0; tries < 60 && !watch.discarded && !sim::Stopped(); ++tries) {
@@ -395,6 +402,8 @@ TEST_F(RandomUser, LeavingWithoutSavingKeepsTheStore) {
   WanderAndLeaveWithoutSaving(FromEnvironment("BRIX_RANDOM_INPUTS", 3000));
 }
 
+// The run that found it. Changes to setup since lead the same seed elsewhere, so the test below shows the excuse
+// itself; the run stays, as the others do, for what it still walks.
 class MendedWatch : public RandomUser, public testing::WithParamInterface<FoundFault> {};
 
 TEST_P(MendedWatch, StaysMended) {
@@ -407,6 +416,22 @@ INSTANTIATE_TEST_SUITE_P(RandomUser, MendedWatch,
                          testing::Values(FoundFault{101, 34250,
                                                     "a confirmed \"Save as User Defaults\" was taken for a change "
                                                     "that leaving without saving should have undone"}));
+
+// The watch's one excuse, shown to happen: "Save as User Defaults" confirmed with OK stores its snapshot at once, and
+// leaving without saving keeps it. Without the excuse the discard that follows counts it as a change left unsaved.
+TEST_F(RandomUser, AConfirmedSaveAsUserDefaultsIsKeptByTheDiscard) {
+  const auto stored = [] { return StoredNow().contains("UserDefaults"); };
+  ASSERT_FALSE(stored());
+  WanderAndLeaveWithoutSaving(500, [&] {
+    sim::After(0us, [] { ShowConfirmDialog(MSGBOX_SAVE_USER_DEFAULTS, CONFIRM_SAVE_USER_DEFAULTS); });
+    Settle();
+    ASSERT_TRUE(AsksToSaveUserDefaults());
+    sim::Keys().Press(CHAR_CARRIAGE_RETURN);  // OK
+    Settle();
+    ASSERT_TRUE(stored()) << "OK did not store the user defaults";
+  });
+  EXPECT_TRUE(stored());
+}
 
 // F4 could open an empty list of the light's states, which took no focus, so that no key could close it.
 TEST_F(RandomUser, AnEmptyListNoLongerTrapsTheKeys) {
