@@ -170,6 +170,62 @@ TEST_F(DriverFormsTest, FormsThatChangeTheirPackagesWhenOpenedKeepTheirPagesAndT
   }
 }
 
+// A driver that changes its forms while another driver's form, or its own, is on the screen: each form still opens
+// under the Advanced tab, with its way back to it.
+TEST_F(DriverFormsTest, AFormSetChangedWhileAFormIsShownKeepsEachFormUnderTheTab) {
+  constexpr EFI_GUID kOtherFormSet = "C4D2A8B1-7E35-4F60-9A1C-58B3E2D70F94"_guid;
+  const auto otherForms = [&](size_t questions) {
+    test::Ifr forms;
+    forms.FormSet(kOtherFormSet, 1).VarStore(1, kOtherFormSet, "Data", 10).Form(1, 2);
+    for (size_t question = 0; question < questions; ++question) {
+      forms.Checkbox({.prompt = 3,
+                      .id = static_cast<EFI_QUESTION_ID>(10 + question),
+                      .store = 1,
+                      .offset = static_cast<uint16_t>(question)});
+    }
+    return forms.End().End();
+  };
+  struct Case {
+    const char* name;
+    bool changedShown;  // the changed form is the one on the screen
+    size_t questions;   // of the changed form, which had 2
+  };
+  for (const Case& change : {Case{"another's, same questions", false, 2}, Case{"another's, more questions", false, 3},
+                             Case{"its own, same questions", true, 2}, Case{"its own, fewer questions", true, 1}}) {
+    SCOPED_TRACE(change.name);
+    test::FormDriver other(otherForms(2), kStrings, kOtherFormSet);
+    other.stores = {{u"Data", Bytes(10)}};
+    Post(ShowAdvancedShell);
+    Settle();
+    const auto open = [](EFI_HII_HANDLE handle) {
+      const PageRecord* page = test::FindDriverPage(handle);
+      ASSERT_TRUE(page);
+      const uint16_t number = page->number;
+      Post([number] { GoToFormPage(number); });
+      Settle();
+      ASSERT_TRUE(CurrentFormPage) << "the form is shown";
+      EXPECT_EQ(GetPageInfo(CurrentFormPageNumber)->handle, handle);
+      EXPECT_TRUE(IsFocusInside(*CurrentFormPage));
+    };
+    const auto leave = [] {
+      Press(SCAN_ESC);
+      EXPECT_EQ(DisplayedPage, static_cast<ItemNode*>(ShellRoot)) << "the form has its way back";
+      EXPECT_EQ(FindFormPageByFormId(kAdvancedFormId), CurrentFormPage) << "back on the Advanced tab";
+    };
+    open(change.changedShown ? other.HiiHandle() : driver_->HiiHandle());
+    for (int times = 0; times < 2; ++times) other.Update(otherForms(change.questions), kStrings);
+    Settle();
+    ASSERT_TRUE(CurrentFormPage);
+    EXPECT_EQ(GetPageInfo(CurrentFormPageNumber)->handle,
+              change.changedShown ? other.HiiHandle() : driver_->HiiHandle());
+    leave();
+    for (EFI_HII_HANDLE handle : {other.HiiHandle(), driver_->HiiHandle()}) {
+      open(handle);
+      leave();
+    }
+  }
+}
+
 // The page is built anew from the new form, the focus stays on its question, and no item keeps a control of the old.
 TEST_F(DriverFormsTest, AnUpdatedFormShowsItsNewQuestionsAndKeepsTheFocusedOne) {
   OpenDriverForm();
