@@ -25,6 +25,7 @@
 #include "gui/binding/page_display.h"
 #include "gui/binding/upcalls.h"
 #include "gui/pages/dashboard.h"
+#include "gui/pages/front_page.h"
 #include "gui/pages/shell.h"
 #include "platform/base/event.h"
 #include "platform/base/format.h"
@@ -372,9 +373,16 @@ void RandomUser::WanderAndLeaveWithoutSaving(uint64_t count, const std::function
       Wander(250, /*mayLeave=*/false);
     }
     watch.discarded = false;
-    // F7 now and then, since Esc does nothing on the dashboard.
+    // F7 now and then, since Esc does nothing on the dashboard. Nor does it on the start page, where the tiles may
+    // have been dragged so that Enter finds no way back: there, after a while, the tiles in turn.
     for (int tries = 0; tries < 60 && !watch.discarded && !sim::Stopped(); ++tries) {
-      if (tries % 9 == 8) {
+      if (tries >= 12 && DisplayedPage == FrontPageRoot) {
+        if (tries % 2) {
+          sim::Keys().Press(CHAR_CARRIAGE_RETURN);
+        } else {
+          sim::Keys().Press(SCAN_RIGHT);
+        }
+      } else if (tries % 9 == 8) {
         sim::Keys().Press(SCAN_F7);
       } else if (tries % 4 == 3) {
         sim::Keys().Press(CHAR_CARRIAGE_RETURN);
