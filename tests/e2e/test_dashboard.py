@@ -3,6 +3,7 @@
 import os
 import re
 import struct
+import subprocess
 from pathlib import Path
 
 from tools.emulator.variables import parse
@@ -25,6 +26,20 @@ def enter_setup(machine):
     return machine.wait_for_screen(lambda image: image.getpixel((20, 95)) == PANEL, "the dashboard")
 
 
+def whole_picture(stick):
+    """The screen capture on the stick, once the guest has written all of it: its name shows before its bytes."""
+    for name in stick.files():
+        if not name.endswith(".BMP"):
+            continue
+        try:
+            picture = stick.read(name)
+        except subprocess.CalledProcessError:  # read while the guest was writing its folder
+            continue
+        if len(picture) >= 3_145_782:
+            return picture
+    return None
+
+
 def test_the_dashboard_is_live_and_captures_itself(state, power_on):
     machine = power_on()
     screen = enter_setup(machine)
@@ -34,9 +49,7 @@ def test_the_dashboard_is_live_and_captures_itself(state, power_on):
     machine.press("f12")
     machine.wait_for_screen(lambda image: image.getpixel(BAND) == PANEL, "the list of USB drives")
     machine.press("ret")
-    machine.wait_until(lambda: any(name.endswith(".BMP") for name in state.stick.files()), "the picture")
-    name = next(name for name in state.stick.files() if name.endswith(".BMP"))
-    picture = state.stick.read(name)
+    picture = machine.wait_until(lambda: whole_picture(state.stick), "the whole picture")
     assert len(picture) == 3_145_782
     assert picture[:2] == b"BM" and struct.unpack_from("<I4xI4xiiHH", picture, 2) == (3_145_782, 54, 1024, 768, 1, 32)
     # The picture is of the dashboard without the dialog, bottom row first.
