@@ -176,7 +176,7 @@ void CEditBox::CommitNumber() {
   // 300 typed into a box of an address means as much of it as the box can take.
   if (number && range_ && addressField_ && !range_->Contains(*number)) {
     number = range_->Clamp(*number);
-    editText_ = NumberToText(*number, valueKind_, display_);
+    editText_ = NumberText(*number);
     ShowText();
   }
   if (!number || editText_.size() < minimumLength_ || (range_ && !range_->Contains(*number))) {
