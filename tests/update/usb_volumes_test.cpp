@@ -46,7 +46,6 @@ TEST_F(UsbVolumesTest, NamesEveryVolumeByItsNumberInEveryList) {
               ElementsAre(u"fs0:\\ [500 MB]", u"fs1:\\ [64 MB]", u"fs2:\\ [USB 7629 MB]", u"fs3:\\"));
   EXPECT_THAT(UsbVolumes.usbToVolume, ElementsAre(2, 3));
   EXPECT_THAT(UsbVolumes.usbNames, ElementsAre(u"fs2:\\", u"fs3:\\"));
-  EXPECT_THAT(UsbVolumes.usbDisplayNames, ElementsAre(u"fs2:\\ [USB 7629 MB]", u"fs3:\\"));
   EXPECT_EQ(optical.OpenFileCount(), 0u);
 
   EXPECT_EQ(FreeUsbVolumeList(), EFI_SUCCESS);

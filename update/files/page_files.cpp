@@ -7,7 +7,8 @@ std::vector<UsbDrive> ListUsbDrives() {
   std::vector<UsbDrive> drives;
   if (EFI_ERROR(RefreshUsbVolumeList())) return drives;
   for (size_t usb = 0; usb < UsbVolumes.UsbCount(); ++usb) {
-    drives.push_back({UsbVolumes.volumeNames[UsbVolumes.usbToVolume[usb]], UsbVolumes.usbDisplayNames[usb]});
+    const size_t volume = UsbVolumes.usbToVolume[usb];
+    drives.push_back({UsbVolumes.volumeNames[volume], UsbVolumes.volumeSizeNames[volume]});
   }
   return drives;
 }

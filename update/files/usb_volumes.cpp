@@ -64,7 +64,6 @@ bool EnumerateUsbVolumes(UsbVolumeList& list) {
     if (!list.isUsb[volume]) continue;
     list.usbToVolume.push_back(volume);
     list.usbNames.push_back(name);
-    list.usbDisplayNames.push_back(list.volumeSizeNames[volume]);
   }
   return true;
 }

@@ -18,8 +18,7 @@ struct UsbVolumeList {
   std::vector<std::u16string> volumeSizeNames;
   // Of the USB volumes, counted from 0 in volume order.
   std::vector<size_t> usbToVolume;
-  std::vector<std::u16string> usbNames;         // "fs3:\", by volume number
-  std::vector<std::u16string> usbDisplayNames;  // the volumes' names for the user, by USB ordinal
+  std::vector<std::u16string> usbNames;  // "fs3:\", by volume number
 
   size_t VolumeCount() const { return handles.size(); }
   size_t UsbCount() const { return usbToVolume.size(); }
