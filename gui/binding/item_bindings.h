@@ -139,6 +139,7 @@ struct FormPageBinding {
   uint16_t formId = 0;
   EFI_HII_HANDLE handle = nullptr;
   std::vector<ControlRecord*> controls{};  // those that its rows were built from
+  uint16_t parent = 0;                     // and the page that its path row led back to then
   FavouriteKeys rememberedControl{};       // the control that had the focus last
 };
 

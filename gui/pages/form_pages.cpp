@@ -72,6 +72,7 @@ void BuildRows(ItemNode& page, const PageRecord& record) {
   }
   // Expanding a list may call a driver, so the controls are taken first.
   BindingOf(page).controls = record.controls;
+  BindingOf(page).parent = record.parent;
   for (const ControlRecord* control : BindingOf(page).controls) {
     if (IsListControl(*control)) {
       AppendListRows(list, *control, record.formId);
@@ -81,11 +82,14 @@ void BuildRows(ItemNode& page, const PageRecord& record) {
   }
 }
 
-// Makes the rows anew when the form has run-time lists or other controls than before. True when it did.
+// Makes the rows anew when the form has run-time lists, other controls than before, or another page to go back to: a
+// driver's form that was built before the board's list of such forms was laid out learnt its place in it only then.
+// True when it did.
 bool SyncFormPageItems(ItemNode& page, const PageRecord& record) {
   const bool hasLists =
       std::ranges::any_of(record.controls, [](const auto* control) { return IsListControl(*control); });
-  if (!hasLists && BindingOf(page).controls == record.controls) return false;
+  const FormPageBinding& built = BindingOf(page);
+  if (!hasLists && built.controls == record.controls && built.parent == record.parent) return false;
   DestroyItemWidgets(page);
   BuildRows(page, record);
   return true;

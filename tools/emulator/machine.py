@@ -26,6 +26,8 @@ DESIGN_SIZE = (1024, 768)
 ACCENT = (0x1C, 0xEC, 0xFE)
 SETUP_LOGO = (25, 11)
 SHELL_TAB_MARK = (300, 109)
+# The power-on screen's line that names the setup keys, in its text mode's 1024x768.
+SETUP_KEY_PROMPT = (300, 688, 724, 708)
 
 KEY_ALIASES = {"enter": "ret", "space": "spc", "del": "delete", "pageup": "pgup", "pagedown": "pgdn"}
 PUNCTUATION = {"`~": "grave_accent", "-_": "minus", "=+": "equal", "[{": "bracket_left", "]}": "bracket_right",
@@ -182,9 +184,17 @@ class Machine:
 
     # Setup
 
-    def enter_setup(self, advanced=True):
-        """Taps DEL until setup shows; then, when it opened on the dashboard and `advanced` is asked for, F7 once."""
-        self.press_until("delete", self.in_setup, "setup")
+    def enter_setup(self, advanced=True, once=False):
+        """Taps DEL until setup shows; then, when it opened on the dashboard and `advanced` is asked for, F7 once.
+        With `once`, DEL is pressed once when the power-on screen asks for it, as a person does, so that no key waits
+        when setup starts."""
+        if once:
+            self.wait_for_screen(lambda image: len(image.crop(SETUP_KEY_PROMPT).getcolors(100_000)) > 1,
+                                 "the setup key's prompt")
+            self.press("delete")
+            self.wait_until(self.in_setup, "setup")
+        else:
+            self.press_until("delete", self.in_setup, "setup")
         if advanced and not self.in_advanced_mode():
             self.press("f7")
             self.wait_until(self.in_advanced_mode, "the advanced mode")

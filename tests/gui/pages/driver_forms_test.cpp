@@ -170,6 +170,54 @@ TEST_F(DriverFormsTest, FormsThatChangeTheirPackagesWhenOpenedKeepTheirPagesAndT
   }
 }
 
+// The same drivers rebuild their forms when setup opens, while nobody presses a key: the changes reach setup once its
+// first pass has begun to build the shell. Each form is still entered with its way back, and the tab keeps its page.
+TEST_F(DriverFormsTest, FormsRebuiltAsSetupOpensAreShownUnderTheTabWithTheirWayBack) {
+  constexpr EFI_GUID kOtherFormSet = "C4D2A8B1-7E35-4F60-9A1C-58B3E2D70F94"_guid;
+  const auto forms = [](const EFI_GUID& guid) {
+    test::Ifr ifr;
+    ifr.FormSet(guid, 1).VarStore(1, guid, "Data", 10).Form(1, 2);
+    ifr.String({.prompt = 6, .id = kName, .store = 1, .offset = 2, .flags = EFI_IFR_FLAG_CALLBACK}, 0, 4);
+    return ifr.End().End();
+  };
+  const auto rebuildWhenOpened = [&forms](test::FormDriver& driver, const EFI_GUID& guid) {
+    driver.Update(forms(guid), kStrings);
+    driver.callback = [&driver, &forms, guid](EFI_BROWSER_ACTION action, EFI_QUESTION_ID, uint8_t,
+                                              EFI_IFR_TYPE_VALUE*, EFI_BROWSER_ACTION_REQUEST*) {
+      if (action != EFI_BROWSER_ACTION_FORM_OPEN) return EFI_UNSUPPORTED;
+      driver.Update(forms(guid), kStrings);
+      return EFI_SUCCESS;
+    };
+  };
+  test::FormDriver other(forms(kOtherFormSet), kStrings, kOtherFormSet);
+  other.stores = {{u"Data", Bytes(10)}};
+  rebuildWhenOpened(*driver_, kDriverFormSet);
+  rebuildWhenOpened(other, kOtherFormSet);
+  EnterSetupAgain();
+  Post(ShowAdvancedShell);
+  ASSERT_TRUE(FindFormPageByFormId(kAdvancedFormId));
+
+  for (const test::FormDriver* opened : {&*driver_, &other, &*driver_}) {
+    const PageRecord* page = test::FindDriverPage(opened->HiiHandle());
+    ASSERT_TRUE(page);
+    const uint16_t number = page->number;
+    Post([number] { GoToFormPage(number); });
+    ASSERT_TRUE(CurrentFormPage) << "the form is shown";
+    EXPECT_EQ(GetPageInfo(CurrentFormPageNumber)->handle, opened->HiiHandle());
+    ASSERT_TRUE(IsFocusInside(*CurrentFormPage));
+    bool pathRow = false;
+    CurrentFormPage->ForEach([&pathRow](ItemNode& item) {
+      const WidgetValue value = GetItemText(item.descriptor);
+      const auto* text = std::get_if<std::u16string>(&value);
+      pathRow |= text && text->starts_with(u"Advanced\\");
+    });
+    EXPECT_TRUE(pathRow) << "the path row";
+    Press(SCAN_ESC);
+    EXPECT_EQ(DisplayedPage, static_cast<ItemNode*>(ShellRoot)) << "the form has its way back";
+    EXPECT_EQ(FindFormPageByFormId(kAdvancedFormId), CurrentFormPage) << "back on the Advanced tab";
+  }
+}
+
 // A driver that changes its forms while another driver's form, or its own, is on the screen: each form still opens
 // under the Advanced tab, with its way back to it.
 TEST_F(DriverFormsTest, AFormSetChangedWhileAFormIsShownKeepsEachFormUnderTheTab) {
