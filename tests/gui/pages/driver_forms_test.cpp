@@ -182,8 +182,8 @@ TEST_F(DriverFormsTest, FormsRebuiltAsSetupOpensAreShownUnderTheTabWithTheirWayB
   };
   const auto rebuildWhenOpened = [&forms](test::FormDriver& driver, const EFI_GUID& guid) {
     driver.Update(forms(guid), kStrings);
-    driver.callback = [&driver, &forms, guid](EFI_BROWSER_ACTION action, EFI_QUESTION_ID, uint8_t,
-                                              EFI_IFR_TYPE_VALUE*, EFI_BROWSER_ACTION_REQUEST*) {
+    driver.callback = [&driver, &forms, guid](EFI_BROWSER_ACTION action, EFI_QUESTION_ID, uint8_t, EFI_IFR_TYPE_VALUE*,
+                                              EFI_BROWSER_ACTION_REQUEST*) {
       if (action != EFI_BROWSER_ACTION_FORM_OPEN) return EFI_UNSUPPORTED;
       driver.Update(forms(guid), kStrings);
       return EFI_SUCCESS;
