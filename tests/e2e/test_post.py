@@ -121,8 +121,8 @@ def password_record(user="", administrator="", salt=bytes([0x5B, 1, 2, 3, 4, 5, 
 def test_the_logo_and_its_prompt_show_until_the_timeout_then_the_disk_boots(state, power_on, boot_disk):
     state.variables.set("Timeout", struct.pack("<H", 2))
     machine = power_on(disks=[boot_disk()])
-    logo = machine.wait_for_screen(shows_logo, "the logo")
-    assert PROMPT_GREY in colours(logo)
+    # The prompt is drawn just after the logo, and a busy host may take the screenshot between the two.
+    machine.wait_for_screen(lambda screen: shows_logo(screen) and PROMPT_GREY in colours(screen), "the logo and prompt")
     number = started(machine)
 
     # The loader has the keyboard and the screen.
