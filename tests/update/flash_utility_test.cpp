@@ -470,7 +470,7 @@ TEST_F(FlashUtility, AsksForTheUpdateMethodWhenTheBoardOffersTheOnlineUpdate) {
   EXPECT_EQ(FindList(0), nullptr);  // the popup, over the page
   EXPECT_FALSE(GetApplication().IsExitRequested());
   // Esc cancels the update altogether: back to what started the utility, here nothing, without a question.
-  Post([] { DisplayedPage->descriptor.As<PageBinding>()->cancel(DisplayedPage->descriptor); });
+  Press(SCAN_ESC);
   EXPECT_TRUE(GetApplication().IsExitRequested());
   EXPECT_TRUE(asked_.empty());
   EXPECT_EQ(ReadVariableAs<uint8_t>({kEnterLumoUpdateName, kEnterLumoUpdateGuid}), 0);

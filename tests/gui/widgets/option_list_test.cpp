@@ -65,6 +65,20 @@ TEST_F(OptionList, TenRowsShowAndTheKeysScrollTheRest) {
   EXPECT_EQ(*Reported(EVENT_ACTIVATE)[0].Number(), 19u);
 }
 
+// The band of the focused row lies inside the frame with the same room on the left as on the right and at the top: on
+// the left it used to reach as far as the frame.
+TEST_F(OptionList, TheFocusedRowKeepsTheSameRoomInsideTheFrameOnEverySide) {
+  COptionList* list = MakeList(3);
+  ASSERT_EQ(list->GetHighlightedRow(), 0u);
+  const CElement* frame = list->GetElement();
+  const CElement* row = list->GetRows()[0]->GetElement();
+  const int32_t left = row->GetScreenX() - frame->GetScreenX();
+  const int32_t right = frame->GetScreenX() + frame->GetWidth() - (row->GetScreenX() + row->GetWidth());
+  const int32_t top = row->GetScreenY() - frame->GetScreenY();
+  EXPECT_EQ(left, right);
+  EXPECT_EQ(left, top);
+}
+
 // The owner can say what the marked row holds before anything is chosen: each move of the mark is told once.
 TEST_F(OptionList, ItTellsItsOwnerOfEachRowThatItMarks) {
   MakeList(3);
