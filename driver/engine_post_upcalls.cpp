@@ -17,6 +17,7 @@
 #include "post/screens/version_strings.h"
 #include "post/security/hdd_security.h"
 #include "post/security/password_encoding.h"
+#include "post/security/password_lock.h"
 #include "textui/popups/message_box.h"
 #include "textui/screen/console.h"
 
@@ -49,6 +50,8 @@ void SortLegacyOrderByBootOrder(Bytes& order) { SortLegacyDevOrderByBootOrder(or
 void PublishLegacyGroupSize() { PublishBbsGroupSize(); }
 
 Bytes EncodeStoredPassword(std::u16string_view text, size_t width) { return EncodePasswordCopy(text, width); }
+
+bool IsPasswordRecordLocked() { return ::IsPasswordRecordLocked(); }
 
 void ReadSelectedDriveSecurity(Bytes& value) { ReadHddSecurityState(value, CurrentHddSecurityDrive); }
 

@@ -25,6 +25,8 @@ void PublishLegacyGroupSize();
 
 // Passwords.
 Bytes EncodeStoredPassword(std::u16string_view text, size_t width);
+// Whether the password record takes no write until the next power-on, since a program has been started.
+bool IsPasswordRecordLocked();
 void ReadSelectedDriveSecurity(Bytes& value);
 
 // The POST flow around a run of setup.

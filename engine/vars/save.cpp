@@ -9,8 +9,11 @@
 #include "engine/browser/questions.h"
 #include "engine/browser/text_setup.h"
 #include "engine/hooks/hooks.h"
+#include "engine/ifr/accessors.h"
+#include "engine/strings/hii_strings.h"
 #include "engine/upcalls.h"
 #include "engine/vars/defaults.h"
+#include "generated/strings.h"
 #include "platform/base/debug.h"
 #include "platform/base/protocol.h"
 #include "platform/base/scope.h"
@@ -95,8 +98,40 @@ bool SaveVariable(uint32_t index) {
   return !lost;
 }
 
+// Once a program has been started in this power-on, the password record takes no write until a restart, and with it
+// the settings that it holds beside the passwords, such as the boot logo's. A change to them is put back to what is
+// stored, so that it neither shows as kept nor fails every later save; the prompts of what was put back are returned.
+std::vector<std::u16string> PutBackLockedRecord() {
+  if (SETUP_VAR_PASSWORDS >= CurrentValueCache.size() || !upcall::IsPasswordRecordLocked()) return {};
+  const Bytes stored = SetupVarRead(SETUP_VAR_PASSWORDS);
+  const ByteView cached = CurrentValueCache[SETUP_VAR_PASSWORDS];
+  if (stored.size() != cached.size() || std::ranges::equal(stored, cached)) return {};
+  std::vector<std::u16string> prompts;
+  for (const ControlRecord* control : LiveControls()) {
+    if (control->variable != SETUP_VAR_PASSWORDS || !IfrIsQuestion(control->opcode)) continue;
+    const size_t offset = IfrGetStorageOffset(*control);
+    const size_t width = IfrGetStorageWidth(control->opcode);
+    if (width == 0 || !RangeFits(offset, width, stored.size())) continue;
+    if (std::ranges::equal(ByteView(stored).subspan(offset, width), cached.subspan(offset, width))) continue;
+    std::u16string prompt = LoadHiiString(control->handle, IfrGetPromptToken(control->opcode));
+    if (!std::ranges::count(prompts, prompt)) prompts.push_back(std::move(prompt));
+  }
+  // A change that no question shows cannot be named: it fails as any refused write does.
+  if (prompts.empty()) return {};
+  ReplaceCacheEntry(CurrentValueCache, SETUP_VAR_PASSWORDS, stored);
+  DebugPrint("setup: the password record is locked until a restart; its changes were put back\n");
+  return prompts;
+}
+
+void ShowPutBackSettings(const std::vector<std::u16string>& prompts) {
+  std::u16string message = LoadDriverString(STR_SETTINGS_NEED_RESTART);
+  for (const std::u16string& prompt : prompts) message += u"\n" + prompt;
+  ShowEngineMessage(LoadDriverString(STR_WARNING), message);
+}
+
 bool WriteAllVariables() {
   SignalProtocolGuid(BEFORE_SAVE_SIGNAL_GUID);
+  const std::vector<std::u16string> putBack = PutBackLockedRecord();
   if (const auto changeFlag = FindChangeFlagVariable(); changeFlag && ResetRequired) {
     SetupVarCacheWriteNumber(*changeFlag, 0, sizeof(uint16_t), 1);
   }
@@ -114,6 +149,10 @@ bool WriteAllVariables() {
     complete = false;
   }
   SignalProtocolGuid(AFTER_SAVE_SIGNAL_GUID);
+  if (!putBack.empty()) {
+    ShowPutBackSettings(putBack);
+    RefreshTextSetup();
+  }
   if (!complete) ShowSaveFailure();
   return complete;
 }

@@ -105,10 +105,14 @@ void CApplication::DropTypedAhead() {
   }
   if (!pointerDevice_) return;
   std::optional<PointerReport> last;
+  // A report that repeats the one before it changes nothing, but more may wait behind it, such as a click where the
+  // pointer already is: only an idle device has nothing left. A button held down keeps it busy until the bound.
   for (int read = 0; read < kMostReports; ++read) {
-    const std::optional<PointerReport> report = pointerDevice_->GetState();
-    if (!report) break;
-    last = report;
+    if (const std::optional<PointerReport> report = pointerDevice_->GetState()) {
+      last = report;
+    } else if (!pointerDevice_->IsBusy()) {
+      break;
+    }
   }
   if (!last) return;
   // The pointer stays where it went, and a button still held counts as held, so letting go of it clicks nothing.

@@ -131,6 +131,30 @@ def test_a_user_updates_from_the_stick_and_the_machine_resets_into_it(state, pow
     assert state.variables.get("BrixKeepMe") == b"\x07"
 
 
+# The text of a dialog of the utility.
+MESSAGE = (200, 270, 800, 300)
+
+
+def test_an_enter_typed_while_a_file_is_checked_leaves_the_refusal_on_the_screen(state, power_on):
+    """Reading and checking a large file takes a while: an Enter typed then does not close the notice that follows."""
+    state.stick.write("BIG.CAP", b"\x33" * (16 << 20))
+    machine = power_on()
+    open_the_utility_from_setup(machine)
+    open_the_stick(machine)
+    machine.press("ret")
+    machine.wait_until(lambda: pixel(machine, (600, 400)) == PANEL, "the question whether to read the file")
+    question = machine.wait_until_still().crop(MESSAGE).tobytes()
+    # Yes, and at once an impatient Enter, which waits while the file is read: the box takes only the first.
+    machine.press("ret", "ret", interval=0.05)
+    machine.wait_until(lambda: (screen := machine.screenshot()).getpixel((600, 400)) == PANEL and
+                       screen.crop(MESSAGE).tobytes() != question, "the refusal")
+    notice = machine.wait_until_still()
+    assert notice.getpixel((600, 400)) == PANEL, "the Enter typed before the refusal closed it"
+    machine.press("ret")
+    machine.wait_until(lambda: pixel(machine, (600, 400)) != PANEL, "the page again")
+    assert pixel(machine, FILE_LIST) == FOCUS
+
+
 def test_after_a_power_cut_in_a_write_the_recovery_copy_starts_the_utility_which_writes_again(state, power_on):
     newer = newer_volume()
     state.stick.write("FW.CAP", capsule.capsule(newer, capsule.key_path("development")))

@@ -8,7 +8,7 @@ import zlib
 
 import pytest
 
-from tests.e2e.test_setup_pages import DIALOG_TITLE, LABELS, MAIN_TAB, STILL_BOX, has_text, is_shell, open_tab
+from tests.e2e.test_setup_pages import BOOT_TAB, DIALOG_TITLE, LABELS, MAIN_TAB, STILL_BOX, has_text, is_shell, open_tab
 from tests.support.board_pictures import flat_jpeg, with_pictures
 from tools.emulator import BUILD
 from tools.emulator.disk import DEFAULT_LOADER
@@ -288,7 +288,8 @@ DIALOG_ENTRIES = (200, 340, 830, 500)
 
 def test_setup_after_a_program_came_back_says_that_passwords_change_after_a_restart(state, power_on):
     """The program on the stick returns, and the boot goes on into setup, with the administrator's password. The
-    password record is locked until the next power-on: the password question says so instead of asking."""
+    password record is locked until the next power-on: the password question says so instead of asking, and a save
+    that cannot keep a new boot logo names it and goes on."""
     record = password_record(administrator="Admin")
     state.variables.set(PASSWORDS[0], record, guid=PASSWORDS[1], attributes=NON_VOLATILE_BOOT_ONLY)
     state.stick.write(DEFAULT_LOADER, (BUILD / "tests/password_eraser.efi").read_bytes())
@@ -310,6 +311,25 @@ def test_setup_after_a_program_came_back_says_that_passwords_change_after_a_rest
         assert not has_text(screen, DIALOG_ENTRIES), "the password dialog opened"
         machine.press("enter")
         machine.wait_for_screen(is_shell, "the notice to close")
+
+        # The boot logo lives in the same record: the save puts a change to it back, names it, and saves the rest.
+        open_tab(machine, BOOT_TAB)
+        machine.press_each("down", box=LABELS)  # from Boot Timeout, which the tab focuses, to Boot Logo
+        machine.type("+")
+        machine.wait_until_still(STILL_BOX)
+        machine.press("f10")
+        machine.wait_for_screen(lambda image: not is_shell(image) and has_text(image, DIALOG_TITLE), "the summary")
+        summary = machine.wait_until_still(STILL_BOX)
+        machine.qmp.events.clear()
+        machine.press("enter")
+        machine.wait_for_change(summary, DIALOG_TITLE)
+        notice = machine.wait_until_still(STILL_BOX)
+        notice.save(state.folder / "boot-logo-put-back.png")
+        assert not is_shell(notice) and has_text(notice, DIALOG_TITLE), "no notice after the save"
+        machine.press("enter")
+        machine.wait_for_reset()
+        saved = machine.find_in_log(r"setup: values saved.*")
+        assert saved and saved[0] == "setup: values saved", machine.log[-1500:]
     assert state.variables.get(PASSWORDS[0], guid=PASSWORDS[1]) == record
 
 

@@ -253,25 +253,55 @@ TEST_F(FlashUtility, KeysAndClicksDuringTheWriteAreNotHandled) {
   EXPECT_TRUE(std::equal(image_.begin(), image_.end(), chip_.contents.begin()));
 }
 
-TEST_F(FlashUtility, WhatWasTypedWhileTheFileWasCheckedDoesNotAnswerTheQuestion) {
-  stick_.Put(u"\\NEW.CAP", SignedCapsule(image_));
-  Open();
-  // An impatient Enter and a click while the file is read and checked, after "Yes" to reading it.
-  std::vector<bool> waitingWhenAsked;
-  GetLumoFlashPrompts().ask = [&](std::u16string_view title, std::u16string_view message) {
-    asked_.push_back(Narrow(title) + ": " + Narrow(message));
-    waitingWhenAsked.push_back(InputWaiting());
-    if (asked_.size() > 1) return false;
-    sim::Keys().Press(u'\r');
-    sim::Mouse().Click(512, 400);
-    gBS->Stall(200'000);
-    return true;
+// An impatient Enter and a click while the file is read and checked, after "Yes" to reading it, answer neither the
+// question that follows nor a notice that the file is refused.
+TEST_F(FlashUtility, WhatWasTypedWhileTheFileWasCheckedAnswersNeitherTheQuestionNorTheNotice) {
+  const struct {
+    std::u16string name;
+    Bytes file;
+    const char* followedBy;
+  } cases[] = {
+      {u"NEW.CAP", SignedCapsule(image_), "Do you really want to update BIOS?"},
+      {u"JUNK.CAP", Bytes(3000, 0x33), "Selected file is not a"},
   };
-  Choose(1, 0);
-  Settle();
-  ASSERT_EQ(asked_.size(), 2u);
-  EXPECT_THAT(asked_[1], HasSubstr("Do you really want to update BIOS?"));
-  EXPECT_THAT(waitingWhenAsked, ElementsAre(false, false));
+  for (const auto& row : cases) stick_.Put(u"\\" + row.name, row.file);
+  Open();
+  std::vector<bool> waiting;  // at each question or notice after the first question
+  GetLumoFlashPrompts() = {
+      .ask =
+          [&](std::u16string_view title, std::u16string_view message) {
+            asked_.push_back(Narrow(title) + ": " + Narrow(message));
+            if (!Narrow(message).starts_with("Do you want to read")) {
+              waiting.push_back(InputWaiting());
+              return false;
+            }
+            sim::Keys().Press(u'\r');
+            sim::Mouse().Click(512, 400);
+            gBS->Stall(200'000);
+            return true;
+          },
+      .tell =
+          [&](std::u16string_view title, std::u16string_view message) {
+            told_.push_back(Narrow(title) + ": " + Narrow(message));
+            waiting.push_back(InputWaiting());
+          },
+  };
+  const std::vector<std::string> lines = Lines(1);
+  for (const auto& row : cases) {
+    const auto line =
+        std::ranges::find_if(lines, [&](const std::string& text) { return text.ends_with(Narrow(row.name)); });
+    ASSERT_NE(line, lines.end());
+    asked_.clear();
+    told_.clear();
+    waiting.clear();
+    Choose(1, static_cast<size_t>(line - lines.begin()));
+    Settle();
+    std::vector<std::string> prompts = asked_;
+    prompts.insert(prompts.end(), told_.begin(), told_.end());
+    ASSERT_EQ(prompts.size(), 2u) << Narrow(row.name);
+    EXPECT_THAT(prompts[1], HasSubstr(row.followedBy));
+    EXPECT_THAT(waiting, ElementsAre(false)) << Narrow(row.name);
+  }
   EXPECT_EQ(chip_.contents.front(), 0x11);
 }
 

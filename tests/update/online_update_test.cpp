@@ -235,6 +235,38 @@ TEST_F(OnlineUpdate, AnAnswerThatIsNoIndexSaysTheIndexCouldNotBeRead) {
   }
 }
 
+// An Enter pressed while the index is fetched presses no OK of the panel that reports it: not the one that closes the
+// result, nor the one that starts the download.
+struct TypedAheadCase {
+  const char* name;
+  std::string index;
+  std::u16string shown;
+};
+
+class OnlineUpdateTypedAhead : public OnlineUpdate, public testing::WithParamInterface<TypedAheadCase> {};
+
+TEST_P(OnlineUpdateTypedAhead, LeavesThePanelWaiting) {
+  const std::string path = "/pub/BRIX/mb/idx/AM4/private/ZENTH-Q910X-J.idx";
+  server_.files[path] = Text(GetParam().index);
+  server_.files["/pub/x/f.zip"] = Zip("ZQ910X99.CAP", SignedCapsule(test::ImageWithDriver(BoardDriver())));
+  server_.onRequest = [path](const std::string& requested) {
+    if (requested == path) sim::Keys().Press(u'\r');
+  };
+  ConnectByDhcp();
+  ASSERT_TRUE(sim::RunUntil([&] { return Shows(GetParam().shown); }));
+  Settle();
+  EXPECT_TRUE(Shows(GetParam().shown));
+  EXPECT_EQ(server_.requests.size(), 1u) << server_.requests.back();
+  EXPECT_EQ(chip_.contents.front(), 0x11);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, OnlineUpdateTypedAhead,
+    testing::Values(TypedAheadCase{"UpToDate", Index(settings::kFirmwareVersion, "\\a\\b.zip"), u":)"},
+                    TypedAheadCase{"NotAnIndex", "<html>Room number</html>", u"File not found!"},
+                    TypedAheadCase{"Newer", Index("9999", "\\pub\\x\\f.zip"), u"f.zip"}),
+    [](const testing::TestParamInfo<TypedAheadCase>& info) { return std::string(info.param.name); });
+
 TEST_F(OnlineUpdate, AsksTheLeasesDnsServersBeforeTheFallback) {
   // The lease names two servers, of which only the second answers; the fallback address stays silent.
   constexpr EFI_IPv4_ADDRESS kSilent = {{10, 0, 2, 52}}, kAnswering = {{10, 0, 2, 53}};

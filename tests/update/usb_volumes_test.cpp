@@ -52,6 +52,28 @@ TEST_F(UsbVolumesTest, NamesEveryVolumeByItsNumberInEveryList) {
   EXPECT_EQ(UsbVolumes.VolumeCount(), 0u);
 }
 
+// A volume smaller than a megabyte, such as the one that holds a loader handed to the machine, is not "0 MB": below a
+// megabyte the size is in whole kilobytes, as above it in whole megabytes, and at least 1 KB when it holds anything.
+TEST_F(UsbVolumesTest, NamesAVolumeUnderAMegabyteByItsKilobytes) {
+  const struct {
+    size_t bytes;
+    std::u16string_view name;
+  } cases[] = {
+      {0, u"fs0:\\ [USB 0 KB]"},
+      {1, u"fs1:\\ [USB 1 KB]"},
+      {size_t{600} << 10, u"fs2:\\ [USB 600 KB]"},
+      {(size_t{1} << 20) - 1, u"fs3:\\ [USB 1023 KB]"},
+      {size_t{1} << 20, u"fs4:\\ [USB 1 MB]"},
+      {(size_t{2} << 20) - 1, u"fs5:\\ [USB 1 MB]"},
+  };
+  for (size_t row = 0; row < std::size(cases); ++row)
+    sim::Disk::Attach(sim::UsbPath(static_cast<uint8_t>(row + 1))).capacity = cases[row].bytes;
+  ASSERT_EQ(RefreshUsbVolumeList(), EFI_SUCCESS);
+  ASSERT_EQ(UsbVolumes.volumeSizeNames.size(), std::size(cases));
+  for (size_t row = 0; row < std::size(cases); ++row)
+    EXPECT_EQ(Narrow(UsbVolumes.volumeSizeNames[row]), Narrow(cases[row].name)) << cases[row].bytes;
+}
+
 TEST_F(UsbVolumesTest, SplitsVolumeNumbersOutOfPaths) {
   const struct {
     std::u16string_view path;

@@ -1,5 +1,7 @@
 #include "update/files/usb_volumes.h"
 
+#include <algorithm>
+
 #include "platform/base/allocation.h"
 #include "platform/base/device_path.h"
 #include "platform/base/format.h"
@@ -15,13 +17,20 @@ namespace {
 // Room for a label of 14 characters: a volume with a longer one is listed without its size.
 constexpr size_t kFileSystemInfoSize = 66;
 
-std::optional<uint64_t> VolumeSizeInMegabytes(const File& root) {
+std::optional<uint64_t> VolumeSize(const File& root) {
   alignas(8) uint8_t buffer[kFileSystemInfoSize] = {};
   size_t size = sizeof buffer;
   if (EFI_ERROR(root.Get()->GetInfo(root.Get(), &EFI_FILE_SYSTEM_INFO::kGuid, &size, buffer))) return std::nullopt;
   const auto info = ReadAt<EFI_FILE_SYSTEM_INFO>(ViewBytes(buffer, size));
   if (!info) return std::nullopt;
-  return info->VolumeSize >> 20;
+  return info->VolumeSize;
+}
+
+// Whole megabytes, or below one megabyte whole kilobytes, so that a small volume, such as the one that holds a loader
+// handed to the machine, is not named as if it were empty.
+std::u16string SizeText(uint64_t bytes) {
+  if (bytes >= (uint64_t{1} << 20)) return Format(u"%d MB", bytes >> 20);
+  return Format(u"%d KB", bytes == 0 ? 0 : std::max<uint64_t>(bytes >> 10, 1));
 }
 
 }  // namespace
@@ -58,9 +67,9 @@ bool EnumerateUsbVolumes(UsbVolumeList& list) {
     if (!root) continue;
     // One volume has one name in every list: one stick under two names would have the user look for a file on the
     // wrong drive. A USB volume keeps its volume number too, as the path that a file is saved to names it.
-    const std::optional<uint64_t> megabytes = VolumeSizeInMegabytes(root);
+    const std::optional<uint64_t> bytes = VolumeSize(root);
     const char16_t* kind = list.isUsb[volume] ? u"USB " : u"";
-    if (megabytes) list.volumeSizeNames[volume] = Format(u"fs%d:\\ [%s%d MB]", volume, kind, *megabytes);
+    if (bytes) list.volumeSizeNames[volume] = Format(u"fs%d:\\ [%s%s]", volume, kind, SizeText(*bytes));
     if (!list.isUsb[volume]) continue;
     list.usbToVolume.push_back(volume);
     list.usbNames.push_back(name);

@@ -122,7 +122,6 @@ bool IsFlashUpdateBoot() { return GetBootMode() == BOOT_ON_FLASH_UPDATE; }
 bool IsRecoveryBoot() { return GetBootMode() == BOOT_IN_RECOVERY_MODE; }
 
 bool Ask(std::u16string_view title, std::u16string_view message) { return GetLumoFlashPrompts().ask(title, message); }
-void Tell(std::u16string_view title, std::u16string_view message) { GetLumoFlashPrompts().tell(title, message); }
 std::u16string Text(EFI_STRING_ID token) { return LoadDriverString(token); }
 
 void SetLine(ItemId id, std::u16string text) {
@@ -298,7 +297,7 @@ void UpdateFromFile(const std::u16string& name) {
   const File file = OpenFileByPath(UsbVolumes, path, File::kRead);
   if (!file) return;
   if (ReadWholeFile(file, Flash.image, kMostImageBytes) == 0) {
-    Tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_READ_FAILED));
+    TellAfterWork(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_READ_FAILED));
     return ShowMainPage(FilesOrDrives());
   }
 
@@ -306,13 +305,13 @@ void UpdateFromFile(const std::u16string& name) {
   // A file that is not signed by the key of the build is not this board's, whatever it holds.
   if (EFI_ERROR(status) && status != EFI_SECURITY_VIOLATION) {
     PutCandidateAway();
-    Tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_UEFI_BIOS));
+    TellAfterWork(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_UEFI_BIOS));
     return ShowMainPage(FilesOrDrives());
   }
   auto* driver = EFI_ERROR(status) ? nullptr : LocateProtocol<FlashDriverProtocol>();
   if (!driver || !CheckImageWithFlashDriver(Flash.image, *driver)) {
     PutCandidateAway();
-    Tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_PROPER_BIOS));
+    TellAfterWork(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_PROPER_BIOS));
     return ShowMainPage(FilesOrDrives());
   }
 
@@ -333,7 +332,7 @@ void UpdateFromFile(const std::u16string& name) {
 
   std::u16string message;
   if (EFI_ERROR(FlashFirmwareImage(Flash.image, message))) {
-    Tell(Text(STR_FLASH_FAILED), message);
+    TellAfterWork(Text(STR_FLASH_FAILED), message);
     PutCandidateAway();
     return ShowMainPage(FilesOrDrives());
   }
@@ -554,8 +553,7 @@ void FlashPendingCapsule() {
   }
   PutCandidateAway();
   // Keys pressed while the capsule was checked are not meant for the notice or for the page behind it.
-  GetApplication().DropTypedAhead();
-  Tell(u"", Text(STR_FLASH_CAPSULE_FAILED));
+  TellAfterWork(u"", Text(STR_FLASH_CAPSULE_FAILED));
   ShowMainPage();
 }
 
@@ -590,6 +588,11 @@ LumoFlashPrompts& GetLumoFlashPrompts() {
 bool AskToFlash(std::u16string_view title, std::u16string_view message) {
   GetApplication().DropTypedAhead();
   return GetLumoFlashPrompts().ask(title, message);
+}
+
+void TellAfterWork(std::u16string_view title, std::u16string_view message) {
+  GetApplication().DropTypedAhead();
+  GetLumoFlashPrompts().tell(title, message);
 }
 
 EFI_STATUS FlashFirmwareImage(ByteView image, std::u16string& message) {
@@ -631,7 +634,7 @@ void ResetAfterFlash() {
   Flash.resetTimer.StartTimer(TimerRelative, kResetDelay, LumoFlashResetNotify, nullptr, TPL_NOTIFY);
   LockKeyboard();
   gST->ConIn->Reset(gST->ConIn, true);
-  Tell(u"", Text(STR_FLASH_UPDATED));
+  TellAfterWork(u"", Text(STR_FLASH_UPDATED));
   gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
   while (true) IoWrite8(kPostCodePort, kResetFailedCode);
 }

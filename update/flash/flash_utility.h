@@ -39,3 +39,6 @@ LumoFlashPrompts& GetLumoFlashPrompts();
 // Asks whether to write an image. What was typed or clicked before the question, while the image was read, checked
 // or downloaded, is dropped first: only a key pressed with the question on the screen answers it.
 bool AskToFlash(std::u16string_view title, std::u16string_view message);
+// Tells how slow work ended: a read, a check, a download or a write. What was typed or clicked during it is dropped
+// first, as for `AskToFlash`, so that an early Enter neither closes the notice unread nor acts on the page after it.
+void TellAfterWork(std::u16string_view title, std::u16string_view message);

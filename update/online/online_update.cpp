@@ -207,6 +207,8 @@ void TearDown() {
 }
 
 void ShowNetworkError(NetworkError kind) {
+  // Each follows slow work on the network. What was typed meanwhile must not press the panel's OK unread.
+  GetApplication().DropTypedAhead();
   std::u16string title = Text(STR_ONLINE_CONNECTION_FAILED), message = Text(STR_ONLINE_CHECK_NETWORK);
   if (kind == NetworkError::kIndexNotFound || kind == NetworkError::kDownloadFailed) {
     title = Text(STR_ONLINE_FILE_NOT_FOUND);
@@ -424,6 +426,8 @@ void CheckForNewFirmware() {
   if (!downloadPath) return ShowNetworkError(NetworkError::kIndexNotFound);
   Online.downloadPath = *downloadPath;
   RepaintOnlineUpdateItem(kFirmwareName, newest.Name);
+  // Its OK starts the download: only a key pressed with the panel on the screen may do that.
+  GetApplication().DropTypedAhead();
   ShowOnlyConnectionPanel();
   SetUpdateButtonFocus(kFirmwarePanel, kFirmwareOk);
   HideOnlineUpdateItem(kFirmwareDownloading);
@@ -475,13 +479,13 @@ void DownloadAndFlash() {
   const EFI_STATUS loaded = LoadFlashDriverFromImage(image);
   if (EFI_ERROR(loaded) && loaded != EFI_SECURITY_VIOLATION) {
     PutCandidateAway();
-    GetLumoFlashPrompts().tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_UEFI_BIOS));
+    TellAfterWork(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_UEFI_BIOS));
     return ShowPage(CurrentPageRoot);
   }
   auto* driver = EFI_ERROR(loaded) ? nullptr : LocateProtocol<FlashDriverProtocol>();
   if (!driver || !driver->data || !CheckImageWithFlashDriver(image, *driver)) {
     PutCandidateAway();
-    GetLumoFlashPrompts().tell(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_PROPER_BIOS));
+    TellAfterWork(Text(STR_FLASH_BOX_TITLE), Text(STR_FLASH_NOT_PROPER_BIOS));
     return ShowPage(CurrentPageRoot);
   }
   CopyFileToUsb(download->FileName, image);
@@ -503,7 +507,7 @@ void DownloadAndFlash() {
     ResetAfterFlash();
   }
   PutCandidateAway();
-  GetLumoFlashPrompts().tell(Text(STR_FLASH_FAILED), message);
+  TellAfterWork(Text(STR_FLASH_FAILED), message);
   ShowPage(CurrentPageRoot);
 }
 

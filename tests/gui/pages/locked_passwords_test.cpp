@@ -1,6 +1,6 @@
 // Setup entered again after a boot that came back: the password record is locked until the next power-on. The password
 // questions show as they are, and choosing one says that a change needs a restart instead of taking a change that no
-// save could keep; the save that cannot keep the record's quiet-boot choice says so.
+// save could keep; the save that cannot keep the record's quiet-boot choice puts it back and names it.
 #include <gmock/gmock.h>
 
 #include <string>
@@ -19,6 +19,7 @@
 #include "gui/binding/control_items.h"
 #include "gui/binding/item_values.h"
 #include "gui/binding/page_display.h"
+#include "gui/pages/exit_actions.h"
 #include "gui/runtime/application.h"
 #include "platform/base/text.h"
 #include "platform/base/variable.h"
@@ -33,6 +34,7 @@
 
 namespace {
 
+using testing::AllOf;
 using testing::Contains;
 using testing::HasSubstr;
 using testing::Not;
@@ -120,24 +122,43 @@ TEST_F(LockedPasswords, ChoosingAPasswordAfterABootSaysThatItChangesAfterARestar
   EXPECT_EQ(ReadVariable(kPasswords), stored_);
 }
 
-// The quiet-boot choice lives in the locked record too: changed after the boot, its save fails and says so, and setup
-// stays open.
-TEST_F(LockedPasswords, ASaveThatCannotKeepTheBootLogoSaysSo) {
+// The quiet-boot choice lives in the locked record too. Changed after the boot, the save puts it back and names it,
+// saves the rest, and the saves after it go through: the change does not fail every later save.
+TEST_F(LockedPasswords, ASaveThatCannotKeepTheBootLogoNamesItAndPutsItBack) {
   BootAndComeBack();
-  Post([] {
-    for (const ControlRecord* control : LiveControls()) {
-      if (control->variable != SETUP_VAR_PASSWORDS || control->kind != CONTROL_KIND_ONE_OF) continue;
-      EXPECT_EQ(SetControlNumber(*control, static_cast<uint64_t>(QuietBoot::kTextScreen)), EFI_SUCCESS);
-      return;
-    }
-    ADD_FAILURE() << "the board has no boot logo question";
+  const ControlRecord* logo = nullptr;
+  for (const ControlRecord* control : LiveControls()) {
+    if (control->variable == SETUP_VAR_PASSWORDS && control->kind == CONTROL_KIND_ONE_OF) logo = control;
+  }
+  ASSERT_TRUE(logo) << "the board has no boot logo question";
+  const ControlRecord* numLock = nullptr;
+  for (const ControlRecord* control : LiveControls()) {
+    if (control->kind == CONTROL_KIND_CHECKBOX &&
+        LoadHiiString(control->handle, GetControlPromptToken(*control)) == u"Num Lock at Start")
+      numLock = control;
+  }
+  ASSERT_TRUE(numLock) << "a setting of another record";
+  const uint64_t numLockBefore = GetControlNumber(*numLock);
+  Post([logo, numLock, numLockBefore] {
+    EXPECT_EQ(SetControlNumber(*logo, static_cast<uint64_t>(QuietBoot::kTextScreen)), EFI_SUCCESS);
+    EXPECT_EQ(SetControlNumber(*numLock, numLockBefore ^ 1), EFI_SUCCESS);
+    ConfirmSaveChanges();
   });
+  Press(u'\r');
+  const std::string notice = Narrow(LoadDriverString(STR_SETTINGS_NEED_RESTART));
+  EXPECT_THAT(test::DisplayedTexts(), Contains(AllOf(HasSubstr(notice), HasSubstr("Boot Logo"))));
+  EXPECT_THAT(test::DisplayedTexts(), Not(Contains(kIncomplete)));
+  Press(u'\r');
+  EXPECT_EQ(ReadVariable(kPasswords), stored_);
+  EXPECT_EQ(GetControlNumber(*logo), static_cast<uint64_t>(QuietBoot::kNativeResolutionLogo)) << "shown as stored";
+  EXPECT_EQ(SetupVarRead(numLock->variable).at(IfrGetStorageOffset(*numLock)), numLockBefore ^ 1)
+      << "the rest is saved";
+
   Press(SCAN_F10);
   Press(u'\r');
-  EXPECT_THAT(test::DisplayedTexts(), Contains(kIncomplete));
-  Press(u'\r');
-  EXPECT_FALSE(GetApplication().IsExitRequested());
-  EXPECT_EQ(ReadVariable(kPasswords), stored_);
+  EXPECT_THAT(test::DisplayedTexts(), Not(Contains(HasSubstr(notice))));
+  EXPECT_THAT(test::DisplayedTexts(), Not(Contains(kIncomplete)));
+  EXPECT_TRUE(GetApplication().IsExitRequested());
 }
 
 }  // namespace

@@ -95,6 +95,27 @@ TEST_F(Input, KeysClimbFromTheFocusAndPiledUpRepeatsAreDropped) {
   EXPECT_THAT(log_, ElementsAre("inner key 13"));
 }
 
+// What piled up during slow work is dropped whole: also a click where the pointer already rests, whose first report
+// repeats the one before it, and what follows it. A button still held when the work ends clicks nothing on release.
+TEST_F(Input, DroppingWhatWasTypedAheadTakesEveryWaitingReport) {
+  a_->usesKeys = true;
+  app_.FocusFirst();
+  MoveTo({150, 50});
+  log_.clear();
+  sim::Keys().Type(u"\rx");
+  sim::Mouse().Click(150, 50);
+  sim::Mouse().Click(50, 50);
+  sim::Mouse().Press();
+  app_.DropTypedAhead();
+  EXPECT_TRUE(sim::Keys().Empty());
+  EXPECT_TRUE(sim::Mouse().Empty());
+  sim::Mouse().Release();
+  Settle();
+  EXPECT_THAT(log_, testing::Not(Contains(testing::AnyOf(StartsWith("a key"), StartsWith("a down"),
+                                                         StartsWith("a click"), StartsWith("b click")))))
+      << testing::PrintToString(log_);
+}
+
 // What the next reader of the console gets once the loop has ended.
 std::u16string KeysLeftForTheNextReader() {
   std::u16string keys;
