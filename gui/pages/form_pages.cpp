@@ -25,8 +25,24 @@ namespace {
 // Its first form is offered only when a boot flow asks for it.
 constexpr EFI_GUID kRecoveryFormSetGuid = "80E1202E-2697-4264-9CC9-80762C3E5863"_guid;
 
-// A driver that updates its forms has them removed and added again; the user stays on the same question.
-std::optional<FormPageBinding> DroppedCurrentPage;
+// A driver that updates its forms has them removed and added again; the user stays on the same question. That holds
+// for every form of the set, not only the one shown: a driver that rebuilds its forms as one of its links is followed
+// drops the form that the link is on as well, and Back must find the link again.
+struct DroppedFocus {
+  EFI_HII_HANDLE handle;
+  uint16_t formId;
+  FavouriteKeys remembered;
+};
+std::vector<DroppedFocus> DroppedPages;
+
+std::optional<FavouriteKeys> TakeDroppedFocus(EFI_HII_HANDLE handle, uint16_t formId) {
+  const auto dropped = std::ranges::find_if(
+      DroppedPages, [&](const DroppedFocus& page) { return page.handle == handle && page.formId == formId; });
+  if (dropped == DroppedPages.end()) return std::nullopt;
+  const FavouriteKeys remembered = dropped->remembered;
+  DroppedPages.erase(dropped);
+  return remembered;
+}
 
 FormPageBinding& BindingOf(ItemNode& page) { return *page.descriptor.As<FormPageBinding>(); }
 
@@ -169,9 +185,8 @@ bool BuildFormPages(uint32_t first, uint32_t end) {
     if (!record || !IsFormOffered(*record) || FindFormPage(record->number)) continue;
 
     FormPageBinding binding{record->number, record->formId, record->handle};
-    if (DroppedCurrentPage && DroppedCurrentPage->handle == record->handle &&
-        DroppedCurrentPage->formId == record->formId) {
-      binding.rememberedControl = std::exchange(DroppedCurrentPage, std::nullopt)->rememberedControl;
+    if (const std::optional<FavouriteKeys> remembered = TakeDroppedFocus(record->handle, record->formId)) {
+      binding.rememberedControl = *remembered;
     }
     ItemNode& page = AppendItem(*area, WIDGET_PAGE, binding,
                                 At(0, 0, kFormPageWidth, kFormPageHeight) + Fill(theme::kBackground) +
@@ -260,7 +275,10 @@ EFI_STATUS ExitCurrentForm() {
 void DropFormPage(uint16_t pageNumber) {
   ItemNode* page = FindFormPage(pageNumber);
   if (!page) return;
-  if (page == CurrentFormPage) DroppedCurrentPage = BindingOf(*page);
+  const FormPageBinding& binding = BindingOf(*page);
+  // Dropped again before it was built again, it keeps what it had since.
+  TakeDroppedFocus(binding.handle, binding.formId);
+  DroppedPages.push_back({binding.handle, binding.formId, binding.rememberedControl});
   StopPageAnimations();
   FreeItemTree(RemoveChildItem(*page->parent, *page));
 }

@@ -171,6 +171,18 @@ ItemStyle TabStyle(bool shown) {
                            {PROP_HOVER_FOCUS_TEXT_COLOR, theme::kAccent}};
 }
 
+// The arrows enter the column at the tab whose tree is shown, also before the column has had the focus: at its far
+// end, Left from the first tree would land on the last tab.
+void LinkTabsToShownTab() {
+  const ItemNode& tabs = *MyShelfPage.Find(SHELF_TABS);
+  CElement* column = tabs.Element();
+  if (!column) return;
+  for (const auto& tab : tabs.children) {
+    const auto* link = tab->descriptor.As<FormLink>();
+    if (link && link->formId == Shown.shownForm && tab->Element()) column->SetLinkedElement(tab->Element());
+  }
+}
+
 void MarkShownTab() {
   for (const auto& tab : MyShelfPage.Find(SHELF_TABS)->children) {
     const auto* link = tab->descriptor.As<FormLink>();
@@ -178,6 +190,7 @@ void MarkShownTab() {
     BindItemWidget(*tab);
     RefreshItems(tab.get());
   }
+  LinkTabsToShownTab();
 }
 
 void OpenMyShelfPage(uint16_t formId) {
@@ -326,6 +339,7 @@ void OpenMyShelfKey() {
   // Enter adds the question that has the focus: the tree's first one to begin with.
   const ItemNode& trees = *MyShelfPage.Find(SHELF_TREES);
   ShowPage(MyShelfPage, trees.children.empty() ? nullptr : &trees.children.front()->descriptor);
+  LinkTabsToShownTab();
 }
 
 // The tab goes back to the form that was left under it, as many forms deep as it was, so that Back still leads to the

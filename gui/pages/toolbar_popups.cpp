@@ -122,7 +122,9 @@ void OpenLedSwitchPopup(ItemDescriptor& button) { ShowPopupList(button, LedList(
 
 void LedSwitchKey() {
   // The key was pressed wherever the focus was, and the focus goes back there, not to the button that a click opens
-  // the list from: a focus left on the button would show no row and no help.
+  // the list from: a focus left on the button would show no row and no help. Tab moves the focus without telling the
+  // page, which would still hold the opener of the popup before.
+  RememberCurrentPageFocus();
   ItemDescriptor* focus = CurrentPageFocus;
   for (const ItemTree* page : {&ShellRoot, &DashboardRoot}) {
     if (!page->IsDisplayed()) continue;

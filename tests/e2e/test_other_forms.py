@@ -4,8 +4,8 @@ as it was."""
 from uuid import UUID
 
 import pytest
-from test_setup_pages import (DIALOG_TITLE, PROCESSOR_ROW, STILL_BOX, enter_setup, event_log, has_text, is_shell,
-                              save_with_f10, setup_variable)
+from test_setup_pages import (DIALOG_TITLE, PROCESSOR_ROW, ROW_FOCUS, STILL_BOX, enter_setup, event_log, has_text,
+                              is_shell, save_with_f10, setup_variable)
 
 # Rows of the Advanced tab, counted from its first.
 OVMF_PLATFORM_ROW = 12
@@ -150,3 +150,30 @@ def test_a_driver_form_opened_after_another_that_rebuilt_its_package_has_its_pat
     assert is_shell(image) and not has_text(image, DIALOG_TITLE)
     machine.click(*PROCESSOR_ROW)
     machine.wait_for_screen(shows_form_with_path, "the Processor form")
+
+
+# Forms whose drivers rebuild them as a link of theirs is followed: the certificate and VLAN forms. Each has a link on
+# the first row under its path row.
+TLS_ROW, VLAN_ROW = 11, 14
+PATH_ROW_BAND = (700, 133)
+ROWS_BELOW_PATH = range(150, 260)
+
+
+def focused_row_top(image):
+    return next((y for y in ROWS_BELOW_PATH if image.getpixel((PATH_ROW_BAND[0], y)) == ROW_FOCUS), None)
+
+
+@pytest.mark.parametrize("row", [TLS_ROW, VLAN_ROW])
+def test_back_from_a_form_whose_driver_rebuilt_its_forms_focuses_the_link_that_opened_it(state, power_on, row):
+    machine = power_on()
+    enter_setup(machine)
+    open_advanced_row(machine, row)
+    machine.press("down")
+    image = machine.wait_until_still(STILL_BOX)
+    link = focused_row_top(image)
+    assert link is not None
+    machine.settle_after(lambda: machine.press("ret"), STILL_BOX)
+    # The path row had the focus when the rebuilt form came back, so that Enter went back again.
+    image = machine.settle_after(lambda: machine.press("esc"), STILL_BOX)
+    assert image.getpixel(PATH_ROW_BAND) != ROW_FOCUS
+    assert focused_row_top(image) == link

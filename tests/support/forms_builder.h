@@ -97,8 +97,8 @@ class Ifr {
     return End();
   }
   Ifr& Text(EFI_STRING_ID prompt) { return Op(EFI_IFR_TEXT_OP, EFI_IFR_TEXT{{}, {prompt, 0}, 0}); }
-  Ifr& Ref(EFI_FORM_ID form, EFI_STRING_ID prompt, EFI_QUESTION_ID id = 0) {
-    return Op(EFI_IFR_REF_OP, EFI_IFR_REF{{}, Header({.prompt = prompt, .id = id}), form});
+  Ifr& Ref(EFI_FORM_ID form, EFI_STRING_ID prompt, EFI_QUESTION_ID id = 0, uint8_t flags = 0) {
+    return Op(EFI_IFR_REF_OP, EFI_IFR_REF{{}, Header({.prompt = prompt, .id = id, .flags = flags}), form});
   }
   // A REF into a form of any form set, without a device path.
   Ifr& RefToFormSet(const EFI_GUID& formSet, EFI_FORM_ID form, EFI_STRING_ID prompt, EFI_QUESTION_ID id) {

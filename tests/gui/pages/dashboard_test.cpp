@@ -288,6 +288,21 @@ TEST_F(DashboardTest, AChoiceInATopBarListKeepsTheSteppedLevelAndTheDraggedOrder
   }
 }
 
+// F4's list gives the focus back to the element that had it when the key was pressed, wherever Tab had taken it since
+// the last popup: it went back to the button of the language popup chosen before.
+TEST_F(DashboardTest, F4GivesTheFocusBackToTheElementThatHadIt) {
+  Press(u'\t');
+  Press(u'\r');  // the language popup
+  Press(u'\r');  // its current language
+  for (int press = 0; press < 3; ++press) Press(u'\t');
+  const CElement* before = Focused();
+  ASSERT_TRUE(before);
+  Press(SCAN_F4);
+  ASSERT_NE(Focused(), before) << "the list has the focus";
+  Press(SCAN_ESC);
+  EXPECT_EQ(Focused(), before);
+}
+
 // Tab walks every element of the page, each group element by element, and every round the same way: the groups used
 // to be entered at the element that had the focus last, their last one after the first round.
 TEST_F(DashboardTest, EveryRoundOfTabVisitsEveryElement) {

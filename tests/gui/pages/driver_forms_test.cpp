@@ -25,6 +25,7 @@
 #include "gui/pages/setup_start.h"
 #include "gui/pages/shell.h"
 #include "gui/runtime/application.h"
+#include "gui/widgets/element_tree.h"
 #include "platform/base/device_path.h"
 #include "platform/base/format.h"
 #include "platform/base/variable.h"
@@ -272,6 +273,50 @@ TEST_F(DriverFormsTest, AFormSetChangedWhileAFormIsShownKeepsEachFormUnderTheTab
       leave();
     }
   }
+}
+
+// A driver that rebuilds its forms as a link of its own is followed, as the network and certificate drivers do, drops
+// the form that the link is on too. Back from the inner form gives the focus to the link, as on the board's forms, not
+// to the path row.
+TEST_F(DriverFormsTest, BackFromAFormWhoseDriverRebuiltItsFormsFocusesTheRowThatOpenedIt) {
+  constexpr EFI_QUESTION_ID kLink = 5;
+  const auto forms = [] {
+    test::Ifr ifr;
+    ifr.FormSet(kDriverFormSet, 1).VarStore(1, kDriverFormSet, "Data", 10).Form(1, 2);
+    ifr.Checkbox({.prompt = 3, .id = kToggle, .store = 1, .offset = 0}).Ref(2, 2, kLink, EFI_IFR_FLAG_CALLBACK).End();
+    ifr.Form(2, 2).Checkbox({.prompt = 5, .id = kAdded, .store = 1, .offset = 1}).End();
+    return ifr.End();
+  };
+  driver_->Update(forms(), kStrings);
+  driver_->callback = [this, &forms](EFI_BROWSER_ACTION action, EFI_QUESTION_ID question, uint8_t, EFI_IFR_TYPE_VALUE*,
+                                     EFI_BROWSER_ACTION_REQUEST*) {
+    if (action != EFI_BROWSER_ACTION_CHANGING || question != kLink) return EFI_UNSUPPORTED;
+    driver_->Update(forms(), kStrings);
+    return EFI_SUCCESS;
+  };
+  Settle();
+  OpenDriverForm();
+  const auto focusedControl = [] {
+    const CElement* focused = GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused);
+    for (const auto& row : FormListOf(*CurrentFormPage).children) {
+      if (row->Element() && IsInside(focused, row->Element())) return row->descriptor.Control();
+    }
+    return static_cast<const ControlRecord*>(nullptr);
+  };
+  const auto onLink = [&focusedControl] {
+    const ControlRecord* control = focusedControl();
+    return control && control->kind == CONTROL_KIND_SUBMENU;
+  };
+  const uint16_t outer = static_cast<uint16_t>(CurrentFormPageNumber);
+  for (int press = 0; press < 5 && !onLink(); ++press) Press(SCAN_DOWN);
+  ASSERT_TRUE(onLink());
+  Press(u'\r');
+  Settle();
+  ASSERT_NE(CurrentFormPageNumber, outer) << "the inner form is shown";
+  Press(SCAN_ESC);
+  Settle();
+  ASSERT_EQ(CurrentFormPageNumber, outer);
+  EXPECT_TRUE(onLink()) << (focusedControl() ? "another row has the focus" : "the path row has the focus");
 }
 
 // The page is built anew from the new form, the focus stays on its question, and no item keeps a control of the old.

@@ -204,6 +204,22 @@ TEST_F(MyShelfScreens, ATabChosenByKeysFocusesItsTree) {
   EXPECT_EQ(GetPageInfo(question->control->page)->formId, kAdvancedFormId);
 }
 
+// Left from the tree that F3 shows goes to the tab that shows it, so that Up and Down go on to the tabs around it:
+// the column, which had never had the focus, was entered at its far end.
+TEST_F(MyShelfScreens, LeftFromTheFirstTreeReachesItsTab) {
+  Post(OpenMyShelfKey);
+  Press(SCAN_LEFT);
+  const CElement* focused = GetApplication().FindFocusNeighbour(FocusNeighbour::kFocused);
+  const ItemNode* tab = nullptr;
+  MyShelfPage->ForEach([&](ItemNode& item) {
+    if (item.Element() == focused) tab = &item;
+  });
+  ASSERT_TRUE(tab) << "the focus left the page's items";
+  const auto* link = tab->descriptor.As<FormLink>();
+  ASSERT_TRUE(link) << "the focus is not on a tab";
+  EXPECT_EQ(link->formId, kStartFormId);
+}
+
 // "expand all" becomes "collapse all" while it has the focus, and must not keep the focus fill when it loses it.
 TEST_F(MyShelfScreens, TheExpandButtonLosesItsFocusFill) {
   Post(OpenMyShelfKey);
