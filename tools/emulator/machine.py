@@ -184,17 +184,18 @@ class Machine:
 
     # Setup
 
-    def enter_setup(self, advanced=True, once=False):
-        """Taps DEL until setup shows; then, when it opened on the dashboard and `advanced` is asked for, F7 once.
-        With `once`, DEL is pressed once when the power-on screen asks for it, as a person does, so that no key waits
-        when setup starts."""
-        if once:
-            self.wait_for_screen(lambda image: len(image.crop(SETUP_KEY_PROMPT).getcolors(100_000)) > 1,
-                                 "the setup key's prompt")
-            self.press("delete")
-            self.wait_until(self.in_setup, "setup")
-        else:
-            self.press_until("delete", self.in_setup, "setup")
+    def press_at_prompt(self, key):
+        """Presses a power-on key once, when the power-on screen asks for the setup key, as a person does: no key is
+        left waiting when what it opens starts."""
+        self.wait_for_screen(lambda image: len(image.crop(SETUP_KEY_PROMPT).getcolors(100_000)) > 1,
+                             "the setup key's prompt")
+        self.press(key)
+
+    def enter_setup(self, advanced=True):
+        """Presses DEL once at the prompt and waits for setup; then, when it opened on the dashboard and `advanced` is
+        asked for, F7 once."""
+        self.press_at_prompt("delete")
+        self.wait_until(self.in_setup, "setup")
         if advanced and not self.in_advanced_mode():
             self.press("f7")
             self.wait_until(self.in_advanced_mode, "the advanced mode")
@@ -229,7 +230,7 @@ class Machine:
         self.press(*map(key_for, text))
 
     def press_until(self, key, condition, what="a key to take effect"):
-        """Taps a key until `condition()` is true, as one does to get into setup."""
+        """Taps a key until `condition()` is true, as one does where nothing shows when the key is read."""
         return self.wait_until(lambda: condition() or self.press(key), what)
 
     # Pointer
