@@ -26,7 +26,8 @@ DESIGN_SIZE = (1024, 768)
 ACCENT = (0x1C, 0xEC, 0xFE)
 SETUP_LOGO = (25, 11)
 SHELL_TAB_MARK = (300, 109)
-# The power-on screen's line that names the setup keys, in its text mode's 1024x768.
+# The power-on screen's line that names the setup keys, on a 1024x768 screen. It is centred a fixed height above the
+# bottom edge, and a large screen has none.
 SETUP_KEY_PROMPT = (300, 688, 724, 708)
 
 KEY_ALIASES = {"enter": "ret", "space": "spc", "del": "delete", "pageup": "pgup", "pagedown": "pgdn"}
@@ -38,6 +39,13 @@ PUNCTUATION = {"`~": "grave_accent", "-_": "minus", "=+": "equal", "[{": "bracke
 def scaled(point, size):
     """Where a point of setup's layout lands on a screen of `size`."""
     return tuple(value * length // design for value, length, design in zip(point, size, DESIGN_SIZE))
+
+
+def setup_key_prompt(size):
+    """Where the power-on screen names the setup keys on a screen of `size`."""
+    shift_x, shift_y = (size[0] - DESIGN_SIZE[0]) // 2, size[1] - DESIGN_SIZE[1]
+    left, top, right, bottom = SETUP_KEY_PROMPT
+    return left + shift_x, top + shift_y, right + shift_x, bottom + shift_y
 
 
 def shows_accent(image, point):
@@ -187,7 +195,7 @@ class Machine:
     def press_at_prompt(self, key):
         """Presses a power-on key once, when the power-on screen asks for the setup key, as a person does: no key is
         left waiting when what it opens starts."""
-        self.wait_for_screen(lambda image: len(image.crop(SETUP_KEY_PROMPT).getcolors(100_000)) > 1,
+        self.wait_for_screen(lambda image: len(image.crop(setup_key_prompt(image.size)).getcolors(100_000)) > 1,
                              "the setup key's prompt")
         self.press(key)
 
