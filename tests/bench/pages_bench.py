@@ -76,7 +76,7 @@ def one_run(changes):
             # The advanced mode, whose Main tab lists the language, date and time. Setup builds it after its first
             # frame, long before a user could press F7.
             machine.wait_for_log("setup: the advanced shell is ready")
-            machine.find_in_log(r"\Z")  # past the answers to the taps of DEL that came after the first
+            machine.find_in_log(r"\Z")  # past what setup timed before F7
             figures["F7 to the advanced mode"] = [timed_key(machine, "f7")[0]]
             machine.wait_until(machine.in_advanced_mode, "the advanced mode")
             machine.wait_until_still(LABELS)

@@ -22,7 +22,8 @@ MY_SHELF_EMPTY = (5, 700)  # below the favourites page's tabs, where the page is
 
 
 def enter_setup(machine):
-    machine.press_until("f2", lambda: "setup: values of" in machine.log, "setup to load the forms and their values")
+    machine.press_at_prompt("f2")
+    machine.wait_until(lambda: "setup: values of" in machine.log, "setup to load the forms and their values")
     return machine.wait_for_screen(lambda image: image.getpixel((20, 95)) == PANEL, "the dashboard")
 
 

@@ -17,7 +17,8 @@ MOVED = (POINT_AREA[0] + 124 + 10, SECOND_POINT[1])  # where a point dropped at 
 
 
 def enter_setup(machine, since=0):
-    machine.press_until("f2", lambda: "setup: values of" in machine.log[since:], "setup to load its values")
+    machine.press_at_prompt("f2")
+    machine.wait_until(lambda: "setup: values of" in machine.log[since:], "setup to load its values")
     return machine.wait_for_screen(lambda image: image.getpixel((20, 95)) == PANEL, "the dashboard")
 
 

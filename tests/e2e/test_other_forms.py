@@ -127,8 +127,9 @@ def shows_form_with_path(image):
 def test_a_driver_form_opened_after_another_that_rebuilt_its_package_has_its_path_and_the_tab_stays(
         state, power_on, first, second):
     machine = power_on()
-    # These drivers rebuild their forms as setup opens; with no key waiting then, setup had begun its pages first.
-    machine.enter_setup(once=True)
+    # These drivers rebuild their forms as setup opens; with no key waiting after the one DEL, setup has begun its
+    # pages by then.
+    machine.enter_setup()
     machine.wait_until_still(STILL_BOX)
     open_advanced_row(machine, first)
     assert shows_form_with_path(machine.screenshot())

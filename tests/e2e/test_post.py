@@ -374,7 +374,7 @@ def test_the_password_box_is_centred_on_the_screen(state, power_on, boot_disk, a
     machine = power_on(disks=[boot_disk()])
     if asked_for == "setup":
         machine.wait_for_screen(shows_logo, "the logo")
-        machine.press_until("delete", lambda: PASSWORD_BLUE in colours(machine.screenshot()), "the password box")
+        machine.press_at_prompt("delete")
     machine.wait_for_screen(lambda screen: PASSWORD_BLUE in colours(screen), "the password box")
     machine.wait_until_still()
     prompt = machine.screenshot()

@@ -19,7 +19,8 @@ def test_setup_replaces_the_form_browser_and_merges_every_form_set(state, power_
 
     machine = power_on()
     entered = re.compile(r"setup: merged (\d+) form sets of the board and (\d+) of other.*\n(.|\n)*setup: values of")
-    machine.press_until("f2", lambda: entered.search(machine.log), "setup to load the forms and their values")
+    machine.press_at_prompt("f2")
+    machine.wait_until(lambda: entered.search(machine.log), "setup to load the forms and their values")
     assert "setup: the form browser, in place of 1\n" in machine.log
     board, others = map(int, entered.search(machine.log).group(1, 2))
     assert board == 1 and others > 0

@@ -220,7 +220,8 @@ def is_boot_menu(image):
 
 
 def open_boot_menu(machine):
-    machine.press_until("f8", lambda: is_boot_menu(machine.screenshot()), "the boot menu")
+    machine.press_at_prompt("f8")
+    machine.wait_for_screen(is_boot_menu, "the boot menu")
     return machine.wait_until_still()
 
 
@@ -382,7 +383,8 @@ def test_an_administrator_password_set_in_setup_is_asked_for_on_the_next_boot(st
     # The line is for the user on the screen: the stored log does not tell the operating system of a password.
     assert not any("Password" in line for line in event_log(state)), event_log(state)
 
-    machine.press_until("delete", lambda: asks_for_password(machine.screenshot()), "the password prompt")
+    machine.press_at_prompt("delete")
+    machine.wait_for_screen(asks_for_password, "the password prompt")
     machine.type("abd")
     machine.press("enter")
     machine.wait_for_screen(says_invalid, "the wrong password to be refused")
@@ -422,7 +424,8 @@ def test_a_password_typed_without_pauses_keeps_every_letter(state, power_on):
     machine.press("enter")
     machine.wait_for_reset()
 
-    machine.press_until("delete", lambda: asks_for_password(machine.screenshot()), "the password prompt")
+    machine.press_at_prompt("delete")
+    machine.wait_for_screen(asks_for_password, "the password prompt")
     machine.type(PASSWORD)
     machine.press("enter")
     machine.wait_for_screen(lambda image: not asks_for_password(image) and not says_invalid(image), "the prompt to go")

@@ -6,7 +6,7 @@ import time
 import pytest
 from PIL import Image, ImageDraw
 
-from tools.emulator.machine import ACCENT, Machine
+from tools.emulator.machine import ACCENT, Machine, setup_key_prompt
 
 # Measured under QEMU: the top stroke of the logo, and the rule under the shell's tabs, as (left, top, right, bottom).
 SCREENS = {
@@ -16,38 +16,47 @@ SCREENS = {
 
 
 class ScreenOnly(Machine):
-    """A machine without QEMU: DEL opens setup on its dashboard after a few presses, and F7 the advanced mode."""
+    """A machine without QEMU: its power-on screen names the setup keys from its third screenshot on, DEL opens setup on
+    its dashboard once they are named, and F7 the advanced mode."""
 
     running = True
 
-    def __init__(self, size, presses_until_setup=3):
+    def __init__(self, size):
         self.size = size
-        self.presses_until_setup = presses_until_setup
         self.keys = []
+        self.screenshots = 0
+        self.in_setup_since = None
 
     def press(self, *keys, interval=0):
         self.keys += keys
+        if "delete" in keys and self.screenshots >= 3 and self.in_setup_since is None:
+            self.in_setup_since = len(self.keys)
 
     def screenshot(self, save_as=None):
+        self.screenshots += 1
         image = Image.new("RGB", self.size, (0x2B, 0x2C, 0x2D))
         draw = ImageDraw.Draw(image)
-        if self.keys.count("delete") >= self.presses_until_setup:
-            draw.rectangle(SCREENS[self.size]["logo"], ACCENT)
-            if "f7" in self.keys:
-                draw.rectangle(SCREENS[self.size]["tabs"], ACCENT)
+        if self.in_setup_since is None:
+            if self.screenshots >= 3:
+                draw.text(setup_key_prompt(self.size)[:2], "Please press DEL", (0x98, 0x98, 0x98))
+            return image
+        draw.rectangle(SCREENS[self.size]["logo"], ACCENT)
+        if "f7" in self.keys[self.in_setup_since:]:
+            draw.rectangle(SCREENS[self.size]["tabs"], ACCENT)
         return image
 
 
 @pytest.mark.parametrize("size", SCREENS, ids=lambda size: "x".join(map(str, size)))
-def test_setup_and_its_advanced_mode_are_found_at_each_size(size):
+def test_setup_is_entered_with_one_del_at_the_prompt_and_its_advanced_mode_found_at_each_size(size):
     machine = ScreenOnly(size)
     assert not machine.in_setup()
     machine.enter_setup(advanced=False)
-    assert machine.keys == ["delete"] * 3
+    assert machine.keys == ["delete"]
     assert machine.in_setup() and not machine.in_advanced_mode()
 
+    machine = ScreenOnly(size)
     machine.enter_setup()
-    assert machine.keys == ["delete"] * 3 + ["f7"]
+    assert machine.keys == ["delete", "f7"]
     assert machine.in_advanced_mode()
 
 

@@ -26,7 +26,8 @@ DESIGN_SIZE = (1024, 768)
 ACCENT = (0x1C, 0xEC, 0xFE)
 SETUP_LOGO = (25, 11)
 SHELL_TAB_MARK = (300, 109)
-# The power-on screen's line that names the setup keys, in its text mode's 1024x768.
+# The power-on screen's line that names the setup keys, on a 1024x768 screen. It is centred a fixed height above the
+# bottom edge, and a large screen has none.
 SETUP_KEY_PROMPT = (300, 688, 724, 708)
 
 KEY_ALIASES = {"enter": "ret", "space": "spc", "del": "delete", "pageup": "pgup", "pagedown": "pgdn"}
@@ -38,6 +39,13 @@ PUNCTUATION = {"`~": "grave_accent", "-_": "minus", "=+": "equal", "[{": "bracke
 def scaled(point, size):
     """Where a point of setup's layout lands on a screen of `size`."""
     return tuple(value * length // design for value, length, design in zip(point, size, DESIGN_SIZE))
+
+
+def setup_key_prompt(size):
+    """Where the power-on screen names the setup keys on a screen of `size`."""
+    shift_x, shift_y = (size[0] - DESIGN_SIZE[0]) // 2, size[1] - DESIGN_SIZE[1]
+    left, top, right, bottom = SETUP_KEY_PROMPT
+    return left + shift_x, top + shift_y, right + shift_x, bottom + shift_y
 
 
 def shows_accent(image, point):
@@ -184,17 +192,18 @@ class Machine:
 
     # Setup
 
-    def enter_setup(self, advanced=True, once=False):
-        """Taps DEL until setup shows; then, when it opened on the dashboard and `advanced` is asked for, F7 once.
-        With `once`, DEL is pressed once when the power-on screen asks for it, as a person does, so that no key waits
-        when setup starts."""
-        if once:
-            self.wait_for_screen(lambda image: len(image.crop(SETUP_KEY_PROMPT).getcolors(100_000)) > 1,
-                                 "the setup key's prompt")
-            self.press("delete")
-            self.wait_until(self.in_setup, "setup")
-        else:
-            self.press_until("delete", self.in_setup, "setup")
+    def press_at_prompt(self, key):
+        """Presses a power-on key once, when the power-on screen asks for the setup key, as a person does: no key is
+        left waiting when what it opens starts."""
+        self.wait_for_screen(lambda image: len(image.crop(setup_key_prompt(image.size)).getcolors(100_000)) > 1,
+                             "the setup key's prompt")
+        self.press(key)
+
+    def enter_setup(self, advanced=True):
+        """Presses DEL once at the prompt and waits for setup; then, when it opened on the dashboard and `advanced` is
+        asked for, F7 once."""
+        self.press_at_prompt("delete")
+        self.wait_until(self.in_setup, "setup")
         if advanced and not self.in_advanced_mode():
             self.press("f7")
             self.wait_until(self.in_advanced_mode, "the advanced mode")
@@ -229,7 +238,7 @@ class Machine:
         self.press(*map(key_for, text))
 
     def press_until(self, key, condition, what="a key to take effect"):
-        """Taps a key until `condition()` is true, as one does to get into setup."""
+        """Taps a key until `condition()` is true, as one does where nothing shows when the key is read."""
         return self.wait_until(lambda: condition() or self.press(key), what)
 
     # Pointer
