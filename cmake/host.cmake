@@ -43,8 +43,9 @@ if(BRIX_HOST STREQUAL "tests")
     brix_host_program(${area}_tests ${sources})
     target_link_libraries(${area}_tests PRIVATE GTest::gmock_main)
     target_precompile_headers(${area}_tests REUSE_FROM test_headers)
+    # The random user's long walk takes a few minutes under the sanitizers on a quiet machine, and longer on a busy one.
     gtest_discover_tests(${area}_tests TEST_PREFIX ${area}/ DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
+                         NO_PRETTY_VALUES PROPERTIES TIMEOUT 600)
   endforeach()
 
   # The flash utility once more as a build whose integrator sets no update key compiles it: its own copy of the
