@@ -649,7 +649,7 @@ void RefreshDashboard() {
   LoadTuningLevelSelector();
   LoadFanData();
   State.profileSource = ProfileSource::kBoard;
-  ShowDashboardAgain(nullptr);
+  ShowDashboardAgain(DashboardFocus);
   RefreshAllReadings();
   StartTemperatureHistory();
   AnimateDashboardFans(true);
@@ -671,6 +671,8 @@ void ShowDashboardAgain(ItemDescriptor* focus) {
 }
 
 void ShowAdvancedShell() {
+  // Switching back with F7 finds the dashboard as it was left.
+  if (DashboardRoot.IsDisplayed()) DashboardFocus = FocusedItemIn(*DashboardRoot);
   AnimateDashboardFans(false);
   SaveDashboardBootOrder();
   SaveDashboardTuningLevel();

@@ -199,7 +199,8 @@ TEST_F(DashboardTest, TheFocusGoesBackToWhatOpenedAPopupOrAPage) {
     bool inShell;
     EFI_STRING_ID opener;  // 0: the clock
     EFI_SCAN_CODE key;     // SCAN_NULL: Enter on the opener
-    bool choose = false;   // a row of the list is chosen, rather than Esc pressed
+    bool choose = false;   // a row of the list is chosen, rather than the key below pressed
+    EFI_SCAN_CODE back = SCAN_ESC;
   };
   const Case cases[] = {
       {"the language list", false, STR_LANGUAGE_BUTTON, SCAN_NULL},
@@ -210,6 +211,7 @@ TEST_F(DashboardTest, TheFocusGoesBackToWhatOpenedAPopupOrAPage) {
       {"the fan page's button", false, STR_DASH_FAN_CONTROL, SCAN_NULL},
       {"F6", false, STR_DASH_SAVE_AND_EXIT, SCAN_F6},
       {"a choice of the language list", false, STR_LANGUAGE_BUTTON, SCAN_NULL, true},
+      {"F7 and F7 again", false, STR_DASH_DEFAULTS, SCAN_F7, false, SCAN_F7},
       {"the clock in the shell", true, 0, SCAN_NULL},
   };
   for (const Case& test : cases) {
@@ -223,7 +225,7 @@ TEST_F(DashboardTest, TheFocusGoesBackToWhatOpenedAPopupOrAPage) {
       Press(SCAN_DOWN);
       Press(u'\r');
     } else {
-      Press(SCAN_ESC);
+      Press(test.back);
     }
     ASSERT_EQ(DisplayedPage, shown) << test.what;
     EXPECT_EQ(Focused(), opener.Element()) << test.what;
