@@ -191,6 +191,29 @@ TEST_F(DashboardTest, TheClockShowsALongWeekdayWhole) {
   Screenshot("clock-long-weekday");
 }
 
+// A language chosen in the top bar's list reaches the clock with the rest of the page; its weekday stayed in the old
+// language until the clock's next tick.
+TEST_F(DashboardTest, AChosenLanguageReachesTheClockAtOnce) {
+  EFI_TIME monday{.Year = 2026, .Month = 12, .Day = 28, .Hour = 15, .Minute = 58};
+  ASSERT_EQ(gRT->SetTime(&monday), EFI_SUCCESS);
+  Wait(1500ms);
+  const auto* clock = static_cast<CClockDisplay*>(ItemOf(DashboardRoot, 0).widget);
+  const CTextLabel* weekday = clock->GetWeekdayLabel();
+  ASSERT_EQ(weekday->GetText(), u"Monday");
+
+  const auto language = [](std::string_view code) {
+    return std::ranges::find(LanguageList, code, &LanguageEntry::code) - LanguageList.begin();
+  };
+  const auto steps = language("ru-RU") - language(DisplayLanguage);
+  ASSERT_GT(steps, 0);
+  Post([] { FocusItem(ItemOf(DashboardRoot, STR_LANGUAGE_BUTTON)); });
+  Press(u'\r');
+  for (auto step = steps; step > 0; --step) Press(SCAN_DOWN);
+  Press(u'\r');
+  ASSERT_EQ(DisplayLanguage, "ru-RU");
+  EXPECT_EQ(weekday->GetText(), u"Понедельник");
+}
+
 // What a popup or page was opened from, by its button or by a key pressed there, has the focus again when it closes;
 // the clock had it, so that the next Enter opened the date and time.
 TEST_F(DashboardTest, TheFocusGoesBackToWhatOpenedAPopupOrAPage) {
