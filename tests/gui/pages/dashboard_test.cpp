@@ -255,6 +255,40 @@ TEST_F(DashboardTest, TheFocusGoesBackToWhatOpenedAPopupOrAPage) {
   }
 }
 
+// The boot list is built anew each time that the dashboard is shown again: a focused entry is found again by its
+// option, where the focus went to the clock.
+TEST_F(DashboardTest, AFocusedBootEntryHasTheFocusAgain) {
+  ASSERT_TRUE(LeaveSetup());
+  AddBootOptions();
+  EnterSetup();
+  struct Case {
+    const char* what;
+    std::vector<std::variant<EFI_SCAN_CODE, char16_t>> keys;
+  };
+  const Case cases[] = {
+      {"F7 and F7 again", {SCAN_F7, SCAN_F7}},
+      {"a choice of the LED list", {SCAN_F4, SCAN_DOWN, u'\r'}},
+  };
+  for (const Case& test : cases) {
+    const ItemNode* box = nullptr;
+    DashboardRoot->ForEach([&](ItemNode& item) {
+      if (item.type == WIDGET_BOX) box = &item;
+    });
+    ASSERT_TRUE(box && box->children.size() >= 2) << "the board boots from two options at least";
+    const uint16_t option = box->children[1]->descriptor.tag;
+    Post([&] { ASSERT_TRUE(FocusItem(*box->children[1])); });
+    for (const auto& key : test.keys) std::visit([this](auto code) { Press(code); }, key);
+    ASSERT_TRUE(DashboardRoot.IsDisplayed()) << test.what;
+    const CElement* focused = Focused();
+    const ItemNode* entry = nullptr;
+    for (const auto& child : box->children) {
+      if (child->Element() == focused) entry = child.get();
+    }
+    ASSERT_TRUE(entry) << test.what;
+    EXPECT_EQ(entry->descriptor.tag, option) << test.what;
+  }
+}
+
 // A language or LED chosen from the top bar shows the page again in that language with the level that the user
 // stepped and the boot order that they dragged, which are what the next save stores. The page used to be synchronised
 // with the stored settings, so it showed the old ones while the dragged order was saved all the same.
