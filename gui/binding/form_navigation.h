@@ -12,6 +12,7 @@ inline ItemNode* CurrentFormPage = nullptr;
 inline ItemNode* PreviousFormPage = nullptr;
 inline ItemDescriptor* LastShellTab = nullptr;     // focusing it opens its page again
 inline ItemDescriptor* ModeSwitchFocus = nullptr;  // what the shell focuses again after the dashboard
+inline ItemDescriptor* DashboardFocus = nullptr;   // what the dashboard focuses again after the shell
 
 inline uint16_t CurrentFormId = 0;
 inline uint16_t RootFormPageNumber = 0;  // 0 when the board's form set is not among those shown

@@ -94,20 +94,22 @@ void ShowPage(ItemNode* page, const ItemDescriptor* focus) {
   GiveFirstFocus(*page, focus);
 }
 
-void RememberCurrentPageFocus() {
-  if (!CurrentPageRoot) return;
+ItemDescriptor* FocusedItemIn(ItemNode& page) {
   // The deepest item whose element holds the focused one: a row's focus may sit on a part inside it.
   for (const CElement* element = FocusedElement(); element; element = element->GetParent()) {
     ItemNode* holder = nullptr;
-    CurrentPageRoot->ForEach([&](ItemNode& item) {
+    page.ForEach([&](ItemNode& item) {
       if (!holder && item.Element() == element) holder = &item;
     });
-    if (holder == CurrentPageRoot) return;
-    if (holder) {
-      CurrentPageFocus = &holder->descriptor;
-      return;
-    }
+    if (holder == &page) return nullptr;
+    if (holder) return &holder->descriptor;
   }
+  return nullptr;
+}
+
+void RememberCurrentPageFocus() {
+  if (!CurrentPageRoot) return;
+  if (ItemDescriptor* focus = FocusedItemIn(*CurrentPageRoot)) CurrentPageFocus = focus;
 }
 
 void GoToPreviousPage() { ShowPage(CurrentPageRoot, CurrentPageFocus); }
@@ -173,7 +175,7 @@ void ForgetDisplayedItem(const ItemNode& item) {
   for (ItemNode** page : {&DisplayedPage, &CurrentPageRoot, &CurrentFormPage, &PreviousFormPage}) {
     ForgetIfSame(*page, item);
   }
-  for (ItemDescriptor** focus : {&CurrentPageFocus, &LastShellTab, &ModeSwitchFocus}) {
+  for (ItemDescriptor** focus : {&CurrentPageFocus, &LastShellTab, &ModeSwitchFocus, &DashboardFocus}) {
     ForgetIfSame(*focus, item.descriptor);
   }
 }

@@ -14,6 +14,9 @@ extern bool ModalDialogRunning;
 // Makes the tree the page on screen, creating its widgets if it has none. Null shows nothing.
 void ShowPage(ItemNode* page, const ItemDescriptor* focus = nullptr);
 
+// The item of the page that holds the focused element, or null when the focus is elsewhere or on the page itself.
+ItemDescriptor* FocusedItemIn(ItemNode& page);
+
 // Makes the item that has the focus on the current page the one that gets it back, before a dialog or popup opens
 // over the page: the focus tracking of the pages follows only their form rows.
 void RememberCurrentPageFocus();

@@ -649,7 +649,7 @@ void RefreshDashboard() {
   LoadTuningLevelSelector();
   LoadFanData();
   State.profileSource = ProfileSource::kBoard;
-  ShowDashboardAgain(nullptr);
+  ShowDashboardAgain(DashboardFocus);
   RefreshAllReadings();
   StartTemperatureHistory();
   AnimateDashboardFans(true);
@@ -659,7 +659,17 @@ void RefreshDashboard() {
 
 void ShowDashboardAgain(ItemDescriptor* focus) {
   if (!DashboardRoot) return;
+  // The boot list is built anew, so a focused entry is found again by its option.
+  ItemNode* box = DashboardRoot.Find(DASH_BOOT_LIST);
+  const bool onBootEntry = box && focus && focus->node.parent == box;
+  const uint16_t focusedOption = onBootEntry ? focus->tag : 0;
   BuildDashboardBootList();
+  if (onBootEntry) {
+    focus = nullptr;
+    for (const auto& entry : box->children) {
+      if (entry->descriptor.tag == focusedOption) focus = &entry->descriptor;
+    }
+  }
   FillInformation();
   ReloadItems(DashboardRoot);
   DashboardRoot->MarkDirty(ITEM_DIRTY_CONTENT);
@@ -671,6 +681,8 @@ void ShowDashboardAgain(ItemDescriptor* focus) {
 }
 
 void ShowAdvancedShell() {
+  // Switching back with F7 finds the dashboard as it was left.
+  if (DashboardRoot.IsDisplayed()) DashboardFocus = FocusedItemIn(*DashboardRoot);
   AnimateDashboardFans(false);
   SaveDashboardBootOrder();
   SaveDashboardTuningLevel();

@@ -79,6 +79,7 @@ void StartSetupPages() {
   const SetupVariable* setup = FindCached<SetupVariable>();
   if (!flowPage && setup && setup->simpleMode && DashboardRoot) {
     ModeSwitchFocus = nullptr;
+    DashboardFocus = nullptr;
     RefreshDashboard();
   } else {
     ShowShell();

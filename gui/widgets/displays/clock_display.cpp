@@ -114,9 +114,12 @@ void CClockDisplay::UpdateVisualState() {
   GetElement()->Invalidate();
 }
 
+// The page sets the state of each item that it reloads, as after a change of language: the date and the weekday
+// follow at once, with every other text of the page, rather than at the next tick.
 void CClockDisplay::SetState(WidgetState state) {
   CLabelWidget::SetState(state);
   button_->SetState(state);
+  Refresh();
 }
 
 void CClockDisplay::OnClick(const PointerEvent&) {

@@ -191,6 +191,29 @@ TEST_F(DashboardTest, TheClockShowsALongWeekdayWhole) {
   Screenshot("clock-long-weekday");
 }
 
+// A language chosen in the top bar's list reaches the clock with the rest of the page; its weekday stayed in the old
+// language until the clock's next tick.
+TEST_F(DashboardTest, AChosenLanguageReachesTheClockAtOnce) {
+  EFI_TIME monday{.Year = 2026, .Month = 12, .Day = 28, .Hour = 15, .Minute = 58};
+  ASSERT_EQ(gRT->SetTime(&monday), EFI_SUCCESS);
+  Wait(1500ms);
+  const auto* clock = static_cast<CClockDisplay*>(ItemOf(DashboardRoot, 0).widget);
+  const CTextLabel* weekday = clock->GetWeekdayLabel();
+  ASSERT_EQ(weekday->GetText(), u"Monday");
+
+  const auto language = [](std::string_view code) {
+    return std::ranges::find(LanguageList, code, &LanguageEntry::code) - LanguageList.begin();
+  };
+  const auto steps = language("ru-RU") - language(DisplayLanguage);
+  ASSERT_GT(steps, 0);
+  Post([] { FocusItem(ItemOf(DashboardRoot, STR_LANGUAGE_BUTTON)); });
+  Press(u'\r');
+  for (auto step = steps; step > 0; --step) Press(SCAN_DOWN);
+  Press(u'\r');
+  ASSERT_EQ(DisplayLanguage, "ru-RU");
+  EXPECT_EQ(weekday->GetText(), u"Понедельник");
+}
+
 // What a popup or page was opened from, by its button or by a key pressed there, has the focus again when it closes;
 // the clock had it, so that the next Enter opened the date and time.
 TEST_F(DashboardTest, TheFocusGoesBackToWhatOpenedAPopupOrAPage) {
@@ -199,7 +222,8 @@ TEST_F(DashboardTest, TheFocusGoesBackToWhatOpenedAPopupOrAPage) {
     bool inShell;
     EFI_STRING_ID opener;  // 0: the clock
     EFI_SCAN_CODE key;     // SCAN_NULL: Enter on the opener
-    bool choose = false;   // a row of the list is chosen, rather than Esc pressed
+    bool choose = false;   // a row of the list is chosen, rather than the key below pressed
+    EFI_SCAN_CODE back = SCAN_ESC;
   };
   const Case cases[] = {
       {"the language list", false, STR_LANGUAGE_BUTTON, SCAN_NULL},
@@ -210,6 +234,7 @@ TEST_F(DashboardTest, TheFocusGoesBackToWhatOpenedAPopupOrAPage) {
       {"the fan page's button", false, STR_DASH_FAN_CONTROL, SCAN_NULL},
       {"F6", false, STR_DASH_SAVE_AND_EXIT, SCAN_F6},
       {"a choice of the language list", false, STR_LANGUAGE_BUTTON, SCAN_NULL, true},
+      {"F7 and F7 again", false, STR_DASH_DEFAULTS, SCAN_F7, false, SCAN_F7},
       {"the clock in the shell", true, 0, SCAN_NULL},
   };
   for (const Case& test : cases) {
@@ -223,10 +248,44 @@ TEST_F(DashboardTest, TheFocusGoesBackToWhatOpenedAPopupOrAPage) {
       Press(SCAN_DOWN);
       Press(u'\r');
     } else {
-      Press(SCAN_ESC);
+      Press(test.back);
     }
     ASSERT_EQ(DisplayedPage, shown) << test.what;
     EXPECT_EQ(Focused(), opener.Element()) << test.what;
+  }
+}
+
+// The boot list is built anew each time that the dashboard is shown again: a focused entry is found again by its
+// option, where the focus went to the clock.
+TEST_F(DashboardTest, AFocusedBootEntryHasTheFocusAgain) {
+  ASSERT_TRUE(LeaveSetup());
+  AddBootOptions();
+  EnterSetup();
+  struct Case {
+    const char* what;
+    std::vector<std::variant<EFI_SCAN_CODE, char16_t>> keys;
+  };
+  const Case cases[] = {
+      {"F7 and F7 again", {SCAN_F7, SCAN_F7}},
+      {"a choice of the LED list", {SCAN_F4, SCAN_DOWN, u'\r'}},
+  };
+  for (const Case& test : cases) {
+    const ItemNode* box = nullptr;
+    DashboardRoot->ForEach([&](ItemNode& item) {
+      if (item.type == WIDGET_BOX) box = &item;
+    });
+    ASSERT_TRUE(box && box->children.size() >= 2) << "the board boots from two options at least";
+    const uint16_t option = box->children[1]->descriptor.tag;
+    Post([&] { ASSERT_TRUE(FocusItem(*box->children[1])); });
+    for (const auto& key : test.keys) std::visit([this](auto code) { Press(code); }, key);
+    ASSERT_TRUE(DashboardRoot.IsDisplayed()) << test.what;
+    const CElement* focused = Focused();
+    const ItemNode* entry = nullptr;
+    for (const auto& child : box->children) {
+      if (child->Element() == focused) entry = child.get();
+    }
+    ASSERT_TRUE(entry) << test.what;
+    EXPECT_EQ(entry->descriptor.tag, option) << test.what;
   }
 }
 

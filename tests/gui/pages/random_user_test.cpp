@@ -375,21 +375,29 @@ void RandomUser::WanderAndLeaveWithoutSaving(uint64_t count, const std::function
     watch.discarded = false;
     // F7 now and then, since Esc does nothing on the dashboard. Nor does it on the start page, where the tiles may
     // have been dragged so that Enter finds no way back: there, after a while, the tiles in turn.
+    // Esc in the shell asks whether to quit, and is answered at once: at a fixed pace the Esc after it would close the
+    // question each time, and the next Enter open a form.
+    bool asked = false;
     for (int tries = 0; tries < 60 && !watch.discarded && !sim::Stopped(); ++tries) {
+      bool escaped = false;
       if (tries >= 12 && DisplayedPage == FrontPageRoot) {
         if (tries % 2) {
           sim::Keys().Press(CHAR_CARRIAGE_RETURN);
         } else {
           sim::Keys().Press(SCAN_RIGHT);
         }
+      } else if (asked) {
+        sim::Keys().Press(CHAR_CARRIAGE_RETURN);
       } else if (tries % 9 == 8) {
         sim::Keys().Press(SCAN_F7);
       } else if (tries % 4 == 3) {
         sim::Keys().Press(CHAR_CARRIAGE_RETURN);
       } else {
         sim::Keys().Press(SCAN_ESC);
+        escaped = true;
       }
       Settle();
+      asked = escaped && ShellRoot && CurrentPageRoot == ShellRoot && DisplayedPage != ShellRoot;
     }
     if (sim::Stopped()) continue;  // the next Wander compares
     if (!watch.discarded) {
