@@ -145,6 +145,13 @@ class OnlineUpdate : public GuiFixture {
       found->descriptor.As<ItemBinding>()->handler(found->descriptor);
     });
   }
+  // From the flash utility to the panel of the fixed address: the first press marks the type, the second opens it.
+  void OpenFixedAddressPanel() {
+    Post([] { StartLumoFlash(); });
+    Post([] { OpenOnlineUpdate(); });
+    Activate(STR_ONLINE_FIXED_IP);
+    Activate(STR_ONLINE_FIXED_IP);
+  }
   // Whether a text of the page reads so.
   bool Shows(std::u16string_view text) {
     bool shown = false;
@@ -385,10 +392,7 @@ TEST_F(OnlineUpdate, AFailedWriteLeavesTheUtilityAsItWas) {
 }
 
 TEST_F(OnlineUpdate, OkTakesAnAddressThatIsStillBeingTyped) {
-  Post([] { StartLumoFlash(); });
-  Post([] { OpenOnlineUpdate(); });
-  Activate(STR_ONLINE_FIXED_IP);
-  Activate(STR_ONLINE_FIXED_IP);
+  OpenFixedAddressPanel();
   // The first box has the focus; the user types and goes straight to OK, without Enter.
   Type(u"\b10");
   Activate(STR_ONLINE_OK, kFixedPanelOk);
@@ -404,10 +408,7 @@ TEST_F(OnlineUpdate, OkTakesAnAddressThatIsStillBeingTyped) {
 }
 
 TEST_F(OnlineUpdate, AddressesAreTypedWithDotsAndANumberBeyondItsBoxIsItsLimit) {
-  Post([] { StartLumoFlash(); });
-  Post([] { OpenOnlineUpdate(); });
-  Activate(STR_ONLINE_FIXED_IP);
-  Activate(STR_ONLINE_FIXED_IP);
+  OpenFixedAddressPanel();
   Settle();
   std::vector<CElement*> boxes;
   std::vector<uint8_t*> octets;
@@ -437,10 +438,7 @@ TEST_F(OnlineUpdate, AddressesAreTypedWithDotsAndANumberBeyondItsBoxIsItsLimit) 
 }
 
 TEST_F(OnlineUpdate, EveryMovingKeyGoesOnFromTheLastAddressBoxToTheButtons) {
-  Post([] { StartLumoFlash(); });
-  Post([] { OpenOnlineUpdate(); });
-  Activate(STR_ONLINE_FIXED_IP);
-  Activate(STR_ONLINE_FIXED_IP);
+  OpenFixedAddressPanel();
   Settle();
   std::vector<CElement*> octets;
   std::vector<CElement*> backs;
