@@ -42,6 +42,7 @@
 namespace {
 
 constexpr EFI_GUID kDriverFormSet = "5A0C7E93-2B14-4D6F-8C41-E3B97D20A615"_guid;
+constexpr EFI_GUID kOtherFormSet = "C4D2A8B1-7E35-4F60-9A1C-58B3E2D70F94"_guid;  // a second driver's
 constexpr EFI_QUESTION_ID kToggle = 1;
 constexpr EFI_QUESTION_ID kDate = 2;
 constexpr EFI_QUESTION_ID kAdded = 3;
@@ -129,80 +130,34 @@ TEST_F(DriverFormsTest, SearchAndFavouritesReturnToThePageThatReplacedARemovedFo
   }
 }
 
-// Drivers that rebuild their forms each time one is opened, as the driver-health and key-enrolment forms do: after one
-// of them was opened and left, the other opens with its way back, and the Advanced tab keeps its page.
-TEST_F(DriverFormsTest, FormsThatChangeTheirPackagesWhenOpenedKeepTheirPagesAndTheTab) {
-  constexpr EFI_GUID kOtherFormSet = "C4D2A8B1-7E35-4F60-9A1C-58B3E2D70F94"_guid;
-  const auto rebuildWhenOpened = [](test::FormDriver& driver, const EFI_GUID& guid) {
-    driver.callback = [&driver, guid](EFI_BROWSER_ACTION action, EFI_QUESTION_ID, uint8_t, EFI_IFR_TYPE_VALUE*,
-                                      EFI_BROWSER_ACTION_REQUEST*) {
-      if (action != EFI_BROWSER_ACTION_FORM_OPEN) return EFI_UNSUPPORTED;
-      test::Ifr forms;
-      forms.FormSet(guid, 1).VarStore(1, guid, "Data", 10).Form(1, 2);
-      forms.String({.prompt = 6, .id = kName, .store = 1, .offset = 2, .flags = EFI_IFR_FLAG_CALLBACK}, 0, 4);
-      driver.Update(forms.End().End(), kStrings);
-      return EFI_SUCCESS;
-    };
-  };
-  test::Ifr otherForms;
-  otherForms.FormSet(kOtherFormSet, 1).VarStore(1, kOtherFormSet, "Data", 10).Form(1, 2);
-  otherForms.String({.prompt = 6, .id = kName, .store = 1, .offset = 2, .flags = EFI_IFR_FLAG_CALLBACK}, 0, 4);
-  test::FormDriver other(otherForms.End().End(), kStrings, kOtherFormSet);
-  other.stores = {{u"Data", Bytes(10)}};
-  rebuildWhenOpened(*driver_, kDriverFormSet);
-  rebuildWhenOpened(other, kOtherFormSet);
-  Post(ShowAdvancedShell);
-  Settle();
-  ASSERT_TRUE(FindFormPageByFormId(kAdvancedFormId));
-
-  for (const test::FormDriver* opened : {&*driver_, &other, &*driver_}) {
-    const PageRecord* page = test::FindDriverPage(opened->HiiHandle());
-    ASSERT_TRUE(page);
-    const uint16_t number = page->number;
-    Post([number] { GoToFormPage(number); });
-    Settle();
-    ASSERT_TRUE(CurrentFormPage) << "the form is shown";
-    EXPECT_EQ(GetPageInfo(CurrentFormPageNumber)->handle, opened->HiiHandle());
-    ASSERT_TRUE(IsFocusInside(*CurrentFormPage));
-    // Esc on a form with no way back would ask whether to leave setup.
-    Press(SCAN_ESC);
-    EXPECT_EQ(DisplayedPage, static_cast<ItemNode*>(ShellRoot)) << "the form has its way back";
-    EXPECT_EQ(FindFormPageByFormId(kAdvancedFormId), CurrentFormPage) << "back on the Advanced tab";
-  }
+// Drivers that rebuild their forms each time one is opened, as the driver-health and key-enrolment forms do: their one
+// question calls the driver, which answers the opening of the form with the same forms anew.
+test::Ifr RebuiltForms(const EFI_GUID& guid) {
+  test::Ifr forms;
+  forms.FormSet(guid, 1).VarStore(1, guid, "Data", 10).Form(1, 2);
+  forms.String({.prompt = 6, .id = kName, .store = 1, .offset = 2, .flags = EFI_IFR_FLAG_CALLBACK}, 0, 4);
+  return forms.End().End();
 }
 
-// The same drivers rebuild their forms when setup opens, while nobody presses a key: the changes reach setup once its
-// first pass has begun to build the shell. Each form is still entered with its way back, and the tab keeps its page.
-TEST_F(DriverFormsTest, FormsRebuiltAsSetupOpensAreShownUnderTheTabWithTheirWayBack) {
-  constexpr EFI_GUID kOtherFormSet = "C4D2A8B1-7E35-4F60-9A1C-58B3E2D70F94"_guid;
-  const auto forms = [](const EFI_GUID& guid) {
-    test::Ifr ifr;
-    ifr.FormSet(guid, 1).VarStore(1, guid, "Data", 10).Form(1, 2);
-    ifr.String({.prompt = 6, .id = kName, .store = 1, .offset = 2, .flags = EFI_IFR_FLAG_CALLBACK}, 0, 4);
-    return ifr.End().End();
+void RebuildWhenOpened(test::FormDriver& driver, const EFI_GUID& guid) {
+  driver.callback = [&driver, guid](EFI_BROWSER_ACTION action, EFI_QUESTION_ID, uint8_t, EFI_IFR_TYPE_VALUE*,
+                                    EFI_BROWSER_ACTION_REQUEST*) {
+    if (action != EFI_BROWSER_ACTION_FORM_OPEN) return EFI_UNSUPPORTED;
+    driver.Update(RebuiltForms(guid), kStrings);
+    return EFI_SUCCESS;
   };
-  const auto rebuildWhenOpened = [&forms](test::FormDriver& driver, const EFI_GUID& guid) {
-    driver.Update(forms(guid), kStrings);
-    driver.callback = [&driver, &forms, guid](EFI_BROWSER_ACTION action, EFI_QUESTION_ID, uint8_t, EFI_IFR_TYPE_VALUE*,
-                                              EFI_BROWSER_ACTION_REQUEST*) {
-      if (action != EFI_BROWSER_ACTION_FORM_OPEN) return EFI_UNSUPPORTED;
-      driver.Update(forms(guid), kStrings);
-      return EFI_SUCCESS;
-    };
-  };
-  test::FormDriver other(forms(kOtherFormSet), kStrings, kOtherFormSet);
-  other.stores = {{u"Data", Bytes(10)}};
-  rebuildWhenOpened(*driver_, kDriverFormSet);
-  rebuildWhenOpened(other, kOtherFormSet);
-  EnterSetupAgain();
-  Post(ShowAdvancedShell);
-  ASSERT_TRUE(FindFormPageByFormId(kAdvancedFormId));
+}
 
-  for (const test::FormDriver* opened : {&*driver_, &other, &*driver_}) {
+// Opens each driver's form from the Advanced tab in turn: it has the focus and its path row, and Esc leads back to the
+// tab, where a form with no way back would ask whether to leave setup.
+void OpenEachFormAndGoBack(std::initializer_list<const test::FormDriver*> drivers) {
+  GuiUser::Post(ShowAdvancedShell);
+  ASSERT_TRUE(FindFormPageByFormId(kAdvancedFormId));
+  for (const test::FormDriver* opened : drivers) {
     const PageRecord* page = test::FindDriverPage(opened->HiiHandle());
     ASSERT_TRUE(page);
     const uint16_t number = page->number;
-    Post([number] { GoToFormPage(number); });
+    GuiUser::Post([number] { GoToFormPage(number); });
     ASSERT_TRUE(CurrentFormPage) << "the form is shown";
     EXPECT_EQ(GetPageInfo(CurrentFormPageNumber)->handle, opened->HiiHandle());
     ASSERT_TRUE(IsFocusInside(*CurrentFormPage));
@@ -213,16 +168,35 @@ TEST_F(DriverFormsTest, FormsRebuiltAsSetupOpensAreShownUnderTheTabWithTheirWayB
       pathRow |= text && text->starts_with(u"Advanced\\");
     });
     EXPECT_TRUE(pathRow) << "the path row";
-    Press(SCAN_ESC);
+    GuiUser::Press(SCAN_ESC);
     EXPECT_EQ(DisplayedPage, static_cast<ItemNode*>(ShellRoot)) << "the form has its way back";
     EXPECT_EQ(FindFormPageByFormId(kAdvancedFormId), CurrentFormPage) << "back on the Advanced tab";
   }
 }
 
+// After one of them was opened and left, the other opens with its way back, and the Advanced tab keeps its page.
+TEST_F(DriverFormsTest, FormsThatChangeTheirPackagesWhenOpenedKeepTheirPagesAndTheTab) {
+  test::FormDriver other(RebuiltForms(kOtherFormSet), kStrings, kOtherFormSet);
+  other.stores = {{u"Data", Bytes(10)}};
+  RebuildWhenOpened(*driver_, kDriverFormSet);
+  RebuildWhenOpened(other, kOtherFormSet);
+  OpenEachFormAndGoBack({&*driver_, &other, &*driver_});
+}
+
+// The same drivers rebuild their forms when setup opens, while nobody presses a key: the changes reach setup once its
+// first pass has begun to build the shell. Each form is still entered with its way back, and the tab keeps its page.
+TEST_F(DriverFormsTest, FormsRebuiltAsSetupOpensAreShownUnderTheTabWithTheirWayBack) {
+  test::FormDriver other(RebuiltForms(kOtherFormSet), kStrings, kOtherFormSet);
+  other.stores = {{u"Data", Bytes(10)}};
+  RebuildWhenOpened(*driver_, kDriverFormSet);
+  RebuildWhenOpened(other, kOtherFormSet);
+  EnterSetupAgain();
+  OpenEachFormAndGoBack({&*driver_, &other, &*driver_});
+}
+
 // A driver that changes its forms while another driver's form, or its own, is on the screen: each form still opens
 // under the Advanced tab, with its way back to it.
 TEST_F(DriverFormsTest, AFormSetChangedWhileAFormIsShownKeepsEachFormUnderTheTab) {
-  constexpr EFI_GUID kOtherFormSet = "C4D2A8B1-7E35-4F60-9A1C-58B3E2D70F94"_guid;
   const auto otherForms = [&](size_t questions) {
     test::Ifr forms;
     forms.FormSet(kOtherFormSet, 1).VarStore(1, kOtherFormSet, "Data", 10).Form(1, 2);
