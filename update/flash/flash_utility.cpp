@@ -611,8 +611,6 @@ EFI_STATUS FlashFirmwareImage(ByteView image, std::u16string& message) {
   driver->data->imageSize = image.size();
   const uint32_t result = driver->Flash(image.data(), FlashProgressCallback, kFlashWholeImage);
   Flash.counter = nullptr;
-  // Nothing handled keys or clicks during the write; what piled up would act on the notice and the page after it.
-  GetApplication().DropTypedAhead();
   if (result != 0) {
     RestoreHelpBox();
     message = Format(u"%a", driver->data->message);
